@@ -53,6 +53,8 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   // or engine window that would not go: those last re-post WM_CLOSE).
   BOOL CloseChild();
   CNyxSplitterWnd& GetSplitter() { return m_wndSplitter; }
+  // Not a frame while its view shows the print preview.
+  BOOL IsFrameWnd() const override;
 
  protected:
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -67,6 +69,8 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   afx_msg LRESULT OnTreeView(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeCheck(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeClearState(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeRefreshModel(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeExecute(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupDelete(WPARAM w, LPARAM l);
   // A markup-tab row selected or deselected goes to the markup view's
   // control; an activated row opens its entity.
@@ -74,7 +78,7 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   afx_msg LRESULT OnTreeMarkupOpen(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupUndo(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupRedo(WPARAM w, LPARAM l);
-  afx_msg LRESULT OnTreeAnsweredOnly(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeEcad(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
 
   // The active view when it is a main view; null otherwise.
@@ -83,7 +87,7 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   // whatever the view is.
   LRESULT RunMarkupViewCommand(UINT id);
   // The view's transient windows go when the child is minimised or loses
-  // the activation to another child.
+  // the activation to another child: its text search and its mouse mode.
   void CloseTransientWindows(CNyxView* view);
 
   CNyxSplitterWnd m_wndSplitter;

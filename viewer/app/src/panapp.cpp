@@ -56,6 +56,10 @@ void CNyxApp::GetCrossProbeCandidates(std::vector<std::pair<CWnd*, std::string>>
   }
 }
 
+void CNyxApp::RefreshStatusBar(int clear) {
+  if (auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd)) frame->UpdateStatusBar(clear);
+}
+
 void CNyxApp::QueueScriptCommand(LPCSTR text) {
   if (text) QueueScriptCommands(text, nullptr, TRUE, NyxCmdSource::Internal);
 }

@@ -6,6 +6,7 @@
 #include <NyxGuiFactory.h>
 #include <NyxToolbars.h>
 #include <NyxViewNav.h>
+#include <ViewStateMngr.h>
 #include <nyxtree.h>
 
 #include "doc_fixture.h"
@@ -148,10 +149,42 @@ TEST_F(ChildFrameTest, TheMarkupGridKeysRunTheMarkupViewsCommands) {
   g_commands.clear();
   for (const Case& c : cases) EXPECT_EQ(plain->SendMessage(c.message, 0, 0), 1) << c.message;
   EXPECT_TRUE(g_commands.empty());
-  // Requests nothing takes yet are answered as the tree expects.
-  EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_MARKUPSEL, 0, 0), 1);
+  // Requests nothing takes are answered as the tree expects; a markup
+  // request without its record, 0.
+  MRK_ItemInfo item{};
+  EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_MARKUPSEL, 0, (LPARAM)&item), 1);
+  EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_MARKUPOPEN, 0, (LPARAM)&item), 1);
+  EXPECT_EQ(markup->SendMessage(WM_NYX_TREE_MARKUPSEL, 0, 0), 0);
+  EXPECT_EQ(markup->SendMessage(WM_NYX_TREE_MARKUPOPEN, 0, 0), 0);
   EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_ECAD, 0, 0), 1);
   EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_CHECK, 1, 0), 0);
+}
+
+// A bookmark row's target is followed as a link; a page that has a saved
+// view keeps it: the bookmark's fit is dropped.
+TEST_F(ChildFrameTest, ABookmarkRowFollowsItsTarget) {
+  Run("VIEW \"" + (nyxtest::fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json").string() + "\"");
+  ASSERT_EQ(Control()->GetNumPages(), 3);
+  CRowData row;
+  row.SetTarget("PAGE=2");
+  EXPECT_EQ(Child()->SendMessage(WM_NYX_TREE_EXECUTE, 1, (LPARAM)&row), 0);
+  Pump();
+  EXPECT_EQ(Control()->GetPage(), 2u);
+
+  // A view of page 3 saved for its key; then back on page 1.
+  CViewStateMngr* states = View()->GetViewStateMngr();
+  ASSERT_NE(states, nullptr);
+  Run("PAGE 3");
+  ASSERT_TRUE(states->CaptureForKey(3, false));
+  ASSERT_GE(states->GetStateIDForKey(3), 0);
+  Run("PAGE 1");
+  ASSERT_EQ(Control()->GetPage(), 1u);
+  row.SetTarget("PAGE=3&FIT=BOTH");
+  Child()->SendMessage(WM_NYX_TREE_EXECUTE, 2, (LPARAM)&row);
+  Pump();
+  EXPECT_EQ(Control()->GetPage(), 3u) << "followed as PAGE=3";
+  EXPECT_EQ(Child()->SendMessage(WM_NYX_TREE_EXECUTE, 0, 0), 0) << "a row without data";
+  EXPECT_EQ(Control()->GetPage(), 3u);
 }
 
 TEST_F(ChildFrameTest, ABusyApplicationOrARefusedPromptKeepsTheWindow) {

@@ -335,6 +335,49 @@ TEST_F(CompareCommandTest, ANewCompareLetsThePropertySheetDropItsEntity) {
   ASSERT_NE(view->GetModelTreeInfo(), nullptr);
 }
 
+// ---- the status bar ------------------------------------------------------------------------------------
+
+// The compare layout shows the active side: its file name in lower case,
+// format, zoom, page, size and date; the result side, or both node sets
+// of a 3D compare, show nothing.
+TEST_F(CompareCommandTest, TheStatusPanesShowTheActiveSide) {
+  CComView* view = Open2D(Drawing("First.json", "", 2), Drawing("Second.json"));
+  ASSERT_NE(view, nullptr);
+  Frame()->ApplyModeToolbars(2);
+  ASSERT_EQ(Frame()->GetStatusLayout(), CNyxMainFrame::kStatusCompare);
+  view->SetActiveSide(view->GetFirstControl());
+  EXPECT_EQ(Frame()->GetStatusPaneText(1), "first.json") << "the view's own refresh reached the bar";
+  EXPECT_NE(Frame()->GetStatusPaneText(2), "");
+  EXPECT_EQ(Frame()->GetStatusPaneText(3), CNyxMainFrame::FormatZoomText(view->GetFirstControl()->GetZoom(2)));
+  EXPECT_EQ(Frame()->GetStatusPaneText(4), "pg 1/2");
+  EXPECT_TRUE(Frame()->GetStatusPaneText(5).Find(" bytes") > 0);
+  EXPECT_NE(Frame()->GetStatusPaneText(6), "");
+  view->SetActiveSide(view->GetSecondControl());
+  EXPECT_EQ(Frame()->GetStatusPaneText(1), "second.json");
+  EXPECT_EQ(Frame()->GetStatusPaneText(4), "pg 1/1");
+  Frame()->UpdateStatusBar(1);
+  EXPECT_EQ(Frame()->GetStatusPaneText(1), "") << "cleared when asked";
+
+  Run("CHILD CLOSE");
+  view = Open3D();
+  ASSERT_NE(view, nullptr);
+  Frame()->ApplyModeToolbars(8);
+  const struct {
+    CWnd* window;
+    const char* name;
+  } sides[] = {{view->GetFirstWindow(), "first3d.json"}, {view->GetSecondWindow(), "second3d.json"},
+               {view->GetResultWindow(), ""}};
+  for (const auto& side : sides) {
+    view->SetActive3DWindow(side.window);
+    EXPECT_EQ(Frame()->GetStatusPaneText(1), side.name);
+  }
+  view->SetActive3DWindow(view->GetFirstWindow());
+  const std::vector<uint32_t> set1{CompareNode(view, "Base")}, set2{CompareNode(view, "Base")};
+  view->SetCompareNodeSets(0, &set1, &set2);
+  Frame()->UpdateStatusBar(0);
+  EXPECT_EQ(Frame()->GetStatusPaneText(1), "") << "two node sets are no file";
+}
+
 // ---- 2D: anti-aliasing, toolbar buttons, pages -------------------------------------------------------
 
 TEST_F(CompareCommandTest, AntiAliasingTogglesBothOneBitRastersAndIsStored) {
@@ -447,6 +490,17 @@ TEST_F(CompareCommandTest, AReplacedSideDropsItsLayerSetsOnly) {
   EXPECT_TRUE(!replaced || replaced->GetActiveLayersetName(1) != "Mine");
   ASSERT_NE(view->GetLayersetMngrOf(view->GetFirstControl()), nullptr);
   EXPECT_EQ(view->GetLayersetMngrOf(view->GetFirstControl())->GetActiveLayersetName(1), "Mine");
+}
+
+// Another window taking the activation closes the compare's tool windows.
+TEST_F(CompareCommandTest, AnotherWindowTakingTheActivationClosesTheToolWindows) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  Send(view, 41100);
+  ASSERT_NE(view->GetOffsetDlg(), nullptr);
+  app->OnNewChild();
+  ASSERT_EQ(ComView(), nullptr) << "the new window is active";
+  EXPECT_EQ(view->GetOffsetDlg(), nullptr);
 }
 
 TEST_F(CompareCommandTest, ALoadedSideClosesItsToolsAndAThreeDCompareKeepsItsOwn) {

@@ -349,6 +349,43 @@ TEST_F(MainFrameTest, TheViewHooksFillAndClearTheStatusPanes) {
   for (int pane : {2, 4, 5}) EXPECT_EQ(Frame()->GetStatusPaneText(pane), "") << pane;
 }
 
+// The cursor pane of a drawing in the view's calibration: the origin and
+// scales first, then the unit divisors unless the unit switch is set.
+TEST_F(MainFrameTest, TheCursorPaneShowsTheCalibratedDrawingPoint) {
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  Frame()->ApplyModeToolbars(1);
+  HWND engine = Control()->GetSafeHwnd();
+  RECT client{};
+  ::GetClientRect(engine, &client);
+  POINT at{client.right / 2, client.bottom / 2};
+  tagPAN_Point world{(double)at.x, (double)at.y, 0};
+  Control()->ClientToWorld(world);
+  ::ClientToScreen(engine, &at);
+  ::SetCursorPos(at.x, at.y);
+  // The drawing point is (30, 60) seen from an origin that far below it.
+  const double ox = world.x - 30 + 10, oy = world.y - 60 + 20;
+  const struct {
+    CViewCalibration calibration;
+    const char* shown;
+  } cases[] = {
+      {{ox, oy, 2, 4, 1, 1, 0}, "[10, 10]"},
+      {{ox, oy, 2, 4, 5, 2, 0}, "[2, 5]"},
+      {{ox, oy, 2, 4, 5, 2, 1}, "[10, 10]"},
+      {{ox, oy, 2, 4, 5, 1, 0}, "[10, 10]"},  // both divisors above 1, or none applies
+  };
+  for (const auto& c : cases) {
+    View()->SetCalibration(c.calibration);
+    Frame()->UpdateCursorPane();
+    EXPECT_EQ(Frame()->GetStatusPaneText(8), c.shown) << c.calibration.divisorX << " " << c.calibration.unitSwitch;
+  }
+  // Uncalibrated, the drawing's own coordinates.
+  View()->SetCalibration({});
+  Frame()->UpdateCursorPane();
+  CString plain;
+  plain.Format("[%.3lg, %.3lg]", world.x, world.y);
+  EXPECT_EQ(Frame()->GetStatusPaneText(8), plain);
+}
+
 TEST_F(MainFrameTest, MenuLookupsFindThePopupThatHoldsTheCommand) {
   CMenu top, file, view, zoom;
   top.CreateMenu();

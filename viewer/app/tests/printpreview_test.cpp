@@ -91,6 +91,7 @@ TEST_F(PrintPreviewTest, SheetsArePaintedPagedAndTheViewComesBack) {
   EXPECT_EQ(Frame()->m_pPrintPreviewState, nullptr) << "only while the preview starts";
   EXPECT_TRUE(view->m_bInPreview);
   EXPECT_FALSE(view->GetParent()->IsWindowVisible()) << "the document's panes are hidden";
+  EXPECT_FALSE(Child()->IsFrameWnd()) << "no frame while its view previews";
   // The toolbar speaks the user's language.
   CString text;
   Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR)->GetDlgItemText(AFX_ID_PREVIEW_CLOSE, text);
@@ -124,6 +125,7 @@ TEST_F(PrintPreviewTest, SheetsArePaintedPagedAndTheViewComesBack) {
   Command(AFX_ID_PREVIEW_CLOSE);
   EXPECT_EQ(Preview(), nullptr);
   EXPECT_FALSE(view->m_bInPreview);
+  EXPECT_TRUE(Child()->IsFrameWnd());
   EXPECT_TRUE(view->GetParent()->IsWindowVisible());
   EXPECT_EQ(Child()->GetActiveView(), view);
   EXPECT_EQ(Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);

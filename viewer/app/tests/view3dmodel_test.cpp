@@ -380,6 +380,14 @@ TEST_F(View3DModelTest, TheFramePassesModelTabClicksToTheView) {
   frame->SendMessage(WM_NYX_TREE_CHECK, 2, (LPARAM)&ref);
   EXPECT_EQ(Control()->GetSelectedIds(), std::vector<uint32_t>{plate});
 
+  // Asked to, the tab takes the engine's selection.
+  const uint32_t slab = Node("Slab");
+  const CString slabRow = std::to_string(tree->GetIndex_fromItemID(int(slab), TREE_MODELS)).c_str();
+  Control()->HighlightNode(1, slab);
+  ASSERT_FALSE(tree->Get_CurIdList()->Find(slabRow));
+  frame->SendMessage(WM_NYX_TREE_REFRESHMODEL, 0, 0);
+  EXPECT_TRUE(tree->Get_CurIdList()->Find(slabRow));
+
   // In multi-selection mode a click toggles the row and hides nothing.
   View()->SetTreeSelectionMode(1);
   frame->SendMessage(WM_NYX_TREE_CHECK, 0, (LPARAM)&ref);

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -262,26 +263,50 @@ struct DestroyWitness {
   }
 };
 
-// A document that closes (as the shared document of a batch print does)
-// stores its tree panel's visibility and takes the view's tool windows
-// down while its engine window still stands.
+// A document that closes, by itself (as the shared document of a batch
+// print does) or with its window, stores its tree panel's visibility and
+// takes the view's tool windows down while its engine window still stands.
 TEST_F(DocTest, ToolsOfAClosingDocumentGoBeforeItsEngineWindow) {
-  Run("VIEW \"" + (nyxtest::fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json").string() + "\"");
-  ASSERT_NE(View()->GetShownTree(), nullptr);
-  app->WriteProfileInt("Options", "SHOWTREE", 7);
-  DestroyWitness::Engine() = Control()->GetSafeHwnd();
-  DestroyWitness::Seen().clear();
-  std::vector<HWND> tools;
-  for (const ToolCase& tool : ToolCases()) {
-    RegisterTemplate(tool.templateId);
-    ASSERT_EQ(tool.create(View()), 1) << tool.name;
-    DestroyWitness::Watch(tool.member(View()));
-    tools.push_back(tool.member(View())->GetSafeHwnd());
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"the document closes", [&] { Doc()->OnCloseDocument(); }},
+      {"its window closes", [&] { Run("CHILD CLOSE"); }},
+  };
+  for (const auto& [road, close] : roads) {
+    SCOPED_TRACE(road);
+    if (!Doc()) app->OnNewChild();
+    Run("VIEW \"" + (nyxtest::fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json").string() + "\"");
+    ASSERT_NE(View()->GetShownTree(), nullptr);
+    app->WriteProfileInt("Options", "SHOWTREE", 7);
+    DestroyWitness::Engine() = Control()->GetSafeHwnd();
+    DestroyWitness::Seen().clear();
+    std::vector<HWND> tools;
+    for (const ToolCase& tool : ToolCases()) {
+      RegisterTemplate(tool.templateId);
+      ASSERT_EQ(tool.create(View()), 1) << tool.name;
+      DestroyWitness::Watch(tool.member(View()));
+      tools.push_back(tool.member(View())->GetSafeHwnd());
+    }
+    close();
+    for (HWND w : tools) EXPECT_FALSE(::IsWindow(w));
+    EXPECT_EQ(DestroyWitness::Seen(), std::vector<bool>(tools.size(), true));
+    EXPECT_EQ(app->GetProfileInt("Options", "SHOWTREE", -1), 1);
   }
-  Doc()->OnCloseDocument();
-  for (HWND w : tools) EXPECT_FALSE(::IsWindow(w));
-  EXPECT_EQ(DestroyWitness::Seen(), std::vector<bool>(tools.size(), true));
-  EXPECT_EQ(app->GetProfileInt("Options", "SHOWTREE", -1), 1);
+}
+
+// Another document window taking the activation: the view's tool windows
+// go; minimising keeps them.
+TEST_F(DocTest, ToolsGoWhenAnotherWindowTakesTheActivation) {
+  for (UINT id : {UINT(IDD_3DEXPLODE), UINT(IDD_ENTITYPROPS)}) RegisterTemplate(id);
+  CNyxView* view = View();
+  ASSERT_EQ(view->Create3DExplodeDlg(), 1);
+  ASSERT_EQ(view->CreateEntityPropDlg(), 1);
+  view->GetParentFrame()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_NE(view->m_p3DExplodeDlg, nullptr);
+  EXPECT_NE(view->m_pEntityPropDlg, nullptr);
+  app->OnNewChild();
+  ASSERT_NE(View(), view);
+  EXPECT_EQ(view->m_p3DExplodeDlg, nullptr);
+  EXPECT_EQ(view->m_pEntityPropDlg, nullptr);
 }
 
 TEST_F(DocTest, TheBirdsEyeWindowIsDeletedWhenItReportsClosing) {

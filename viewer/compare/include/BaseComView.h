@@ -83,7 +83,8 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   // active side's path and window.
   virtual void RunToolFunction(LPCSTR library, LPCSTR function, int first, int second);
   virtual void OnSideFileOpened(CComControl* control) { (void)control; }
-  virtual void UpdateStatusBar(int flag) { (void)flag; }
+  // The application's status bar shows the view again.
+  virtual void UpdateStatusBar(int flag);
   virtual void UpdateMenuPopups() {}
   virtual void RebuildResultControl() {}
 

@@ -60,6 +60,8 @@ class IPanApp {
   virtual void GetCrossProbeCandidates(std::vector<std::pair<CWnd*, std::string>>& out) { (void)out; }
   // Appends one script command to the end of the application's queue.
   virtual void QueueScriptCommand(LPCSTR text) { (void)text; }
+  // The status bar shows the active view again (clear: its panes emptied).
+  virtual void RefreshStatusBar(int clear) { (void)clear; }
   // A menu of the menu bar or a popup menu is open: menus must not be
   // rebuilt under it.
   virtual BOOL IsMenuTracked() { return FALSE; }

@@ -5,6 +5,7 @@
 // history and the engine notifications that drive the document's load step.
 #pragma once
 
+#include <ViewCalibration.h>
 #include <afxwin.h>
 #include <ctlbase.h>
 #include <ctlbase/pantext.h>
@@ -647,6 +648,11 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Destroys the view's other modeless windows: the text search, the
   // bird's eye, the 2D and ECAD tool windows and the magnifier.
   void DestroyModelessWindows();
+  // Closes the text search (or the find dialog of an office document).
+  void CloseSearchDialog() { EndSearchDialogs(); }
+  // The calibration the cursor position is shown in (none by default).
+  const CViewCalibration& GetCalibration() const { return m_calibration; }
+  void SetCalibration(const CViewCalibration& calibration) { m_calibration = calibration; }
   // The view last activated in the main frame.
   static CNyxView* GetLastActiveView();
   CNyxViewStateProxy* GetStateProxy() const { return m_pViewStateProxy; }
@@ -665,6 +671,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void SaveTreeVisibility();
   void SaveTreeState();
 
+  CViewCalibration m_calibration;
   CWnd* m_pBirdsEye = nullptr;             // the bird's-eye window
   CFindReplaceDialog* m_pFindDlg = nullptr;  // office documents
   CWnd* m_pTextSearchDlg = nullptr;        // vector documents

@@ -12,7 +12,10 @@
 #include <NyxView.h>
 #include <NyxViewHooks.h>
 #include <ThumbDoc.h>
+#include <ViewStateMngr.h>
 #include <nyxtree.h>
+
+#include <cstdlib>
 
 IMPLEMENT_DYNAMIC(CNyxSplitterWnd, CSplitterWnd)
 IMPLEMENT_DYNCREATE(CNyxMDIChildWnd, CBCGPMDIChildWnd)
@@ -109,12 +112,14 @@ BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
   ON_MESSAGE(WM_NYX_TREE_VIEW, &CNyxMDIChildWnd::OnTreeView)
   ON_MESSAGE(WM_NYX_TREE_CHECK, &CNyxMDIChildWnd::OnTreeCheck)
   ON_MESSAGE(WM_NYX_TREE_CLEARSTATE, &CNyxMDIChildWnd::OnTreeClearState)
+  ON_MESSAGE(WM_NYX_TREE_REFRESHMODEL, &CNyxMDIChildWnd::OnTreeRefreshModel)
+  ON_MESSAGE(WM_NYX_TREE_EXECUTE, &CNyxMDIChildWnd::OnTreeExecute)
   ON_MESSAGE(WM_NYX_TREE_MARKUPSEL, &CNyxMDIChildWnd::OnTreeMarkupSel)
   ON_MESSAGE(WM_NYX_TREE_MARKUPOPEN, &CNyxMDIChildWnd::OnTreeMarkupOpen)
   ON_MESSAGE(WM_NYX_TREE_MARKUPDELETE, &CNyxMDIChildWnd::OnTreeMarkupDelete)
   ON_MESSAGE(WM_NYX_TREE_MARKUPUNDO, &CNyxMDIChildWnd::OnTreeMarkupUndo)
   ON_MESSAGE(WM_NYX_TREE_MARKUPCTRLA, &CNyxMDIChildWnd::OnTreeMarkupRedo)
-  ON_MESSAGE(WM_NYX_TREE_ECAD, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
+  ON_MESSAGE(WM_NYX_TREE_ECAD, &CNyxMDIChildWnd::OnTreeEcad)
 END_MESSAGE_MAP()
 
 CNyxMDIChildWnd::CNyxMDIChildWnd() = default;
@@ -164,6 +169,8 @@ BOOL CNyxMDIChildWnd::CloseChild() {
     if (view->IsInPanMode()) view->EndMouseMode();
     if (nyxDoc && nyxDoc->GetMarkupControl())
       if (auto* markupView = dynamic_cast<CMarkupView*>(view)) markupView->EndMarkupMode(FALSE);
+    // The tool windows go while the engine window they work on stands.
+    view->DestroyModelessWindows();
     view->DestroyToolDialogs();
     view->UpdateViewsMenus(FALSE, TRUE);
     view->SaveTreeVisibility();
@@ -182,8 +189,20 @@ BOOL CNyxMDIChildWnd::CloseChild() {
 
 void CNyxMDIChildWnd::CloseTransientWindows(CNyxView* view) {
   if (!view) return;
+  view->CloseSearchDialog();
   if (view->IsInPanMode()) view->EndMouseMode();
-  view->DestroyToolDialogs();
+}
+
+// The preview takes the place of the active view; the document's view
+// stays in its pane of the splitter.
+BOOL CNyxMDIChildWnd::IsFrameWnd() const {
+  if (!m_wndSplitter.GetSafeHwnd()) return TRUE;
+  for (int col = 0; col < 2; ++col) {
+    CWnd* pane = m_wndSplitter.GetPane(0, col);
+    if (auto* nyx = dynamic_cast<CNyxView*>(pane); nyx && nyx->m_bInPreview) return FALSE;
+    if (auto* compare = dynamic_cast<CComView*>(pane); compare && compare->m_bInPreview) return FALSE;
+  }
+  return TRUE;
 }
 
 // Activation: the main frame's menu state and the view's "Views" popups;
@@ -196,7 +215,14 @@ void CNyxMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pD
     if (main) main->UpdateMenuState();
     if (view) view->UpdateViewsMenus(TRUE, FALSE);
   } else if (pActivateWnd) {
-    CloseTransientWindows(view);
+    // Another child takes the activation: the tool windows go too.
+    if (view) {
+      CloseTransientWindows(view);
+      view->DestroyEcadDialogs();
+      view->DestroyToolDialogs();
+    } else if (auto* compare = dynamic_cast<CComView*>(GetActiveView())) {
+      compare->CloseTools(TRUE, TRUE);
+    }
   }
   CBCGPMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   // The menus all views share are filled for the view that now has the
@@ -285,11 +311,29 @@ LRESULT CNyxMDIChildWnd::OnTreeClearState(WPARAM w, LPARAM l) {
   return 0;
 }
 
-// The markup selection and placing requests and the ECAD grid's requests
-// are answered 1; the markup view and the navigation panel do not take them
-// yet.
+// The model tab follows the engine's selection, unless the view is busy
+// changing it.
+LRESULT CNyxMDIChildWnd::OnTreeRefreshModel(WPARAM, LPARAM) {
+  if (CNyxView* view = GetActiveNyxView()) view->SyncTreeSelection();
+  return 0;
+}
+
+// A bookmark row: its target followed as a link. A page that has a saved
+// view shows that view, not a fit over it.
+LRESULT CNyxMDIChildWnd::OnTreeExecute(WPARAM, LPARAM l) {
+  CNyxView* view = GetActiveNyxView();
+  const auto* row = reinterpret_cast<const CRowData*>(l);
+  if (!view || !row) return 0;
+  CString target = row->GetTarget();
+  int at = target.Find("PAGE=");
+  CViewStateMngr* states = view->GetViewStateMngr();
+  if (states && at >= 0 && states->GetStateIDForKey(std::atoi((LPCSTR)target + at + 5)) >= 0) target.Replace("&FIT=BOTH", "");
+  view->FollowHyperlink(target, TRUE);
+  return 0;
+}
+
 // The ECAD tabs ask the view's navigation panel; other views have nothing to say.
-LRESULT CNyxMDIChildWnd::OnTreeAnsweredOnly(WPARAM w, LPARAM l) {
+LRESULT CNyxMDIChildWnd::OnTreeEcad(WPARAM w, LPARAM l) {
   if (CView* view = GetActiveView(); view && l) view->SendMessage(WM_NYX_TREE_ECAD, w, l);
   return 1;
 }
@@ -299,13 +343,16 @@ LRESULT CNyxMDIChildWnd::RunMarkupViewCommand(UINT id) {
   return 1;
 }
 
+// Without a record the markup requests are answered 0.
 LRESULT CNyxMDIChildWnd::OnTreeMarkupSel(WPARAM, LPARAM l) {
+  if (!l) return 0;
   if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView())) view->ForwardMarkupRequest(reinterpret_cast<MRK_ItemInfo*>(l));
   return 1;
 }
 
 LRESULT CNyxMDIChildWnd::OnTreeMarkupOpen(WPARAM, LPARAM l) {
   auto* item = reinterpret_cast<MRK_ItemInfo*>(l);
+  if (!item) return 0;
   if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView()))
     if (item && item->level >= 1 && item->itemData) view->OpenEntity(item->itemData);
   return 1;

@@ -1,6 +1,8 @@
 // The main frame: creation, closing, window placement, the program's own
 // messages, raw DDE execute, mode toolbars and status layout, the status
 // panes of the active document and the menu state.
+#include <3DComControl.h>
+#include <ComControl.h>
 #include <ComView.h>
 #include <DOLVControl.h>
 #include <NyxApp.h>
@@ -638,9 +640,54 @@ void CNyxMainFrame::UpdateViewStatus(int clear, CNyxView* view) {
   UpdateCursorPane();
 }
 
-void CNyxMainFrame::UpdateCompareStatus(int, CView*) {
-  // The compare view has no sides of its own yet: nothing to show.
-  ClearStatusPanes();
+void CNyxMainFrame::UpdateCompareStatus(int clear, CView* shown) {
+  auto* view = dynamic_cast<CComView*>(shown);
+  IComDocument* doc = view ? view->GetComDocument() : nullptr;
+  PAN_CtlFileInfo info{};
+  CString name;
+  UINT page = 0;
+  int pages = 0;
+  long zoom = 0;
+  bool write = false;
+  if (view && view->Is3DCompare()) {
+    if (m_pToolbars) m_pToolbars->UpdateUcsCombo(view);
+    C3DComControl* control = view->Get3DControl();
+    int side = view->GetActiveCompareSide();
+    if (control && control->GetSafeHwnd()) control->GetDocumentInfo(info);
+    write = !clear && doc && control && side != 2 && info.nType != 0 && !view->HasBothNodeSets();
+    if (write) {
+      name = doc->GetSideFilePath(side == 0);
+      name = name.Mid(std::max(name.ReverseFind('/'), name.ReverseFind('\\')) + 1);
+      zoom = control->GetZoom(2);
+      // The second model's page is its own, not the control's.
+      page = side == 0 ? control->GetPage() : (UINT)std::max<int>(info.Insert.nPage, 1);
+      pages = side == 0 ? control->GetNumPages() : info.nPages;
+    }
+  } else if (view) {
+    CComControl* control = view->GetActiveSide();
+    if (control && control->GetSafeHwnd()) info = view->GetActiveFileInfo();
+    write = !clear && doc && control && control != view->GetResultControl() && info.nType != 0;
+    if (write) {
+      name = GetControlFileName(control).c_str();
+      zoom = control->GetZoom(2);
+      page = control->GetPage();
+      pages = control->GetNumPages();
+    }
+  }
+  if (!write) {
+    ClearStatusPanes();
+    return;
+  }
+  SetPane(0, "");
+  SetPane(1, name.MakeLower());
+  if (m_nStatusLayout != kStatusCompare) return;
+  char desc[sizeof info.szDesc + 1] = {};
+  memcpy(desc, info.szDesc, sizeof info.szDesc);
+  SetPane(2, desc);
+  SetPane(3, FormatZoomText(zoom));
+  SetPane(4, FormatPageText(page, pages));
+  SetPane(5, FormatSizeText(info.nSize));
+  SetPane(6, FormatDateText(info.nDate));
 }
 
 void CNyxMainFrame::UpdateCursorPane() {
@@ -671,7 +718,10 @@ void CNyxMainFrame::UpdateCursorPane() {
   CString text;
   switch (view->GetFileInfo().nType) {
     case 1: text.Format("[%d, %d]", (int)world.x, (int)world.y); break;
-    case 2: text.Format("[%.3lg, %.3lg]", world.x, world.y); break;
+    case 2:
+      view->GetCalibration().Apply(world.x, world.y);
+      text.Format("[%.3lg, %.3lg]", world.x, world.y);
+      break;
     default: text.Format("[%d, %d]", (int)pt.x, (int)pt.y); break;
   }
   SetPane(8, text);

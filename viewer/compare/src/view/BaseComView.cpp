@@ -2,6 +2,7 @@
 // the sides, synchronisation, layout, maximising, display settings, zoom and
 // the 3D entity ranges.
 #include <BaseComView.h>
+#include <IPanApp.h>
 #include <ComparePCBArtwork.h>
 #include <LayersetMngr.h>
 #include <PanMode2D.h>
@@ -703,6 +704,10 @@ tagPAN_Rect CBaseComView::BoundingCubeOf(CComControl* control, const tagPAN_Rect
 }
 
 // ---- tools -----------------------------------------------------------------------------------
+
+void CBaseComView::UpdateStatusBar(int flag) {
+  if (IPanApp* app = GetPanApp()) app->RefreshStatusBar(flag);
+}
 
 void CBaseComView::RunToolFunction(LPCSTR library, LPCSTR function, int first, int second) {
   if (!m_pActiveSide || !library || !function) return;
