@@ -4,7 +4,6 @@
 // from the open command, and the dialog commands on the active side.
 #include <3DComControl.h>
 #include <ComView.h>
-#include <DistCalibrate.h>
 #include <FilePropPages.h>
 #include <NavigationDlgs.h>
 #include <afxresponder.h>
@@ -13,6 +12,8 @@
 #include <NyxPreviewView.h>
 #include <afxpreview.h>
 #include <CompareOffsetDlg.h>
+#include <MeasureCalibrateDlg.h>
+#include <NyxChildFrm.h>
 #include <EcadSelector.h>
 #include <EntityPropDlg.h>
 #include <MeasureSheet3D.h>
@@ -369,6 +370,9 @@ TEST_F(CompareTest, ThePreviewPagesThroughTheFivePagesAndZoomsTheMasks) {
   auto* preview = dynamic_cast<CNyxPreviewView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST));
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(view->m_bInPreview);
+  auto* document = dynamic_cast<CNyxMDIChildWnd*>(child);
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->IsFrameWnd()) << "no frame while its compare view previews";
   ASSERT_NE(preview->m_pPreviewInfo, nullptr);
   EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 5u);
   auto greens = [&](const char* name) {
@@ -394,6 +398,7 @@ TEST_F(CompareTest, ThePreviewPagesThroughTheFivePagesAndZoomsTheMasks) {
   EXPECT_EQ(dynamic_cast<CNyxPreviewView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST)), nullptr);
   EXPECT_TRUE(view->IsWindowVisible());
   EXPECT_FALSE(view->m_bInPreview);
+  EXPECT_TRUE(document->IsFrameWnd());
   EXPECT_EQ(child->GetActiveView(), view);
 }
 
@@ -806,12 +811,15 @@ TEST_F(ComparePickTest, CalibrationScalesTheStoredFactorByTheDialogsRatio) {
     Post(WM_LBUTTONDOWN, InView(3, 1));
     view->SendMessage(WM_COMMAND, 63320);
   };
+  // The dialog shows the measured distance; the true one is typed over it.
   double measured = 0;
   AfxSetModalResponder([&measured](CWnd* wnd) -> INT_PTR {
-    auto* dlg = dynamic_cast<CDistCalibrate*>(wnd);
+    auto* dlg = dynamic_cast<CViewMeasureCalibrateDlg*>(wnd);
     if (!dlg) return IDCANCEL;
-    measured = dlg->GetMeasured();
-    wnd->SetDlgItemText(IDC_CALIB_TO, "4");
+    CString shown;
+    wnd->GetDlgItemText(1288, shown);
+    measured = std::atof(shown);
+    wnd->SetDlgItemText(1288, "4");
     wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
     return IDOK;
   });

@@ -5,10 +5,10 @@
 #include <CfgAllDlgs.h>
 #include <ComView.h>
 #include <DOLVException.h>
-#include <DistCalibrate.h>
 #include <FilePropPages.h>
 #include <IPanDMS.h>
 #include <IPanApp.h>
+#include <MeasureCalibrateDlg.h>
 #include <MeasureDlg2D.h>
 #include <NavigationDlgs.h>
 #include <NyxMapi.h>
@@ -281,17 +281,14 @@ double CComView::GetStoredCalibration(CComControl* side) {
   return stored < 0.001 ? 1.0 : stored;
 }
 
+// The true distance typed over the measured one scales the stored factor.
 void CComView::Calibrate(CComControl* side, double distance) {
   const PAN_CtlFileInfo& f = side->FileInfo();
-  int units = f.Insert.nUnits;
+  int units = uint16_t(f.Insert.nUnits);
   if (units > 15) units = CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1);
-  const double stored = GetStoredCalibration(side);
-  CDistCalibrate dlg(0, ParentOf(this), distance, stored, units);
+  CViewMeasureCalibrateDlg dlg(distance, WORD(units), side, ParentOf(this));
   if (dlg.DoModal() != IDOK) return;
-  // Calibrate-to gives the ratio to apply; a factor typed directly is the
-  // new calibration itself.
-  double calibration = dlg.IsCalibrateToMode() ? dlg.GetFactor() * stored : dlg.GetFactorValue();
-  if (!(calibration > 0.00001)) return;
+  const double calibration = dlg.GetFactor() * GetStoredCalibration(side);
   char text[64];
   std::snprintf(text, sizeof text, "%.10lf", calibration);
   CProfileUtils::WriteProfileStringA("Calibrate", f.szDesc, text);
