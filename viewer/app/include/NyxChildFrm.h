@@ -63,6 +63,7 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnClose();
   afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+  afx_msg void OnMove(int x, int y);
   afx_msg void OnPaint();
   // Tree notifications (WM_NYX_TREE_*), passed to the active view.
   afx_msg LRESULT OnTreeContext(WPARAM w, LPARAM l);

@@ -212,6 +212,32 @@ TEST_F(CrossProbingTest, TheBoardsThreeDModelShowsPicksOfTheOthersAndSendsItsOwn
   EXPECT_EQ(SelectedNames(model), (std::vector<std::string>{"R7"})) << "no echo back into the model";
 }
 
+// Moving the document window brings its cross-probing window back inside
+// the view it probes for.
+TEST_F(CrossProbingTest, TheProbingWindowFollowsItsDocumentWindow) {
+  OpenBoth();
+  StartGroup();
+  CCrossProbingDlg* probing = board->GetCrossProbingWindow();
+  ASSERT_NE(probing, nullptr);
+  auto* child = dynamic_cast<CMDIChildWnd*>(board->GetParentFrame());
+  ASSERT_NE(child, nullptr);
+  child->MDIRestore();
+  child->MoveWindow(0, 0, 600, 400);
+  CRect inside, at;
+  board->GetWindowRect(&inside);
+  probing->GetWindowRect(&at);
+  ASSERT_LT(at.Width(), inside.Width());
+  ASSERT_LT(at.Height(), inside.Height());
+  // The window moves away from its probing window.
+  child->MoveWindow(200, 150, 600, 400);
+  board->GetWindowRect(&inside);
+  probing->GetWindowRect(&at);
+  EXPECT_GE(at.left, inside.left);
+  EXPECT_GE(at.top, inside.top);
+  EXPECT_LE(at.right, inside.right);
+  EXPECT_LE(at.bottom, inside.bottom);
+}
+
 TEST_F(CrossProbingTest, TheBoardsEntitySearchFindsAndExports) {
   OpenBoth();
   CEntitySearchDlg sheet(Frame(), board);

@@ -275,10 +275,10 @@ void CNyxView::OnViewEcadEntityBrowser() {
   if (m_pEntitySearchDlg->GetSafeHwnd()) m_pEntitySearchDlg->ShowWindow(SW_SHOW);
 }
 
-LRESULT CNyxView::OnEcadTreeMessage(WPARAM, LPARAM l) {
+LRESULT CNyxView::OnEcadTreeMessage(WPARAM w, LPARAM l) {
   if (!IsEcad2DView() || !m_pNavigationPanel || !m_pEcadSelector) return 0;
   m_pNavigationPanel->SetTree(GetViewTreePanel());
-  m_pNavigationPanel->SelectFromTree(0, reinterpret_cast<ECAD_TreeMsg*>(l), m_pEcadSelector);
+  m_pNavigationPanel->SelectFromTree((int)w, reinterpret_cast<ECAD_TreeMsg*>(l), m_pEcadSelector);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // The document window and its splitter: client area, closing, activation,
 // minimising and the tree panels' notifications passed on to the active view.
 #include <ComView.h>
+#include <CrossProbe.h>
 #include <CrossProbeManager.h>
 #include <DOLVControl.h>
 #include <MarkupView.h>
@@ -106,6 +107,7 @@ BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_SYSCOMMAND()
+  ON_WM_MOVE()
   ON_WM_PAINT()
   ON_WM_MDIACTIVATE()
   ON_MESSAGE(WM_NYX_TREE_CONTEXT, &CNyxMDIChildWnd::OnTreeContext)
@@ -262,6 +264,13 @@ void CNyxMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMEN
 void CNyxMDIChildWnd::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == SC_MINIMIZE) CloseTransientWindows(GetActiveNyxView());
   CBCGPMDIChildWnd::OnSysCommand(nID, lParam);
+}
+
+// The cross-probing window stays beside the view it probes for.
+void CNyxMDIChildWnd::OnMove(int x, int y) {
+  CBCGPMDIChildWnd::OnMove(x, y);
+  if (CNyxView* view = GetActiveNyxView())
+    if (CCrossProbingDlg* probing = view->GetCrossProbingWindow()) probing->Reposition();
 }
 
 void CNyxMDIChildWnd::OnPaint() {
