@@ -39,7 +39,7 @@ namespace {
 
 using namespace nyx::win32;
 
-enum Op : uint32_t { kFind = 1, kSend, kPost, kInfo, kDup };
+enum Op : uint32_t { kFind = 1, kSend, kPost, kInfo, kDup, kPlace };
 
 struct Packet {
   uint32_t op = 0;
@@ -163,6 +163,15 @@ void Serve(int fd) {
         char text[512] = {};
         GetWindowTextA(h, text, sizeof text);
         out = text;
+        break;
+      }
+      case kPlace: {
+        // x and y in w, width and height in l (32 bits each), the flags in
+        // msg; the window's place in the z-order stays.
+        if (!::IsWindow(h) || IsRemoteWindow(h)) break;
+        const int x = int(int32_t(uint32_t(req.w))), y = int(int32_t(uint32_t(req.w >> 32)));
+        const int cx = int(int32_t(uint32_t(req.l))), cy = int(int32_t(uint32_t(req.l >> 32)));
+        reply.w = SetWindowPos(h, nullptr, x, y, cx, cy, req.msg | SWP_NOZORDER | SWP_NOOWNERZORDER);
         break;
       }
       case kDup: {
@@ -305,6 +314,21 @@ LRESULT PeerSend(HWND h, UINT msg, WPARAM w, LPARAM l) {
 BOOL PeerPost(HWND h, UINT msg, WPARAM w, LPARAM l) {
   Packet reply;
   if (!AskWindow(kPost, h, msg, w, l, reply) || !reply.w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL PeerPlace(HWND h, int x, int y, int cx, int cy, UINT flags) {
+  Packet req, reply;
+  req.op = kPlace;
+  req.msg = flags;
+  req.h = LocalOf(h);
+  req.w = uint64_t(uint32_t(x)) | (uint64_t(uint32_t(y)) << 32);
+  req.l = uint64_t(uint32_t(cx)) | (uint64_t(uint32_t(cy)) << 32);
+  std::string data;
+  if (!Ask(PidOf(h), req, {}, reply, data) || !reply.w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

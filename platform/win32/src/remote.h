@@ -22,6 +22,8 @@ inline bool IsPeerWindow(HWND h) { return IsRemoteWindow(h) && (reinterpret_cast
 LRESULT PeerSend(HWND h, UINT msg, WPARAM w, LPARAM l);
 BOOL PeerPost(HWND h, UINT msg, WPARAM w, LPARAM l);
 bool PeerInfo(HWND h, DWORD* tid, DWORD* pid, std::string* title);
+// SetWindowPos there (the z-order stays as it is).
+BOOL PeerPlace(HWND h, int x, int y, int cx, int cy, UINT flags);
 // A top-level window of another process that publishes its windows.
 HWND PeerFind(LPCSTR className, LPCSTR windowName);
 

@@ -1,6 +1,7 @@
 // Window positions, sizes, show states, coordinates and system metrics.
 #include <algorithm>
 
+#include "remote.h"
 #include "user.h"
 #include "win32/testapi.h"
 #include "win32/winrgn.h"
@@ -483,12 +484,16 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rect) {
 }
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint) {
+  if (nyx::win32::IsPeerWindow(hWnd))
+    return nyx::win32::PeerPlace(hWnd, x, y, width, height, SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
   Lock lk(St().mx);
   return SetWindowPosLocked(lk, hWnd, nullptr, x, y, width, height,
                             SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  // A window of another process: its place and size there, not its order.
+  if (nyx::win32::IsPeerWindow(hWnd)) return nyx::win32::PeerPlace(hWnd, x, y, cx, cy, flags);
   Lock lk(St().mx);
   return SetWindowPosLocked(lk, hWnd, insertAfter, x, y, cx, cy, flags);
 }

@@ -1,6 +1,7 @@
 // Windows of another process of the same user: found by class and title,
 // messaged (also back to the asker while it waits), and the memory of a file
-// mapping handed over by DuplicateHandle from the process that made it.
+// mapping handed over by DuplicateHandle from the process that made it, and
+// placed and sized there.
 #include <windows.h>
 #include <win32/filemap.h>
 #include <win32/process.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kReadBlock = WM_USER + 1, kCallBack = WM_USER + 2, kAnswer = WM_USER + 3;
+constexpr UINT kReadBlock = WM_USER + 1, kCallBack = WM_USER + 2, kAnswer = WM_USER + 3, kAskPlace = WM_USER + 4;
 
 LRESULT CALLBACK ProbeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -37,6 +38,13 @@ LRESULT CALLBACK ProbeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (view) UnmapViewOfFile(view);
       CloseHandle(mine);
       return r;
+    }
+    case kAskPlace: {
+      // Where the window lies there: x, y, width, height in a byte each.
+      RECT r{};
+      GetWindowRect(h, &r);
+      return LRESULT(((r.left & 0xFF) << 24) | ((r.top & 0xFF) << 16) | (((r.right - r.left) & 0xFF) << 8) |
+                     ((r.bottom - r.top) & 0xFF));
     }
     case kCallBack:
       return SendMessageA(NyxWindowOfProcess(DWORD(getppid()), DWORD(w)), kAnswer, 0, 0) + 1;
@@ -105,11 +113,18 @@ TEST_F(PeersTest, AWindowOfAnotherProcessIsFoundMessagedAndGivenABlock) {
   EXPECT_EQ(SendMessageA(probe, kCallBack, NyxWindowValue(asker), 0), 8);
   EXPECT_EQ(g_answers, 1);
 
+  // Placed and sized there.
+  EXPECT_TRUE(SetWindowPos(probe, HWND_TOP, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOACTIVATE));
+  EXPECT_EQ(SendMessageA(probe, kAskPlace, 0, 0), (0 << 24) | (0 << 16) | (120 << 8) | 80);
+  EXPECT_TRUE(MoveWindow(probe, 5, 6, 30, 40, TRUE));
+  EXPECT_EQ(SendMessageA(probe, kAskPlace, 0, 0), (5 << 24) | (6 << 16) | (30 << 8) | 40);
+
   EXPECT_TRUE(PostMessageA(probe, WM_CLOSE, 0, 0));
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(IsWindow(probe));
+  EXPECT_FALSE(MoveWindow(probe, 0, 0, 10, 10, FALSE)) << "a window that went is placed nowhere";
   EXPECT_EQ(FindWindowA("PeerProbe", "Peer Probe"), nullptr);
   UnmapViewOfFile(view);
   CloseHandle(block);

@@ -102,7 +102,8 @@ BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, H
 
 // Not Windows: makes this process's windows reachable from the other
 // processes of this user (FindWindow finds its top-level windows there;
-// messages, window queries and DuplicateHandle of its mappings reach it).
+// messages, window queries, SetWindowPos and DuplicateHandle of its
+// mappings reach it).
 // Only processes of the same user are answered. TRUE once it serves.
 BOOL NyxPublishWindows(void);
 // Not Windows: a window handle as a number to pass to another process (the

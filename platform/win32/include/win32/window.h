@@ -585,6 +585,9 @@ BOOL SetMenu(HWND hWnd, HMENU menu);
 // ---- Position, size and state ---------------------------------------------
 BOOL GetClientRect(HWND hWnd, LPRECT rect);
 BOOL GetWindowRect(HWND hWnd, LPRECT rect);
+// A window of another process that publishes its windows is placed, sized,
+// shown or hidden there; its place in the z-order stays (insertAfter is not
+// passed on).
 BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL BringWindowToTop(HWND hWnd);
