@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +28,8 @@
 #include "CvtEngineLink.h"
 #include "DOLVException.h"
 #include "NyxViewControl.h"
+#include <pdfctlproto.h>
+#include <pdfviewer/host.h>
 #include "plugin_fixture.h"
 
 namespace fs = std::filesystem;
@@ -317,6 +320,83 @@ TEST_F(PdfLinkTest, ALinkClickedInThePdfReachesTheOwnerWithItsFile) {
   SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   EXPECT_EQ(parent.link, (links.parent_path() / "other.pdf").string());
   EXPECT_TRUE(c.DestroyWindow());
+}
+
+// The PDF viewer program in a process of its own: its PDF window has no
+// place among this process's windows, so a window here stands where it would
+// be and shows its picture; another file brings the engine window back there.
+TEST_F(PdfLinkTest, APdfWindowOfTheViewersProcessIsShownByItsPictureHere) {
+  pdfviewer::UnloadPlugIns();  // so that the program's plug-in window is the one found
+  struct Reload {
+    ~Reload() { zephtest::EnsurePlugIn(); }
+  } reload;
+  Switch("1");
+  WritePrivateProfileStringA("Options", "ExchangeExePath", PDFVIEWER_PROGRAM, profile.c_str());
+  auto* c = new CNyxViewControl;
+  ASSERT_TRUE(c->Create(RECT{0, 0, 300, 200}, &parent, 1));
+  HWND engine = c->GetEngineWindow();
+  c->SetFile(zephtest::TwoPagePdf().c_str());
+  HWND iac = FindWindowA(ZEPH_IAC_CLASS, ZEPH_IAC_TITLE);
+  // The program goes whatever the checks find (it was asked to quit on release).
+  struct Release {
+    HWND iac;
+    ~Release() {
+      if (iac) SendMessageA(iac, ZEPHIAC_RELEASE, 0, 0);
+    }
+  } release{iac};
+  ASSERT_NE(iac, nullptr);
+  ASSERT_EQ(c->GetWindowKind(), 2);
+  ASSERT_TRUE(c->IsPDFWindowElsewhere());
+  HWND picture = c->GetPictureWindow();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(GetParent(picture), parent.GetSafeHwnd());
+  EXPECT_TRUE(IsWindowVisible(picture));
+  EXPECT_FALSE(IsWindowVisible(engine));
+  // Where a window lies in the parent: left, top, right, bottom.
+  auto placeOf = [&](HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, parent.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom};
+  };
+  EXPECT_EQ(placeOf(picture), (std::array<LONG, 4>{0, 0, 300, 200})) << "at the engine window's place";
+
+  // The picture is the PDF's page: dark lines and text on white.
+  auto darkPixels = [](HWND h) {
+    HBITMAP bmp = GdiRenderWindow(h);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{};
+    GetClientRect(h, &r);
+    int dark = 0, white = 0;
+    for (int y = 0; y < r.bottom; y += 2)
+      for (int x = 0; x < r.right; x += 2) {
+        COLORREF p = GetPixel(dc, x, y);
+        dark += GetRValue(p) + GetGValue(p) + GetBValue(p) < 300;
+        white += p == RGB(255, 255, 255);
+      }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return std::make_pair(dark, white);
+  };
+  auto [dark, white] = darkPixels(picture);
+  EXPECT_GT(dark, 20) << "the page's lines and text";
+  EXPECT_GT(white, dark) << "on the page's white";
+
+  // The view's size reaches the picture and the engine window.
+  c->PlaceWindows(10, 5, 240, 160, TRUE);
+  EXPECT_EQ(placeOf(picture), (std::array<LONG, 4>{10, 5, 250, 165}));
+
+  // Another file: the engine window where the picture was, the picture gone.
+  c->SetFile("plain.json");
+  EXPECT_EQ(c->GetWindowKind(), 1);
+  EXPECT_TRUE(IsWindowVisible(engine));
+  EXPECT_FALSE(IsWindowVisible(picture));
+  EXPECT_EQ(placeOf(engine), (std::array<LONG, 4>{10, 5, 250, 165}));
+  EXPECT_TRUE(c->DestroyWindow());
+  EXPECT_FALSE(IsWindow(picture)) << "the picture goes with the PDF half";
+  delete c;
 }
 
 // The PDF viewer program a view started ends when the viewer's process is

@@ -1,4 +1,5 @@
 // The desktop viewer program: the application object and the process entry.
+#include <DOLVException.h>
 #include <NyxApp.h>
 #include <NyxUsage.h>
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   CNyxApp::SetErrorSink([](const char* line) { std::fprintf(stderr, "nyxwin: %s\n", line); });
+  // Engine errors that no handler shows are kept in the report.
+  SetDOLVErrorSink([](const char* line) { CNyxApp::Report("%s", line); });
   static std::string commandLine = JoinArguments(argc, argv);
   // The process ends with the status the application reports at exit.
   return AfxWinMain((HINSTANCE)::GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);

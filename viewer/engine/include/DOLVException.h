@@ -4,6 +4,9 @@
 
 #include <afx.h>
 
+#include <functional>
+#include <source_location>
+
 class CDOLVException : public CException {
  public:
   explicit CDOLVException(int code = 0) : CException(FALSE), m_nErrorCode(code) {}
@@ -18,13 +21,26 @@ class CDOLVException : public CException {
 // catch their own, and threads never share one.
 [[noreturn]] void ThrowDOLVException(int code);
 
-// Runs f; an engine error it throws ends it and is dropped (the error
+// An engine error that its handler does not show the user goes to the log:
+// one line with the code, its meaning, what was being done (context, or the
+// function) and where. The program sets the sink (its report); without one
+// the line is dropped. A line equal to the last one is not repeated.
+using DOLVErrorSink = std::function<void(const char* line)>;
+void SetDOLVErrorSink(DOLVErrorSink sink);
+void LogDOLVError(const CDOLVException* e, const char* context = nullptr,
+                  std::source_location where = std::source_location::current());
+// The meaning of an engine error code in a few words ("the page does not
+// exist"); "engine error" for a code without one.
+const char* DOLVErrorText(int code);
+
+// Runs f; an engine error it throws ends it and goes to the log (the error
 // object stays the engine's).
 template <typename F>
-void IgnoreDOLVError(F f) {
+void IgnoreDOLVError(F f, std::source_location where = std::source_location::current()) {
   try {
     f();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e, nullptr, where);
   }
 }
 

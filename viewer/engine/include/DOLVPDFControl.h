@@ -20,6 +20,19 @@ class CDOLVPDFControl : public CDOLVControl {
   HWND GetEngineWindow() const { return m_hEngineWnd; }
   HWND GetPDFWindow() const { return m_hPdfWnd; }
   HWND GetRelayWindow() const { return m_hRelay; }
+  // A PDF window of the viewer's process has no place among this process's
+  // windows: while it is current, a window of this process stands where it
+  // would be and shows its picture, rendered through the plug-in. Null while
+  // there is none.
+  HWND GetPictureWindow() const { return m_hPicture; }
+  // The PDF window lives in another process.
+  bool IsPDFWindowElsewhere() const;
+  // Draws what the PDF window shows, its view widened to the rectangle's
+  // proportions, into the rectangle of the device context.
+  void PaintPicture(HDC dc, const RECT& rect);
+  // Places the control's windows (the current one, the engine window and the
+  // picture window) at the rectangle of the parent's client area.
+  void PlaceWindows(int x, int y, int width, int height, BOOL repaint);
 
   // The message with `size` bytes of `data` in a block to the PDF window,
   // read back afterwards (-1 when the block could not be made); any other
@@ -74,7 +87,10 @@ class CDOLVPDFControl : public CDOLVControl {
   BOOL DestroyWindow() override;
 
   // Where the PDF viewer program is: [Options] ExchangeExePath when it names
-  // a file, else the program "pdfviewer" beside this one; empty when none.
+  // a file, else the program the viewer's set-up registered (the default
+  // value of HKEY_CLASSES_ROOT "Software\Adobe\Acrobat\Exe"), else the
+  // program "pdfviewer" beside this one; double quotes removed; empty when
+  // none.
   static std::string FindPDFViewerPath();
 
  protected:
@@ -88,6 +104,11 @@ class CDOLVPDFControl : public CDOLVControl {
 
  private:
   bool LayOutPDFSheet(PAN_CtlPrintOptions& options, tagPAN_Rect& range, RECT& rect);
+  // The picture window under the parent (made once); null when it cannot be.
+  HWND EnsurePictureWindow(HWND parent);
+  // The PDF window of another process takes the size (it stays hidden there).
+  void SizePDFWindowElsewhere(int width, int height);
+  static LRESULT CALLBACK PictureProc(HWND h, UINT m, WPARAM w, LPARAM l);
   void TearDownPDF();
   BOOL DestroyEngineHalf();
   BOOL DestroyPDFHalf();
@@ -97,6 +118,7 @@ class CDOLVPDFControl : public CDOLVControl {
   HANDLE m_hPlugInProcess = nullptr;
   HWND m_hRelay = nullptr;
   WNDPROC m_relayPrevProc = nullptr;
+  HWND m_hPicture = nullptr;
   int32_t m_bPdfClosed = 0;
   int m_nOpensEnded = 0;  // opens the plug-in reported ended
 };

@@ -14,8 +14,9 @@ CDOLVControl::~CDOLVControl() {
   if (HasLiveWindow()) {
     try {
       DestroyWindow();
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
       // The close request failed; the window goes all the same.
+      LogDOLVError(e);
     }
   }
   if (m_hWnd) {

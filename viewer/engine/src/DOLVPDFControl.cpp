@@ -34,6 +34,9 @@ int ProfileInt(const char* key, int fallback) {
   return app ? int(app->GetProfileInt("Options", key, fallback)) : fallback;
 }
 
+// Where the PDF viewer's set-up records its program (the key's default value).
+constexpr const char* kPDFViewerKey = "Software\\Adobe\\Acrobat\\Exe";
+
 // The window kind the relay window belongs to: its user data.
 constexpr const char* kRelayClass = "NyxPdfRelay";
 
@@ -46,6 +49,9 @@ bool RegisterRelayClass() {
   done = RegisterClassA(&wc) != 0;
   return done;
 }
+
+// The window that shows the picture of a PDF window of another process.
+constexpr const char* kPictureClass = "NyxPdfPicture";
 
 HANDLE CarriedHandle(LPARAM l) { return reinterpret_cast<HANDLE>(uintptr_t(uint32_t(l))); }
 
@@ -115,10 +121,20 @@ BOOL CDOLVPDFControl::Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTP
 }
 
 std::string CDOLVPDFControl::FindPDFViewerPath() {
-  std::string path = Profile("ExchangeExePath", "");
-  path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
+  auto unquoted = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    return text;
+  };
+  std::string path = unquoted(Profile("ExchangeExePath", ""));
   std::error_code ec;
   if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path;
+  // The program the viewer's set-up registered.
+  char registered[MAX_PATH + 2] = {};
+  LONG size = sizeof registered - 1;
+  if (::RegQueryValueA(HKEY_CLASSES_ROOT, kPDFViewerKey, registered, &size) == ERROR_SUCCESS) {
+    path = unquoted(std::string(registered, strnlen(registered, sizeof registered)));
+    if (!path.empty()) return path;
+  }
   char self[PATH_MAX] = {};
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return {};
@@ -199,6 +215,9 @@ int CDOLVPDFControl::ConnectPDFPlugin(const RECT& rect, HWND parent, UINT id) {
 LRESULT CALLBACK CDOLVPDFControl::RelayProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* self = reinterpret_cast<CDOLVPDFControl*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
   if (self && m == 1026 && (l & 0x10)) ++self->m_nOpensEnded;
+  // What the PDF window shows changed: its picture here is drawn again.
+  if (self && self->m_hPicture && (m == 1026 || m == 1029 || m == 1033))
+    ::InvalidateRect(self->m_hPicture, nullptr, FALSE);
   if (self && self->m_pfnNotify &&
       (m == 1026 || m == 1032 || m == 2024 || m == 1029 || m == 1033 || m == 2025 || m == 1039)) {
     try {
@@ -231,20 +250,124 @@ BOOL CDOLVPDFControl::SwitchWindow(int kind, BOOL unload) {
   bool had = m_hWnd != nullptr;
   if (had) {
     HWND current = m_hWnd;
-    ::GetWindowRect(current, &place);
-    if (HWND parent = ::GetParent(current)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
-    ::SetWindowPos(current, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    // A window of another process is placed here through its picture.
+    HWND placed = current == m_hPdfWnd && m_hPicture ? m_hPicture : current;
+    ::GetWindowRect(placed, &place);
+    if (HWND parent = ::GetParent(placed)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    for (HWND hidden : {current, placed})
+      ::SetWindowPos(hidden, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     if (unload) ::SendMessageA(current, PAN_CTLM_SETFILE, 0, 0);
     DetachWindow();
   }
   AttachWindow(target);
+  HWND shown = target;
+  if (kind == 2 && IsPDFWindowElsewhere())
+    if (HWND picture = EnsurePictureWindow(m_hEngineWnd ? ::GetParent(m_hEngineWnd) : nullptr)) shown = picture;
   if (had)
-    ::SetWindowPos(target, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+    ::SetWindowPos(shown, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                    SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
   else
-    ::ShowWindow(target, SW_SHOW);
+    ::ShowWindow(shown, SW_SHOW);
+  if (shown != target) {
+    // The window there takes the picture's size, so that its view is the
+    // one the picture shows.
+    RECT size{};
+    ::GetClientRect(shown, &size);
+    SizePDFWindowElsewhere(size.right, size.bottom);
+    ::InvalidateRect(shown, nullptr, FALSE);
+  }
   return TRUE;
+}
+
+void CDOLVPDFControl::SizePDFWindowElsewhere(int width, int height) {
+  if (IsPDFWindowElsewhere() && width > 0 && height > 0)
+    ::SetWindowPos(m_hPdfWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CDOLVPDFControl::IsPDFWindowElsewhere() const {
+  if (!m_hPdfWnd) return false;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(m_hPdfWnd, &process);
+  return process != 0 && process != ::GetCurrentProcessId();
+}
+
+HWND CDOLVPDFControl::EnsurePictureWindow(HWND parent) {
+  if (m_hPicture && ::IsWindow(m_hPicture)) return m_hPicture;
+  m_hPicture = nullptr;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &CDOLVPDFControl::PictureProc;
+    wc.lpszClassName = kPictureClass;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    registered = RegisterClassA(&wc) != 0;
+  }
+  if (!registered) return nullptr;
+  m_hPicture = ::CreateWindowExA(0, kPictureClass, "", (parent ? WS_CHILD : WS_POPUP) | WS_CLIPSIBLINGS, 0, 0, 100,
+                                 100, parent, nullptr, nullptr, nullptr);
+  if (m_hPicture) ::SetWindowLongPtrA(m_hPicture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return m_hPicture;
+}
+
+LRESULT CALLBACK CDOLVPDFControl::PictureProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* self = reinterpret_cast<CDOLVPDFControl*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
+  switch (m) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(h, &ps);
+      RECT client{};
+      ::GetClientRect(h, &client);
+      ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      if (self) {
+        try {
+          self->PaintPicture(dc, client);
+        } catch (CDOLVException* e) {
+          LogDOLVError(e, "drawing the PDF viewer's picture");
+        }
+      }
+      ::EndPaint(h, &ps);
+      return 0;
+    }
+    default:
+      return ::DefWindowProcA(h, m, w, l);
+  }
+}
+
+void CDOLVPDFControl::PaintPicture(HDC dc, const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (!dc || width <= 0 || height <= 0 || GetWindowKind() != 2) return;
+  tagPAN_Rect view{};
+  GetViewExtents(view);
+  double x1 = std::min(view.min.x, view.max.x), x2 = std::max(view.min.x, view.max.x);
+  double y1 = std::min(view.min.y, view.max.y), y2 = std::max(view.min.y, view.max.y);
+  if (!(x2 > x1) || !(y2 > y1)) return;
+  // The view as the PDF window shows it, widened about its centre to the
+  // rectangle's proportions so that nothing is stretched.
+  const double want = double(width) / height, have = (x2 - x1) / (y2 - y1);
+  if (want > have) {
+    const double grow = ((y2 - y1) * want - (x2 - x1)) / 2;
+    x1 -= grow;
+    x2 += grow;
+  } else {
+    const double grow = ((x2 - x1) / want - (y2 - y1)) / 2;
+    y1 -= grow;
+    y2 += grow;
+  }
+  PAN_CtlRenderOptions options{};
+  options.hDC = dc;
+  options.Range = tagPAN_Rect{{x1, y1, view.min.z}, {x2, y2, view.max.z}};
+  options.rcDest = rect;
+  RenderOntoDC(options);
+}
+
+void CDOLVPDFControl::PlaceWindows(int x, int y, int width, int height, BOOL repaint) {
+  const bool elsewhere = IsPDFWindowElsewhere();
+  for (HWND h : {m_hEngineWnd, m_hPicture, GetWindowKind() == 2 && !elsewhere ? m_hPdfWnd : nullptr})
+    if (h && ::IsWindow(h)) ::MoveWindow(h, x, y, width, height, repaint);
+  if (elsewhere && m_hPicture) SizePDFWindowElsewhere(width, height);
 }
 
 void CDOLVPDFControl::SetFile(LPCSTR path, UINT page) {
@@ -597,6 +720,11 @@ int CDOLVPDFControl::PrintPreview(PAN_CtlPrintOptions& options) {
 // ---- destroying --------------------------------------------------------------------------------
 
 void CDOLVPDFControl::TearDownPDF() {
+  if (m_hPicture) {
+    ::SetWindowLongPtrA(m_hPicture, GWLP_USERDATA, 0);
+    ::DestroyWindow(m_hPicture);
+    m_hPicture = nullptr;
+  }
   if (m_hRelay) {
     if (m_relayPrevProc) ::SetWindowLongPtrA(m_hRelay, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_relayPrevProc));
     ::SetWindowLongPtrA(m_hRelay, GWLP_USERDATA, 0);
