@@ -86,7 +86,8 @@ BOOL CNyxApp::IsQueueHeld() {
   if (!control || control->IsDead()) return FALSE;
   try {
     return control->GetStatus() != 0;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
 }

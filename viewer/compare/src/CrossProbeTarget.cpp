@@ -66,13 +66,15 @@ bool CCrossProbeTarget::Find3DNodes(const std::string& type, const std::string& 
     bool named = false;
     try {
       named = control->GetName(text, PAN_EntityRef(node, nullptr));
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     if (named && text[0] && type == ECAD_ENTITY_TYPE_COMPINST && key == text) nodes.push_back(node);
     DOLV_EntityListRequest children{node, nullptr, 0, 0, 0, nullptr};
     try {
       control->GetChildNodes(children);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     std::vector<uint32_t> below;
     if (children.hList) {
@@ -93,7 +95,8 @@ void CCrossProbeTarget::Clear3DSelection() {
   if (!control || !control->GetSafeHwnd()) return;
   try {
     for (uint32_t id : control->GetSelectedIds()) control->SelectEntity(0, PAN_EntityRef(id, nullptr));
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
   // The view's own copy of the selection and its model tab follow.
   m_pView->OnSelectionChanged3D();
@@ -236,7 +239,8 @@ void CCrossProbeTarget::Select3DNodes(const CrossProbeOccurrence& occurrence) {
     control->ClearSels();
     // The first replaces the selection, the others join it.
     for (size_t i = 0; i < nodes.size(); ++i) control->SelectEntity(i == 0 ? 2 : 1, PAN_EntityRef(nodes[i], nullptr));
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
   m_pView->OnSelectionChanged3D();
 }

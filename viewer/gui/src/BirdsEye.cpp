@@ -90,7 +90,7 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
     // Pointer input over the clone reaches the frame, which drags the rectangle.
     m_pClone->EnableWindow(FALSE);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     if (m_pClone) {
       if (m_pClone->GetSafeHwnd()) m_pClone->DestroyWindow();
       delete m_pClone;

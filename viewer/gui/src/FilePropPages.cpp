@@ -204,7 +204,7 @@ CResourceInfoVC::CResourceInfoVC(CDOLVControl* control, CWnd* view, LPCSTR folde
       m_resources.resize((size_t)std::clamp(read, 0, count));
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     m_resources.clear();
   }
 }
@@ -380,7 +380,7 @@ PAN_CtlFileInfo ReadFileInfo(CDOLVControl* control) {
   try {
     control->GetFile(info);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   return info;
 }
@@ -495,7 +495,7 @@ BOOL CPropDlg::OnInitDialog() {
     try {
       m_pControl->GetDims(dims);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
     SetText(this, kDimensions, FormatDimensions(info.nType, dims.nCols, dims.nRows));
   }

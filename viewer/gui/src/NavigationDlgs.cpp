@@ -95,7 +95,7 @@ int ReadList(std::vector<T>& list, Read read) {
     int filled = read(list.data(), n);
     list.resize((size_t)std::max(0, std::min(filled, n)));
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     list.clear();
   }
   return (int)list.size();
@@ -156,7 +156,7 @@ BOOL CBlocksDlg::OnInitDialog() {
   try {
     current = m_pControl->GetBlock();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   combo->SetCurSel(0);
   for (int i = 0; current != -1 && i < combo->GetCount(); ++i)
@@ -194,7 +194,7 @@ BOOL CViewsDlg::OnInitDialog() {
     try {
       m_pControl->GetView(m_view);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
   int match = m_view.szName[0] ? combo->FindString(-1, Field(m_view.szName)) : -1;
@@ -282,7 +282,7 @@ BOOL CLayerDlg::OnInitDialog() {
   try {
     m_pControl->GetFile(info);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (CWnd* hidden = GetDlgItem(kHiddenLabel)) hidden->ShowWindow(SW_HIDE);
   m_bThawedColumn = (info.dwHints & 0x200) != 0;

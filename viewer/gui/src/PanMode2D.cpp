@@ -27,7 +27,7 @@ bool CPanMode2D::MoveTo(int x, int y) {
     offset.y -= to.y - from.y;
     m_pControl->SetOffset(offset);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
   m_x = x;

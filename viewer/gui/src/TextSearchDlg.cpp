@@ -124,7 +124,7 @@ void CTextSearchDlg::FillStrings() {
       if (list->FindStringExact(-1, entry) == LB_ERR) list->AddString(entry);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 

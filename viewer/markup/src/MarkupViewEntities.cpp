@@ -316,7 +316,7 @@ int CMarkupView::ShowEntity(int32_t id) {
   try {
     engine->GetViewExtents(visible);
   } catch (CDOLVException* ex) {
-    ex->Delete();
+    LogDOLVError(ex);
     return 0;
   }
   double W = std::fabs(visible.max.x - visible.min.x), H = std::fabs(visible.max.y - visible.min.y);
@@ -330,7 +330,7 @@ int CMarkupView::ShowEntity(int32_t id) {
   try {
     engine->SetViewExtents(target);
   } catch (CDOLVException* ex) {
-    ex->Delete();
+    LogDOLVError(ex);
     return 0;
   }
   return 1;
@@ -411,7 +411,7 @@ int CMarkupView::MapBoxToView(tagPAN_Rect& box) {
   try {
     engine->GetViewExtents(extents);
   } catch (CDOLVException* ex) {
-    ex->Delete();
+    LogDOLVError(ex);
     return 1;
   }
   double cx = (extents.min.x + extents.max.x) / 2, cy = (extents.min.y + extents.max.y) / 2;

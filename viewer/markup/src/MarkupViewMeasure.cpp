@@ -61,7 +61,7 @@ LRESULT CMarkupView::OnAddMeasureMarkup(WPARAM kind, LPARAM record) {
       m_bLeftButtonSaved = TRUE;
       engine->SetLMBAction(0);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
   // The sender's record lives for the call only.

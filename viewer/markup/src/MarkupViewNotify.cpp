@@ -21,7 +21,8 @@ LRESULT CMarkupView::OnConvertPoint(WPARAM w, LPARAM l) {
   BOOL converted = TRUE;
   try {
     engine->ClientToWorld(copy);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     converted = FALSE;
   }
   if (!converted) return 0;

@@ -182,7 +182,7 @@ void CMarkupView::OnListNotes() {
         double x = row->m_nPosition[0], y = row->m_nPosition[1];
         engine->SetViewExtents(tagPAN_Rect{{x - hw, y - hh, 0}, {x + hw, y + hh, 0}});
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
       break;
     }

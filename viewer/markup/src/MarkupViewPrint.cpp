@@ -61,7 +61,8 @@ BOOL CMarkupView::PrintPage(HDC hdc, int page, const RECT& device) {
     render.Range = extents;
     render.rcDest = device;
     control->RenderOntoDC(render);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     ok = FALSE;
   }
   if (ok && GetMarkupControl()) PrintMarkups(hdc, page, extents, device, 0, 0, FALSE);

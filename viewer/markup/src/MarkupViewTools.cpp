@@ -310,7 +310,7 @@ void CMarkupView::RestoreLeftButtonAction() {
   try {
     engine->SetLMBAction(m_wSavedLeftButton);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   m_bLeftButtonSaved = FALSE;
 }

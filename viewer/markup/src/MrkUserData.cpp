@@ -123,7 +123,8 @@ bool CMrkUserDataSets::SaveMarkupSets(int index) {
     if (engine && engine->GetSafeHwnd()) {
       try {
         page = int(engine->GetPage());
-      } catch (CDOLVException*) {
+      } catch (CDOLVException* e) {
+        LogDOLVError(e);
       }
     }
     int kind = m_pOwner ? m_pOwner->GetDocumentKind() : 0;

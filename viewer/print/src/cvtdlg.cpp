@@ -221,7 +221,8 @@ INT_PTR CCvtDlg::DoModal() {
   PAN_CtlFileInfo info{};
   try {
     m_pControl->GetFile(info);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return IDCANCEL;
   }
   if (!info.szFile[0]) return IDCANCEL;

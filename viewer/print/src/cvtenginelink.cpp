@@ -14,7 +14,8 @@ bool Try(F f) {
   try {
     f();
     return true;
-  } catch (CDOLVException*) {  // the error object stays the engine's
+  } catch (CDOLVException* e) {  // the error object stays the engine's
+    LogDOLVError(e);
     return false;
   }
 }

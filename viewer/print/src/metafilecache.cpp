@@ -28,7 +28,8 @@ BOOL IsControlMetafileCachingOff(HWND control) {
   if (auto* wrapper = dynamic_cast<CDOLVControl*>(CWnd::FromHandlePermanent(control))) {
     try {
       wrapper->GetGlobalAttributeInfo(&query);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       return FALSE;  // the process-wide exception object is never deleted
     }
   } else {

@@ -275,7 +275,7 @@ void CNyxPrintOptionsDlg::OnPartialPreview() {
   try {
     m_pControl->GetFile(info);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   const bool vector = info.nType == 2;
 
@@ -329,7 +329,7 @@ void CNyxPrintOptionsDlg::OnPartialPreview() {
     try {
       m_pControl->GetPageSize(page, 0);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
     double w = std::fabs(page.max.x - page.min.x), h = std::fabs(page.max.y - page.min.y);
     if (w > 0 && h > 0 && w != h) savedOrientation = turn(w > h ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
@@ -353,7 +353,7 @@ void CNyxPrintOptionsDlg::OnPartialPreview() {
     }
     laidOut = true;
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   wait.Restore();
   if (laidOut) {

@@ -208,7 +208,8 @@ int CNyxPrintOptionsDlg::PageCount() {
   if (!m_pControl || !m_pControl->GetSafeHwnd()) return -1;
   try {
     return m_pControl->GetNumPages();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return -1;
   }
 }
@@ -227,7 +228,7 @@ BOOL CNyxPrintOptionsDlg::CanPrintToScale() const {
     try {
       m_pControl->GetFile(info);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
   const int kind = info.nType;
@@ -251,7 +252,8 @@ void CNyxPrintOptionsDlg::LoadSettings() {
     if (m_pControl && m_pControl->GetSafeHwnd()) {
       try {
         current = (int)(WORD)m_pControl->GetPage();
-      } catch (CDOLVException*) {
+      } catch (CDOLVException* e) {
+        LogDOLVError(e);
       }
     }
     m_nFromPage = m_nToPage = current;
@@ -306,7 +308,8 @@ void CNyxPrintOptionsDlg::LoadSettings() {
   if (m_pControl && m_pControl->GetSafeHwnd()) {
     try {
       m_pControl->GetFile(info);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   m_nFileKind = info.nType;
@@ -424,7 +427,7 @@ bool NyxGetFilePrintLimits(CDOLVControl* control, tagPAN_Rect& range) {
     if (!control->GetFilePrintSettings(0, &settings) || !settings.m_range.IsValid()) return false;
     control->GetFile(info);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
   const CPanRange& area = settings.m_range;
@@ -446,12 +449,12 @@ short ChooseOrientationForPage(CDOLVControl* control, CPrintDialog* dialog, int 
   try {
     if ((int)control->GetPage() != page) control->SetPage((UINT)page, FALSE);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   try {
     control->GetPageSize(size, (UINT)page);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return given;
   }
   double d = std::fabs(size.max.y - size.min.y) - std::fabs(size.max.x - size.min.x);
@@ -498,7 +501,7 @@ void CNyxPrintOptionsDlg::ComputePrintSettings(tagPAN_Rect& range) {
       }
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     range = tagPAN_Rect{};
   }
 }
@@ -611,7 +614,8 @@ void CNyxPrintOptionsDlg::ComputeScaling(int& unitCode, int& scalingMode, double
   if (m_pControl && m_pControl->GetSafeHwnd()) {
     try {
       m_pControl->GetFile(info);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   const auto& ins = info.Insert;
@@ -829,7 +833,8 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
   if (m_pControl && m_pControl->GetSafeHwnd()) {
     try {
       m_pControl->GetFile(info);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   bool pdf = std::strncmp(info.szDesc, "Adobe PDF", 9) == 0;
@@ -871,7 +876,8 @@ void CNyxPrintOptionsDlg::UpdateControls() {
   if (m_pControl && m_pControl->GetSafeHwnd()) {
     try {
       current = (int)(WORD)m_pControl->GetPage();
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   enable(IDC_CURRENT, n < 0 || current <= n);

@@ -39,7 +39,7 @@ void CBaseView::ToggleEcadHighlightSelection() {
     if (CWinApp* app = AfxGetApp())
       app->WriteProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", (mode & kHighlightSelection) ? 1 : 0);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -76,7 +76,7 @@ int CBaseRegView::CurrentBlockPage() {
   try {
     return (int)(int16_t)control->GetPage();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return -1;
   }
 }

@@ -172,7 +172,7 @@ int CImportDesignDlg::ApplyList() {
   try {
     page = int(control->GetPage());
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   // Designs the user took off the list leave the model.
   std::vector<std::pair<uint32_t, int>> gone;

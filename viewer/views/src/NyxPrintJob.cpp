@@ -85,13 +85,13 @@ int CUserData::PreparePage(CPrintInfo* info, CDOLVControl* control, int page) {
   try {
     if ((int)control->GetPage() != page) control->SetPage((UINT)page, FALSE);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   pump();
   try {
     control->Paint();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (m_pView) m_pView->OnPrintPageChanged(page);
   pump();
@@ -104,7 +104,7 @@ int CUserData::PreparePage(CPrintInfo* info, CDOLVControl* control, int page) {
   try {
     count = control->GetNumPages();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (count > 0 && count < m_nLastPage) m_nLastPage = count;
 
@@ -154,7 +154,7 @@ int CUserData::LayoutPage(CPrintInfo* info, CDOLVControl* control, CNyxPrintRequ
   try {
     control->GetFile(file);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (m_pView) m_pView->ComputePrintRange(area, m_pOptions->m_bRegionValid ? &m_pOptions->m_region : nullptr, rec.Range);
   short marginUnits = 1;
@@ -194,7 +194,7 @@ int CUserData::LayoutPage(CPrintInfo* info, CDOLVControl* control, CNyxPrintRequ
       Info("Now get %ld pages.\r\n", (long)rec.nSheets);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return 0;
   } catch (CException* e) {
     e->Delete();

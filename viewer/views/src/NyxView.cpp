@@ -80,7 +80,8 @@ int CNyxView::OnCreate(LPCREATESTRUCT lpcs) {
   if (!doc->GetViewControl()) {
     try {
       doc->CreateViewControl(this, RECT{0, 0, 100, 100});
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       return -1;
     }
   }
@@ -110,7 +111,8 @@ void CNyxView::RefreshFileInfo() {
   if (!control || !control->GetSafeHwnd() || !doc || doc->GetFilePath().IsEmpty()) return;
   try {
     control->GetFile(m_fileInfo);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     std::memset(&m_fileInfo, 0, sizeof m_fileInfo);
   }
 }

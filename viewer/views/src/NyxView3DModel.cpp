@@ -62,7 +62,8 @@ void CNyxView::OnUpdateRender3D(CCmdUI* ui) {
   if (on && m_p3DSelector) {
     try {
       ui->SetCheck(m_p3DSelector->AllSelectedHaveFlag(Render3DFlag(RenderMode(ui->m_nID))) ? 1 : 0);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
 }
@@ -83,7 +84,8 @@ void CNyxView::OnUpdateMesh3D(CCmdUI* ui) {
   unsigned char level = 0;
   try {
     control->GetMeshResolution(&level, PAN_EntityRef(uint32_t(nodes.front().id), nullptr), 6);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
   ui->SetCheck(level == MeshLevel(ui->m_nID) ? 1 : 0);
 }
@@ -96,7 +98,8 @@ void CNyxView::OnMesh3D(UINT id) {
   unsigned char level = MeshLevel(id);
   try {
     for (const PanNodeRef& node : nodes) control->SetMeshResolution(&level, PAN_EntityRef(uint32_t(node.id), nullptr));
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -159,7 +162,8 @@ void CNyxView::ShowSelection(bool show) {
       GlobalFree(below.hList);
       for (uint32_t id : ids) one(id);
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -186,7 +190,8 @@ void CNyxView::OnHideRest3D() {
   try {
     control->SetVisible(false, PAN_EntityRef(0, nullptr));
     if (m_pModelTree) m_pModelTree->SyncNodeStates(nullptr, 0, -1);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return;
   }
   ShowSelection(true);
@@ -223,7 +228,8 @@ void CNyxView::OnTreePanelCheck(int request, int row) {
       RefreshMeasureSheet();
     } else if (request == 0 || request == 1) m_pModelTree->ShowNode(request == 1, row);
     else if (request == 2) m_pModelTree->ApplyTreeSelection();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -232,7 +238,8 @@ int CNyxView::ResetModelTreeNode(int node, int kind) {
   int done = 0;
   try {
     done = m_pModelTree->ResetNode(node, kind);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return 0;
   }
   if (kind == 2 && m_pManipulatorMngr && done) RefreshTransformTools(TRUE, TRUE);
@@ -249,7 +256,8 @@ void CNyxView::OnSelectIdenticalParts() {
   if (!m_pModelTree) return;
   try {
     m_pModelTree->FindIdenticalParts();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -332,7 +340,8 @@ BOOL CNyxView::ShowModelTree() {
     RefreshViewTreeTabs(TRUE, TRUE, TRUE, FALSE, 0, TRUE);
     m_pViewTreePanel->RecalSize(false);
     return TRUE;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   } catch (CException* e) {
     e->Delete();
   }
@@ -402,7 +411,8 @@ int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_p3DSelector) {
     try {
       m_p3DSelector->ReloadSelection();
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   SyncTreeSelection();
@@ -432,6 +442,7 @@ void CNyxView::SyncTreeSelection() {
   if (m_bSuspendTreeSync || !m_pModelTree) return;
   try {
     m_pModelTree->SyncSelection();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }

@@ -61,7 +61,8 @@ void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
       int index = entity ? GetPmiTypeIndex(entity) : 5;
       // Groups, captures, views and references have no plane of their own.
       on = on && entity && index != 5 && index != 14 && index != 15 && index != 16;
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       on = false;
     }
   }

@@ -59,7 +59,8 @@ void CNyxView::OnView3DInvertSection() {
   try {
     int reversed = SectionPlanes(7);
     if (reversed != -1) SectionPlanes(reversed ? 100 : 1);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -73,7 +74,8 @@ void CNyxView::OnView3DEnDisableSection() {
   try {
     int state = SectionPlanes(6);
     SectionPlanes(state != 0 ? 5 : 4);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -88,7 +90,8 @@ void CNyxView::OnView3DShowBothSections() {
   try {
     int both = SectionPlanes(8);
     if (both != -1) SectionPlanes(both ? 300 : 3);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -102,7 +105,8 @@ void CNyxView::OnView3DEdgesOnlySection() {
   try {
     int edges = SectionPlanes(9);
     if (edges != -1) SectionPlanes(edges ? 200 : 2);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 

@@ -57,7 +57,8 @@ void CNyxView::SetTreeSelectionMode(int mode) {
       else m_pModelTree->RestoreSelection();
     }
     if (m_p3DSelector) m_p3DSelector->ReloadSelection();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -103,7 +104,8 @@ int CNyxView::SwitchPage(int page) {
       LeavePage(control);
     else
       result = EnterPage(control, page);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     result = 0;
   }
   NyxGetViewHooks()->RefreshMenus(this);

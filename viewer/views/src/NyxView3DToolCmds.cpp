@@ -109,7 +109,8 @@ BOOL CNyxView::OfferExactGeometryReload(BOOL measure) {
   if (app) app->WriteProfileInt("Options", "LOADFACETEDDATA", 0);
   try {
     control->Regen(0);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
   if (!doc) return FALSE;

@@ -123,7 +123,7 @@ BOOL CNyxView::SaveMassPropertiesReport(LPCSTR path) {
     if (page.Compute(0, 0) != 1) return FALSE;
     return page.SaveReport(path) ? TRUE : FALSE;
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return FALSE;
   }
 }
@@ -134,7 +134,7 @@ int CNyxView::Export3DBom(LPCSTR path) {
     C3DBom bom(static_cast<IPanConvertView*>(this));
     return bom.WriteCSV(path);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return 0;
   }
 }

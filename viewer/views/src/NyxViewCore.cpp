@@ -60,7 +60,7 @@ BOOL CNyxView::EndPrintRegionSelection() {
     try {
       if (control->GetSafeHwnd()) control->SetCaps(0, m_dwSavedCaps);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
     m_dwSavedCaps = 0;
   }
@@ -85,7 +85,7 @@ BOOL CNyxView::OnQueryNewPalette() {
   try {
     control->QueryNewPalette(control);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   return TRUE;
 }
@@ -98,7 +98,7 @@ void CNyxView::SavePageViewRange() {
     control->GetViewExtents(range);
     m_pageViewRanges[(int)control->GetPage()] = range;
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -109,7 +109,7 @@ const tagPAN_Rect* CNyxView::GetPageViewRange() {
   try {
     page = (int)control->GetPage();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return nullptr;
   }
   auto it = m_pageViewRanges.find(page);

@@ -121,8 +121,9 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
       default:
         break;
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
     // The engine's error object is process-wide and never deleted.
+    LogDOLVError(e);
   } catch (CException* e) {
     e->Delete();
   }

@@ -66,7 +66,8 @@ void CNyxView::Select3DBodyAtPoint(UINT flags, int x, int y) {
   if (!m_bViewSelection) return;
   try {
     ::Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{x, y});
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return;
   }
   OnSelectionChanged3D();  // the model tab follows the click

@@ -90,7 +90,8 @@ int CNyxView::GetNamedViews(std::vector<PAN_VIEW>& views) {
     views.assign((size_t)n, PAN_VIEW{});
     int filled = control->GetViewNames(views.data(), n);
     views.resize((size_t)std::max(0, std::min(filled, n)));
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     views.clear();
   }
   return (int)views.size();
@@ -115,13 +116,15 @@ void CNyxView::SetNamedView(int index, const PAN_VIEW* view) {
       if (std::fabs(dx) > 1e-12 && std::fabs(dy) > 1e-12)
         control->SetViewExtents(tagPAN_Rect{view->vMin, view->vMax});
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
   if (CDOLVControl* bird = GetBirdsEyeControl()) {
     try {
       bird->SetView(index, view);
       bird->Regen(9);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     GetBirdsEye()->ShowWholePage();
   }
@@ -165,7 +168,8 @@ void CNyxView::ApplyNativeView(int index) {
   try {
     Reset3DView(control);
     control->SetView(index, nullptr);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 
@@ -348,7 +352,8 @@ void CNyxView::RefreshViewTreeTabs(BOOL model, BOOL views, BOOL bookmarks, BOOL,
     int count = 0;
     try {
       count = (int)control->GetBookmarks(nullptr, 0);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     if (count > 0) FillModelTreeBookmarksTab(count, TRUE);
   }

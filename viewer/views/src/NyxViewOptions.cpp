@@ -55,7 +55,7 @@ void CNyxView::OnOptionsGeneral() {
     const COLORREF wanted = GetDocBackgroundColor(control);
     if (wanted != (COLORREF)-1 && wanted != shown) TakeBackgroundColor(wanted);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   ApplyOptionsToControls();
   ApplyOptionsSheetToView(this, sheet.GetPmiPage());
@@ -83,7 +83,7 @@ void CNyxView::OnOptions3DGeneral() {
     const COLORREF wanted = Options3DBackground(control, stored, Is3D(), sheet.IsPageModified());
     if (wanted != COLORREF(-1)) TakeBackgroundColor(wanted);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   ApplyViewOptions(this, control);
   ApplyOptionsSheetToView(this, sheet.GetPmiPage());

@@ -44,7 +44,7 @@ BOOL CNyxView::GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) {
   try {
     control->GetPageSize(range, 0);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     EmptyRange(range);
     return FALSE;
   }
@@ -75,7 +75,7 @@ int CNyxView::GetPageRecords(std::vector<BYTE>& records) {
       records.insert(records.end(), bytes, bytes + sizeof record);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     records.clear();
     return 0;
   }
@@ -109,7 +109,7 @@ void CNyxView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanN
         return;
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     EmptyRange(range);
   }
 }

@@ -224,7 +224,7 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
       try {
         control->GetPageInfo(pageInfo, (UINT)page);
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
       if (pageInfo.nReserved != 0) continue;  // not to be printed
     }
@@ -386,7 +386,7 @@ BOOL CNyxView::OnPreparePrinting(CPrintInfo* info) {
           m_dwSavedCaps = control->GetCaps(0);
           control->SetCaps(0, m_dwSavedCaps & ~0x80u);
         } catch (CDOLVException* e) {
-          e->Delete();
+          LogDOLVError(e);
         }
       }
       if (HWND markup = doc ? doc->GetMarkupWindow() : nullptr) ::SendMessage(markup, 5156, 0, 0);
@@ -485,7 +485,7 @@ void CNyxView::PrepareViewForPrinting(CUserData* job) {
     control->EnableModes(0x2, TRUE);
     if (m_fileInfo.nType == 5) control->EnableModes(0x4, TRUE);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (CWnd* main = AfxGetMainWnd()) main->DragAcceptFiles(FALSE);
   // Out of sight while the engine draws the sheets.
@@ -523,7 +523,7 @@ void CNyxView::RestoreViewAfterPrinting(CUserData* job) {
       if (!(mode & 0x2)) control->EnableModes(0x2, FALSE);
       if (!(mode & 0x4)) control->EnableModes(0x4, FALSE);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
   if (job->m_bViewMoved) {
@@ -557,7 +557,7 @@ void CNyxView::ComputePrintRange(int area, const tagPAN_Rect* region, tagPAN_Rec
         break;
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     range = tagPAN_Rect{};
   }
 }

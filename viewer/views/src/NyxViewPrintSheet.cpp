@@ -88,7 +88,7 @@ CString CNyxView::GetFileHeaderFooter(int slot) {
     try {
       if (!control || !control->GetFilePrintSettings(0, m_pFilePrintSettings)) return CString();
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       return CString();
     }
   }
@@ -123,7 +123,7 @@ int CNyxView::PageCountForFields() {
   try {
     if (control && control->GetSafeHwnd()) n = std::abs(control->GetNumPages());
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   return n;
 }
@@ -167,7 +167,7 @@ void CNyxView::OnPrint(CDC* frameworkDC, CPrintInfo* info) {
       control->Paint();
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   int pages = 0, from = 1, to = 1, area = 0, scaling = 0, units = 1, adjust = 1, thicknessUnits = 0, alignment = 1;
   double factor1 = 1, factor2 = 1, offsets[2] = {};
@@ -193,7 +193,7 @@ void CNyxView::OnPrint(CDC* frameworkDC, CPrintInfo* info) {
   try {
     background = control->GetFgBgColor(1);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   INyxViewDocument* doc = GetViewDocument();
   if (doc) doc->SetBackgroundColor(0xFFFFFF);
@@ -539,7 +539,7 @@ void CNyxView::PrintStamps(CDC* dc, HDC other, CPrintInfo* info, const PAN_CtlPr
       ::RestoreDC(hdc, saved);
     } catch (CDOLVException* e) {
       // A stamp file that does not open is left out.
-      e->Delete();
+      LogDOLVError(e);
     }
   }
 }

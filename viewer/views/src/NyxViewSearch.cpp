@@ -53,7 +53,8 @@ void CNyxView::OnUpdateEditCopy(CCmdUI* ui) {
     if (control && control->GetSafeHwnd()) {
       try {
         selections = control->GetNumSels();
-      } catch (CDOLVException*) {
+      } catch (CDOLVException* e) {
+        LogDOLVError(e);
         selections = 0;
       }
     }
@@ -83,7 +84,8 @@ void CNyxView::OnEditSearch() {
         control->GetString((UINT)-2, &count);
         strings = count;
       }
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       strings = 0;
     }
     if (strings <= 0) {
@@ -139,7 +141,8 @@ BOOL CNyxView::FindInTable(DWORD flags, LPCSTR text) {
     PAN_CtlCaretPos at = r.Hit;
     if (!pdf) control->GetCaretPos(at);
     result = SearchFromCaret(*control, r, kind, text, flags, at);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
   if (result == TextSearchResult::kNotFound) NotFound();
@@ -174,7 +177,8 @@ BOOL CNyxView::FindText(LPCSTR text, DWORD flags) {
     if (turned)
       if (auto* dlg = dynamic_cast<CTextSearchDlg*>(m_pTextSearchDlg)) dlg->Refresh();
     return TRUE;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
 }
@@ -222,7 +226,8 @@ void CNyxView::OnEditCopy() {
   HighlightSelection(0);
   try {
     control->Copy(formats);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
   HighlightSelection(1);
 }

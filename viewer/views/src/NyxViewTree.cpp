@@ -49,7 +49,8 @@ int CNyxView::CountBookmarks() {
   if (!control || !control->GetSafeHwnd() || IsPdfViewerMode()) return 0;
   try {
     return (int)control->GetBookmarks(nullptr, 0);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return 0;
   }
 }
@@ -115,7 +116,8 @@ std::vector<PAN_BOOKMARK> ReadBookmarks(CDOLVControl* control) {
     marks.resize(size_t(count));
     LRESULT filled = control->GetBookmarks(marks.data(), int(count));
     marks.resize(size_t(std::clamp<LRESULT>(filled, 0, count)));
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     marks.clear();
   } catch (std::bad_alloc&) {
     marks.clear();
@@ -235,7 +237,8 @@ int CNyxView::GetInitialTreeTab() {
       CVecEntityList components, nets;
       if (logic->ListEntitiesByType(components, ECAD_ENTITY_TYPE_COMPINST) > 0) return TREE_COMPONENTS;
       if (logic->ListEntitiesByType(nets, ECAD_ENTITY_TYPE_NET) > 0) return TREE_NETS;
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   return CountBookmarks() < 1 ? TREE_NONE : TREE_BOOKMARKS;

@@ -27,7 +27,7 @@ COLORREF GetDocBackgroundColor(CDOLVControl* control) {
   try {
     control->GetFile(info);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return kGrey;
   }
   const char* key = nullptr;
@@ -76,7 +76,7 @@ CString GetLayerName(CDOLVControl* control, int index) {
     layer.szName[sizeof layer.szName - 1] = '\0';
     return CString(layer.szName);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return CString();
   }
 }
@@ -275,8 +275,9 @@ void SetRender3DOnSelection(C3DSelector* selector, Render3D mode, int smooth) {
   if (mode == Render3D::Shaded) flag = smooth ? 0x20001 : 0x10001;
   try {
     selector->SetFlagOnSelected(flag, true);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
     // The engine's error object is process-wide and never deleted.
+    LogDOLVError(e);
   }
 }
 
@@ -286,7 +287,8 @@ void Select3DAncestorLevel(C3DMeasurePropSheetDlg* sheet, C3DClearanceDlg* clear
     if (sheet) sheet->SelectAncestorLevel(level);
     else if (clearance) clearance->SelectAncestorLevel(level);
     else if (selector) selector->SelectAncestorLevel(level);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
 }
 

@@ -92,7 +92,8 @@ BOOL Run3DViewpointDialog(CDOLVControl* control, CWnd* parent) {
   tagPAN_Point eye{}, target{}, up{};
   try {
     if (!Get3DViewDirection(control, eye, target, up)) return FALSE;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
   // The dialog asks for the direction toward the eye.
@@ -102,7 +103,8 @@ BOOL Run3DViewpointDialog(CDOLVControl* control, CWnd* parent) {
   if (dlg.DoModal() != IDOK) return FALSE;
   try {
     Set3DViewDirection(control, dlg.Eye(), dlg.Target(), dlg.Up(), TRUE);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
   return TRUE;

@@ -51,7 +51,7 @@ std::string C3DNodeNamer::GetNodeName(const CPanTreeInfo& node) {
       try {
         page = int(m_pControl->GetPage());
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
     }
     // The page's pattern takes the page number and nothing else.
@@ -83,7 +83,7 @@ bool C3DModelTreeInfo::Build() {
       control->GetModelTreeInfo(&asked, nullptr);
       root = &asked;
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
   m_indexOf.clear();

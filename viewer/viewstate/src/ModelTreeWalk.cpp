@@ -260,7 +260,7 @@ const CPanTreeInfo* TopNode(CDOLVControl& control, CPanTreeInfo& info) {
   try {
     control.GetModelTreeInfo(&info, nullptr);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return nullptr;
   }
   return info.GetSize() > 0 ? info.GetAt(0) : nullptr;
@@ -276,7 +276,7 @@ std::vector<std::pair<uint32_t, PAN_CtlDisplayItem>> Planes(CDOLVControl& contro
   try {
     control.GetDisplayItems(request);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   const auto* items = request.hItems ? static_cast<const PAN_CtlDisplayItem*>(::GlobalLock(request.hItems)) : nullptr;
   const auto* owners =
@@ -362,7 +362,7 @@ bool CModelTreeState::Apply(IPanViewStateProxy* proxy) {
       control->SetDisplayItem(item);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   proxy->RefreshTransformTools();
   return true;

@@ -32,7 +32,7 @@ bool Engine(F&& step) {
     step();
     return true;
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
 }

@@ -77,7 +77,7 @@ void CUserCoordSysMngr::DrawTripod(const CUserCoordSystem& system, bool current)
     control->GetTransform(3, &view, PAN_EntityRef());
     control->WorldToClient(origin);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return;
   }
   // System rotation, then the view's.

@@ -15,7 +15,8 @@ int CurrentPage(IPanViewStateProxy* proxy) {
   if (!control || !control->GetSafeHwnd()) return 1;
   try {
     return (int)control->GetPage();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return 1;
   }
 }

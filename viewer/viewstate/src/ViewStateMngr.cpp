@@ -80,7 +80,8 @@ bool CViewState2D::Capture() {
     m_high = {r.max.x, r.max.y, r.max.z};
     m_dRotation = control->GetRotation();
     m_nFlip = control->GetFlip();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return false;
   }
   m_dMarkupRotation = m_pProxy->GetMarkupRotation(0);
@@ -108,7 +109,8 @@ bool CViewState2D::Apply() {
     m_pProxy->SetMarkupRotation(m, 0);
     m_pProxy->Rotate(r);
     control->SetViewExtents(tagPAN_Rect{{m_low.x, m_low.y, m_low.z}, {m_high.x, m_high.y, m_high.z}});
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return false;
   }
   return true;
@@ -210,7 +212,7 @@ bool CViewState3D::Capture() {
     m_target = Of(camera.target);
     m_up = Of(camera.up);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
   return m_pTree->Capture(m_pProxy);
@@ -256,7 +258,7 @@ bool CViewState3D::Apply() {
         try {
           control->Request1122(reinterpret_cast<LPARAM>(&c));
         } catch (CDOLVException* e) {
-          e->Delete();
+          LogDOLVError(e);
         }
         ::RedrawWindow(control->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         // One frame's time; a clock that stands still is moved by it.
@@ -269,7 +271,7 @@ bool CViewState3D::Apply() {
     PAN_CtlCamera camera{Of(m_position), Of(m_target), Of(m_up)};
     control->Request1122(reinterpret_cast<LPARAM>(&camera));
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
   return m_pTree ? m_pTree->Apply(m_pProxy) : false;
@@ -525,7 +527,7 @@ bool CViewStateMngr::LoadImportedDesign(ImportedDesign& design, int page) {
   try {
     answer = control->SendMessageA(PAN_CTLM_IMPORTDESIGN, 0, reinterpret_cast<LPARAM>(&request));
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (answer == PAN_IMPORTDESIGN_FAILED || request.nRootID == 0) return false;
   m_pProxy->InvalidateModelTreeInfo();

@@ -151,7 +151,7 @@ BOOL CComDoc::OnSideFileOpened(CComControl* control, CComView* view) {
     PromptDocumentPassword(control);
     ApplySideKindSettings(control, view, m_crBackground, m_nKind == NYX_DOC_COMPARE_3D, true);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return FALSE;
   }
   return TRUE;
@@ -190,7 +190,7 @@ BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchroni
     if (synchronise && view && other && view->AreComparableFiles()) AlignSideToOther(other, control);
     if (CNyxApp* app = NyxGetApp()) app->AddToRecentFileList(path);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     ok = FALSE;
   }
   if (view) view->m_nSync1 = saved;

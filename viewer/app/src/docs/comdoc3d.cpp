@@ -94,7 +94,7 @@ BOOL CComDoc::Open3DFirst(CNyxFile* file, CDOLVControl* source, int page) {
     m_p3D->ReloadFileInfo();
     m_p3D->SendMessageA(PAN_CTLM_PAINT, 1, 0);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     taken = FALSE;
   }
   if (app) app->WriteProfileInt("Options", "DIBBackBuffer", backBuffer);
@@ -110,7 +110,7 @@ BOOL CComDoc::Open3DSecond(CNyxFile* file, int page) {
     m_p3D->ResetCompareState();
     taken = m_p3D->OpenCompareFile(path, UINT(page));
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     taken = FALSE;
   }
   m_nSecondCached = m_p3D->IsCachedRendition();
@@ -162,7 +162,7 @@ void CComDoc::RequestSideMetafiles() {
     try {
       if (m_p3D->GetStatus() != 0) return;
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       return;
     }
     PAN_CtlFileInfo first{}, second{};

@@ -18,7 +18,7 @@ void CNyxDoc::Serialize(CArchive& ar) {
     try {
       if (control) control->GetFile(shown);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
     bool showsNothing = !control || shown.nType == PAN_KIND_NONE;
     if (path.IsEmpty() || (showsNothing && path == m_serverView.path)) {
@@ -63,7 +63,7 @@ void CNyxDoc::Serialize(CArchive& ar) {
         control->SetViewExtents(record.extents);
         control->SetFgBgColor(1, record.background);
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
     }
   }
@@ -90,7 +90,7 @@ void CNyxDoc::OnShowControlBars(CFrameWnd* pFrameWnd, BOOL bShow) {
       control->SetViewExtents(m_serverView.extents);
       control->SetFgBgColor(1, m_serverView.background);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
 }

@@ -230,7 +230,8 @@ BOOL CNyxDoc::OnFileLoaded(LPCSTR path, CNyxView* view) {
     e->Delete();
     Info("\nCNyxDoc::OnOpenDocument()\n\tGot memory exception\n");
     return FALSE;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     Info("\nCNyxDoc::OnOpenDocument()\n\tGot DOLV exception\n");
     return FALSE;
   }

@@ -67,7 +67,8 @@ CNyxDoc::~CNyxDoc() {
   if (m_pViewControl) {
     try {
       m_pViewControl->DestroyWindow();
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     delete m_pViewControl;
     m_pViewControl = nullptr;
@@ -143,7 +144,8 @@ void CNyxDoc::TakeShownFile() {
   PAN_CtlFileInfo info;
   try {
     ReadFileInfo(m_pViewControl, info);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     std::memset(&info, 0, sizeof info);
   }
   CString shown = info.nType != PAN_KIND_NONE ? CString(info.szFile) : CString();
@@ -232,7 +234,8 @@ void CNyxDoc::SetTitle(LPCSTR text) {
   PAN_CtlFileInfo info;
   try {
     ReadFileInfo(m_pViewControl, info);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     std::memset(&info, 0, sizeof info);
   }
   CString title;
@@ -352,7 +355,8 @@ int CNyxDoc::GetMissingResourceCount(bool useCached) {
         for (const PAN_RESOURCEINFO& r : list)
           if (r.nType >= 0 && r.nType <= 4 && r.nFound == 0) ++count;
       }
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   return m_nMissingResourceCount = count;
@@ -430,7 +434,8 @@ void CNyxDoc::OnCloseDocument() {
     DropOverlays(view);
     try {
       m_pViewControl->DestroyWindow();
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     delete m_pViewControl;
     m_pViewControl = nullptr;

@@ -126,7 +126,8 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
   } catch (CMemoryException* e) {
     e->Delete();
     Info("\nCNyxDoc::OnOpenDocument()\n\tGot memory exception\n");
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     Info("\nCNyxDoc::OnOpenDocument()\n\tGot DOLV exception\n");
   }
   return FALSE;

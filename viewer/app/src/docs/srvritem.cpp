@@ -95,7 +95,7 @@ BOOL CNyxSrvrItem::OnDraw(CDC* pDC, CSize& rSize) {
     request.rcDest = client;
     control->RenderOntoDC(request);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return FALSE;
   }
 

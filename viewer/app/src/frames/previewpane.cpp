@@ -420,7 +420,8 @@ void CPreviewWnd::LoadBookmarks(CDOLVControl* control) {
         marks.resize(size_t(count));
         control->GetBookmarks(marks.data(), count);
       }
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       marks.clear();
     }
   }

@@ -53,7 +53,8 @@ bool Engine(F&& request) {
   try {
     request();
     return true;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return false;
   }
 }

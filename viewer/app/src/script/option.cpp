@@ -57,7 +57,8 @@ int SetDisplaySwitch(const char* key, int on) {
   if (CNyxView* view = ControlView()) {
     try {
       view->GetViewControl()->Regen(0);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   return 1;
@@ -93,7 +94,8 @@ int SetBaseFont(const char* face, const char* style, int points) {
   if (CNyxView* view = ControlView()) {
     try {
       view->GetViewControl()->SetBaseFont(font);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
   }
   return 1;

@@ -44,7 +44,8 @@ int RunPage(CNyxScript& script, ScriptArgs& args) {
   int count = 0;
   try {
     count = view->GetViewControl()->GetNumPages();
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return script.Fail("the document does not tell its pages");
   }
   if (page < 1 || page > count)
@@ -66,7 +67,8 @@ int RunPageTitle(CNyxScript& script, ScriptArgs& args) {
     if (count <= 0) return 0;
     marks.resize((size_t)count);
     control->GetBookmarks(marks.data(), count);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return 0;
   } catch (std::bad_alloc&) {
     return 0;

@@ -74,7 +74,8 @@ int RunBlock(CNyxScript&, ScriptArgs& args) {
       CNyxApp::Report("block: %s", name);
       return 1;
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return 0;
   }
   CNyxApp::Report("block: %s not found", args.words[1]);
@@ -116,7 +117,8 @@ int RunLayer(CNyxScript& script, ScriptArgs& args) {
     try {
       if (SetLayer(control, args.words[i], on)) ++changed;
       else CNyxApp::Report("layer: %s not found", args.words[i]);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       return 0;
     }
   }

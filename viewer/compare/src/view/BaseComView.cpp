@@ -679,7 +679,7 @@ void CBaseComView::Zoom(int kind, double factor) {
       GetZoomPageRange(c, page);
       page = BoundingCubeOf(c, page);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       return;
     }
   } else {

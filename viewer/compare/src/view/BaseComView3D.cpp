@@ -93,7 +93,7 @@ void CBaseComView::SetActive3DWindow(CWnd* window) {
         Place3DControl();
         c->Paint();
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
     }
     // The window left shows its snapshot again.
@@ -167,7 +167,7 @@ int CBaseComView::Render3DSnapshots() {
       c->SetMode(0, mode);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     ok = FALSE;
   }
   m_nSync1 = saved;
@@ -269,7 +269,7 @@ void CBaseComView::RefreshCompareSides() {
     if (c->IsModelLoaded()) c->SetCompareMode(GetActiveCompareSide());
     c->SetLMBAction(3);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   DeleteGdiObjects();
   Zoom(3, 1.0);
@@ -341,7 +341,7 @@ void CBaseComView::SyncTreeFromControl() {
     std::vector<uint32_t> ids = c->GetSelectedIds();
     for (uint32_t id : ids) c->SelectEntity(1, PAN_EntityRef(ToCompareNode(c, id), nullptr));
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   m_bSelectionSync = 1;
 }
@@ -402,7 +402,7 @@ void CBaseComView::SetSelectionVisibility(BOOL show) {
       }
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   RefreshSnapshots();
 }
@@ -433,7 +433,7 @@ void CBaseComView::Create3DHelpers() {
       try {
         page = int(c->GetPage());
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
     }
     m_pUserCoordSysMngr = new CUserCoordSysMngr(&m_viewProxy, page);
@@ -471,7 +471,7 @@ void CBaseComView::RefreshModelTree(BOOL rebuild, BOOL, BOOL, int resync, int, B
   try {
     m_pModelTree->Refresh(resync ? TRUE : FALSE, &flags, &states);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   m_bTreeReentry = 0;
 }
@@ -541,7 +541,7 @@ tagPAN_Rect CBaseComView::Get3DRange(int kind, const std::vector<PanNodeRef>& en
     range.min = {r.low.x, r.low.y, r.low.z};
     range.max = {r.high.x, r.high.y, r.high.z};
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     range = {};
   }
   return range;

@@ -21,7 +21,7 @@ BOOL CreateCompareModelSide(C3DComControl*& model, CComView* view, PAN_NOTIFYPRO
     model->Create3D(kOffScreen, view, 100, notify, nullptr, FALSE);
     if (password) model->SetPassword(password);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     delete model;
     model = nullptr;
     return FALSE;
@@ -58,7 +58,7 @@ BOOL CreateCompareFileSides(CComControl*& first, CComControl*& second, CComView*
       c->SetWindowText(CTranslationUtils::sTranslate(titles[i]));
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return FALSE;
   }
   return TRUE;
@@ -71,7 +71,7 @@ void DropCompareSide(CComControl*& side, CComView* view) {
   try {
     side->DestroyWindow();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   delete side;
   side = nullptr;
@@ -138,7 +138,7 @@ BOOL RebuildResultSide(CComControl*& result, CComControl* first, CComView* view,
       fresh->EnableCaps(0x1E0, FALSE);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     delete fresh;
     view->InvalidateRect(&place, TRUE);
     return FALSE;

@@ -241,7 +241,7 @@ BOOL CComView::PreparePrintPages(CPrintInfo* info) {
       job->m_pages.push_back(std::move(request));
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return FALSE;
   }
   return TRUE;

@@ -302,7 +302,7 @@ BOOL CComView::LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondP
       if (!GetModelTreePane()) CreateModelTreePane();
       RefreshCompareSides();
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       ok = FALSE;
     }
     PopCursor();
@@ -323,7 +323,7 @@ BOOL CComView::LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondP
     RefreshView(b, FALSE, FALSE);
     RefreshView(a, TRUE, FALSE);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     ok = FALSE;
   }
   PopCursor();

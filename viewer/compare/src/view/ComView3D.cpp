@@ -145,7 +145,7 @@ BOOL CComView::SwitchCompareType(int type, LPCSTR first, LPCSTR second, int firs
       try {
         c->ClearSels();
       } catch (CDOLVException* e) {
-        e->Delete();
+        LogDOLVError(e);
       }
     }
     SetTreeOption(1);

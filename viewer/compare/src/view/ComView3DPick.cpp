@@ -58,7 +58,7 @@ void CBaseComView::PickAt(UINT flags, int x, int y) {
   try {
     Select3DBodyAtPoint(GetConvertView(), flags, POINT{x, y});
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   m_bTreeReentry = guard;
 }
@@ -74,7 +74,7 @@ void CBaseComView::Set3DToolMode(int mode) {
     else m_pModelTree->RestoreSelection();
     if (m_p3DSelector) m_p3DSelector->ReloadSelection();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -87,7 +87,7 @@ int CBaseComView::OnSelectionChanged() {
       m_p3DSelector->ReloadSelection();
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   // The compare state of the tree's current row: 0 unchanged, 1 removed,
   // 2 added, 3 modified, 4 moved.

@@ -63,7 +63,7 @@ BOOL CComView::BuildAncestorMenu(POINT point, int node) {
     if (!snap.HitTest(point.x, point.y, 0)) return FALSE;
     CollectNodeAncestors(c, snap.GetHitRef(), chain);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return FALSE;
   }
   // What lies above both models (the engine's import of the second) is
@@ -91,7 +91,7 @@ void CBaseComView::ApplyModelTreeSelection() {
   try {
     m_pModelTree->ApplyTreeSelection();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   m_bTreeReentry = guard;
   RefreshSnapshots();
@@ -102,7 +102,7 @@ void CBaseComView::ShowModelTreeNode(int row, BOOL show) {
   try {
     m_pModelTree->ShowNode(show != FALSE, row);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   RefreshSnapshots();
 }
@@ -112,7 +112,7 @@ void CBaseComView::ToggleModelTreeItemSelection() {
   try {
     m_pModelTree->ToggleTreeItemSelection();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -121,7 +121,7 @@ void CBaseComView::SyncTreeSelection() {
   try {
     m_pModelTree->SyncSelection();
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 

@@ -43,7 +43,7 @@ void CComView::OnHideRest3D() {
     c->SetVisible(false, PAN_EntityRef(0, nullptr));
     if (m_pModelTree) m_pModelTree->SyncNodeStates(nullptr, 0, -1);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return;
   }
   SetSelectionVisibility(TRUE);
@@ -115,7 +115,7 @@ void CComView::OnAncestorLevel(UINT id) {
     if (C3DMeasurePropSheetDlg* sheet = m_p3DMeasureSheet) sheet->SelectAncestorLevel(level);
     else if (m_p3DSelector) m_p3DSelector->SelectAncestorLevel(level);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 

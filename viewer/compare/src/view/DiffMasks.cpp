@@ -94,7 +94,7 @@ int CBaseComView::RenderDifferenceMasks(HBITMAP* onlyFirst, HBITMAP* onlySecond,
     MapRangeToControl(second, other, TRUE, 1.0);
     RenderSideBlack(second, dc[1], target, other);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     cleanUp();
     for (HBITMAP b : bm) ::DeleteObject(b);
     return 0;

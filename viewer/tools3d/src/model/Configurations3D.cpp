@@ -25,7 +25,7 @@ bool C3DConfigurations::HasConfigurationName(uint32_t node, std::string* name) c
   try {
     if (!control->GetPMIConfiguration(PAN_EntityRef(node, nullptr), found)) return false;
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
   if (name) *name = found;
@@ -52,7 +52,7 @@ boost::shared_ptr<zeph::CPanConfigurationNode> C3DConfigurations::FindConfigurat
     boost::shared_ptr<zeph::CPanConfigurationNode> configuration = set->GetConfiguration(name);
     return configuration ? configuration->Copy() : nullptr;
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return nullptr;
   }
 }
@@ -70,7 +70,7 @@ bool C3DConfigurations::Activate(const boost::shared_ptr<zeph::CPanConfiguration
     }
     control->Request1150(reinterpret_cast<LPARAM>(&record));
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
     return false;
   }
   return true;
@@ -94,7 +94,7 @@ bool C3DConfigurations::ActivateSelected() {
       control->ClearSels();
       m_pView->SuspendTreeSync(old);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       cleared = false;
     }
   }
@@ -107,7 +107,7 @@ bool C3DConfigurations::ActivateSelected() {
       for (int kind : {0, 2, 3, 1}) tree->SyncNodeStates(nullptr, kind, -1);
       tree->SyncSelection();
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       return false;
     }
   }

@@ -112,7 +112,7 @@ void C3DModelTree::Rebuild(BOOL resync, const PmiFilter* filter, const PmiVisibi
   try {
     Refresh(resync, filter, visibility);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 

@@ -192,7 +192,8 @@ CManipBox CManipulator::FitBox(const std::vector<PanNodeRef>& nodes) const {
     r.dwFlags = DOLV_BBOX_ORIENTED;
     try {
       m_pControl->GetEntityBBox(r);
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
       continue;  // a node without a box adds nothing
     }
     box = Union(box, FromOriented(r.oriented));
@@ -327,8 +328,9 @@ void CManipulatorMngr::Highlight(bool clear) {
       r.nValues[3] = ProfileInt("HIGHLIGHTCOLOR", 255);
       control->ShowEntity(r);
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
     // The highlight is the engine's; a refusal leaves it as it was.
+    LogDOLVError(e);
   }
 }
 
@@ -363,7 +365,8 @@ int CSnapManipulator::FindHandle(const tagPAN_Point& origin, const tagPAN_Point&
     hit.direction = direction;
     try {
       m_pControl->GetEntityInfo8(reinterpret_cast<LPARAM>(&hit));
-    } catch (CDOLVException*) {
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
     }
     const auto* ref = boost::any_cast<PAN_EntityRef>(&hit.result);
     if (ref && ref->first != 0 && m_pManager->GetCurrent()) {
@@ -376,7 +379,8 @@ int CSnapManipulator::FindHandle(const tagPAN_Point& origin, const tagPAN_Point&
         body.nId = id;
         try {
           m_pControl->GetParentNode(body);
-        } catch (CDOLVException*) {
+        } catch (CDOLVException* e) {
+          LogDOLVError(e);
           break;
         }
         id = body.nParentId;

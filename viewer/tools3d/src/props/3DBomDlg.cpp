@@ -49,7 +49,7 @@ C3DBomDlg::~C3DBomDlg() {
     try {
       control->SetPair1147(8, 0);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
 }
@@ -62,7 +62,7 @@ BOOL C3DBomDlg::CreateTool(CWnd* parent) {
   try {
     m_pBom->Build();
   } catch (CDOLVException* e) {
-    e->Delete();  // a document without a model: no rows
+    LogDOLVError(e);  // a document without a model: no rows
   }
   m_list.SetHeadings(CTranslationUtils::sTranslate("COUNT", "Count") + ",60;" +
                      CTranslationUtils::sTranslate("PARTNAME", "Part Name") + ",220");

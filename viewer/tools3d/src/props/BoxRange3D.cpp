@@ -28,7 +28,7 @@ void GetNodesBoxRange(CDOLVControl* control, const std::vector<PanNodeRef>& node
     try {
       control->GetEntityBBox(request);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       continue;  // a node without a box adds nothing
     }
     const tagPAN_Rect& r = request.range;
@@ -49,7 +49,7 @@ bool GetNodesOrientedBox(CDOLVControl* control, const std::vector<PanNodeRef>& n
     try {
       control->GetEntityBBox(request);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       continue;
     }
     const CPanOrientedRange o = request.oriented;

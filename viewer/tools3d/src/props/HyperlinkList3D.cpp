@@ -49,7 +49,8 @@ CHyperlinkList::CHyperlinkList(CWnd* parent, IPanConvertView* view) : m_pParent(
   try {
     entity = control->GetEntityAccess()->GetEntityById(PAN_EntityRef(nodes[0].id, nullptr));
     if (!entity || !entity->GetAttribute(DOLV_ATTRIB_HYPERLINK, links)) return;
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return;
   }
   const auto* fields = boost::any_cast<CPanAttribList>(&links);

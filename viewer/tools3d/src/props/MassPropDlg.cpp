@@ -351,7 +351,7 @@ CNyxMassPropDlg::~CNyxMassPropDlg() {
     try {
       control->SetPair1147(8, 0);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
 }

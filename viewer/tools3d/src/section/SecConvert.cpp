@@ -187,7 +187,7 @@ void CSecConvert::PrepareGeometry() {
     }
     if (planes.hEntities) GlobalFree(planes.hEntities);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -315,7 +315,7 @@ int CSecConvert::Write() {
     try {
       m_pControl->Request1132(reinterpret_cast<LPARAM>(&request));
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       request.hCurves = nullptr;
     }
   };

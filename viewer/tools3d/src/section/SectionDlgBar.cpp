@@ -183,7 +183,7 @@ CNyxSecDlgBar::~CNyxSecDlgBar() {
     try {
       control->SetPair1147(8, 0);  // the engine's tool state back to rest
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   }
 }
@@ -264,7 +264,7 @@ void CNyxSecDlgBar::ComputeModelBox() {
     if (m_pOwner) m_pOwner->GetNodesRange(Targets(), 0, m_modelBox);
     if (IsEmpty(m_modelBox) && control && control->GetSafeHwnd()) control->GetPageSize(m_modelBox, 0);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   if (IsEmpty(m_modelBox)) m_modelBox = tagPAN_Rect{};
 }
@@ -321,7 +321,7 @@ int CNyxSecDlgBar::OnSelectionChanged() {
       break;
     }
     } catch (CDOLVException* e) {
-      e->Delete();  // an engine without planes: the bar's own plane stays
+      LogDOLVError(e);  // an engine without planes: the bar's own plane stays
     }
   }
   m_bFirstActivation = false;
@@ -438,13 +438,13 @@ void CNyxSecDlgBar::ApplySection(BOOL final) {
     control->SetDisplayItem(plane);
   }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   try {
     if (C3DModelTree* tree = m_pOwner ? m_pOwner->GetModelTree() : nullptr)
       tree->SyncNodeStates(m_selectedNodes.empty() ? nullptr : &m_selectedNodes, 1, m_nCutOption != kNoCut ? 1 : 0);
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
   Repaint();
   UpdateExportButton();
@@ -617,7 +617,7 @@ void CNyxSecDlgBar::ShowPickEntities(bool show) {
     control->ShowEntity(request);
   }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -705,7 +705,7 @@ void CNyxSecDlgBar::RefreshSection() {
     try {
       control->Request1132(reinterpret_cast<LPARAM>(&request));
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
       request.hCurves = nullptr;
     }
     if (request.hCurves) {

@@ -93,8 +93,9 @@ void ClearSectionPlanes(CDOLVControl* control, std::vector<PanNodeRef> nodes) {
       remove.nFlags = PAN_SECTION_ALL;
       control->SetDisplayItem(remove);
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
     // The engine's error ends the removal.
+    LogDOLVError(e);
   }
 }
 
@@ -109,7 +110,7 @@ void RemoveModelNodes(CDOLVControl* control, const std::vector<PanNodeRef>& node
     try {
       control->ShowEntity(request);
     } catch (CDOLVException* e) {
-      e->Delete();
+      LogDOLVError(e);
     }
   };
   try {
@@ -133,7 +134,7 @@ void RemoveModelNodes(CDOLVControl* control, const std::vector<PanNodeRef>& node
       if (parent.nParentId != 0 && siblings < 2) remove(parent.nParentId, page);
     }
   } catch (CDOLVException* e) {
-    e->Delete();
+    LogDOLVError(e);
   }
 }
 
@@ -146,7 +147,8 @@ BOOL ChangeSelectionColour(CDOLVControl* control, C3DSelector* selector, CWnd* p
   selector->GetSelectedNodes(&nodes, true);
   try {
     for (const PanNodeRef& node : nodes) control->SetColor(colour, PAN_EntityRef(uint32_t(node.id), nullptr));
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
   }
   return TRUE;
 }
@@ -165,7 +167,8 @@ bool PickBodyAncestors(CDOLVControl* control, HWND owner, POINT point, bool refu
       if (info.nWord1 == 5) return false;
     }
     CollectNodeAncestors(control, hit, chain);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return false;
   }
   return true;
@@ -187,8 +190,9 @@ void ResetNodeTransforms(CDOLVControl* control, C3DModelTree* tree, std::vector<
       if (fitWhole) fitWhole();
       if (tree) tree->SyncNodeStates(nullptr, 2, 0);
     }
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
     // The engine's error object is process-wide and never deleted.
+    LogDOLVError(e);
   }
 }
 
@@ -215,7 +219,8 @@ BOOL AlignCameraToPlacement(CDOLVControl* control, uint32_t node) {
     double d = std::sqrt((e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y) + (e.z - p.z) * (e.z - p.z));
     if (!(d > 0)) d = 1;
     return Set3DViewDirection(control, tagPAN_Point{n.x * d, n.y * d, n.z * d}, tagPAN_Point{0, 0, 0}, y, TRUE);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
     return FALSE;
   }
 }
