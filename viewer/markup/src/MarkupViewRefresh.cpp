@@ -4,6 +4,7 @@
 // Consolidation's user data: the sets of the merged markups taken over into
 // the new markup, and dropped again.
 #include <DOLVControl.h>
+#include <LayersetHelper.h>
 #include <MarkupToolbarHooks.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
@@ -30,11 +31,10 @@ void CMarkupView::RefreshAfterMarkupChange(BOOL menus) {
   }
   if (m_pUserDataSets) m_pUserDataSets->SetPageKeys(-1);
   // An ECAD page shows the layer set the markup now active (or the document,
-  // outside markup mode) keeps for it.
+  // outside markup mode) keeps for it, as a page switch does.
   INyxViewDocument* doc = GetViewDocument();
   if (doc && doc->IsEcadDocument()) {
-    std::string name = GetLayersetHelper().GetActiveLayersetName(-1);
-    if (!name.empty()) GetLayersetHelper().ApplyLayerset(name);
+    ApplyEcadPageLayerset(this);
     InvalidateViewRect(nullptr, FALSE);
   }
   FillUserViewsTab(FALSE);

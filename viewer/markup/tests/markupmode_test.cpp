@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <DOLVControl.h>
+#include <ctlbase/ctltest.h>
 #include <MarkupDMS.h>
 #include <MarkupEntityInfo.h>
 #include <MarkupFileDlgs.h>
@@ -1137,6 +1138,19 @@ TEST_F(MarkupModeTest, AMarkupMadeActiveBringsItsLayerSetAndTheCoordinateSystems
   EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0);
   EXPECT_FALSE(bottomShown()) << "markup 0's layer set of the page";
   EXPECT_EQ(systems->GetCurrentPage(), (int)control.GetPage()) << "the systems of the page shown";
+
+  // Markup 1's set of the page was made for other layers: it is not applied.
+  Markup()->SetActiveMarkup(1);
+  std::vector<PAN_LAYER> foreign = layers;
+  for (PAN_LAYER& l : foreign) l.nState = 1;
+  std::strcpy(foreign[1].szName, "INNER");
+  ASSERT_TRUE(view->GetLayersetMngr()->SetLayerset(1, n, "foreign", foreign.data()));
+  Markup()->SetActiveMarkup(0);
+  ctlbase::test::ClearMessageLog(control.GetHwnd());
+  view->SwitchActiveMarkup(0, 1);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1);
+  EXPECT_EQ(ctlbase::test::CountMessages(control.GetHwnd(), PAN_CTLM_SETLAYERSTATE), 0);
+  EXPECT_FALSE(bottomShown());
   ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
 }
 

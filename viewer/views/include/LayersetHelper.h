@@ -24,6 +24,11 @@ class CLayersetHelper {
   // Applies a user set of the current page, else the document's set of that
   // name (with its flip and range).
   void ApplyLayerset(const std::string& name);
+  // The layer set active on the current page of an ECAD view applied again
+  // (after a page switch, or when the markup view changes markup files): a
+  // user set only when it was made for the document's layers, else the
+  // document's set of that name. False when nothing was applied.
+  bool ApplyPageLayerset();
   // Applies the set and makes it the page's active one; unless forced,
   // nothing when it is active already. False without entity access or user
   // layer sets.
@@ -39,6 +44,9 @@ class CLayersetHelper {
  private:
   int CurrentPage() const;
   int LayerCount() const;
+  // The document's layers: its default set over the drawing's states; empty
+  // without entity access or layers.
+  void DocumentLayers(std::vector<struct PAN_LAYER>& layers) const;
   // The document set's records, flip and range; false when it has none.
   bool ReadDocumentSet(const std::string& name, std::vector<struct PAN_LAYER>& records, int& flip,
                        double range[4]) const;
@@ -50,3 +58,6 @@ class CLayersetHelper {
 // and flips the view to type - 1 for a type 1 to 4 (none, x, y, xy) that
 // differs from the control's flip; repaints when something changed.
 void ApplyLayersetExtents(IPanConvertView* view, int flipType, double x1, double y1, double x2, double y2);
+// The layer set of the current page applied again to an ECAD view
+// (CLayersetHelper::ApplyPageLayerset); nothing for any other view.
+bool ApplyEcadPageLayerset(IPanConvertView* view);

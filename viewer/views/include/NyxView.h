@@ -1060,8 +1060,11 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int GetEcadSelectionCount();
   // The application's cross-probe manager; null without application.
   static CCrossProbeManager* GetCrossProbeManager();
-  // The navigation panel follows a tree item chosen in the 2D tree panel.
-  void SelectFromNavigationTree(int item, DWORD_PTR data);
+  // The navigation panel follows a tree item chosen in the 2D tree panel
+  // (data: the tree's ECAD exchange record): in a 2D ECAD view with panel and
+  // selector, the panel is bound to the shown tree and selects from it.
+  // False (nothing done) in any other view.
+  BOOL SelectFromNavigationTree(int item, DWORD_PTR data);
   // Closes the ECAD tool windows: on close, reload and page switch.
   void DestroyEcadDialogs();
   void DestroyEntitySearchDlg(BOOL del);

@@ -68,6 +68,10 @@ void GoToNetInstances(IPanConvertView* view, CWnd* parentFrame, const std::funct
 
 // ---- 3D commands both views answer alike ----
 class C3DClearanceDlg;
+class C3DModelTree;
+// The model tab refreshed with the PMI filter and visibility the user
+// stored (rebuilt when the tree's page changed); an engine error is logged.
+void RefreshModelTab(C3DModelTree* tree, BOOL resync);
 class C3DMeasurePropSheetDlg;
 class C3DSelector;
 // The standard views in the menus' order: 0 isometric, 1 top, 2 bottom,

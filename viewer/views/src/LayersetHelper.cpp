@@ -86,6 +86,45 @@ void CLayersetHelper::ApplyLayerset(const std::string& name) {
   ApplyLayersetExtents(m_pView, flip, range[0], range[1], range[2], range[3]);
 }
 
+void CLayersetHelper::DocumentLayers(std::vector<PAN_LAYER>& layers) const {
+  layers.clear();
+  CEntityAccess* access = Access(m_pView);
+  int count = LayerCount();
+  if (!access || count <= 0) return;
+  // Its default set over the drawing's states.
+  layers.assign((size_t)count, PAN_LAYER{});
+  CDOLVControl* control = m_pView->GetViewControl();
+  IgnoreDOLVError([&] { control->GetLayerState(layers.data(), count, 0); });
+  C2DLayerSet(access, ECAD_LAYERSET_DEFAULT).ApplyToLayers(layers.data(), count, true);
+}
+
+bool CLayersetHelper::ApplyPageLayerset() {
+  CEntityAccess* access = Access(m_pView);
+  C2DLayersetMngr* sets = m_pView ? m_pView->GetLayersetMngr() : nullptr;
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  if (!access || !sets || !control || !control->GetSafeHwnd() || !m_pView->IsEcad2DView()) return false;
+  const int page = access->GetPage();
+  const int count = LayerCount();
+  const std::string name = sets->GetActiveLayersetName(page);
+  if (count <= 0) return false;
+  std::vector<PAN_LAYER> records((size_t)count);
+  if (sets->HasLayerset(page, name)) {
+    // A user set made for other layers would set the states of layers it
+    // does not know: it is applied only when its layers are the document's.
+    std::vector<PAN_LAYER> layers;
+    DocumentLayers(layers);
+    if (!sets->GetLayerStates(page, count, name, records.data()) ||
+        !C2DLayersetMngr::HaveSameLayers(count, records.data(), layers.data()))
+      return false;
+  } else {
+    int flip = 0;
+    double range[4] = {};
+    if (!ReadDocumentSet(name, records, flip, range)) return false;
+  }
+  m_pView->SetLayerStates(records.data(), count, -1);
+  return true;
+}
+
 bool CLayersetHelper::SetActiveLayerset(const std::string& name, int page, bool force) {
   C2DLayersetMngr* sets = m_pView ? m_pView->GetLayersetMngr() : nullptr;
   if (!Access(m_pView) || !sets) return false;
@@ -127,13 +166,7 @@ int CLayersetHelper::GetLayersetNames(std::vector<std::string>& names, int kind,
     sets->GetNames(page, user, true);
     int count = fittingOnly ? LayerCount() : 0;
     std::vector<PAN_LAYER> layers, stored;
-    if (fittingOnly && access && count > 0) {
-      // The document's layers: its default set over the drawing's states.
-      layers.assign((size_t)count, PAN_LAYER{});
-      CDOLVControl* control = m_pView->GetViewControl();
-      IgnoreDOLVError([&] { control->GetLayerState(layers.data(), count, 0); });
-      C2DLayerSet(access, ECAD_LAYERSET_DEFAULT).ApplyToLayers(layers.data(), count, true);
-    }
+    if (fittingOnly) DocumentLayers(layers);
     for (const std::string& name : user) {
       if (fittingOnly) {
         if (layers.empty()) continue;
@@ -147,6 +180,8 @@ int CLayersetHelper::GetLayersetNames(std::vector<std::string>& names, int kind,
   }
   return 1;
 }
+
+bool ApplyEcadPageLayerset(IPanConvertView* view) { return CLayersetHelper(view).ApplyPageLayerset(); }
 
 void ApplyLayersetExtents(IPanConvertView* view, int flipType, double x1, double y1, double x2, double y2) {
   CDOLVControl* control = view ? view->GetViewControl() : nullptr;

@@ -1,5 +1,6 @@
 // The main view: engine control from the document, file information, paging,
 // fitting and the commands queued from document content.
+#include <DOLVPDFControl.h>
 #include <ExtractedFiles.h>
 #include <NyxView.h>
 #include <NyxView3DModel.h>
@@ -101,7 +102,10 @@ void CNyxView::OnSize(UINT type, int cx, int cy) {
   GetMinimumViewSize(least);
   int width = std::max<int>(rect.right - rect.left, least.cx);
   int height = std::max<int>(rect.bottom - rect.top, least.cy);
-  control->MoveWindow(rect.left, rect.top, width, height, TRUE);
+  // A control that can show a PDF in the PDF viewer's window moves all of
+  // its windows, also while that window is of another process.
+  if (auto* pdf = dynamic_cast<CDOLVPDFControl*>(control)) pdf->PlaceWindows(rect.left, rect.top, width, height, TRUE);
+  else control->MoveWindow(rect.left, rect.top, width, height, TRUE);
 }
 
 void CNyxView::RefreshFileInfo() {

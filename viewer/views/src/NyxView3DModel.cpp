@@ -333,10 +333,8 @@ BOOL CNyxView::ShowModelTree() {
     if (control && control->GetSafeHwnd()) control->Invalidate();
     if (bookmarks > 0) m_pViewTreePanel->AddTab(TREE_BOOKMARKS);
     m_pViewTreePanel->ShowDialogBar(false);
-    if (m_pModelTree) {
-      m_pModelTree->m_nPage = 0;
-      m_pModelTree->Refresh(TRUE);
-    }
+    // The model tab is built afresh, with the PMI the user lists.
+    if (m_pModelTree) m_pModelTree->m_nPage = 0;
     RefreshViewTreeTabs(TRUE, TRUE, TRUE, FALSE, 0, TRUE);
     m_pViewTreePanel->RecalSize(false);
     return TRUE;
@@ -362,12 +360,7 @@ void CNyxView::SetUpTreePanels3D() {
   if (m_p3DSelector) m_p3DSelector->LoadHighlightSettings();
   if (!ShowModelTree() || !m_pViewTreePanel) return;
   // A panel kept from an earlier document lists this one's model.
-  if (m_pModelTree) {
-    try {
-      m_pModelTree->Refresh(TRUE);
-    } catch (CDOLVException*) {
-    }
-  }
+  RefreshModelTab(m_pModelTree, TRUE);
   if (show) {
     m_pViewTreePanel->ShowDialogBar(true);
     m_pViewTreePanel->RestoreTabPositions(TREE_MODELS);

@@ -14,6 +14,7 @@
 #include <ModelCommands3D.h>
 #include <ModelTools3D.h>
 #include <ViewDirection3D.h>
+#include <ViewHelpers.h>
 #include <ctlbase/panmodel.h>
 
 #include <cmath>
@@ -39,10 +40,8 @@ void CNyxView::RefreshModelTree(BOOL rebuild, BOOL, BOOL panel, int resync, int,
   CDOLVControl* control = GetViewControl();
   if (!control || !m_pModelTree) return;
   if (rebuild) {
-    C3DModelTree::PmiFilter flags;
-    C3DModelTree::PmiVisibility states;
-    LoadPmiVisibilitySettings(flags, states);
-    m_pModelTree->Rebuild(resync ? TRUE : FALSE, &flags, &states);
+    m_pModelTree->m_nPage = 0;
+    RefreshModelTab(m_pModelTree, resync ? TRUE : FALSE);
   }
   if (panel) RefreshViewTreeTabs(TRUE, FALSE, FALSE, resync ? TRUE : FALSE, 0, FALSE);
   if (display && control->GetSafeHwnd()) control->Invalidate(FALSE);

@@ -3,9 +3,11 @@
 // refreshing the transform tools, and the page switch that turns the view
 // between the 2D and 3D pages of a file.
 #include <3DLogic.h>
+#include <CrossProbe.h>
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <IPanApp.h>
+#include <LayersetHelper.h>
 #include <Manipulator3D.h>
 #include <ModelCommands3D.h>
 #include <ModelTools3D.h>
@@ -163,6 +165,12 @@ int CNyxView::EnterPage(CDOLVControl* control, int page) {
       states->UnlinkKey(page);
       states->ApplyViewState(state);
     }
+    // An ECAD page shows the layer set the user chose for it.
+    if (IsEcad2DView()) {
+      ApplyEcadPageLayerset(this);
+      RefreshEcadDisplay(FALSE);
+    }
+    if (m_pCrossProbingDlg && m_pCrossProbingDlg->GetSafeHwnd()) m_pCrossProbingDlg->UpdateDesignInfo();
   }
   if (Is3D()) {
     HideTreePanel();

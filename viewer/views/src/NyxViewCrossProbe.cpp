@@ -16,6 +16,7 @@
 #include <NyxViewCrossProbe.h>
 #include <NyxViewEcad.h>
 #include <NyxViewNav.h>
+#include <ViewStateMngr.h>
 #include <uilang.h>
 #include <viewcore/ecadkeys.h>
 
@@ -34,9 +35,13 @@ BOOL CNyxView::IsCrossProbeCapable() {
     if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { block = control->GetBlock(); });
     if (block != 0) return FALSE;
   }
-  // A schematic or a board; the 3D model of a board carries the board's
-  // mark in its own file information.
-  return (m_fileInfo.dwHints & 0x180000) ? TRUE : FALSE;
+  // A schematic or a board.
+  if (m_fileInfo.dwHints & 0x180000) return TRUE;
+  // A 3D model with a board's model among the designs imported into it.
+  if (Is3DView() && m_pDesigns)
+    for (const ImportedDesign& design : *m_pDesigns)
+      if (design.loaded && (design.fileInfo.dwHints & 0x100000)) return TRUE;
+  return FALSE;
 }
 
 void CNyxView::OnUpdateFileEcadCrossprobe(CCmdUI* ui) {
@@ -275,12 +280,7 @@ void CNyxView::OnViewEcadEntityBrowser() {
   if (m_pEntitySearchDlg->GetSafeHwnd()) m_pEntitySearchDlg->ShowWindow(SW_SHOW);
 }
 
-LRESULT CNyxView::OnEcadTreeMessage(WPARAM w, LPARAM l) {
-  if (!IsEcad2DView() || !m_pNavigationPanel || !m_pEcadSelector) return 0;
-  m_pNavigationPanel->SetTree(GetViewTreePanel());
-  m_pNavigationPanel->SelectFromTree((int)w, reinterpret_cast<ECAD_TreeMsg*>(l), m_pEcadSelector);
-  return 1;
-}
+LRESULT CNyxView::OnEcadTreeMessage(WPARAM w, LPARAM l) { return SelectFromNavigationTree(int(w), DWORD_PTR(l)); }
 
 LRESULT CNyxView::OnEcadLayerDlgClosed(WPARAM, LPARAM) {
   DestroyEcadLayerDlg(TRUE);

@@ -307,10 +307,11 @@ CCrossProbeManager* CNyxView::GetCrossProbeManager() {
 
 int CNyxView::GetEcadSelectionCount() { return m_pEcadSelector ? m_pEcadSelector->GetCount() : 0; }
 
-void CNyxView::SelectFromNavigationTree(int item, DWORD_PTR data) {
-  // The navigation panel comes with the cross-probing tools; until then a
-  // tree item selects nothing.
-  (void)item, (void)data;
+BOOL CNyxView::SelectFromNavigationTree(int item, DWORD_PTR data) {
+  if (!IsEcad2DView() || !m_pNavigationPanel || !m_pEcadSelector) return FALSE;
+  m_pNavigationPanel->SetTree(GetViewTreePanel());
+  m_pNavigationPanel->SelectFromTree(item, reinterpret_cast<ECAD_TreeMsg*>(data), m_pEcadSelector);
+  return TRUE;
 }
 
 // ---- ECAD tool windows ---------------------------------------------------------
@@ -452,6 +453,8 @@ void GoToNetInstances(IPanConvertView* view, CWnd* parentFrame, const std::funct
   selector->Clear(TRUE, 0);
   if (there) selector->Select(CVecEntityList{there});
   selector->ShowSelection();
+  // The net is the navigation panel's current entity too.
+  if (CNavigationPanel* panel = view->GetNavigationPanel()) selector->FillNavigationPanel(panel);
 }
 
 // ---- entity visibility and selectability by page -----------------------------------

@@ -6,6 +6,7 @@
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <NyxView.h>
+#include <NyxView3DTools.h>
 #include <NyxViewNamed.h>
 #include <UserDataMngr.h>
 #include <UserDataSets.h>
@@ -14,6 +15,7 @@
 #include <ViewStateMngr.h>
 #include <ViewDirection3D.h>
 #include <ViewHelpers.h>
+#include <Tool3DDialogs.h>
 #include <baseio.h>
 #include <nyxtree.h>
 #include <uilang.h>
@@ -335,14 +337,23 @@ void CNyxView::FillModelTreeBookmarksTab(int count, BOOL selectCurrentPage) {
   tree->SetRedrawFlag(TREE_BOOKMARKS, 1);
 }
 
-void CNyxView::RefreshViewTreeTabs(BOOL model, BOOL views, BOOL bookmarks, BOOL, int, BOOL refreshMenuBar) {
+void CNyxView::RefreshViewTreeTabs(BOOL model, BOOL views, BOOL bookmarks, BOOL resync, int, BOOL refreshMenuBar) {
   INyxTree* tree = m_pViewTreePanel;
   CDOLVControl* control = GetViewControl();
   if (!tree || !control || !control->GetSafeHwnd()) return;
   if (model) {
+    // The model tab again, with the PMI the user chose to list and show.
+    if (Is3D()) RefreshModelTab(m_pModelTree, resync);
     FillUserViewsTab(refreshMenuBar);
-    if (m_pUserDataMngr && m_pUserDataMngr->GetUserCoordSysMngr())
+    if (m_pUserDataMngr && m_pUserDataMngr->GetUserCoordSysMngr()) {
       m_pUserDataMngr->GetUserCoordSysMngr()->SetCurrentPage((int)control->GetPage());
+      // A shown coordinate-systems dialog opens again for the page's systems.
+      CUserCoordinateSysDlg* systems = GetUserCoordinateSysDlg();
+      if (systems && systems->GetSafeHwnd() && systems->IsWindowVisible()) {
+        DestroyUserCoordinateSysDlg(FALSE);
+        PostMessage(WM_COMMAND, ID_VIEW_COORD_SYSTEM, 0);
+      }
+    }
   }
   if (views) {
     tree->ClearList(TREE_VIEWS);

@@ -114,25 +114,26 @@ void CNyxView::OnEngineScrolledWatermark(CDOLVControl* control, int dx, int dy) 
 
 void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect) {
   if (w == 1) {
-    // The engine's 3D drawing hook, its OpenGL context current: the
-    // painter's shapes go over the model.
-    if (m_pViewPainter) m_pViewPainter->Paint(Is3DView() != FALSE);
-    // The manipulators of manipulate mode over the model.
-    if (m_pManipulatorMngr && Is3DView()) m_pManipulatorMngr->DrawAll();
-    // The clearance bar's distance line or crossing.
-    if (Is3DView() && m_p3DClearanceDlg && m_p3DClearanceDlg->GetSafeHwnd() && m_p3DClearanceDlg->IsWindowVisible())
-      m_p3DClearanceDlg->DrawMinDistance();
-    // The explode arrows.
-    if (Is3DView() && m_p3DExplodeDlg && m_p3DExplodeDlg->GetSafeHwnd() && m_p3DExplodeDlg->IsWindowVisible())
-      m_p3DExplodeDlg->UpdateExplode();
+    // The engine's 3D drawing hook, its OpenGL context current; the tools
+    // draw over the model in this order.
+    const bool shown3D = Is3DView() != FALSE;
+    auto visible = [](CWnd* tool) { return tool && tool->GetSafeHwnd() && tool->IsWindowVisible(); };
     // The section bar's plane and its section area.
-    if (Is3DView() && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() && m_pSectionDlgBar->IsWindowVisible()) {
+    if (shown3D && visible(m_pSectionDlgBar)) {
       m_pSectionDlgBar->DrawSectionPlane();
       m_pSectionDlgBar->RefreshSection();
     }
+    // The clearance bar's distance line or crossing.
+    if (shown3D && visible(m_p3DClearanceDlg)) m_p3DClearanceDlg->DrawMinDistance();
+    // The painter's shapes.
+    if (m_pViewPainter) m_pViewPainter->Paint(shown3D);
+    // The manipulators of manipulate mode.
+    if (m_pManipulatorMngr && shown3D) m_pManipulatorMngr->DrawAll();
     // The axes of the coordinate systems shown.
-    if (Is3DView())
+    if (shown3D)
       if (CUserCoordSysMngr* systems = GetUserCoordSysMngr()) systems->DrawAxes();
+    // The explode arrows.
+    if (shown3D && visible(m_p3DExplodeDlg)) m_p3DExplodeDlg->UpdateExplode();
     // A pending B-rep release is done now.
     if (m_bBrepReleasePending) {
       m_bBrepReleasePending = FALSE;

@@ -8,6 +8,7 @@
 #include <ModelTools3D.h>
 #include <ViewDirection3D.h>
 #include <ModelTreeInfo.h>
+#include <PmiVisibDlg.h>
 #include <ViewHelpers.h>
 #include <ctlbase/panattrib.h>
 #include <profileutils.h>
@@ -312,4 +313,16 @@ std::string ModelNodeName(C3DModelTreeInfo* info, CDOLVControl* control, int id)
     });
   }
   return name;
+}
+
+void RefreshModelTab(C3DModelTree* tree, BOOL resync) {
+  if (!tree) return;
+  C3DModelTree::PmiFilter flags;
+  C3DModelTree::PmiVisibility states;
+  LoadPmiVisibilitySettings(flags, states);
+  try {
+    tree->Refresh(resync, &flags, &states);
+  } catch (CDOLVException* e) {
+    LogDOLVError(e);
+  }
 }

@@ -31,8 +31,10 @@
 #include "SecConvert.h"
 #include "Snap3D.h"
 #include "SnapComposite3D.h"
+#include <treecontainers.h>
 #include <win32/testapi.h>
 #include "ViewDirection3D.h"
+#include "ViewStateMngr.h"
 
 using namespace ctlbase;
 namespace fs = std::filesystem;
@@ -1015,6 +1017,83 @@ TEST_F(View3DTest, MeasurementSheetMeasuresWhatTheViewsClicksPick) {
   // Closing the sheet ends its snap.
   view.Destroy3DMeasureSheet(1, 0);
   EXPECT_FALSE(view.GetActiveSnap());
+}
+
+}  // namespace
+
+namespace {
+
+// A 3D model takes part in cross-probing once a board's model is imported
+// into it: the design keeps the file information the import read.
+TEST_F(View3DTest, ABoardModelImportedIntoAModelMakesItCrossProbeCapable) {
+  Open(kSlab);
+  EXPECT_FALSE(view.IsCrossProbeCapable());
+  CViewStateMngr* states = view.GetViewStateMngr();
+  ASSERT_NE(states, nullptr);
+  // Another plain model changes nothing.
+  std::ofstream("post.json") << R"({"model": {"name": "Extra", "children": [{"type": "part", "name": "Q",
+    "children": [{"type": "body", "name": "Q", "box": [20, 20, 0, 22, 22, 2]}]}]}})";
+  ASSERT_GT(states->AddImportedDesign((fs::current_path() / "post.json").string(), 1), 0);
+  EXPECT_FALSE(view.IsCrossProbeCapable());
+  std::ofstream("boardmodel.json") << R"({"boardDesign": "CTRL", "model": {"children": [
+    {"name": "U1", "box": [30, 0, 0, 31, 1, 1]}]}})";
+  ASSERT_GT(states->AddImportedDesign((fs::current_path() / "boardmodel.json").string(), 1), 0);
+  ASSERT_EQ(states->GetDesignList()->size(), 2u);
+  EXPECT_TRUE(states->GetDesignList()->back().fileInfo.dwHints & 0x100000);
+  EXPECT_TRUE(view.IsCrossProbeCapable());
+}
+
+}  // namespace
+
+namespace {
+
+// A plate with a note and a dimension.
+constexpr const char* kNoteAndSize = R"({"model": {"children": [
+  {"type": "part", "name": "Plate", "children": [
+    {"type": "body", "name": "Slab", "box": [0, 0, 0, 10, 10, 1]},
+    {"type": "pmi", "name": "Note A", "pmiType": "note"},
+    {"type": "pmi", "name": "Size", "pmiType": "dimension"}]}]}})";
+
+// Refreshing the tree tabs (markup entry, a page switch, the panel shown)
+// builds the model tab with the PMI the user lists, and a shown
+// coordinate-systems dialog opens again for the page's systems.
+TEST_F(View3DTest, RefreshingTheTreeTabsListsThePmiTheUserChoseAndReopensTheSystemsDialog) {
+  app.WriteProfileInt("Options", "PMI_TREE_NOTE", 0);
+  Open(kNoteAndSize);
+  std::map<std::string, int> ids;
+  {
+    CPanTreeInfo info;
+    std::vector<PAN_EntityRef> refs;
+    control.GetModelTreeInfo(&info, &refs);
+    for (const PAN_EntityRef& r : refs) {
+      char name[256] = "";
+      control.GetName(name, PAN_EntityRef(r.first, nullptr));
+      ids[name] = int(r.first);
+    }
+  }
+  ASSERT_TRUE(ids.count("Note A") && ids.count("Size"));
+  auto* tree = new CNyxTree(TREEMODE_3D);  // the view deletes it
+  view.SetViewTreePanel(tree);
+  ASSERT_TRUE(view.ShowModelTree());
+  const int withoutNote = tree->GetNumItems(TREE_MODELS);
+  EXPECT_LT(tree->GetIndex_fromItemID(ids["Note A"], TREE_MODELS), 0) << "the note is not listed";
+  EXPECT_GE(tree->GetIndex_fromItemID(ids["Size"], TREE_MODELS), 0);
+
+  app.WriteProfileInt("Options", "PMI_TREE_NOTE", 1);
+  view.GetModelTree()->m_nPage = 0;  // as a page switch leaves it
+  ASSERT_EQ(view.CreateUserCoordinateSysDlg(), 1);
+  view.ShowUserCoordinateSysDlg(SW_SHOW);
+  MSG stale;
+  while (::PeekMessage(&stale, view.GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+  }
+  view.RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, FALSE);
+  EXPECT_EQ(tree->GetNumItems(TREE_MODELS), withoutNote + 1);
+  EXPECT_GE(tree->GetIndex_fromItemID(ids["Note A"], TREE_MODELS), 0);
+  CWnd* systems = view.GetUserCoordinateSysDlg();
+  EXPECT_FALSE(systems && systems->GetSafeHwnd() && systems->IsWindowVisible()) << "closed to open again";
+  MSG posted{};
+  ASSERT_TRUE(::PeekMessage(&posted, view.GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(posted.wParam), ID_VIEW_COORD_SYSTEM);
 }
 
 }  // namespace

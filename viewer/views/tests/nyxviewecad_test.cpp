@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include <afxrescode.h>
 #include <bcgp.h>
 #include <ctlbase/ctltest.h>
@@ -33,6 +35,7 @@
 #include "NyxViewCrossProbe.h"
 #include "NyxViewNav.h"
 #include "NavigationPanel.h"
+#include <NyxGuiFactory.h>
 #include <treecontainers.h>
 #include <viewcore/ecadkeys.h>
 #include <win32/testapi.h>
@@ -90,10 +93,23 @@ class CEcadDoc : public CDocument, public INyxViewDocument {
   CString GetFilePath() const override { return "ecad.json"; }
 };
 
+// Makes the 2D tree panels a view asks the program for; nothing else.
+class CTreeFactory : public INyxGuiFactory {
+ public:
+  INyxGuiManager* CreateGuiManager(CFrameWnd*) override { return nullptr; }
+  INyxToolBar* CreateToolBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
+  INyxMenuBar* CreateMenuBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
+  INyxTree* CreateTree(int) override { return new CNyxTree(TREEMODE_2D); }
+  void DestroyToolBar(INyxToolBar*) override {}
+  void ReleaseMenuBar(INyxMenuBar*) override {}
+  void ReleaseGuiManager() override {}
+};
+
 // An application that keeps the views' context menu and the layer-sets menu.
 class CMenuApp : public IPanApp {
  public:
   HMENU context = nullptr, layerSets = nullptr;
+  INyxGuiFactory* factory = nullptr;
   int IsPrintRestricted() override { return 0; }
   int GetPrinterOrientation(tagPDA*) override { return 0; }
   void SetPrinterFromDialog(tagPDA*) override {}
@@ -105,7 +121,7 @@ class CMenuApp : public IPanApp {
   int TrackPopupMenu(HMENU, int, int, CWnd*) override { return 0; }
   int SetMainMenuHandle(HMENU) override { return 0; }
   HMENU GetMainMenuHandle() override { return nullptr; }
-  INyxGuiFactory* GetGuiFactory() override { return nullptr; }
+  INyxGuiFactory* GetGuiFactory() override { return factory; }
   CNYXMapi* GetMailer() override { return nullptr; }
   BOOL IsCommandEnabled(UINT) override { return TRUE; }
   HMENU GetContextMenuHandle(UINT resource) override { return resource == 16 ? context : nullptr; }
@@ -540,9 +556,23 @@ TEST_F(EcadViewTest, GoToNetInstancesTurnsToTheOtherPageAndSelectsTheNetThere) {
   EXPECT_FALSE(Enabled(ID_VIEW_ECAD_GOTONETINSTANCES)) << "not a net";
   SelectEntity("NET", "SIG");
   IVecEntityPtr before = view.GetEcadSelector()->GetSelection().front();
+  // The program makes the tree panels the page switch sets up afresh.
+  CTreeFactory trees;
+  CMenuApp program;
+  program.factory = &trees;
+  g_pViewsTestApp = &program;
+  struct Unset {
+    ~Unset() { g_pViewsTestApp = nullptr; }
+  } unset;
+  ASSERT_TRUE(view.EnsureTreePanel());
   ASSERT_TRUE(Enabled(ID_VIEW_ECAD_GOTONETINSTANCES));
   view.OnViewEcadGoToNetInstances();
   EXPECT_EQ(control.GetPage(), 2u);
+  INyxTree* tree = view.GetViewTreePanel();
+  ASSERT_NE(tree, nullptr);
+  const int sigRow = tree->GetItemIndexFromName(TREE_NETS, "SIG");
+  ASSERT_GE(sigRow, 0);
+  EXPECT_EQ(tree->GetSel(TREE_NETS, sigRow), 1) << "the navigation panel shows the net";
   ASSERT_EQ(view.GetEcadSelectionCount(), 1);
   IVecEntityPtr after = view.GetEcadSelector()->GetSelection().front();
   EXPECT_EQ(after->GetName(), "SIG");
@@ -998,6 +1028,95 @@ TEST_F(CrossProbeTest, TheTreePanelCarriesTheNavigationPanelWhichFollowsAPick) {
   view.SaveTreeState();
   EXPECT_EQ(view.GetViewTreePanel(), nullptr);
   EXPECT_EQ(panel->GetTree(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The main frame hands a tree choice to the active view: in an ECAD view the
+// navigation panel selects the chosen entities, in any other view nothing.
+TEST_F(CrossProbeTest, ANavigationTreeChoiceSelectsItsEntities) {
+  Open(Slurp(kFixtures + "board2.json"));
+  auto* tree = new CNyxTree(TREEMODE_2D);  // the view deletes it
+  view.SetViewTreePanel(tree);
+  ASSERT_TRUE(view.EnsureTreePanel());
+  std::vector<std::string> chosen{"U1", "R1"};
+  ECAD_TreeMsg choice{3, TREE_COMPONENT_ASSOC, &chosen};
+  ASSERT_TRUE(view.SelectFromNavigationTree(0, DWORD_PTR(&choice)));
+  EXPECT_EQ(view.GetEcadSelectionCount(), 2);
+  EXPECT_EQ(view.GetNavigationPanel()->GetTree(), tree);
+  // The count question answers through the same road.
+  int count = -1;
+  ECAD_TreeMsg ask{0, 0, &count};
+  EXPECT_TRUE(view.SelectFromNavigationTree(0, DWORD_PTR(&ask)));
+  EXPECT_EQ(count, 3);
+
+  Open(R"({"kind": "vector", "pages": [{"width": 10, "height": 10}]})");
+  count = -1;
+  EXPECT_FALSE(view.SelectFromNavigationTree(0, DWORD_PTR(&ask)));
+  EXPECT_EQ(count, -1) << "a plain drawing answers nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// The board of board2.json on two pages.
+std::string TwoPageBoard() {
+  nlohmann::json board = nlohmann::json::parse(Slurp(kFixtures + "board2.json"));
+  nlohmann::json& pages = board["ecad"]["pages"];
+  nlohmann::json second = pages[0];
+  second["title"] = "Board again";
+  pages.push_back(second);
+  return board.dump();
+}
+
+// A page turned to shows the layer set chosen for it: a user set made for the
+// document's layers, or the document's own set; a user set made for other
+// layers is left alone.
+TEST_F(EcadViewTest, APageSwitchAppliesTheLayerSetChosenForThePage) {
+  Open(TwoPageBoard());
+  C2DLayersetMngr* stored = view.GetLayersetMngr();
+  ASSERT_NE(stored, nullptr);
+  auto turnTo = [&](int page) {
+    view.SetPage(0, page, 0, 1);
+    ASSERT_EQ(int(control.GetPage()), page);
+  };
+  auto pageLayers = [&] {
+    std::vector<PAN_LAYER> layers(2);
+    control.GetLayerState(layers.data(), 2, 0);
+    return layers;
+  };
+  turnTo(2);
+  ASSERT_TRUE(LayerVisible("BOTTOM"));
+  std::vector<PAN_LAYER> layers = pageLayers();
+  for (PAN_LAYER& l : layers) l.nState = std::string(l.szName) == "BOTTOM" ? 0 : 1;
+  stored->AddLayerset(2, 2, "No bottom", layers.data());
+  stored->SetActiveLayerset(2, "No bottom");
+  turnTo(1);
+  EXPECT_TRUE(LayerVisible("BOTTOM"));
+  turnTo(2);
+  EXPECT_FALSE(LayerVisible("BOTTOM")) << "the user's set of page 2";
+  EXPECT_TRUE(LayerVisible("TOP"));
+
+  // A set made for other layers is not applied.
+  layers = pageLayers();
+  for (PAN_LAYER& l : layers) l.nState = 1;
+  strcpy(layers[1].szName, "INNER");
+  stored->AddLayerset(2, 2, "Foreign", layers.data());
+  stored->SetActiveLayerset(2, "Foreign");
+  turnTo(1);
+  test::ClearMessageLog(control.GetHwnd());
+  turnTo(2);
+  EXPECT_FALSE(LayerVisible("BOTTOM"));
+  EXPECT_EQ(test::CountMessages(control.GetHwnd(), PAN_CTLM_SETLAYERSTATE), 0);
+
+  // The document's set chosen for page 1.
+  stored->SetActiveLayerset(1, "Top only");
+  turnTo(1);
+  EXPECT_FALSE(LayerVisible("BOTTOM")) << "the document's set of page 1";
+  EXPECT_TRUE(LayerVisible("TOP"));
 }
 
 }  // namespace

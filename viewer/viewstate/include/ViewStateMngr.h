@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ModelTreeState.h>
+#include <ctlbase/panrecords.h>
 #include <viewcore/pangeom.h>
 #include <viewcore/panuserdata.h>
 #include <viewcore/panview.h>
@@ -97,6 +98,9 @@ struct ImportedDesign {
   int firstNode = 0;
   bool loaded = false;
   int nodeCount = 0;
+  // The design's own file information, read by the import (zero until it
+  // is loaded).
+  PAN_CtlFileInfo fileInfo{};
 };
 
 class CViewStateMngr : public IPanUserPersistDataSet {

@@ -536,6 +536,7 @@ bool CViewStateMngr::LoadImportedDesign(ImportedDesign& design, int page) {
   design.firstNode = tree->GetIndexFromID(request.nRootID);
   design.loaded = true;
   design.nodeCount = tree->GetNodeCount() - before;
+  design.fileInfo = info;
   return true;
 }
 
