@@ -142,6 +142,12 @@ CE_API int CE_GetGlyphStrokes(int drawing, int style, int code, double height,
 #define CE_LTYPE_SHAPE 1
 #define CE_LTYPE_TEXT 2
 
+/* Element flags (DXF group 74 and the dash flags of DWG keep the same
+ * bits): the rotation is absolute (else relative to the line); the shape or
+ * text is kept upright (turned half round where it would read leftwards). */
+#define CE_LTYPE_ABSOLUTE 1
+#define CE_LTYPE_UPRIGHT 8
+
 /* Units of the lengths: drawing units (DWG, DXF) or pixels of the display
  * at a line width of one pixel (the eight DGN line codes, which draw the same
  * on the screen at any zoom; LTSCALE does not apply to them). A pixel
@@ -156,7 +162,7 @@ CE_API int CE_GetGlyphStrokes(int drawing, int style, int code, double height,
 typedef struct CE_LinetypeElement {
   double length;       /* > 0 dash, < 0 gap, 0 dot */
   int32_t kind;        /* CE_LTYPE_* */
-  int32_t flags;       /* 1: rotation absolute (else relative to the line) */
+  int32_t flags;       /* CE_LTYPE_ABSOLUTE, CE_LTYPE_UPRIGHT */
   int32_t shape;       /* CE_LTYPE_SHAPE: shape number */
   int32_t style;       /* STYLE entry of the shape file or text, -1 unknown */
   double scale;
@@ -243,6 +249,37 @@ typedef struct CE_HatchInfo {
 CE_API int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info,
                        CE_HatchLine* lines, int line_capacity, CE_HatchPath* paths,
                        int path_capacity, CE_Point* points, int point_capacity);
+
+/* Gradient fills. A hatch whose info says gradient fills its paths with
+ * colours running across them, as the gradient's name says: LINEAR,
+ * CYLINDER, INVCYLINDER, SPHERICAL, INVSPHERICAL, HEMISPHERICAL,
+ * INVHEMISPHERICAL, CURVED or INVCURVED, turned by its angle and, where
+ * shifted, moved off the middle. A one-colour gradient runs from its colour
+ * to a shade (tint below 0.5) or tint (above) of it. DXF groups 450 to 470
+ * with the colours' groups 63 and 421; DWG R2004 and later. */
+#define CE_MAX_GRADIENT_COLORS 2
+
+typedef struct CE_GradientColor {
+  double value;        /* where the colour stands (0 the first, 1 the second) */
+  int32_t true_color;  /* 1: rgb is the colour */
+  uint32_t rgb;        /* 0xRRGGBB */
+  int32_t index;       /* colour number (0 when the drawing gives none) */
+  int32_t reserved;
+} CE_GradientColor;
+
+typedef struct CE_HatchGradient {
+  char name[64];
+  double angle;          /* radians */
+  double shift;          /* 0 centred, up to 1 shifted */
+  double tint;           /* of a one-colour gradient, 0 to 1 */
+  int32_t one_color;     /* 1: one colour (the second is derived by the tint) */
+  int32_t color_count;   /* colours given (up to CE_MAX_GRADIENT_COLORS) */
+  CE_GradientColor colors[CE_MAX_GRADIENT_COLORS];
+} CE_HatchGradient;
+
+/* 1 and the gradient of a HATCH record (as for CE_GetHatch) that is a
+ * gradient fill; 0 otherwise. */
+CE_API int CE_GetHatchGradient(int drawing, const CE_Entity* hatch, CE_HatchGradient* gradient);
 
 /* ---------------------------------------------------------------------------
  * Pages and colours

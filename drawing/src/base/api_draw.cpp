@@ -18,6 +18,27 @@ int DrawingReader::decode_entity(const CE_Entity&, CE_Entity*) { return 0; }
 int DrawingReader::mtext_format(const CE_Entity&, CE_MTextFormat*) { return 0; }
 int DrawingReader::mline_data(const CE_Entity&, MLineData*) { return 0; }
 
+namespace {
+
+// The hatch data of a HATCH record, read again; false when it is none.
+bool read_hatch_data(int drawing, const CE_Entity* hatch, HatchData& data) {
+  Slot* slot = ce_open_slot(drawing);
+  if (!slot || !hatch || !slot->reader) return false;
+  // The DXF reader leaves HATCH records undecoded: their position decides.
+  const bool undecoded = slot->kind == CE_KIND_DXF && hatch->type == CE_ENT_NONE;
+  if (hatch->type != CE_ENT_HATCH && !undecoded) return false;
+  data.info.solid_fill = hatch->u.hatch.solid_fill;
+  ce_copy_text(data.info.pattern, hatch->u.hatch.pattern);
+  {
+    ReadPositionGuard keep(*slot);
+    if (!slot->reader->hatch_data(*hatch, &data)) return false;
+  }
+  data.finish();
+  return true;
+}
+
+}  // namespace
+
 }  // namespace dwgacc
 
 using namespace dwgacc;
@@ -51,19 +72,8 @@ int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info, CE_Hatc
                 int line_capacity, CE_HatchPath* paths, int path_capacity, CE_Point* points,
                 int point_capacity) {
   return ce_guarded(0, [&] {
-    Slot* slot = ce_open_slot(drawing);
-    if (!slot || !hatch || !info || !slot->reader) return 0;
-    // The DXF reader leaves HATCH records undecoded: their position decides.
-    const bool undecoded = slot->kind == CE_KIND_DXF && hatch->type == CE_ENT_NONE;
-    if (hatch->type != CE_ENT_HATCH && !undecoded) return 0;
     HatchData data;
-    data.info.solid_fill = hatch->u.hatch.solid_fill;
-    ce_copy_text(data.info.pattern, hatch->u.hatch.pattern);
-    {
-      ReadPositionGuard keep(*slot);
-      if (!slot->reader->hatch_data(*hatch, &data)) return 0;
-    }
-    data.finish();
+    if (!info || !read_hatch_data(drawing, hatch, data)) return 0;
     *info = data.info;
     auto copy = [](const auto& from, auto* to, int capacity) {
       if (!to || capacity <= 0) return;
@@ -72,6 +82,18 @@ int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info, CE_Hatc
     copy(data.lines, lines, line_capacity);
     copy(data.paths, paths, path_capacity);
     copy(data.points, points, point_capacity);
+    return 1;
+  });
+}
+
+int CE_GetHatchGradient(int drawing, const CE_Entity* hatch, CE_HatchGradient* gradient) {
+  return ce_guarded(0, [&] {
+    HatchData data;
+    if (!gradient || !read_hatch_data(drawing, hatch, data) || !data.info.gradient) return 0;
+    CE_HatchGradient g = data.gradient;
+    g.name[sizeof g.name - 1] = 0;
+    g.color_count = std::clamp(g.color_count, 0, CE_MAX_GRADIENT_COLORS);
+    *gradient = g;
     return 1;
   });
 }

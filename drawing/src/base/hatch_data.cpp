@@ -224,6 +224,15 @@ void HatchData::end_path() {
   }
 }
 
+CE_GradientColor* HatchData::gradient_color(bool next) {
+  CE_HatchGradient& g = gradient;
+  if (next || g.color_count == 0) {
+    if (g.color_count >= CE_MAX_GRADIENT_COLORS) return nullptr;
+    ++g.color_count;
+  }
+  return &g.colors[g.color_count - 1];
+}
+
 void HatchData::finish() {
   end_path();
   info.line_count = static_cast<int32_t>(lines.size());

@@ -13,6 +13,10 @@ namespace dwgacc {
 class HatchData {
  public:
   CE_HatchInfo info{};
+  CE_HatchGradient gradient{};  // info.gradient: its colours
+  // A colour of the gradient: the next one (`next`) or the last begun,
+  // null past CE_MAX_GRADIENT_COLORS.
+  CE_GradientColor* gradient_color(bool next);
   std::vector<CE_HatchLine> lines;
   std::vector<CE_HatchPath> paths;
   std::vector<CE_Point> points;

@@ -866,20 +866,38 @@ int read_hatch(Dwg13Reader& r, const ObjectData& data) {
     HatchData* const sink = r.hatch_sink;
     uint8_t gradient_names[2] = {};
     if (r2004_or_later(r)) {
+      CE_HatchGradient g{};
       const int gradient = c.read_bitshort();
-      if (sink) sink->info.gradient = gradient != 0;
-      c.read_bitshort();   // reserved
-      c.read_bitdouble();  // angle
-      c.read_bitdouble();  // shift
-      c.read_bitshort();   // single colour
-      c.read_bitdouble();  // tint
+      c.read_bitshort();  // reserved
+      g.angle = c.read_bitdouble();
+      g.shift = c.read_bitdouble();
+      g.one_color = c.read_bitshort() != 0;
+      g.tint = c.read_bitdouble();
       const int colours = c.read_bitshort();
       for (int i = 0; i < colours && c.ok(); ++i) {
-        c.read_bitdouble();
-        const uint8_t names = skip_colour(r, c);
+        const double value = c.read_bitdouble();
+        // The colour: its number, then its value (0xC2 in the high byte: RGB).
+        const int index = c.read_bitshort();
+        const uint32_t rgb = static_cast<uint32_t>(c.read_bitlong());
+        const uint8_t names = c.read_raw_char();
+        if (names == 3 && !r.is_r2007) {
+          c.read_text(nullptr, 0);
+          c.read_text(nullptr, 0);
+        }
         if (i < 2) gradient_names[i] = names;
+        if (i < CE_MAX_GRADIENT_COLORS) {
+          CE_GradientColor& k = g.colors[i];
+          k.value = std::isfinite(value) ? value : 0;
+          k.index = (rgb >> 24) == 0xC3 ? static_cast<int32_t>(rgb & 0xFF) : index;
+          k.true_color = (rgb >> 24) == 0xC2;
+          k.rgb = rgb & 0xFFFFFF;
+          g.color_count = i + 1;
+        }
       }
-      if (!r.is_r2007) c.read_text(nullptr, 0);  // gradient name
+      if (!r.is_r2007) c.read_text(g.name, sizeof g.name);
+      for (double* v : {&g.angle, &g.shift, &g.tint})
+        if (!std::isfinite(*v)) *v = 0;
+      if (sink) sink->info.gradient = gradient != 0, sink->gradient = g;
     }
     e.elevation = c.read_bitdouble();
     if (sink) sink->info.elevation = std::isfinite(e.elevation) ? e.elevation : 0;
@@ -903,7 +921,9 @@ int read_hatch(Dwg13Reader& r, const ObjectData& data) {
           c.read_text(nullptr, 0);
         }
         c.read_text(e.hatch_pattern_name, sizeof(E::hatch_pattern_name));
-        c.read_text(nullptr, 0);  // gradient name
+        char name[sizeof(CE_HatchGradient::name)] = {};
+        c.read_text(name, sizeof name);  // gradient name
+        if (sink) std::memcpy(sink->gradient.name, name, sizeof name);
       }
     }
     const uint8_t kind = e.entity_kind;

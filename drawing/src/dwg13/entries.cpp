@@ -64,7 +64,7 @@ LinetypePattern linetype_pattern(const Dwg13Reader& r, const LtypeRecord& l) {
     CE_LinetypeElement* e = p.add(l.dash_length[i]);
     const DashRecord* d = l.dashes[static_cast<size_t>(i)].get();
     if (!e || !d) continue;
-    e->flags = d->shape_flags & 1;
+    e->flags = d->shape_flags & (CE_LTYPE_ABSOLUTE | CE_LTYPE_UPRIGHT);
     e->kind = d->shape_flags & 2 ? CE_LTYPE_TEXT : d->shape_flags & 4 ? CE_LTYPE_SHAPE : CE_LTYPE_PLAIN;
     e->shape = d->shape_code;
     e->style = find_style_by_handle(r, d->style);

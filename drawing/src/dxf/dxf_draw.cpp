@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +20,7 @@ void dxf_linetype_element_group(const DxfGroup& g, CE_LinetypeElement* element) 
   if (!element) return;
   switch (g.code) {
     case 74:
-      element->flags = g.integer & 1;
+      element->flags = g.integer & (CE_LTYPE_ABSOLUTE | CE_LTYPE_UPRIGHT);
       element->kind = g.integer & 2 ? CE_LTYPE_TEXT : g.integer & 4 ? CE_LTYPE_SHAPE : CE_LTYPE_PLAIN;
       break;
     case 75: element->shape = g.integer; break;
@@ -66,9 +67,12 @@ class HatchGroups {
 
   void take(const DxfGroup& g) {
     if (g.code == 450) {
-      out_.info.gradient = g.integer != 0;
+      out_.info.gradient = long_value(g) != 0;
+      gradient_ = true;
       return;
     }
+    // The gradient's groups follow the seeds.
+    if (gradient_ && gradient(g)) return;
     switch (part_) {
       case Part::Head: head(g); break;
       case Part::Paths: path(g); break;
@@ -177,6 +181,36 @@ class HatchGroups {
     }
   }
 
+  // True for a group of the gradient.
+  bool gradient(const DxfGroup& g) {
+    CE_HatchGradient& d = out_.gradient;
+    // The parser keeps groups 450 to 469 as text.
+    auto real = [&] {
+      const double v = std::strtod(g.text, nullptr);
+      return std::isfinite(v) ? v : 0;
+    };
+    switch (g.code) {
+      case 452: d.one_color = long_value(g) != 0; return true;
+      case 460: d.angle = real(); return true;
+      case 461: d.shift = real(); return true;
+      case 462: d.tint = real(); return true;
+      case 463:
+        if (CE_GradientColor* c = out_.gradient_color(true)) c->value = real();
+        return true;
+      case 63:
+        if (CE_GradientColor* c = out_.gradient_color(false)) c->index = g.integer;
+        return true;
+      case 421:
+        if (CE_GradientColor* c = out_.gradient_color(false))
+          c->true_color = 1, c->rgb = static_cast<uint32_t>(long_value(g)) & 0xFFFFFF;
+        return true;
+      case 470: ce_copy_text(d.name, sizeof d.name, g.text); return true;
+      case 451:
+      case 453: return true;
+      default: return false;
+    }
+  }
+
   void flush_vertex() {
     if (vertex_) out_.add_bulge_vertex(vx_, vy_, vb_);
     vertex_ = false;
@@ -218,6 +252,7 @@ class HatchGroups {
 
   HatchData& out_;
   Part part_ = Part::Head;
+  bool gradient_ = false;  // group 450 read
   bool open_ = false, polyline_ = false;
   bool vertex_ = false;
   double vx_ = 0, vy_ = 0, vb_ = 0;

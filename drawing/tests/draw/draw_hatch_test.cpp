@@ -1,6 +1,7 @@
 // Hatch pattern lines and boundary paths through CE_GetHatch, checked
 // against python3-ezdxf's own reading of the hatches it wrote.
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -236,6 +237,88 @@ TEST_F(DxfTest, CorpusDwgHatchesGiveClosedBoundaries) {
     CE_Close(d);
   }
   EXPECT_GT(hatches, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The gradients of an ezdxf drawing's hatches: name, angle, shift, tint and
+// colours; a pattern hatch has none.
+TEST_F(DxfTest, GradientFillsOfAnEzdxfDrawing) {
+  if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const char* const script = R"PY(
+import sys
+import ezdxf
+doc = ezdxf.new("R2004")
+msp = doc.modelspace()
+h = msp.add_hatch()
+h.set_gradient((255, 0, 0), (0, 0, 255), rotation=30, centered=1.0, name="LINEAR")
+h.paths.add_polyline_path([(0, 0), (10, 0), (10, 10)])
+h = msp.add_hatch()
+h.set_gradient((0, 128, 255), rotation=0, one_color=1, tint=0.25, name="INVSPHERICAL")
+h.paths.add_polyline_path([(20, 0), (30, 0), (30, 10)])
+h = msp.add_hatch()
+h.set_pattern_fill("ANSI31")
+h.paths.add_polyline_path([(40, 0), (50, 0), (50, 10)])
+doc.saveas(sys.argv[1])
+)PY";
+  const std::string path = scratch_name("gradient.dxf");
+  ASSERT_EQ(run_python(script, {path}), 0) << python_errors();
+  const int d = open(path);
+  ASSERT_NE(d, 0);
+  std::vector<CE_HatchGradient> found;
+  int hatches = 0;
+  for (const CE_Entity& e : walk(d)) {
+    CE_HatchInfo info;
+    if (!CE_GetHatch(d, &e, &info, nullptr, 0, nullptr, 0, nullptr, 0)) continue;
+    ++hatches;
+    CE_HatchGradient g;
+    if (CE_GetHatchGradient(d, &e, &g)) found.push_back(g);
+  }
+  EXPECT_EQ(hatches, 3);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_STREQ(found[0].name, "LINEAR");
+  EXPECT_NEAR(found[0].angle, 30 * kDegree, 1e-9);
+  EXPECT_DOUBLE_EQ(found[0].shift, 1.0);
+  EXPECT_EQ(found[0].one_color, 0);
+  ASSERT_EQ(found[0].color_count, 2);
+  EXPECT_EQ(found[0].colors[0].true_color, 1);
+  EXPECT_EQ(found[0].colors[0].rgb, 0xFF0000u);
+  EXPECT_EQ(found[0].colors[1].rgb, 0x0000FFu);
+  EXPECT_DOUBLE_EQ(found[0].colors[1].value, 1.0);
+  EXPECT_STREQ(found[1].name, "INVSPHERICAL");
+  EXPECT_EQ(found[1].one_color, 1);
+  EXPECT_DOUBLE_EQ(found[1].tint, 0.25);
+  ASSERT_GE(found[1].color_count, 1);
+  EXPECT_EQ(found[1].colors[0].rgb, 0x0080FFu);
+  CE_Entity line{};
+  line.type = CE_ENT_LINE;
+  CE_HatchGradient g;
+  EXPECT_EQ(CE_GetHatchGradient(d, &line, &g), 0);
+}
+
+// The gradient fills of a corpus DWG drawing (R2004) give their names and
+// two colours.
+TEST_F(DxfTest, CorpusDwgGradientFills) {
+  const std::string corpus = corpus_dir();
+  if (corpus.empty()) GTEST_SKIP() << "the drawing corpus is absent";
+  const std::string path = corpus + "/dwg/2004/HatchG.dwg";
+  const int d = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_NE(d, 0);
+  int gradients = 0;
+  for (const CE_Entity& e : walk(d)) {
+    if (e.type != CE_ENT_HATCH) continue;
+    CE_HatchGradient g;
+    if (!CE_GetHatchGradient(d, &e, &g)) continue;
+    ++gradients;
+    SCOPED_TRACE(g.name);
+    EXPECT_GT(std::strlen(g.name), 0u);
+    EXPECT_GE(g.color_count, 1);
+    EXPECT_TRUE(std::isfinite(g.angle) && std::isfinite(g.tint));
+  }
+  CE_Close(d);
+  EXPECT_GT(gradients, 0);
 }
 
 }  // namespace

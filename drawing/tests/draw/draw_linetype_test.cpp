@@ -144,6 +144,28 @@ TEST_F(DxfTest, LinetypePatternsOfHandMadeGroups) {
   EXPECT_DOUBLE_EQ(p.head.length, 40);
 }
 
+// The element flags keep what the drawing says of a text's rotation:
+// absolute (1), upright (8), or neither.
+TEST_F(DxfTest, LinetypeTextsKeepTheirRotationFlags) {
+  auto text = [](const char* name, const char* flags) {
+    return Groups{{2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "2"}, {40, "2"}, {49, "1"}, {74, flags},
+                  {75, "0"}, {340, "0"}, {46, "1"}, {50, "0"}, {44, "0"}, {45, "0"}, {9, "T"}, {49, "-1"},
+                  {74, "0"}};
+  };
+  const Groups tables = table("LTYPE", {text("REL", "2"), text("ABS", "3"), text("UP", "10"), text("BOTH", "11")});
+  const int d = open(write_file("flags.dxf", drawing({}, tables, {}, {})));
+  ASSERT_NE(d, 0);
+  for (auto [name, flags] : {std::pair{"REL", 0}, std::pair{"ABS", CE_LTYPE_ABSOLUTE}, std::pair{"UP", CE_LTYPE_UPRIGHT},
+                             std::pair{"BOTH", CE_LTYPE_ABSOLUTE | CE_LTYPE_UPRIGHT}}) {
+    SCOPED_TRACE(name);
+    Pattern p = pattern_of(d, ltype_named(d, name));
+    ASSERT_EQ(p.elements.size(), 2u);
+    EXPECT_EQ(p.elements[0].kind, CE_LTYPE_TEXT);
+    EXPECT_EQ(p.elements[0].flags, flags);
+    EXPECT_STREQ(p.elements[0].text, "T");
+  }
+}
+
 
 // The linetypes of corpus DWG files against ezdxf's reading of their DXF
 // twins, and the DXF twins as this library reads them.

@@ -11,6 +11,7 @@
 #include "fileio.h"
 #include "drawing/dwgreader.h"
 #include "model3d/modeldoc.h"
+#include "text/measure.h"
 
 namespace ctlbase {
 
@@ -23,15 +24,7 @@ CPanRange Entity::Extents() const {
                       {points[0].x + radius, points[0].y + radius, points[0].z});
       break;
     case EntityType::Text:
-      if (!points.empty() && (along.x != 0 || along.y != 0 || up.x != 0 || up.y != 0)) {
-        double w = height * 0.6 * double(text.size()) * std::fabs(widthFactor);
-        for (double u : {0.0, w})
-          for (double v : {0.0, height})
-            r.Add({points[0].x + along.x * u + up.x * v, points[0].y + along.y * u + up.y * v, points[0].z});
-      } else if (!points.empty()) {
-        r.Add(points[0]);
-        r.Add({points[0].x + height * 0.6 * double(text.size()), points[0].y + height, points[0].z});
-      }
+      r = TextExtents(*this);
       break;
     case EntityType::Image:
       if (points.size() >= 6) {  // clipped: its clip boundary

@@ -8,6 +8,7 @@
 #include <wingdi.h>
 
 #include "engine.h"
+#include "text/measure.h"
 
 namespace ctlbase {
 
@@ -228,6 +229,10 @@ UINT TextAlign(const Entity& e) {
   return align | (e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE);
 }
 
+// Texts up to this size (device pixels to the em) are drawn, cut to the
+// output as any entity is; larger ones cover far more than any output.
+constexpr double kMostTextEm = 1e7;
+
 // Text whose glyphs stay in their own plane: one em of text space is a
 // capital height / 0.72 along and up that plane (slanted by the oblique
 // angle, widened by the width factor), as the view shows it. False where
@@ -238,13 +243,13 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   CPanPoint o = req.toDevice.Apply(at);
   CPanPoint a = req.toDevice.Apply({at.x + e.along.x, at.y + e.along.y, at.z});
   CPanPoint u = req.toDevice.Apply({at.x + e.up.x, at.y + e.up.y, at.z});
-  double w = e.height * (drawing ? 1.0 / 0.72 : 1.0);
+  double w = e.height * (drawing ? kEmPerCapHeight : 1.0);
   double slant = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
   double ax = (a.x - o.x) * w, ay = (a.y - o.y) * w, ux = (u.x - o.x) * w, uy = (u.y - o.y) * w;
   // Text space y runs down the glyphs.
   double m[4] = {ax * e.widthFactor, ay * e.widthFactor, -(ux + ax * slant), -(uy + ay * slant)};
   double size = std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2]));
-  if (!(size >= 0.5) || std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3])) > 100000) return true;
+  if (!(size >= 0.5) || std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3])) > kMostTextEm) return true;
   LOGFONTA lf = TextFont(e, req);
   lf.lfHeight = -64;
   lf.lfWidth = 0;
@@ -261,18 +266,13 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   return drawn != FALSE;
 }
 
-// Drawing texts give the height of capitals; the font's em is larger.
-bool DrawingText(const Entity& e) {
-  return e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
-}
-
 // One line of text.
 void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
   if (e.points.empty() || e.text.empty()) return;
   bool drawing = DrawingText(e);
-  double em = e.height * req.scale * (drawing ? 1.0 / 0.72 : 1.0);
+  double em = e.height * req.scale * (drawing ? kEmPerCapHeight : 1.0);
   if ((e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0) && DrawAskew(e, color, req, drawing)) return;
-  if (!(em >= 1) || em > 100000) return;
+  if (!(em >= 1) || em > kMostTextEm) return;
   int h = int(std::lround(em));
   LOGFONTA lf = TextFont(e, req);
   lf.lfHeight = -h;
@@ -328,10 +328,11 @@ void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
 }
 
 // Device points of a dashed path: the pattern (world lengths) is walked
-// along it. False when the pattern cannot be drawn here (too fine, too many
+// along it from `phase` (device pixels into the pattern at the path's
+// start). False when the pattern cannot be drawn here (too fine, too many
 // pieces, nothing but gaps): the path is then drawn solid.
-bool Dash(const std::vector<POINT>& pts, const std::vector<double>& pattern, double scale, std::vector<POINT>& out,
-          std::vector<DWORD>& counts) {
+bool Dash(const std::vector<POINT>& pts, const std::vector<double>& pattern, double scale, double phase,
+          std::vector<POINT>& out, std::vector<DWORD>& counts) {
   double total = 0;
   for (double d : pattern) {
     if (!std::isfinite(d)) return false;
@@ -344,7 +345,21 @@ bool Dash(const std::vector<POINT>& pts, const std::vector<double>& pattern, dou
   if (length / period * pattern.size() > 200000) return false;
   size_t k = 0;
   double left = pattern[0] == 0 ? 0.5 : std::fabs(pattern[0]) * scale;  // a dot: half a pixel
-  bool on = pattern[0] >= 0;
+  phase = std::isfinite(phase) ? std::fmod(phase, period) : 0;
+  if (phase < 0) phase += period;
+  // The element the phase falls in, and what is left of it.
+  for (double at = 0; phase > 0;) {
+    double len = std::fabs(pattern[k]) * scale;
+    if (at + len > phase) {
+      left = at + len - phase;
+      break;
+    }
+    at += len;
+    k = (k + 1) % pattern.size();
+    left = pattern[k] == 0 ? 0.5 : std::fabs(pattern[k]) * scale;
+    if (k == 0) break;
+  }
+  bool on = pattern[k] >= 0;
   bool open = false;
   auto start = [&](double x, double y) {
     out.push_back({LONG(std::lround(x)), LONG(std::lround(y))});
@@ -375,14 +390,19 @@ bool Dash(const std::vector<POINT>& pts, const std::vector<double>& pattern, dou
   return true;
 }
 
-void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF color, const RenderRequest& req) {
+// A path drawn with the entity's pen and dashes; `along` is the length of
+// the entity's path before it (device pixels), where it is a piece.
+void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF color, const RenderRequest& req,
+            double along = 0) {
   if (pts.size() < 2) return;
   std::vector<POINT> dashed;
   std::vector<DWORD> counts;
   // Pixel patterns grow with the pen, world patterns with the view.
   double scale = e.dashPixels ? std::max(1.0, std::round(e.width)) : req.scale;
+  double phase = e.dashPhase * scale + along;
   // Without line styles every line is continuous.
-  if (!e.dashes.empty() && !(req.hideParts & PAN_PARTS_LINESTYLE) && Dash(pts, e.dashes, scale, dashed, counts)) {
+  if (!e.dashes.empty() && !(req.hideParts & PAN_PARTS_LINESTYLE) &&
+      Dash(pts, e.dashes, scale, phase, dashed, counts)) {
     std::vector<DWORD> c2;
     std::vector<POINT> p2;
     size_t at = 0;
@@ -411,6 +431,102 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   Polyline(hdc, pts.data(), int(pts.size()));
   // A line includes its end pixel.
   SetPixelV(hdc, pts.back().x, pts.back().y, color);
+}
+
+// Device points further than this outside the output are cut away before
+// they are rounded: device coordinates are 32-bit, and a page's path
+// coordinates hold less still.
+constexpr double kFarOut = 1 << 20;
+
+bool Near(const CPanPoint& d, const RECT& dest) {
+  return d.x >= dest.left - kFarOut && d.x <= dest.right + kFarOut && d.y >= dest.top - kFarOut &&
+         d.y <= dest.bottom + kFarOut;
+}
+
+std::vector<POINT> Rounded(const std::vector<CPanPoint>& d) {
+  std::vector<POINT> out;
+  out.reserve(d.size());
+  for (const auto& p : d) out.push_back({LONG(std::lround(p.x)), LONG(std::lround(p.y))});
+  return out;
+}
+
+// The pieces of a path of device points that lie near the output, each
+// with the length of the path before it (so that dashes keep their places).
+std::vector<std::pair<std::vector<CPanPoint>, double>> NearPieces(const std::vector<CPanPoint>& d, const RECT& dest) {
+  const double lo[2] = {dest.left - kFarOut, dest.top - kFarOut}, hi[2] = {dest.right + kFarOut, dest.bottom + kFarOut};
+  std::vector<std::pair<std::vector<CPanPoint>, double>> out;
+  double along = 0;
+  bool open = false;
+  for (size_t i = 1; i < d.size(); ++i) {
+    const CPanPoint a = d[i - 1], b = d[i];
+    double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(len)) {
+      open = false;
+      continue;
+    }
+    // Liang and Barsky: the part of the segment inside the box.
+    double t0 = 0, t1 = 1;
+    const double p0[2] = {a.x, a.y}, dp[2] = {b.x - a.x, b.y - a.y};
+    bool visible = true;
+    for (int k = 0; k < 2 && visible; ++k) {
+      if (dp[k] == 0) {
+        visible = p0[k] >= lo[k] && p0[k] <= hi[k];
+        continue;
+      }
+      double ta = (lo[k] - p0[k]) / dp[k], tb = (hi[k] - p0[k]) / dp[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+      visible = t0 <= t1;
+    }
+    if (visible) {
+      if (!open || t0 > 0) {
+        out.push_back({{{a.x + dp[0] * t0, a.y + dp[1] * t0, 0}}, along + len * t0});
+        open = true;
+      }
+      out.back().first.push_back({a.x + dp[0] * t1, a.y + dp[1] * t1, 0});
+      open = t1 >= 1;
+    } else {
+      open = false;
+    }
+    along += len;
+  }
+  return out;
+}
+
+// A closed ring of device points cut to the box near the output
+// (Sutherland and Hodgman); what lies inside keeps its winding.
+std::vector<CPanPoint> NearRing(const std::vector<CPanPoint>& ring, const RECT& dest) {
+  const double edges[4] = {dest.left - kFarOut, dest.right + kFarOut, dest.top - kFarOut, dest.bottom + kFarOut};
+  std::vector<CPanPoint> cur = ring;
+  for (int side = 0; side < 4 && !cur.empty(); ++side) {
+    auto v = [&](const CPanPoint& p) { return side < 2 ? p.x : p.y; };
+    auto inside = [&](const CPanPoint& p) { return side % 2 == 0 ? v(p) >= edges[side] : v(p) <= edges[side]; };
+    std::vector<CPanPoint> next;
+    for (size_t i = 0; i < cur.size(); ++i) {
+      const CPanPoint& a = cur[i];
+      const CPanPoint& b = cur[(i + 1) % cur.size()];
+      if (inside(a)) next.push_back(a);
+      if (inside(a) != inside(b)) {
+        double t = (edges[side] - v(a)) / (v(b) - v(a));
+        next.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0});
+      }
+    }
+    cur = std::move(next);
+  }
+  return cur;
+}
+
+// A polygon's gradient fill in device points; false where the device draws
+// none (the solid fill stands in).
+bool GradientFillOf(const Entity& e, const Layer* layer, const RenderRequest& req, const std::vector<POINT>& pts,
+                    const std::vector<INT>& counts) {
+  const GradientFill& g = *e.gradient;
+  CPanPoint a = req.toDevice.Apply(g.from), b = req.toDevice.Apply(g.to);
+  int kind = g.kind == GradientFill::kRadial ? GDI_GRADIENT_RADIAL
+             : g.kind == GradientFill::kMirrored ? GDI_GRADIENT_MIRRORED
+                                                 : GDI_GRADIENT_LINEAR;
+  return GdiGradientPolyPolygon(req.hdc, pts.data(), counts.data(), int(counts.size()), kind, a.x, a.y, b.x, b.y,
+                                Resolve(e, layer, req, g.first), Resolve(e, layer, req, g.second)) != FALSE;
 }
 
 // Draws entities one at a time with the pens, layers and clip of one
@@ -469,10 +585,14 @@ class Painter {
       case EntityType::Line:
       case EntityType::Polyline:
       case EntityType::Polygon: {
-        std::vector<POINT> pts;
-        pts.reserve(e.points.size());
-        for (const auto& p : e.points) pts.push_back(Dev(req_.toDevice, p));
-        if (pts.size() < 2) break;
+        std::vector<CPanPoint> dev;
+        dev.reserve(e.points.size());
+        bool near = true;
+        for (const auto& p : e.points) {
+          dev.push_back(req_.toDevice.Apply(p));
+          near = near && Near(dev.back(), req_.dest);
+        }
+        if (dev.size() < 2) break;
         if (e.type == EntityType::Polygon) {
           if (e.fill != kByLayer && !(req_.hideParts & PAN_PARTS_FILL)) {
             fill = CreateSolidBrush(Resolve(e, layer, req_, e.fill == kFillByLayer ? kByLayer : e.fill));
@@ -481,17 +601,33 @@ class Painter {
           SetPolyFillMode(hdc_, ALTERNATE);
           size_t total = 0;
           for (uint32_t c : e.rings) total += c;
-          if (!e.rings.empty() && total == pts.size()) {
-            std::vector<INT> counts(e.rings.begin(), e.rings.end());
-            PolyPolygon(hdc_, pts.data(), counts.data(), int(counts.size()));
-          } else if (!e.dashes.empty() && !fill) {
-            pts.push_back(pts.front());
-            Stroke(hdc_, pts, e, color, req_);
-          } else {
-            Polygon(hdc_, pts.data(), int(pts.size()));
+          bool rings = !e.rings.empty() && total == dev.size();
+          if (!e.dashes.empty() && !fill && !rings) {
+            dev.push_back(dev.front());
+            for (const auto& [piece, along] : NearPieces(dev, req_.dest)) Stroke(hdc_, Rounded(piece), e, color, req_, along);
+            break;
           }
+          // Each ring cut to the output's surroundings.
+          std::vector<CPanPoint> cut;
+          std::vector<INT> counts;
+          size_t at = 0;
+          for (uint32_t c : rings ? e.rings : std::vector<uint32_t>{uint32_t(dev.size())}) {
+            std::vector<CPanPoint> ring(dev.begin() + long(at), dev.begin() + long(at + c));
+            if (!near) ring = NearRing(ring, req_.dest);
+            at += c;
+            if (ring.size() < 2) continue;
+            cut.insert(cut.end(), ring.begin(), ring.end());
+            counts.push_back(INT(ring.size()));
+          }
+          std::vector<POINT> pts = Rounded(cut);
+          if (counts.empty()) break;
+          if (fill && e.gradient && !req_.black && GradientFillOf(e, layer, req_, pts, counts)) break;
+          if (counts.size() > 1 || rings) PolyPolygon(hdc_, pts.data(), counts.data(), int(counts.size()));
+          else Polygon(hdc_, pts.data(), int(pts.size()));
+        } else if (near) {
+          Stroke(hdc_, Rounded(dev), e, color, req_);
         } else {
-          Stroke(hdc_, pts, e, color, req_);
+          for (const auto& [piece, along] : NearPieces(dev, req_.dest)) Stroke(hdc_, Rounded(piece), e, color, req_, along);
         }
         break;
       }

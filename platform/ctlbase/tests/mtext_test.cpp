@@ -182,3 +182,72 @@ TEST(MTextLayout, ParagraphIndentsAlignmentAndTabs) {
     EXPECT_EQ(l[0].Text().find('\t') != std::string::npos, true);
   }
 }
+
+// A justified paragraph's wrapped lines fill their room: their spaces
+// widen and the runs after them move on; its last line keeps its width. A
+// distributed paragraph widens its last line too.
+TEST(MTextLayout, JustifiedLinesFillTheirRoom) {
+  struct Case {
+    const char* text;
+    std::vector<double> widths;  // of each line
+    std::vector<double> extras;  // what each space of the line's first run gains
+  } cases[] = {
+      // "aa b cc" (7 of 9) gains 2 over its two spaces; "dd e" is the last line.
+      {"\\pqj;aa b cc dd e", {9, 4}, {1, 0}},
+      {"\\pql;aa b cc dd e", {7, 4}, {0, 0}},
+      {"\\pqd;aa b cc dd e", {9, 9}, {1, 5}},
+      {"\\pqj;abcdefghijkl", {12}, {0}},  // one word: nothing to widen
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto lines = LayoutMText(c.text, 1, 9, Mono);
+    ASSERT_EQ(lines.size(), c.widths.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_NEAR(lines[i].width, c.widths[i], 1e-9) << "line " << i;
+      ASSERT_FALSE(lines[i].runs.empty());
+      EXPECT_NEAR(lines[i].runs[0].spaceExtra, c.extras[i], 1e-9) << "line " << i;
+    }
+  }
+  // Runs after widened spaces move on: "cc" comes after two of them.
+  auto lines = LayoutMText("\\pqj;aa b {\\C1;cc} dd", 1, 9, Mono);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines[0].runs.size(), 2u);
+  EXPECT_NEAR(lines[0].runs[1].x, 5 + 2, 1e-9);
+  EXPECT_NEAR(lines[0].width, 9, 1e-9);
+}
+
+// A stacked fraction is a run of its own: its upper and lower texts, its
+// kind, and the width of the wider of them at the stack's scale (side by
+// side for '#'); its text reads "a/b".
+TEST(MTextLayout, StackedFractionsAreRunsOfTheirOwn) {
+  using ctlbase::drawing::kStackScale;
+  struct Case {
+    const char* text;
+    const char* upper;
+    const char* lower;
+    char kind;
+    double width;
+  } cases[] = {
+      {"x\\S12/3;y", "12", "3", '/', 2 * kStackScale},
+      {"x\\S1^234;y", "1", "234", '^', 3 * kStackScale},
+      {"x\\S1#2;y", "1", "2", '#', 2 * kStackScale + 0.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto lines = LayoutMText(c.text, 1, 0, Mono);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].runs.size(), 3u);
+    const auto& s = lines[0].runs[1];
+    EXPECT_EQ(s.stack.upper, c.upper);
+    EXPECT_EQ(s.stack.lower, c.lower);
+    EXPECT_EQ(s.stack.kind, c.kind);
+    EXPECT_NEAR(s.width, c.width, 1e-9);
+    EXPECT_NEAR(lines[0].runs[2].x, 1 + c.width, 1e-9);  // "y" follows the stack
+    EXPECT_EQ(lines[0].Text(), std::string("x") + c.upper + "/" + c.lower + "y");
+  }
+  // A stack without a divider is plain text.
+  auto plain = LayoutMText("\\S12;", 1, 0, Mono);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].runs[0].stack.kind, 0);
+  EXPECT_EQ(plain[0].Text(), "12");
+}

@@ -166,7 +166,9 @@ static cairo_font_face_t* faceFor(const LOGFONTA& lf) {
   bool italic = lf.lfItalic != 0, bold = lf.lfWeight >= 600;
   std::string key = fam + (italic ? "/i" : "/r") + (bold ? "/b" : "/n");
   auto it = faces.find(key);
-  if (it != faces.end()) return it->second;
+  // A face cairo holds in error draws nothing more: it is made again.
+  if (it != faces.end() && cairo_font_face_status(it->second) == CAIRO_STATUS_SUCCESS) return it->second;
+  if (it != faces.end()) cairo_font_face_destroy(it->second);
   cairo_font_face_t* f = cairo_toy_font_face_create(fam.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                                                     bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   faces[key] = f;
@@ -181,8 +183,26 @@ static cairo_font_options_t* fontOptions(bool aa) {
   return o;
 }
 
+// Glyphs larger than this (device pixels to the em) are measured and drawn
+// at this size and scaled up, their outlines filled: the font engine refuses
+// sizes far beyond it, and a refused size leaves cairo's face in error, so
+// that no later text of that face would draw.
+constexpr double kOutlineEm = 1000;
+// The largest em a font may ask for (device pixels).
+constexpr double kMostEm = 1e8;
+
+// The font reduced to at most kOutlineEm to the em; `k` gets the factor it
+// was reduced by (1 when it was small enough).
+static FontSpec reduced(const FontSpec& f, double& k) {
+  k = std::max(1.0, std::max(f.em, f.emX) / kOutlineEm);
+  FontSpec r = f;
+  r.em /= k, r.emX /= k;
+  return r;
+}
+
 // Scaled fonts are kept per face, size and angle; `rotated` selects the
-// font that draws, the upright one measures.
+// font that draws, the upright one measures. Sizes above kOutlineEm are
+// never asked for (callers reduce them).
 static cairo_scaled_font_t* scaledFont(const FontSpec& f, bool rotated) {
   static std::map<std::string, cairo_scaled_font_t*> cache;
   char key[160];
@@ -226,13 +246,14 @@ static FontSpec specOf(const DC& dc) {
   } else {
     f.em = 12.0 * dc.caps.dpiY / 96;
   }
-  f.em = std::max(0.5, std::min(f.em, 20000.0));
+  f.em = std::max(0.5, std::min(f.em, kMostEm));
   f.emX = f.em;
   if (lf.lfWidth > 0) {
-    FontSpec unit = f;
+    double k = 1;
+    FontSpec unit = reduced(f, k);
     cairo_text_extents_t te;
     cairo_scaled_font_text_extents(scaledFont(unit, false), "x", &te);
-    if (te.x_advance > 0) f.emX = f.em * (lf.lfWidth * sx) / te.x_advance;
+    if (te.x_advance > 0) f.emX = std::max(0.5, std::min(f.em * (lf.lfWidth * sx) / (te.x_advance * k), kMostEm));
   }
   f.angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
   f.underline = lf.lfUnderline != 0;
@@ -249,15 +270,19 @@ struct Layout {
   double width = 0, ascent = 0, descent = 0, height = 0, extLeading = 0;
 };
 
-static Layout layoutText(const DC& dc, const FontSpec& f, const std::u32string& text, const INT* dx) {
+// Glyph positions and metrics in device pixels at the font's full size
+// (a large font is measured reduced and scaled up).
+static Layout layoutText(const DC& dc, const FontSpec& full, const std::u32string& text, const INT* dx) {
   Layout L;
+  double k = 1;
+  const FontSpec f = reduced(full, k);
   cairo_scaled_font_t* sf = scaledFont(f, false);
   cairo_font_extents_t fe;
   cairo_scaled_font_extents(sf, &fe);
-  L.ascent = std::round(fe.ascent);
-  L.descent = std::round(fe.descent);
+  L.ascent = std::round(fe.ascent * k);
+  L.descent = std::round(fe.descent * k);
   L.height = L.ascent + L.descent;
-  L.extLeading = std::max(0.0, std::round(fe.height - fe.ascent - fe.descent));
+  L.extLeading = std::max(0.0, std::round((fe.height - fe.ascent - fe.descent) * k));
   Xform x = xformOf(dc.s);
   double sx = std::fabs(x.sx);
   double pos = 0;
@@ -271,8 +296,8 @@ static Layout layoutText(const DC& dc, const FontSpec& f, const std::u32string& 
     if (st == CAIRO_STATUS_SUCCESS && ng > 0) {
       cairo_text_extents_t te;
       cairo_scaled_font_glyph_extents(sf, gl, ng, &te);
-      adv = te.x_advance;
-      for (int k = 0; k < ng; ++k) L.glyphs.push_back({gl[k].index, pos + gl[k].x, 0});
+      adv = te.x_advance * k;
+      for (int g = 0; g < ng; ++g) L.glyphs.push_back({gl[g].index, pos + gl[g].x * k, 0});
       L.clusterBytes.push_back((int)ch.size());
       L.utf8 += ch;
     }
@@ -325,13 +350,124 @@ static void composeCoverage(DC& dc, cairo_t* cr, cairo_surface_t* surf, int x0, 
       R2_COPYPEN, true);
 }
 
+// The outlines of glyphs of a font of at most kOutlineEm (positions in its
+// pixels, y down), flattened, each point mapped onto the device by `map`;
+// `fine` is the flattening tolerance in those pixels.
+static std::vector<Poly> glyphOutlines(const FontSpec& small, const std::vector<cairo_glyph_t>& glyphs, double fine,
+                                       const std::function<std::pair<double, double>(double, double)>& map) {
+  std::vector<Poly> out;
+  if (glyphs.empty()) return out;
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surf);
+  cairo_set_scaled_font(cr, scaledFont(small, false));
+  cairo_set_tolerance(cr, std::max(fine, 1e-3));
+  cairo_glyph_path(cr, glyphs.data(), (int)glyphs.size());
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  if (path && path->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& d = path->data[i];
+      if (d.header.type == CAIRO_PATH_MOVE_TO) out.emplace_back();
+      if ((d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO) && !out.empty())
+        out.back().push_back(map(path->data[i + 1].point.x, path->data[i + 1].point.y));
+    }
+  }
+  if (path) cairo_path_destroy(path);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surf);
+  return out;
+}
+
+// A closed outline cut to a box (Sutherland and Hodgman): what lies inside
+// keeps its winding, so outlines of any size fill the box as they would.
+static Poly clipToBox(const Poly& p, double x0, double y0, double x1, double y1) {
+  Poly cur = p;
+  for (int side = 0; side < 4 && !cur.empty(); ++side) {
+    auto inside = [&](const std::pair<double, double>& q) {
+      return side == 0 ? q.first >= x0 : side == 1 ? q.first <= x1 : side == 2 ? q.second >= y0 : q.second <= y1;
+    };
+    auto cross = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+      double edge = side == 0 ? x0 : side == 1 ? x1 : side == 2 ? y0 : y1;
+      double va = side < 2 ? a.first : a.second, vb = side < 2 ? b.first : b.second;
+      double t = (edge - va) / (vb - va);
+      return std::pair<double, double>{a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t};
+    };
+    Poly next;
+    for (size_t i = 0; i < cur.size(); ++i) {
+      const auto& a = cur[i];
+      const auto& b = cur[(i + 1) % cur.size()];
+      bool ia = inside(a), ib = inside(b);
+      if (ia) next.push_back(a);
+      if (ia != ib) next.push_back(cross(a, b));
+    }
+    cur = std::move(next);
+  }
+  return cur;
+}
+
+// Fills outlines given in device pixels (winding rule), cut to the target
+// (raster) or around the page (vector) first.
+static void fillOutlines(DC& dc, const std::vector<Poly>& polys, COLORREF color, bool aa) {
+  std::vector<Poly> cut;
+  if (dc.raster()) {
+    auto t = dc.target();
+    if (!t) return;
+    for (const Poly& p : polys) {
+      Poly q;
+      for (const auto& v : p) q.push_back({v.first + dc.origin.x, v.second + dc.origin.y});
+      q = clipToBox(q, -2, -2, t->width + 2, t->height + 2);
+      if (q.size() >= 3) cut.push_back(std::move(q));
+    }
+    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+    for (const Poly& p : cut)
+      for (const auto& v : p)
+        bx0 = std::min(bx0, v.first), bx1 = std::max(bx1, v.first), by0 = std::min(by0, v.second),
+        by1 = std::max(by1, v.second);
+    int x0 = std::max(0, (int)std::floor(std::clamp(bx0, -1e9, 1e9)) - 1);
+    int y0 = std::max(0, (int)std::floor(std::clamp(by0, -1e9, 1e9)) - 1);
+    int x1 = std::min(t->width, (int)std::ceil(std::clamp(bx1, -1e9, 1e9)) + 1);
+    int y1 = std::min(t->height, (int)std::ceil(std::clamp(by1, -1e9, 1e9)) + 1);
+    if (cut.empty() || x0 >= x1 || y0 >= y1) return;
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+    cairo_t* cr = cairo_create(surf);
+    cairo_translate(cr, -x0, -y0);
+    cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    for (const Poly& p : cut) {
+      cairo_move_to(cr, p[0].first, p[0].second);
+      for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
+      cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    composeCoverage(dc, cr, surf, x0, y0, color);
+  } else if (cairo_t* cr = dc.vectorContext()) {
+    double w = std::max(dc.caps.physWidth, dc.caps.width), h = std::max(dc.caps.physHeight, dc.caps.height);
+    cairo_save(cr);
+    vectorClip(dc, cr);
+    cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
+                          dc.s.textAlpha / 255.0);
+    cairo_new_path(cr);
+    for (const Poly& p : polys) {
+      Poly q = clipToBox(p, -w, -h, 2 * w, 2 * h);
+      if (q.size() < 3) continue;
+      cairo_move_to(cr, q[0].first, q[0].second);
+      for (size_t i = 1; i < q.size(); ++i) cairo_line_to(cr, q[i].first, q[i].second);
+      cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+}
+
 void textMetrics(DC& dc, TEXTMETRICA& tm) {
   FontSpec f = specOf(dc);
-  cairo_scaled_font_t* sf = scaledFont(f, false);
+  double k = 1;
+  cairo_scaled_font_t* sf = scaledFont(reduced(f, k), false);
   cairo_font_extents_t fe;
   cairo_scaled_font_extents(sf, &fe);
   cairo_text_extents_t te;
   cairo_scaled_font_text_extents(sf, "x", &te);
+  fe.ascent *= k, fe.descent *= k, fe.height *= k, fe.max_x_advance *= k, te.x_advance *= k;
   Xform x = xformOf(dc.s);
   double sx = std::fabs(x.sx), sy = std::fabs(x.sy);
   const LOGFONTA& lf = dc.s.font->lf;
@@ -427,7 +563,17 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
   if (f.underline) lineAt(std::max(1.0, L.descent / 2));
   if (f.strike) lineAt(-L.ascent / 3);
   COLORREF color = resolveColor(dc, dc.s.textColor);
-  if (dc.raster()) {
+  if (std::max(f.em, f.emX) > kOutlineEm) {
+    // Large glyphs: their outlines at the reduced size, scaled up and turned
+    // onto the device.
+    double k = 1;
+    FontSpec small = reduced(f, k);
+    std::vector<cairo_glyph_t> at = L.glyphs;
+    for (auto& g : at) g.x = (hs + g.x) / k, g.y = vs / k;
+    std::vector<Poly> polys = glyphOutlines(small, at, 0.1 / k, [&](double px, double py) { return toDev(px * k, py * k); });
+    polys.insert(polys.end(), lines.begin(), lines.end());
+    fillOutlines(dc, polys, color, f.antialias);
+  } else if (dc.raster()) {
     auto t = dc.target();
     cairo_scaled_font_t* sf = scaledFont(f, true);
     for (auto& g : glyphs) g.x += dc.origin.x, g.y += dc.origin.y;
@@ -511,7 +657,9 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
   cairo_matrix_t fm;
   cairo_matrix_init(&fm, m[0] * xf.sx, m[1] * xf.sy, m[2] * xf.sx, m[3] * xf.sy, 0, 0);
   double det = fm.xx * fm.yy - fm.xy * fm.yx;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-6 || std::fabs(det) > 1e10) return true;  // seen edge on
+  if (!std::isfinite(det) || std::fabs(det) < 1e-6) return true;  // seen edge on
+  double size = std::max(std::hypot(fm.xx, fm.yx), std::hypot(fm.xy, fm.yy));
+  if (!(size <= kMostEm)) return true;
   UINT h = dc.s.textAlign & (TA_CENTER | TA_RIGHT | TA_LEFT), v = dc.s.textAlign & TA_BASELINE;
   double hs = (h == TA_CENTER ? -L.width / 2 : h == TA_RIGHT ? -L.width : 0) / kEm;
   double vs = (v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -L.descent : L.ascent) / kEm;
@@ -523,6 +671,19 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
   }
   if (glyphs.empty()) return true;
   COLORREF color = resolveColor(dc, dc.s.textColor);
+  if (size > kOutlineEm) {
+    // Large glyphs: outlines of the upright face at kOutlineEm, mapped.
+    FontSpec small = f;
+    small.em = small.emX = kOutlineEm;
+    std::vector<cairo_glyph_t> at = L.glyphs;
+    for (auto& g : at) g.x = (hs + g.x / kEm) * kOutlineEm, g.y = vs * kOutlineEm;
+    std::vector<Poly> polys = glyphOutlines(small, at, 0.1 * kOutlineEm / size, [&](double px, double py) {
+      double u = px / kOutlineEm, v = py / kOutlineEm;
+      return std::pair<double, double>{ox + fm.xx * u + fm.xy * v, oy + fm.yx * u + fm.yy * v};
+    });
+    fillOutlines(dc, polys, color, f.antialias);
+    return true;
+  }
   cairo_matrix_t ctm;
   cairo_matrix_init_identity(&ctm);
   cairo_font_options_t* o = fontOptions(f.antialias);

@@ -34,6 +34,16 @@ enum class EntityType { Line, Arc, Polyline, Polygon, Text, Image, Viewport };
 
 struct Entity;
 
+// A fill whose colour runs from `first` to `second` (world points): along
+// the line from `from` to `to` (linear), there and back (mirrored: `first`
+// at both ends, `second` in the middle, as a cylinder shades) or out from
+// the centre `from` to the circle through `to` (radial).
+struct GradientFill {
+  enum Kind : uint8_t { kLinear, kMirrored, kRadial } kind = kLinear;
+  CPanPoint from, to;
+  COLORREF first = 0, second = 0;
+};
+
 // What a viewport of a paper page shows: entities of another page, mapped
 // from their world coordinates onto the page (toPage) and clipped to the
 // viewport's rectangle.
@@ -83,6 +93,9 @@ struct Entity {
   std::string text;            // Text
   double height = 0;           // Text height in world units
   COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
+  // Polygon: a gradient in place of the fill where the device draws one
+  // (the fill, its first colour, stands in elsewhere).
+  std::shared_ptr<const GradientFill> gradient;
   std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
   // Text: turn in degrees counter-clockwise, width factor, slant in degrees
   // (positive leans right), alignment (h: 0 left, 1 centre, 2 right; v: 0
@@ -112,6 +125,10 @@ struct Entity {
   // the same at any zoom.
   std::vector<double> dashes;
   bool dashPixels = false;
+  // Where the pattern stands at the first point: its length walked before
+  // it (the units of the dashes), as for the lines of a hatch pattern, whose
+  // dashes start at the pattern line's origin.
+  double dashPhase = 0;
   // Polygon: point counts of its rings (empty: one ring of all points);
   // rings are filled with the even-odd rule.
   std::vector<uint32_t> rings;

@@ -90,6 +90,7 @@ std::unique_ptr<Loaded> Load() {
   d.GetGlyphStrokes = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetGlyphStrokes"));
   d.GetMTextFormat = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetMTextFormat"));
   d.GetMLine = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetMLine"));
+  d.GetHatchGradient = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetHatchGradient"));
   d.GetEntityTrueColor = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetEntityTrueColor"));
   d.GetLayerInfo = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayerInfo"));
   d.GetLayouts = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayouts"));

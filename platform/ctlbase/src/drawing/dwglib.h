@@ -42,6 +42,7 @@ struct DwgLib {
   void* GetGlyphStrokes = nullptr;
   void* GetMTextFormat = nullptr;
   void* GetMLine = nullptr;
+  void* GetHatchGradient = nullptr;  // the colours of gradient fills
 };
 
 // The library, loaded on first use; null when it is missing or lacks a

@@ -4,6 +4,7 @@
 #include "drawing/dwgreader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "drawing/dwglib.h"
 #include "drawing/mtext.h"
 #include "fileio.h"
+#include "text/measure.h"
 
 // The drawing aids of the library (text strokes of shape fonts, linetype
 // patterns, hatch boundaries and pattern lines), where the library has them.
@@ -339,7 +341,10 @@ struct Item {
   // MLINE: its style and vertices with their miters and parameters.
   std::vector<CE_MLineVertex> mverts;
   CE_MLineInfo minfo{};
+  // HATCH: the colours of a gradient fill (hgradient).
+  CE_HatchGradient hgrad{};
 #endif
+  bool hgradient = false;
 };
 
 // A paper layout: its name, limits and where its entities are.
@@ -356,10 +361,6 @@ class Reader {
       : lib_(lib), dwg_(dwg), kind_(kind), path_(path), ctx_(ctx), doc_(doc) {}
   // Entities are named by their position in the file, not their handle.
   bool byPosition = true;
-  ~Reader() {
-    for (auto& [key, font] : measureFonts_) DeleteObject(font);
-    if (measureDc_) DeleteDC(measureDc_);
-  }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -411,6 +412,7 @@ class Reader {
   bool MLine(const Item& it, std::vector<Entity>& out);
   void DecodeLater(CE_Entity& e);
   void Hatch(const Item& it, std::vector<Entity>& out);
+  std::shared_ptr<const GradientFill> Gradient(const Item& it, const std::vector<CPanPoint>& pts, const Affine& t) const;
   void RasterImage(const Item& it, COLORREF color, std::vector<Entity>& out);
   // Pages and colours (the functions after Run).
   void TakeTrueColor(CE_Entity& e);
@@ -456,6 +458,7 @@ class Reader {
   const Pattern* PatternOf(const CE_Entity& e, double* scale);
   void LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, const CE_Entity& src,
                      std::vector<Entity>& out);
+  static void TurnOver(std::vector<Entity>& out, size_t first);
   bool Glyph(const CE_Entity& e, int style, int code, double height, const CPanPoint& at, double rotation,
              COLORREF color, std::vector<Entity>& out);
   std::map<int, Pattern> patterns_;  // by linetype index
@@ -466,9 +469,6 @@ class Reader {
   std::vector<std::pair<View, std::shared_ptr<const std::vector<Entity>>>> views_;
   std::map<std::pair<const std::vector<Entity>*, std::vector<uint8_t>>, std::shared_ptr<const std::vector<Entity>>>
       withoutFrozen_;
-  // Measuring of paragraph texts drawn with TrueType faces (MTextMeter).
-  HDC measureDc_ = nullptr;
-  std::map<std::pair<std::string, LONG>, HFONT> measureFonts_;
 };
 
 bool Reader::Tick() {
@@ -898,6 +898,15 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
   line.color = Color(e.color);
   size_t segs = closed ? n : n - 1;
   line.points.push_back(t.Apply(it.pts[0].x, it.pts[0].y));
+  // A wide segment: the filled outline of its band.
+  auto band = [&](std::vector<CPanPoint> outline) {
+    Entity q;
+    q.type = EntityType::Polygon;
+    q.color = line.color;
+    q.fill = line.color == kByLayer ? kFillByLayer : line.color;
+    q.points = std::move(outline);
+    Emit(std::move(q), e, out);
+  };
   for (size_t i = 0; i < segs; ++i) {
     const CE_Point& a = it.pts[i];
     const CE_Point& b = it.pts[(i + 1) % n];
@@ -919,6 +928,20 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
         std::vector<CPanPoint> arc;
         ArcPoints(arc, t, cx, cy, std::fabs(r), std::fabs(r), 0, a0, a0 + theta);
         for (size_t k = 1; k < arc.size(); ++k) line.points.push_back(arc[k]);
+        if ((w0 > 0 || w1 > 0) && arc.size() >= 2) {
+          // A wide arc keeps its widths: the band between half the width
+          // outside and inside its radius, running from the start width to
+          // the end width.
+          std::vector<CPanPoint> outline(2 * arc.size());
+          size_t m = arc.size() - 1;
+          for (size_t k = 0; k <= m; ++k) {
+            double f = double(k) / double(m), a = a0 + theta * f, w = w0 + (w1 - w0) * f;
+            double ro = std::fabs(r) + w / 2, ri = std::max(std::fabs(r) - w / 2, 0.0);
+            outline[k] = t.Apply(cx + ro * std::cos(a), cy + ro * std::sin(a));
+            outline[2 * m + 1 - k] = t.Apply(cx + ri * std::cos(a), cy + ri * std::sin(a));
+          }
+          band(std::move(outline));
+        }
         continue;
       }
     }
@@ -926,13 +949,8 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
       double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
       if (len > 0) {
         double nx = -dy / len, ny = dx / len;
-        Entity q;
-        q.type = EntityType::Polygon;
-        q.color = line.color;
-        q.fill = line.color == kByLayer ? kFillByLayer : line.color;
-        q.points = {t.Apply(a.x + nx * w0 / 2, a.y + ny * w0 / 2), t.Apply(b.x + nx * w1 / 2, b.y + ny * w1 / 2),
-                    t.Apply(b.x - nx * w1 / 2, b.y - ny * w1 / 2), t.Apply(a.x - nx * w0 / 2, a.y - ny * w0 / 2)};
-        Emit(std::move(q), e, out);
+        band({t.Apply(a.x + nx * w0 / 2, a.y + ny * w0 / 2), t.Apply(b.x + nx * w1 / 2, b.y + ny * w1 / 2),
+              t.Apply(b.x - nx * w1 / 2, b.y - ny * w1 / 2), t.Apply(a.x - nx * w0 / 2, a.y - ny * w0 / 2)});
       }
     }
     line.points.push_back(t.Apply(b.x, b.y));
@@ -1068,34 +1086,7 @@ class Reader::MTextMeter {
       as.font = look.font;
     else if (st_)
       st_->FaceOf(as);
-    constexpr int kEm = 100;
-    LONG lfWidth = std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
-    const std::string key = as.font + (as.fontBold ? "|b" : "") + (as.fontItalic ? "|i" : "");
-    HFONT& font = r_.measureFonts_[{key, lfWidth}];
-    if (!font) {
-      LOGFONTA lf{};
-      size_t n = std::min(as.font.size(), sizeof lf.lfFaceName - 1);
-      std::memcpy(lf.lfFaceName, as.font.data(), n);
-      lf.lfHeight = -kEm;
-      lf.lfWidth = lfWidth;
-      lf.lfWeight = as.fontBold ? FW_BOLD : FW_NORMAL;
-      lf.lfItalic = as.fontItalic ? 1 : 0;
-      lf.lfCharSet = as.fontCharset;
-      lf.lfPitchAndFamily = as.fontPitchFamily;
-      font = CreateFontIndirectA(&lf);
-    }
-    HDC& dc = r_.measureDc_;
-    if (!dc) dc = CreateCompatibleDC(nullptr);
-    SIZE size{};
-    if (dc && font) {
-      SelectObject(dc, font);
-      if (GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size) && size.cx > 0)
-        return size.cx / double(kEm) * look.height / 0.72;
-    }
-    // No measure: an average character.
-    size_t chars = 0;
-    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-    return double(chars) * look.height * 0.8 * wf;
+    return TextAdvanceEm(as, text, wf) * look.height * kEmPerCapHeight;
   }
 
  private:
@@ -1188,13 +1179,26 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
     const auto& l = lines[i];
     double y = top - depth[i];
     double left = left0 + colOf[i] * step;
-    int align = l.align >= kAlignLeft && l.align <= kAlignRight ? l.align : l.align == kAlignJustify ? 0 : col;
+    int align = l.align >= kAlignLeft && l.align <= kAlignRight                      ? l.align
+                : l.align == kAlignJustify || l.align == kAlignDistribute ? 0
+                                                                            : col;
     double room = l.room > 0 ? l.room : std::max(column - l.indent, l.width);
     double start = left + l.indent + (align == 0 ? 0 : align == 1 ? (room - l.width) / 2 : room - l.width);
     // One run is aligned where it is drawn, at the point the line's
     // alignment names; runs of several looks are placed from the line's
     // measured start.
-    bool single = l.runs.size() == 1 && l.runs[0].look.tracking == 1;
+    bool single = l.runs.size() == 1 && l.runs[0].look.tracking == 1 && l.runs[0].spaceExtra == 0 &&
+                  !l.runs[0].stack.kind;
+    // A line of the run's colour from (x0, y0) to (x1, y1) of text space.
+    auto rule = [&](COLORREF color, double x0, double y0, double x1, double y1) {
+      Entity d;
+      d.type = EntityType::Line;
+      d.color = color;
+      d.points = {at(x0, y0), at(x1, y1)};
+      plain_ = true;
+      Emit(std::move(d), e, out);
+      plain_ = false;
+    };
     for (const auto& r : l.runs) {
       if (r.text.find_first_not_of(" \t") == std::string::npos) continue;
       double ry = y + (r.look.valign == 1 ? (l.height - r.look.height) / 2
@@ -1212,27 +1216,64 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       else if (st)
         st->FaceOf(x);
       x.vAlign = 0;
-      // Pieces drawn: the run, or its characters one by one when tracked.
-      std::vector<std::pair<std::string, double>> parts;
-      if (r.look.tracking == 1) {
-        parts.push_back({r.text, start + r.x});
+      // Pieces drawn (text, x, base line, height): the run; its characters
+      // one by one when tracked; its words apart where a justified line
+      // widens its spaces; the two texts of a stacked fraction.
+      struct Part {
+        std::string text;
+        double x, y, height;
+      };
+      std::vector<Part> parts;
+      const double x0 = start + r.x, h = r.look.height;
+      if (r.stack.kind) {
+        // Over each other, half the height above and below a bar through
+        // the middle of the capitals; or side by side across a slash.
+        MTextLook small = r.look;
+        small.height = h * kStackScale;
+        double wu = measure(r.stack.upper, small), wl = measure(r.stack.lower, small), bar = ry + h / 2;
+        if (r.stack.kind == '#') {
+          parts.push_back({r.stack.upper, x0, ry + h * 0.45, small.height});
+          parts.push_back({r.stack.lower, x0 + wu + h * 0.3, ry, small.height});
+          rule(x.color, x0 + wu + h * 0.05, ry - h * 0.05, x0 + wu + h * 0.25, ry + h * 1.05);
+        } else {
+          bool centred = r.stack.kind == '/';
+          parts.push_back({r.stack.upper, x0 + (centred ? (r.width - wu) / 2 : 0), bar + h * 0.15, small.height});
+          parts.push_back({r.stack.lower, x0 + (centred ? (r.width - wl) / 2 : 0), bar - h * 0.85, small.height});
+          if (centred) rule(x.color, x0, bar, x0 + r.width, bar);
+        }
+      } else if (r.look.tracking == 1 && r.spaceExtra == 0) {
+        parts.push_back({r.text, x0, ry, h});
+      } else if (r.look.tracking == 1) {
+        // Each word where its text before it and the widened spaces put it.
+        for (size_t k = 0; k < r.text.size();) {
+          size_t end = r.text.find(' ', k);
+          if (end == std::string::npos) end = r.text.size();
+          if (end > k) {
+            double spaces = double(std::count(r.text.begin(), r.text.begin() + long(k), ' '));
+            parts.push_back({r.text.substr(k, end - k), x0 + measure(r.text.substr(0, k), r.look) + spaces * r.spaceExtra,
+                             ry, h});
+          }
+          k = end + 1;
+        }
       } else {
-        double px = start + r.x;
+        double px = x0;
         for (size_t k = 0; k < r.text.size();) {
           size_t n = 1;
           while (k + n < r.text.size() && (static_cast<unsigned char>(r.text[k + n]) & 0xC0) == 0x80) ++n;
           std::string ch = r.text.substr(k, n);
-          if (ch != " " && ch != "\t") parts.push_back({ch, px});
-          px += measure(ch, r.look) * r.look.tracking;
+          if (ch != " " && ch != "\t") parts.push_back({ch, px, ry, h});
+          px += measure(ch, r.look) * r.look.tracking + (ch == " " ? r.spaceExtra : 0);
           k += n;
         }
       }
-      for (auto& [text, px] : parts) {
+      for (auto& [text, px, py, ph] : parts) {
+        if (text.empty()) continue;
         Entity piece = x;
         piece.text = text;
+        piece.height = ph;
         piece.hAlign = int8_t(single ? align : 0);
         double ax = single ? start + (align == 1 ? l.width / 2 : align == 2 ? l.width : 0) : px;
-        Affine run = Affine::Move(ax, ry).Then(place);
+        Affine run = Affine::Move(ax, py).Then(place);
         piece.points = {run.Apply(0, 0)};
         if (r.look.font.empty() && StrokeText(e, piece.text, m.style, piece.height, piece.widthFactor,
                                               piece.oblique, run, piece.hAlign, 0, 0, out))
@@ -1241,19 +1282,9 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
         Emit(std::move(piece), e, out);
       }
       // Lines over, under and through the run.
-      double h = r.look.height;
       for (auto [on, dy] : {std::pair{r.look.underline, -h / 5}, std::pair{r.look.overline, h * 6 / 5},
-                            std::pair{r.look.strike, h / 2}}) {
-        if (!on) continue;
-        Entity d;
-        d.type = EntityType::Line;
-        d.color = x.color;
-        double x0 = start + r.x, x1 = x0 + r.width;
-        d.points = {at(x0, ry + dy), at(x1, ry + dy)};
-        plain_ = true;
-        Emit(std::move(d), e, out);
-        plain_ = false;
-      }
+                            std::pair{r.look.strike, h / 2}})
+        if (on) rule(x.color, x0, ry + dy, x0 + r.width, ry + dy);
     }
     std::string t = l.Text();
     std::replace(t.begin(), t.end(), '\t', ' ');
@@ -1402,11 +1433,17 @@ void Reader::LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, c
     double f = len > 0 ? std::clamp((pos - segStart) / len, 0.0, 1.0) : 0;
     double ox = (Finite(el.offset_x) ? el.offset_x : 0) * scale, oy = (Finite(el.offset_y) ? el.offset_y : 0) * scale;
     CPanPoint at{a.x + (b.x - a.x) * f + ux * ox - uy * oy, a.y + (b.y - a.y) * f + uy * ox + ux * oy, 0};
-    double turn = (el.flags & 1) ? 0 : std::atan2(uy, ux);
+    double turn = (el.flags & CE_LTYPE_ABSOLUTE) ? 0 : std::atan2(uy, ux);
     double rotation = (turn + (Finite(el.rotation) ? el.rotation : 0)) * 180 / kPi;
     double size = (Finite(el.scale) && el.scale > 0 ? el.scale : 1) * scale;
+    // An upright mark that would read leftwards (or downwards) is turned
+    // half round about the middle of what it draws.
+    double cr = std::cos(rotation * kPi / 180), sr = std::sin(rotation * kPi / 180);
+    bool turnOver = (el.flags & CE_LTYPE_UPRIGHT) && (cr < -1e-9 || (std::fabs(cr) <= 1e-9 && sr < 0));
+    size_t first = out.size();
     if (el.kind == CE_LTYPE_SHAPE) {
       if (el.style >= 0) Glyph(src, el.style, el.shape, size, at, rotation, color, out);
+      if (turnOver) TurnOver(out, first);
       continue;
     }
     std::string text = Utf8(el.text, sizeof el.text);
@@ -1428,10 +1465,30 @@ void Reader::LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, c
       Emit(std::move(x), src, out);
     }
     plain_ = false;
+    if (turnOver) TurnOver(out, first);
   }
 #else
   (void)path, (void)color, (void)src, (void)out;
 #endif
+}
+
+// Turns the entities from `first` on half round about the middle of what
+// they cover.
+void Reader::TurnOver(std::vector<Entity>& out, size_t first) {
+  CPanRange box;
+  for (size_t i = first; i < out.size(); ++i) box.Union(out[i].Extents());
+  if (box.IsEmpty()) return;
+  CPanPoint c = box.Center();
+  for (size_t i = first; i < out.size(); ++i) {
+    Entity& x = out[i];
+    for (auto& p : x.points) p = {2 * c.x - p.x, 2 * c.y - p.y, p.z};
+    if (x.type == EntityType::Arc) x.startAngle += 180;
+    if (x.type != EntityType::Text) continue;
+    if (x.along.x != 0 || x.along.y != 0 || x.up.x != 0 || x.up.y != 0)
+      x.along = {-x.along.x, -x.along.y, 0}, x.up = {-x.up.x, -x.up.y, 0};
+    else
+      x.rotation += 180;
+  }
 }
 
 // One shape of a shape file (its number in the style of the file) as
@@ -1557,6 +1614,10 @@ void Reader::ReadHatch(Item& it) {
   }
   it.hsolid = info.solid_fill != 0;
   it.helev = Finite(info.elevation) ? info.elevation : 0;
+  it.hgradient = info.gradient && lib_.GetHatchGradient &&
+                 reinterpret_cast<int (*)(int, const CE_Entity*, CE_HatchGradient*)>(lib_.GetHatchGradient)(
+                     dwg_, &it.e, &it.hgrad) &&
+                 it.hgrad.color_count > 0;
 #else
   (void)it;
 #endif
@@ -1641,10 +1702,42 @@ bool Reader::MLine(const Item& it, std::vector<Entity>& out) {
     for (size_t i = at.size(); i-- > 0;) f.points.push_back(at[i][size_t(top)]);
     Emit(std::move(f), e, out);
   }
+  // Each element line through its points at the vertices, cut where its
+  // segments are broken: after the first, a vertex's parameters of the line
+  // give where the line starts along the segment, then by turns where it
+  // stops and starts again, from its point at the vertex.
   for (int k = 0; k < lines; ++k) {
     std::vector<CPanPoint> pts;
-    for (const auto& m : at) pts.push_back(m[size_t(k)]);
-    line(std::move(pts), k);
+    bool joined = false;  // pts ends where the next segment starts
+    auto flush = [&] {
+      if (pts.size() >= 2) line(std::move(pts), k);
+      pts.clear();
+    };
+    for (size_t i = 0; i + 1 < at.size(); ++i) {
+      const CPanPoint a = at[i][size_t(k)], b = at[i + 1][size_t(k)];
+      const CE_MLineVertex& v = it.mverts[i % n];
+      double len = std::hypot(b.x - a.x, b.y - a.y);
+      double ux = len > 0 ? (b.x - a.x) / len : 0, uy = len > 0 ? (b.y - a.y) / len : 0;
+      int count = std::clamp(v.param_counts[k], 0, CE_MAX_MLINE_PARAMS);
+      auto along = [&](int j) { return Finite(v.params[k][j]) ? std::clamp(v.params[k][j], 0.0, len) : 0.0; };
+      std::vector<std::pair<double, double>> drawn;
+      if (count < 2) drawn.push_back({0, len});
+      for (int j = 1; j < count; j += 2) {
+        double from = along(j), to = j + 1 < count ? along(j + 1) : len;
+        if (to > from || (len == 0 && count == 2)) drawn.push_back({from, to});
+      }
+      double eps = 1e-9 * std::max(len, 1.0);
+      for (auto [from, to] : drawn) {
+        if (!(joined && from <= eps)) {
+          flush();
+          pts.push_back({a.x + ux * from, a.y + uy * from, 0});
+        }
+        pts.push_back({a.x + ux * to, a.y + uy * to, 0});
+        joined = to >= len - eps;
+      }
+      if (drawn.empty()) joined = false;
+    }
+    flush();
   }
   // A line across from the top line to the bottom one, each half in its colour.
   auto across = [&](const std::vector<CPanPoint>& m) {
@@ -1800,11 +1893,16 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
     }
     rings.push_back(uint32_t(count));
   }
-  if (it.hsolid) {
+  if (it.hsolid || it.hgradient) {
     Entity x;
     x.type = EntityType::Polygon;
     x.color = color;
     x.fill = color == kByLayer ? kFillByLayer : color;
+    if (it.hgradient) {
+      // Drawn in its gradient; where a device draws none, in its first colour.
+      x.gradient = Gradient(it, pts, t);
+      x.fill = x.color = x.gradient->kind == GradientFill::kRadial ? x.gradient->second : x.gradient->first;
+    }
     x.points = pts;
     x.rings = rings;
     Emit(std::move(x), e, out);
@@ -1866,6 +1964,8 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
         x.points = {{o.x + dir.x * cuts[c], o.y + dir.y * cuts[c], 0},
                     {o.x + dir.x * cuts[c + 1], o.y + dir.y * cuts[c + 1], 0}};
         x.dashes = dashes;
+        // The dashes run from the pattern line's origin, not from the cut.
+        x.dashPhase = cuts[c];
         lines.push_back(std::move(x));
       }
       if (tooMany) break;
@@ -1886,6 +1986,76 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
     Emit(std::move(x), e, out);
     at += rc;
   }
+}
+
+// A gradient fill over the hatch's boundary points (on the page) as its
+// name says: the colours run across the boundary along the gradient's angle
+// (LINEAR), out to both sides from the second in the middle (CYLINDER) or
+// out from a spot of the second colour in the middle (SPHERICAL, moved up
+// and left by its shift), at the middle of the lower edge (HEMISPHERICAL),
+// or up across it (CURVED); INV names swap the colours. A one-colour
+// gradient's second colour is its first shaded towards black or tinted
+// towards white.
+std::shared_ptr<const GradientFill> Reader::Gradient(const Item& it, const std::vector<CPanPoint>& pts,
+                                                     const Affine& t) const {
+  auto g = std::make_shared<GradientFill>();
+#ifdef CTLBASE_DRAWING_AIDS
+  const CE_HatchGradient& h = it.hgrad;
+  auto colorOf = [&](const CE_GradientColor& c) {
+    if (c.true_color) return COLORREF(((c.rgb >> 16) & 0xFF) | (c.rgb & 0xFF00) | ((c.rgb & 0xFF) << 16));
+    COLORREF k = Color(c.index);
+    return k == kByLayer || k == kByBlock ? COLORREF(0) : k;
+  };
+  COLORREF a = colorOf(h.colors[0]), b = a;
+  double tint = Finite(h.tint) ? std::clamp(h.tint, 0.0, 1.0) : 0.5;
+  if (h.color_count >= 2 && !h.one_color) {
+    b = colorOf(h.colors[1]);
+  } else {
+    auto ch = [&](int shift) {
+      double v = (a >> shift) & 0xFF;
+      v = tint < 0.5 ? v * tint * 2 : v + (255 - v) * (tint - 0.5) * 2;
+      return COLORREF(std::lround(v)) << shift;
+    };
+    b = ch(0) | ch(8) | ch(16);
+  }
+  std::string name;
+  for (const char* c = h.name; *c && name.size() < sizeof h.name; ++c) name += char(std::toupper((unsigned char)*c));
+  if (name.rfind("INV", 0) == 0) std::swap(a, b), name.erase(0, 3);
+  // The gradient's own axes on the page and the boundary's span along them.
+  CPanPoint u = t.Vector(std::cos(h.angle), std::sin(h.angle));
+  double ul = std::hypot(u.x, u.y);
+  u = ul > 0 ? CPanPoint{u.x / ul, u.y / ul, 0} : CPanPoint{1, 0, 0};
+  CPanPoint v{-u.y, u.x, 0};
+  double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+  for (const auto& p : pts) {
+    double pu = p.x * u.x + p.y * u.y, pv = p.x * v.x + p.y * v.y;
+    u0 = std::min(u0, pu), u1 = std::max(u1, pu), v0 = std::min(v0, pv), v1 = std::max(v1, pv);
+  }
+  auto at = [&](double pu, double pv) { return CPanPoint{u.x * pu + v.x * pv, u.y * pu + v.y * pv, 0}; };
+  double um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
+  double shift = Finite(h.shift) ? std::clamp(h.shift, 0.0, 1.0) : 0;
+  auto radial = [&](CPanPoint centre) {
+    double far = 0;
+    for (const auto& p : pts) far = std::max(far, std::hypot(p.x - centre.x, p.y - centre.y));
+    g->kind = GradientFill::kRadial;
+    g->from = centre, g->to = {centre.x + u.x * far, centre.y + u.y * far, 0};
+    g->first = b, g->second = a;
+  };
+  g->first = a, g->second = b;
+  g->from = at(u0, vm), g->to = at(u1, vm);
+  if (name == "CYLINDER") {
+    g->kind = GradientFill::kMirrored;
+  } else if (name == "SPHERICAL") {
+    radial(at(um - shift * (u1 - u0) / 4, vm + shift * (v1 - v0) / 4));
+  } else if (name == "HEMISPHERICAL") {
+    radial(at(um, v0));
+  } else if (name == "CURVED") {
+    g->from = at(um, v0), g->to = at(um, v1);
+  }
+#else
+  (void)it, (void)pts, (void)t;
+#endif
+  return g;
 }
 
 namespace {
@@ -2236,8 +2406,10 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
   if (e.color == kByBlock) e.color = inh.color;
   if (e.fill == kByBlock) e.fill = inh.color;
   double scale = std::sqrt(std::fabs(t.Det()));
-  if (!e.dashPixels)
+  if (!e.dashPixels) {
     for (auto& d : e.dashes) d *= scale;
+    e.dashPhase *= scale;
+  }
   switch (e.type) {
     case EntityType::Arc: {
       if (t.Conformal() && t.Det() > 0) {

@@ -36,6 +36,7 @@ struct Piece {
   std::string text;
   MTextLook look;
   Para para;
+  MTextStack stack;  // a stacked fraction (kText)
 };
 
 double Number(const std::string& v, double fallback) {
@@ -80,7 +81,7 @@ void ReadPara(const std::string& v, Para& p) {
         } else if (!rest.empty()) {
           char a = rest[0];
           p.align = a == 'l' ? kAlignLeft : a == 'c' ? kAlignCentre : a == 'r' ? kAlignRight
-                  : a == 'j' || a == 'd' ? kAlignJustify : kAlignDefault;
+                  : a == 'j' ? kAlignJustify : a == 'd' ? kAlignDistribute : kAlignDefault;
         }
         break;
       case 't':
@@ -103,7 +104,8 @@ std::vector<Piece> Read(const std::string& s, double height) {
   stack[0].height = height;
   auto put = [&](Piece::Kind kind, const std::string& t) {
     const MTextLook& look = stack.back();
-    if (kind == Piece::kText && !out.empty() && out.back().kind == Piece::kText && out.back().look == look) {
+    if (kind == Piece::kText && !out.empty() && out.back().kind == Piece::kText && !out.back().stack.kind &&
+        out.back().look == look) {
       out.back().text += t;
       return;
     }
@@ -233,10 +235,16 @@ std::vector<Piece> Read(const std::string& s, double height) {
         ReadPara(value(++i), paras.back());
         break;
       case 'S': {
+        // Upper and lower text around the first '/', '^' or '#'.
         std::string v = value(++i);
-        for (auto& ch : v)
-          if (ch == '^' || ch == '#') ch = '/';
-        text(v);
+        size_t sep = v.find_first_of("/^#");
+        if (sep == std::string::npos) {
+          text(v);
+          break;
+        }
+        Piece stacked{Piece::kText, v.substr(0, sep) + "/" + v.substr(sep + 1), stack.back(), paras.back(),
+                      {v.substr(0, sep), v.substr(sep + 1), v[sep]}};
+        out.push_back(std::move(stacked));
         break;
       }
       case 'L': st.underline = true; break;
@@ -255,6 +263,14 @@ std::vector<Piece> Read(const std::string& s, double height) {
 
 }  // namespace
 
+double StackWidth(const MTextStack& stack, const MTextLook& look, const MTextMeasure& measure) {
+  MTextLook small = look;
+  small.height = look.height * kStackScale;
+  double upper = measure(stack.upper, small), lower = measure(stack.lower, small);
+  // Side by side: room for the slash between them.
+  return stack.kind == '#' ? upper + lower + look.height * 0.3 : std::max(upper, lower);
+}
+
 std::string MTextLine::Text() const {
   std::string t;
   for (const auto& r : runs) t += r.text;
@@ -265,6 +281,7 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
                                    const MTextMeasure& measureText) {
   // Tracking spreads every character's advance.
   auto measure = [&](const std::string& t, const MTextLook& l) { return measureText(t, l) * l.tracking; };
+  auto widthOf = [&](const Piece& p) { return p.stack.kind ? StackWidth(p.stack, p.look, measure) : measure(p.text, p.look); };
   std::vector<Piece> pieces = Read(s, height);
   std::vector<MTextLine> lines;
   MTextLine line;
@@ -276,12 +293,13 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
   Para para;             // the settings of the paragraph
   auto place = [&](const Piece& p, double w) {
     bool tab = p.kind == Piece::kTab;
-    if (!tab && !line.runs.empty() && line.runs.back().look == p.look && line.runs.back().text != "\t" &&
+    if (!tab && !p.stack.kind && !line.runs.empty() && line.runs.back().look == p.look &&
+        line.runs.back().text != "\t" && !line.runs.back().stack.kind &&
         std::fabs(line.runs.back().x + line.runs.back().width - line.width) < 1e-12) {
       line.runs.back().text += p.text;
       line.runs.back().width += w;
     } else {
-      line.runs.push_back({p.text, line.width, w, p.look});
+      line.runs.push_back({p.text, line.width, w, p.look, p.stack});
     }
     line.width += w;
   };
@@ -296,6 +314,7 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
     // Spaces and tabs at the end of a line take no room.
     while (!line.runs.empty()) {
       MTextRun& r = line.runs.back();
+      if (r.stack.kind) break;
       size_t keep = r.text.find_last_not_of(" \t");
       if (keep == std::string::npos) {
         line.width = r.x;
@@ -312,6 +331,23 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
     line.height = 0;
     for (const auto& r : line.runs) line.height = std::max(line.height, r.look.height);
     if (line.runs.empty()) line.height = last.height;
+    // Justified: the spaces share the room the line leaves.
+    if (((wrap && para.align == kAlignJustify) || para.align == kAlignDistribute) && line.room > line.width) {
+      size_t spaces = 0;
+      for (const auto& r : line.runs)
+        if (!r.stack.kind) spaces += size_t(std::count(r.text.begin(), r.text.end(), ' '));
+      if (spaces > 0) {
+        double extra = (line.room - line.width) / double(spaces), shift = 0;
+        for (auto& r : line.runs) {
+          r.x += shift;
+          if (r.stack.kind) continue;
+          double gain = extra * double(std::count(r.text.begin(), r.text.end(), ' '));
+          r.spaceExtra = gain > 0 ? extra : 0;
+          r.width += gain, shift += gain;
+        }
+        line.width = line.room;
+      }
+    }
     lines.push_back(std::move(line));
     line = MTextLine{};
     wrapped = wrap;
@@ -363,7 +399,7 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
     double w = 0;
     std::vector<double> widths;
     for (; j < pieces.size() && pieces[j].kind == Piece::kText; ++j) {
-      widths.push_back(measure(pieces[j].text, pieces[j].look));
+      widths.push_back(widthOf(pieces[j]));
       w += widths.back();
     }
     bool hasText = false;

@@ -28,17 +28,37 @@ struct MTextLook {
   bool operator==(const MTextLook&) const = default;
 };
 
+// A stacked fraction of \S: its upper and lower texts and how they stack:
+// '/' over each other with a bar between, '^' over each other (left
+// aligned, no bar), '#' side by side across a slash.
+struct MTextStack {
+  std::string upper, lower;
+  char kind = 0;             // 0: no stack
+};
+// The height of a stack's texts over the height of the text around them.
+constexpr double kStackScale = 0.7;
+
 // Text of one look on a line; x is its start from the line's start.
 struct MTextRun {
   std::string text;          // UTF-8, codes removed, stacked fractions as "a/b"
   double x = 0;
   double width = 0;
   MTextLook look;
+  MTextStack stack;          // a stacked fraction: drawn from these, text only searched
+  double spaceExtra = 0;     // a justified line: what each space of the run gains
 };
 
 // Paragraph alignments of \pq: the attachment's, left, centre, right,
-// justified (drawn left), distributed (drawn left).
-enum MTextAlign : int8_t { kAlignDefault = -1, kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2, kAlignJustify = 3 };
+// justified (wrapped lines fill the room by wider spaces), distributed (all
+// lines do, the last of the paragraph too).
+enum MTextAlign : int8_t {
+  kAlignDefault = -1,
+  kAlignLeft = 0,
+  kAlignCentre = 1,
+  kAlignRight = 2,
+  kAlignJustify = 3,
+  kAlignDistribute = 4
+};
 
 struct MTextLine {
   std::vector<MTextRun> runs;
@@ -55,10 +75,14 @@ struct MTextLine {
 // The advance of a text drawn with a look, in drawing units.
 using MTextMeasure = std::function<double(const std::string& text, const MTextLook& look)>;
 
+// The width of a stacked fraction drawn in a look (its texts kStackScale
+// as high).
+double StackWidth(const MTextStack& stack, const MTextLook& look, const MTextMeasure& measure);
+
 // Reads the codes: paragraph breaks (\P, \X, \N and real line breaks; \N
 // also begins a new column),
 // \H \W \Q \f \F \C \c \T \A, \L \l \O \o \K \k, groups in braces, \~ (a
-// space that does not break), \S stacking, \U+XXXX, \\ \{ \}, the %%d %%p %%c
+// space that does not break), \S stacking (a run of its own), \U+XXXX, \\ \{ \}, the %%d %%p %%c
 // codes, tabs (a real tab or ^I) and paragraph settings \p (i first-line
 // indent from the left indent, l left indent, r right indent, q alignment
 // l r c j d, t tab stops from the left edge; "x" and unknown items are
@@ -67,7 +91,9 @@ using MTextMeasure = std::function<double(const std::string& text, const MTextLo
 // room between the indents of `width` (none when width is not above 0); a
 // word longer than that stands on a line of its own. Spaces at a wrap are
 // dropped. A tab moves to the next stop (every four heights past the
-// given ones). Trailing empty paragraphs add no lines.
+// given ones). The spaces of a justified paragraph's wrapped lines (of a
+// distributed one's every line) widen until the line fills its room.
+// Trailing empty paragraphs add no lines.
 std::vector<MTextLine> LayoutMText(const std::string& text, double height, double width,
                                    const MTextMeasure& measure);
 

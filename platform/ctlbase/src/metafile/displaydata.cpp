@@ -3,6 +3,7 @@
 // reader.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -89,7 +90,10 @@ json EntityData(const Entity& e) {
       o["tx"]["ff"] = {e.fontBold, e.fontItalic, e.fontCharset, e.fontPitchFamily};
   }
   if (e.fill != kByLayer) o["fill"] = e.fill;
-  if (!e.dashes.empty()) o["dash"] = {{"d", e.dashes}, {"px", e.dashPixels}};
+  if (e.gradient)
+    o["grad"] = {int(e.gradient->kind), Pt(e.gradient->from), Pt(e.gradient->to), e.gradient->first,
+                 e.gradient->second};
+  if (!e.dashes.empty()) o["dash"] = {{"d", e.dashes}, {"px", e.dashPixels}, {"ph", e.dashPhase}};
   if (!e.rings.empty()) o["rings"] = e.rings;
   if (e.image) {
     const Raster& r = *e.image;
@@ -150,9 +154,20 @@ Entity EntityFrom(const json& o) {
     }
   }
   if (o.contains("fill")) e.fill = o["fill"].get<COLORREF>();
+  if (o.contains("grad")) {
+    const json& g = o["grad"];
+    auto gradient = std::make_shared<GradientFill>();
+    gradient->kind = GradientFill::Kind(std::clamp(g.at(0).get<int>(), 0, int(GradientFill::kRadial)));
+    gradient->from = Pt(g.at(1));
+    gradient->to = Pt(g.at(2));
+    gradient->first = g.at(3).get<COLORREF>();
+    gradient->second = g.at(4).get<COLORREF>();
+    e.gradient = std::move(gradient);
+  }
   if (o.contains("dash")) {
     e.dashes = o["dash"].at("d").get<std::vector<double>>();
     e.dashPixels = o["dash"].at("px").get<bool>();
+    e.dashPhase = o["dash"].value("ph", 0.0);
   }
   if (o.contains("rings")) e.rings = o["rings"].get<std::vector<uint32_t>>();
   if (o.contains("img")) {

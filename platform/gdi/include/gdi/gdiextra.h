@@ -39,6 +39,18 @@ HDC GdiCreateVectorFileDC(int format, double widthMm, double heightMm, int dpi);
 // DCs and for bad arguments; text seen edge on draws nothing.
 BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR text, int count);
 
+// Fills polygons (alternate rule, logical coordinates; the pen is not used)
+// with colours running from c0 to c1: GDI_GRADIENT_LINEAR along the line from
+// (x0, y0) to (x1, y1), each colour beyond its end; GDI_GRADIENT_MIRRORED
+// there and back (c0 at both ends, c1 in the middle); GDI_GRADIENT_RADIAL out
+// from the centre (x0, y0) to the circle through (x1, y1). FALSE on
+// metafile DCs and for bad arguments (the caller then fills solid).
+#define GDI_GRADIENT_LINEAR 0
+#define GDI_GRADIENT_MIRRORED 1
+#define GDI_GRADIENT_RADIAL 2
+BOOL GdiGradientPolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys, int kind, double x0, double y0,
+                            double x1, double y1, COLORREF c0, COLORREF c1);
+
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
 // printer's pixels of the printable area) are drawn scaled by sx, sy with

@@ -1,0 +1,124 @@
+// Measures of drawn text: advances in the painter's faces and text boxes.
+#include "text/measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include <wingdi.h>
+
+namespace ctlbase {
+
+bool DrawingText(const Entity& e) {
+  return e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign ||
+         !e.font.empty();
+}
+
+namespace {
+
+// A memory device context with the fonts measured on it, one per thread.
+class Meter {
+ public:
+  ~Meter() {
+    for (auto& [key, font] : fonts_) DeleteObject(font);
+    if (dc_) DeleteDC(dc_);
+  }
+  // The advance in ems, 0 when nothing can be measured.
+  double Advance(const Entity& face, const std::string& text, double widthFactor) {
+    constexpr int kEm = 100;
+    double wf = std::fabs(widthFactor);
+    LONG lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
+    Key key{face.font, face.fontBold, face.fontItalic, face.fontCharset, face.fontPitchFamily, lfWidth};
+    HFONT& font = fonts_[key];
+    if (!font) {
+      if (fonts_.size() > 64) {
+        // Many faces: start again.
+        for (auto& [k, f] : fonts_)
+          if (f) DeleteObject(f);
+        fonts_.clear();
+        return Advance(face, text, widthFactor);
+      }
+      LOGFONTA lf{};
+      size_t n = std::min(face.font.size(), sizeof lf.lfFaceName - 1);
+      std::memcpy(lf.lfFaceName, face.font.data(), n);
+      lf.lfHeight = -kEm;
+      lf.lfWidth = lfWidth;
+      lf.lfWeight = face.fontBold ? FW_BOLD : FW_NORMAL;
+      lf.lfItalic = face.fontItalic ? 1 : 0;
+      if (face.fontPitchFamily) lf.lfCharSet = face.fontCharset, lf.lfPitchAndFamily = face.fontPitchFamily;
+      font = CreateFontIndirectA(&lf);
+    }
+    if (!dc_) dc_ = CreateCompatibleDC(nullptr);
+    SIZE size{};
+    if (!dc_ || !font) return 0;
+    SelectObject(dc_, font);
+    if (!GetTextExtentPoint32A(dc_, text.c_str(), int(text.size()), &size) || size.cx <= 0) return 0;
+    return size.cx / double(kEm);
+  }
+
+ private:
+  using Key = std::tuple<std::string, bool, bool, uint8_t, uint8_t, LONG>;
+  HDC dc_ = nullptr;
+  std::map<Key, HFONT> fonts_;
+};
+
+}  // namespace
+
+double TextAdvanceEm(const Entity& face, const std::string& line, double widthFactor) {
+  if (line.empty()) return 0;
+  thread_local Meter meter;
+  double em = meter.Advance(face, line, widthFactor);
+  if (em > 0) return em;
+  // No measure: an average character.
+  size_t chars = 0;
+  for (unsigned char c : line) chars += (c & 0xC0) != 0x80;
+  return double(chars) * 0.6 * std::max(std::fabs(widthFactor), 0.01);
+}
+
+CPanRange TextExtents(const Entity& e) {
+  CPanRange r;
+  if (e.points.empty()) return r;
+  const CPanPoint& p = e.points[0];
+  bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
+  bool drawing = DrawingText(e);
+  double em = e.height * (drawing ? kEmPerCapHeight : 1.0);
+  // Lines go down by the pitch the painter gives them; the widest counts.
+  double width = 0;
+  size_t lines = 0;
+  for (size_t start = 0;; ++lines) {
+    size_t end = e.text.find_first_of("\r\n", start);
+    std::string line = e.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // Askew text is widened by the map it is drawn through, upright text by its font.
+    double advance = askew ? TextAdvanceEm(e, line, 1) * std::fabs(e.widthFactor) : TextAdvanceEm(e, line, e.widthFactor);
+    width = std::max(width, advance * em);
+    if (end == std::string::npos) break;
+    start = end + (e.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  double pitch = e.height * (drawing ? 5.0 / 3 : 1.6);
+  // The face's ascent and descent in ems, as the painter's base face has them.
+  double ascent = 0.93 * em, descent = 0.24 * em;
+  double x0 = e.hAlign == 1 ? -width / 2 : e.hAlign == 2 ? -width : 0, x1 = x0 + width;
+  double y0 = -descent, y1 = ascent;
+  if (e.vAlign == 1) y0 = 0, y1 = ascent + descent;
+  if (e.vAlign == 2) y0 = -descent - e.height / 2, y1 = ascent - e.height / 2;
+  if (e.vAlign == 3) y0 = -(ascent + descent), y1 = 0;
+  y0 -= pitch * double(lines);
+  // A slant leans the glyphs' tops right (and their feet left).
+  double lean = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
+  double xa = std::min({x0, x0 + lean * y0, x0 + lean * y1}), xb = std::max({x1, x1 + lean * y0, x1 + lean * y1});
+  CPanPoint u, v;
+  if (askew) {
+    u = e.along, v = e.up;
+    if (e.widthFactor < 0) std::swap(xa, xb), xa = -xa, xb = -xb;  // mirrored
+  } else {
+    double a = e.rotation * M_PI / 180;
+    u = {std::cos(a), std::sin(a), 0}, v = {-std::sin(a), std::cos(a), 0};
+  }
+  for (double x : {xa, xb})
+    for (double y : {y0, y1}) r.Add({p.x + u.x * x + v.x * y, p.y + u.y * x + v.y * y, p.z});
+  return r;
+}
+
+}  // namespace ctlbase

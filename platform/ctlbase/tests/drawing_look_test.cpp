@@ -1,0 +1,460 @@
+// Drawings look as their files describe them: texts of any size in every
+// render, fits that hold whole texts, wide arcs, hatch dashes from their
+// pattern line's origin, gradient fills, lines reaching far off the page,
+// broken multiline elements, justified and stacked paragraph text and
+// upright linetype texts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "drawing_fixture.h"
+
+using namespace drawtest;
+
+namespace {
+
+// Counts of ink (non-white) pixels of a canvas in a box, and its bounds.
+struct Ink {
+  int count = 0;
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+template <class Pred>
+Ink InkOf(const Canvas& c, int x0, int y0, int x1, int y1, Pred pred) {
+  Ink k;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (pred(c.Pixel(x, y))) {
+        ++k.count;
+        k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+        k.top = std::min(k.top, y), k.bottom = std::max(k.bottom, y);
+      }
+  return k;
+}
+bool Near(uint32_t p, uint32_t rgb, int tolerance = 60) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((p >> s) & 0xFF) - int((rgb >> s) & 0xFF)) >= tolerance) return false;
+  return true;
+}
+bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128; }
+
+class DrawingLookTest : public DrawingTest {
+ protected:
+  // Makes a drawing with an ezdxf script (the file is sys.argv[1]) and opens
+  // it; false (the test skips) without ezdxf.
+  bool Open(const std::string& name, const std::string& script) {
+    fs::path p = Temp(name);
+    if (!Ezdxf("import sys, ezdxf\n" + script, p)) return false;
+    EXPECT_EQ(OpenFile(p.string()), PAN_ERR_NONE) << p;
+    return true;
+  }
+};
+
+}  // namespace
+
+// One huge text with a width factor (as drawings carry a title block drawn
+// at plot scale) leaves every other text drawn, in every render; the huge
+// text itself is drawn cut to the view as any entity is.
+TEST_F(DrawingLookTest, HugeTextKeepsEveryTextInEveryRender) {
+  if (!Open("huge.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_text("I", dxfattribs={"height": 184349, "width": 1.77, "insert": (0, 0), "color": 3})
+msp.add_text("SMALL", dxfattribs={"height": 100, "insert": (55200, 89800), "color": 1})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 640, kH = 480;
+  // 0.32 pixels a unit: the huge text's em is some 80 000 pixels.
+  tagPAN_Rect window{{55000, 89250, 0}, {57000, 90750, 0}};
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  auto green = [](uint32_t p) { return Near(p, 0x00FF00); };
+  int first = -1;
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    Canvas c(kW, kH);
+    Render(c, kW, kH, &window);
+    if (pass == 0) GdiSaveBitmapPng(c.bitmap(), "huge-text.png");  // for a look
+    int small = InkOf(c, 0, 0, kW, kH, red).count;
+    EXPECT_GT(small, 100);
+    if (first < 0) first = small;
+    EXPECT_EQ(small, first);
+    // The view lies inside the stem of the huge "I".
+    EXPECT_GT(InkOf(c, 0, 0, kW, kH, green).count, kW * kH / 2);
+  }
+  // The whole page, then the small text alone: still there.
+  Canvas page(kW, kH), alone(kW, kH);
+  Render(page, kW, kH);
+  EXPECT_GT(InkOf(page, 0, 0, kW, kH, green).count, 1000);
+  tagPAN_Rect close{{55100, 89700, 0}, {55900, 90300, 0}};
+  Render(alone, kW, kH, &close);
+  EXPECT_GT(InkOf(alone, 0, 0, kW, kH, red).count, 1000);
+}
+
+// The page a fit shows holds the whole width of every text (measured in the
+// face it is drawn with, turned by its rotation), and the frame lying on
+// the drawing's edge is drawn on all four sides.
+TEST_F(DrawingLookTest, FitHoldsWholeTextsAndTheFrame) {
+  if (!Open("fit.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 0), (100, 0), (100, 50), (0, 50)], close=True, dxfattribs={"color": 5})
+msp.add_text("RAY from (5,10) up-right", dxfattribs={"height": 4, "insert": (70, 20), "color": 1})
+msp.add_text("turned text", dxfattribs={"height": 4, "insert": (20, 40), "rotation": 90, "color": 3})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 800, kH = 600;
+  Canvas c(kW, kH);
+  Render(c, kW, kH);
+  GdiSaveBitmapPng(c.bitmap(), "fit-texts.png");  // for a look
+  Ink text = InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0xFF0000); });
+  Ink turned = InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0x00FF00); });
+  Ink frame = InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0x0000FF); });
+  ASSERT_GT(text.count, 0);
+  ASSERT_GT(frame.count, 0);
+  // The text runs past the frame, and ends before the edge of the picture.
+  EXPECT_GT(text.right, frame.right + 20);
+  EXPECT_LT(text.right, kW - 3);
+  // The turned text rises from (20, 40) well above the frame's top and
+  // stays in the picture.
+  EXPECT_LT(turned.top, frame.top - 20);
+  EXPECT_GT(turned.top, 2);
+  // All four sides of the frame.
+  for (auto [x0, y0, x1, y1] : {std::array<int, 4>{frame.left, frame.top, frame.left + 1, frame.bottom},
+                                std::array<int, 4>{frame.right, frame.top, frame.right + 1, frame.bottom},
+                                std::array<int, 4>{frame.left, frame.top, frame.right, frame.top + 1},
+                                std::array<int, 4>{frame.left, frame.bottom, frame.right, frame.bottom + 1}}) {
+    EXPECT_GT(InkOf(c, x0, y0, x1, y1, [](uint32_t p) { return Near(p, 0x0000FF); }).count, 100);
+  }
+}
+
+// A wide polyline keeps its width around a bulged (arc) segment, the width
+// running from the segment's start width to its end width.
+TEST_F(DrawingLookTest, WideArcsKeepTheirWidths) {
+  // A half circle of radius 20 about (50, 20) from (70, 20) over the top to
+  // (30, 20), 8 wide at its start and 4 at its end.
+  if (!Open("arc.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_lwpolyline([(70, 20, 8, 4, 1), (30, 20, 0, 0, 0)], format="xyseb", dxfattribs={"color": 1})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 500, kH = 500;  // 5 pixels a unit, y = 500 - 5 * (world y)
+  tagPAN_Rect range{{0, 0, 0}, {100, 100, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  GdiSaveBitmapPng(c.bitmap(), "wide-arc.png");  // for a look
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  // At the top of the arc (50, 40) the band is 6 units (30 pixels) high.
+  Ink top = InkOf(c, 248, 0, 252, kH, red);
+  EXPECT_NEAR(top.bottom - top.top + 1, 30, 3);
+  // Near its start (70, 20) 8 units wide across, near its end 4.
+  Ink right = InkOf(c, 300, 390, kW, 395, red), left = InkOf(c, 0, 390, 200, 395, red);
+  EXPECT_NEAR(right.right - right.left + 1, 40, 4);
+  EXPECT_NEAR(left.right - left.left + 1, 20, 4);
+}
+
+// The dashes of a hatch pattern line are placed from the line's origin (its
+// base point, moved by its offsets), not from where the boundary cuts it:
+// dashes 5 on, 5 off from x = 0 show on [10, 15] and [20, 25] and not on
+// [5, 10] within a boundary that starts at x = 2.5.
+TEST_F(DrawingLookTest, HatchDashesStartAtTheirLineOrigin) {
+  if (!Open("dashes.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+h = msp.add_hatch(color=1)
+h.set_pattern_fill("USER", color=1, definition=[[0, (0, 0), (0, 10), [5, -5]]])
+h.paths.add_polyline_path([(2.5, 5), (52.5, 5), (52.5, 45), (2.5, 45)])
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 600, kH = 500;  // 10 pixels a unit, x = 10 * world x, y = 500 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {60, 50, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  GdiSaveBitmapPng(c.bitmap(), "hatch-dashes.png");  // for a look
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  // The pattern lines at y = 10, 20, 30, 40 (rows 400, 300, 200, 100).
+  for (int row : {400, 300, 200, 100}) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(InkOf(c, 105, row - 1, 145, row + 2, red).count, 30);  // [10.5, 14.5]: a dash
+    EXPECT_EQ(InkOf(c, 55, row - 1, 95, row + 2, red).count, 0);     // [5.5, 9.5]: a gap
+    EXPECT_EQ(InkOf(c, 155, row - 1, 195, row + 2, red).count, 0);   // [15.5, 19.5]: a gap
+    EXPECT_GT(InkOf(c, 30, row - 1, 45, row + 2, red).count, 10);    // [3, 4.5]: the first dash's end
+  }
+}
+
+// A gradient hatch runs between its colours: a linear one from red at its
+// left to blue at its right through their mix, a spherical one from a
+// yellow middle out to green; not solid black.
+TEST_F(DrawingLookTest, GradientHatchesRunBetweenTheirColours) {
+  if (!Open("gradient.dxf", R"(
+doc = ezdxf.new("R2004")
+msp = doc.modelspace()
+h = msp.add_hatch()
+h.set_gradient((255, 0, 0), (0, 0, 255), name="LINEAR")
+h.paths.add_polyline_path([(0, 0), (100, 0), (100, 40), (0, 40)])
+h = msp.add_hatch()
+h.set_gradient((0, 128, 0), (255, 255, 0), name="SPHERICAL")
+h.paths.add_polyline_path([(0, 60), (100, 60), (100, 100), (0, 100)])
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 500, kH = 500;  // 5 pixels a unit, y = 500 - 5 * (world y)
+  tagPAN_Rect range{{0, 0, 0}, {100, 100, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  GdiSaveBitmapPng(c.bitmap(), "gradient.png");  // for a look
+  EXPECT_TRUE(Near(c.Pixel(5, 400), 0xFF0000, 30)) << std::hex << c.Pixel(5, 400);
+  EXPECT_TRUE(Near(c.Pixel(495, 400), 0x0000FF, 30)) << std::hex << c.Pixel(495, 400);
+  EXPECT_TRUE(Near(c.Pixel(250, 400), 0x800080, 30)) << std::hex << c.Pixel(250, 400);
+  EXPECT_TRUE(Near(c.Pixel(250, 100), 0xFFFF00, 30)) << std::hex << c.Pixel(250, 100);
+  EXPECT_TRUE(Near(c.Pixel(3, 3), 0x008000, 40)) << std::hex << c.Pixel(3, 3);
+
+  // Printed on a page: the same colours (the gradient is drawn as a pattern).
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  fs::path pdf = Temp("gradient.pdf");
+  HDC dc = GdiCreateVectorFileDC(GDI_FILE_PDF, 100, 100, 100);  // 394 x 394 device units
+  ASSERT_NE(dc, nullptr);
+  std::string target = pdf.string();
+  DOCINFOA di{sizeof di, "gradient", target.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  PAN_CtlRenderOptions ro{};
+  ro.hDC = dc;
+  ro.rcDest = {0, 0, 394, 394};
+  ro.Range = range;
+  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string base = Temp("gradient-page").string();
+  ASSERT_EQ(std::system(("pdftoppm -r 100 -singlefile '" + target + "' '" + base + "'").c_str()), 0);
+  std::ifstream in(base + ".ppm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  std::string px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(magic, "P6");
+  ASSERT_GE(px.size(), size_t(w) * h * 3);
+  auto at = [&](double fx, double fy) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(px.data()) +
+                             (size_t(fy * h) * size_t(w) + size_t(fx * w)) * 3;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  };
+  EXPECT_TRUE(Near(at(0.02, 0.8), 0xFF0000, 40)) << std::hex << at(0.02, 0.8);
+  EXPECT_TRUE(Near(at(0.98, 0.8), 0x0000FF, 40)) << std::hex << at(0.98, 0.8);
+  EXPECT_TRUE(Near(at(0.5, 0.2), 0xFFFF00, 40)) << std::hex << at(0.5, 0.2);
+}
+
+// The gradient hatch of a corpus drawing is drawn in its colours, not in
+// black.
+TEST_F(DrawingLookTest, CorpusGradientHatchIsColoured) {
+  fs::path file = kCorpus / "dwg/2004/HatchG.dwg";
+  if (!fs::exists(file)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  ASSERT_EQ(OpenFile(file.string()), PAN_ERR_NONE);
+  constexpr int kW = 400, kH = 300;
+  Canvas c(kW, kH);
+  Render(c, kW, kH);
+  GdiSaveBitmapPng(c.bitmap(), "corpus-gradient.png");  // for a look
+  std::set<uint32_t> colours;
+  int ink = 0, black = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint32_t p = c.Pixel(x, y);
+      if (p == 0xFFFFFF) continue;
+      ++ink;
+      black += p == 0;
+      colours.insert(p & 0xF0F0F0);
+    }
+  EXPECT_GT(ink, kW * kH / 20);
+  EXPECT_LT(black, ink / 4);
+  EXPECT_GT(colours.size(), 8u);
+}
+
+// A line that reaches far off the page (a ray) keeps its direction on a
+// PDF page as in a picture: from its start up and to the right.
+TEST_F(DrawingLookTest, RaysKeepTheirDirectionOnPages) {
+  if (!Open("ray.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 0), (60, 0), (60, 30), (0, 30)], close=True)
+msp.add_ray((5, 10), (1, 1), dxfattribs={"color": 1})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  // 254 x 127 mm at 600 dots per inch: 100 device units a drawing unit, so
+  // the ray's far end lies some 7e7 units away.
+  fs::path pdf = Temp("ray.pdf");
+  HDC dc = GdiCreateVectorFileDC(GDI_FILE_PDF, 254, 127, 600);
+  ASSERT_NE(dc, nullptr);
+  std::string target = pdf.string();
+  DOCINFOA di{sizeof di, "ray", target.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  PAN_CtlRenderOptions ro{};
+  ro.hDC = dc;
+  ro.rcDest = {0, 0, 6000, 3000};
+  ro.Range = {{0, 0, 0}, {60, 30, 0}};
+  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  fs::copy_file(pdf, "ray-page.pdf", fs::copy_options::overwrite_existing);  // for a look
+  std::string base = Temp("ray-page").string();
+  ASSERT_EQ(std::system(("pdftoppm -r 20 -singlefile '" + target + "' '" + base + "'").c_str()), 0);
+  std::ifstream in(base + ".ppm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  std::string px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(magic, "P6");
+  ASSERT_GE(px.size(), size_t(w) * h * 3);
+  // The page's width is the drawing's 60 units: the ray's pixels lie on the
+  // diagonal up and right from (5, 10), none below or left of its start.
+  double s = w / 60.0;
+  int on = 0, off = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(px.data()) + (size_t(y) * w + x) * 3;
+      if (!(p[0] > p[1] + 30 && p[0] > p[2] + 30)) continue;  // reddish
+      bool diagonal = std::fabs((x - 5 * s) + (y - (h - 10 * s))) <= 3 && x >= 5 * s - 2;
+      (diagonal ? on : off)++;
+    }
+  EXPECT_GT(on, 15);
+  EXPECT_LT(off, 3);
+}
+
+// A multiline's element lines show the breaks cut into them: the vertex's
+// parameters of a line after the first give where it is drawn along the
+// segment.
+TEST_F(DrawingLookTest, MultilinesShowTheirBreaks) {
+  // Two lines 1 above and 1 below (10, 10)-(50, 10); the upper one is drawn
+  // from 0 to 10 and from 20 to the end of the segment.
+  if (!Open("mline.dxf", R"(
+doc = ezdxf.new("R2000")
+st = doc.mline_styles.new("PAIR")
+st.elements.append(1.0, 1)
+st.elements.append(-1.0, 5)
+msp = doc.modelspace()
+ml = msp.add_mline([(10, 10), (50, 10)], dxfattribs={"style_name": "PAIR", "justification": 1, "scale_factor": 1})
+v = ml.vertices[0]
+v.line_params = [(v.line_params[0][0], 0.0, 10.0, 20.0), v.line_params[1]]
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 600, kH = 200;  // 10 pixels a unit, y = 200 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {60, 20, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  GdiSaveBitmapPng(c.bitmap(), "multiline-breaks.png");  // for a look
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  auto blue = [](uint32_t p) { return Near(p, 0x0000FF); };
+  EXPECT_GT(InkOf(c, 110, 88, 190, 93, red).count, 60);   // x 11 to 19: drawn
+  EXPECT_EQ(InkOf(c, 210, 85, 290, 95, red).count, 0);    // x 21 to 29: the break
+  EXPECT_GT(InkOf(c, 310, 88, 490, 93, red).count, 150);  // x 31 to 49: drawn again
+  EXPECT_GT(InkOf(c, 210, 108, 290, 113, blue).count, 60);  // the lower line is whole
+}
+
+// Paragraph text: a justified paragraph's wrapped lines reach the right
+// edge of its width; a left-aligned one's do not. A stacked fraction is
+// drawn over a bar, reaching above the text beside it and below its base
+// line.
+TEST_F(DrawingLookTest, JustifiedParagraphsAndStackedFractions) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3-ezdxf";
+  constexpr int kW = 500, kH = 500;  // 5 pixels a unit, x = 5 * world x, y = 500 - 5 * world y
+  tagPAN_Rect range{{0, 0, 0}, {100, 100, 0}};
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve";
+  auto draw = [&](const std::string& name, const std::string& text, Canvas& c) {
+    std::string script = R"(import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.styles.new("SANS", dxfattribs={"font": "DejaVuSans.ttf"})
+msp = doc.modelspace()
+msp.add_mtext(open(sys.argv[1] + ".txt").read(), dxfattribs={"insert": (10, 90), "char_height": 4, "width": 80,
+              "style": "SANS", "color": 1})
+doc.saveas(sys.argv[1])
+)";
+    fs::path p = Temp(name);
+    WriteAll(fs::path(p.string() + ".txt"), text);
+    ASSERT_TRUE(Ezdxf(script, p));
+    ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+    Render(c, kW, kH, &range);
+    GdiSaveBitmapPng(c.bitmap(), ("mtext-" + name + ".png").c_str());  // for a look
+  };
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  Canvas left(kW, kH), justified(kW, kH);
+  draw("left", "\\pql;" + words, left);
+  draw("justified", "\\pqj;" + words, justified);
+  // The first line lies between y 90 and 86 (rows 50 to 70).
+  Ink l = InkOf(left, 0, 45, kW, 72, red), j = InkOf(justified, 0, 45, kW, 72, red);
+  ASSERT_GT(l.count, 0);
+  EXPECT_EQ(j.left, l.left);
+  EXPECT_NEAR(j.right, 450, 4);  // the right edge: x = 90
+  EXPECT_LT(l.right, j.right - 10);
+
+  // "A" 4 high, a space and 1/2 stacked: the fraction reaches above the A
+  // and below the base line, with a bar across at half the A's height.
+  Canvas stacked(kW, kH);
+  draw("stacked", "A \\S1/2;", stacked);
+  Ink a = InkOf(stacked, 40, 40, 72, 100, red);
+  Ink f = InkOf(stacked, 74, 30, 130, 110, red);
+  ASSERT_GT(a.count, 0);
+  ASSERT_GT(f.count, 0);
+  EXPECT_LT(f.top, a.top - 2);
+  EXPECT_GT(f.bottom, a.bottom + 2);
+  int bar = (a.top + a.bottom) / 2;
+  EXPECT_GT(InkOf(stacked, f.left, bar - 2, f.right + 1, bar + 3, red).count, (f.right - f.left) / 2);
+}
+
+// A complex linetype's upright texts read left to right whichever way the
+// line runs; texts without the flag turn with the line.
+TEST_F(DrawingLookTest, UprightLinetypeTextsReadLeftToRight) {
+  // "T" 4 high on the line, drawn from right to left; the DXF file marks
+  // the text upright (element flags 2 + 8) or not (2).
+  auto draw = [&](bool upright, Canvas& c) {
+    std::string script = R"(import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.styles.new("SANS", dxfattribs={"font": "DejaVuSans.ttf"})
+doc.linetypes.add("MARK", pattern='A,10,-6,["T",SANS,S=4,R=0.0,X=-2,Y=-2],-4', description="mark", length=20)
+msp = doc.modelspace()
+msp.add_line((95, 50), (5, 50), dxfattribs={"linetype": "MARK", "color": 1})
+doc.saveas(sys.argv[1])
+)";
+    fs::path p = Temp(upright ? "upright.dxf" : "turned.dxf");
+    ASSERT_TRUE(Ezdxf(script, p));
+    if (upright) {
+      // The element's flags: group 74 of value 2 becomes 10.
+      std::ifstream in(p);
+      std::string dxf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      std::string marked = std::regex_replace(dxf, std::regex(" 74\r?\n2\r?\n"), " 74\n10\n");
+      ASSERT_NE(marked, dxf);
+      WriteAll(p, marked);
+    }
+    ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+    tagPAN_Rect range{{0, 0, 0}, {100, 100, 0}};
+    Render(c, 500, 500, &range);
+    GdiSaveBitmapPng(c.bitmap(), upright ? "linetype-upright.png" : "linetype-turned.png");  // for a look
+  };
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3-ezdxf";
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  // Whether the T's bar is at its top: ink of the rows above the line
+  // (y 50, row 250) against the rows below it, within the text's columns.
+  auto barOnTop = [&](const Canvas& c) {
+    int above = InkOf(c, 0, 238, 500, 247, red).count, below = InkOf(c, 0, 253, 500, 262, red).count;
+    return above > below;
+  };
+  Canvas upright(500, 500), turned(500, 500);
+  draw(true, upright);
+  draw(false, turned);
+  EXPECT_TRUE(barOnTop(upright));
+  EXPECT_FALSE(barOnTop(turned));
+}
