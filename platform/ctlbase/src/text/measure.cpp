@@ -25,12 +25,26 @@ class Meter {
     for (auto& [key, font] : fonts_) DeleteObject(font);
     if (dc_) DeleteDC(dc_);
   }
-  // The advance in ems, 0 when nothing can be measured.
+  // The advance in ems, 0 when nothing can be measured. Advances measured
+  // before are remembered (texts are measured again whenever their extents
+  // are asked).
   double Advance(const Entity& face, const std::string& text, double widthFactor) {
     constexpr int kEm = 100;
     double wf = std::fabs(widthFactor);
     LONG lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
     Key key{face.font, face.fontBold, face.fontItalic, face.fontCharset, face.fontPitchFamily, lfWidth};
+    std::pair<Key, std::string> known{key, text};
+    if (auto it = advances_.find(known); it != advances_.end()) return it->second;
+    double em = Measure(key, face, text, lfWidth, kEm);
+    if (advances_.size() > 100000) advances_.clear();
+    advances_.emplace(std::move(known), em);
+    return em;
+  }
+
+ private:
+  using Key = std::tuple<std::string, bool, bool, uint8_t, uint8_t, LONG>;
+
+  double Measure(const Key& key, const Entity& face, const std::string& text, LONG lfWidth, int kEm) {
     HFONT& font = fonts_[key];
     if (!font) {
       if (fonts_.size() > 64) {
@@ -38,7 +52,7 @@ class Meter {
         for (auto& [k, f] : fonts_)
           if (f) DeleteObject(f);
         fonts_.clear();
-        return Advance(face, text, widthFactor);
+        return Measure(key, face, text, lfWidth, kEm);
       }
       LOGFONTA lf{};
       size_t n = std::min(face.font.size(), sizeof lf.lfFaceName - 1);
@@ -58,10 +72,9 @@ class Meter {
     return size.cx / double(kEm);
   }
 
- private:
-  using Key = std::tuple<std::string, bool, bool, uint8_t, uint8_t, LONG>;
   HDC dc_ = nullptr;
   std::map<Key, HFONT> fonts_;
+  std::map<std::pair<Key, std::string>, double> advances_;
 };
 
 }  // namespace
