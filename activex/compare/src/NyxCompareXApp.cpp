@@ -109,15 +109,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
 // component categories and no safety marks.
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   CAfxModuleScope scope(&theApp);
-  ole::TypeLibInfo lib;
-  lib.libid = LIBID_NYXCOMPAREXLib;
-  lib.major = 1;
-  lib.minor = 0;
-  lib.lcid = 0;
-  lib.helpString = "nyxcompareX ActiveX Control module";
-  lib.path = ModuleFile();
-  lib.interfaces = {{DIID__DNyxCompareX, "_DNyxCompareX"}, {DIID__DNyxCompareXEvents, "_DNyxCompareXEvents"}};
-  if (FAILED(ole::RegisterTypeLibInfo(lib))) return SELFREG_E_TYPELIB;
+  if (FAILED(ole::RegisterTypeLibInfo(ole::RegistrationOf(CNyxCompareXCtrl::TypeLibrary(), ModuleFile()))))
+    return SELFREG_E_TYPELIB;
 
   ole::ServerClass control;
   control.clsid = CLSID_NyxCompareXCtrl;

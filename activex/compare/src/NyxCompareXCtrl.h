@@ -36,6 +36,8 @@ class CNyxCompareXCtrl : public COleControl, public nyxcomparex::ICompareXOwner 
 
   static const ole::DispatchTable& DispatchTable();
   static const ole::DispatchTable& EventTable();
+  // NYXCOMPAREXLib: the dispatch and event interfaces and the control class.
+  static const ole::TypeLibDesc& TypeLibrary();
 
   void AboutBox();
   int OnCreated(HWND hParent) override;

@@ -17,7 +17,8 @@ const COleControl::ClassInfo& CompareControlClass() {
   static const COleControl::ClassInfo info{&CLSID_NyxCompareXCtrl,     &CNyxCompareXCtrl::DispatchTable(),
                                            &DIID__DNyxCompareXEvents, &CNyxCompareXCtrl::EventTable(),
                                            NYXCOMPAREX_MISCSTATUS,    &NyxCompareXApp(),
-                                           kPropertyPages,            2};
+                                           kPropertyPages,            2,
+                                           &CNyxCompareXCtrl::TypeLibrary()};
   return info;
 }
 
@@ -41,6 +42,16 @@ std::string LoadFailureText() {
 }
 
 }  // namespace
+
+const ole::TypeLibDesc& CNyxCompareXCtrl::TypeLibrary() {
+  static const ole::TypeLibDesc lib = ole::ControlTypeLib(
+      LIBID_NYXCOMPAREXLib, 1, 0, 1033, "NYXCOMPAREXLib", "nyxcompareX ActiveX Control module", "nyxcompareX.hlp",
+      {DIID__DNyxCompareX, "_DNyxCompareX", "Dispatch interface for NyxCompareX Control", &DispatchTable(),
+       TYPEFLAG_FHIDDEN | TYPEFLAG_FDISPATCHABLE},
+      {DIID__DNyxCompareXEvents, "_DNyxCompareXEvents", "Event interface for NyxCompareX Control", &EventTable()},
+      {CLSID_NyxCompareXCtrl, "NyxCompareX", "NyxCompareX Control"});
+  return lib;
+}
 
 CCompareXMainFrm* CNyxCompareXCtrl::FrameOf(CDocument* document) {
   if (!document) return nullptr;

@@ -85,7 +85,7 @@ TEST_F(Module, RegistrationWritesTheControlItsPagesAndTypeLibraryAndUnregistrati
   EXPECT_EQ(RegistryDefault("CLSID\\" + kControl + "\\Version"), "1.0");
   EXPECT_TRUE(KeyExists("CLSID\\" + kControl + "\\Control"));
   EXPECT_EQ(RegistryDefault("TypeLib\\" + kLib + "\\1.0"), "nyxcompareX ActiveX Control module");
-  EXPECT_EQ(fs::path(RegistryDefault("TypeLib\\" + kLib + "\\1.0\\0\\win32")).filename(),
+  EXPECT_EQ(fs::path(RegistryDefault("TypeLib\\" + kLib + "\\1.0\\409\\win32")).filename(),
             fs::path(NYXCOMPAREX_LIBRARY).filename());
   // Nothing else: no component categories, no safety marks.
   EXPECT_FALSE(KeyExists("CLSID\\" + kControl + "\\Implemented Categories"));
@@ -124,13 +124,37 @@ TEST_F(Module, ARefusedTypeLibraryWriteFailsBeforeAnyClassKey) {
   EXPECT_FALSE(KeyExists("TypeLib\\" + kLib));
 }
 
-TEST_F(Module, AHostMakesTheControlByItsProgId) {
+std::string Name(ITypeInfo* info, MEMBERID id = MEMBERID_NIL) {
+  BSTR name = nullptr;
+  info->GetDocumentation(id, &name, nullptr, nullptr, nullptr);
+  return ole::Bstr::adopt(name).utf8();
+}
+
+TEST_F(Module, AHostMakesTheControlByItsProgIdAndLearnsItsMembersFromItsTypeLibrary) {
   ASSERT_EQ(DllRegisterServer(), S_OK);
   ASSERT_EQ(CreateControl(), S_OK);
   EXPECT_NE(hosts.back()->window(), nullptr);
   ole::Variant value;
   ASSERT_EQ(hosts.back()->get(NYXCOMPAREX_FILE1, &value), S_OK);
   EXPECT_EQ(value.vt, VT_BSTR);
+
+  ole::ComPtr<ITypeInfo> info, events;
+  ASSERT_EQ(hosts.back()->dispatch()->GetTypeInfo(0, 0, info.put()), S_OK);
+  EXPECT_EQ(Name(info.get()), "_DNyxCompareX");
+  EXPECT_EQ(Name(info.get(), NYXCOMPAREX_FILE1), "File1");
+  ASSERT_EQ(ole::GetEventInterfaceInfo(hosts.back()->object(), events.put()), S_OK);
+  EXPECT_EQ(Name(events.get()), "_DNyxCompareXEvents");
+  ole::ComPtr<ITypeLib> lib;
+  ASSERT_EQ(info->GetContainingTypeLib(lib.put(), nullptr), S_OK);
+  BSTR name = nullptr, doc = nullptr, help = nullptr;
+  ASSERT_EQ(lib->GetDocumentation(-1, &name, &doc, nullptr, &help), S_OK);
+  EXPECT_EQ(ole::Bstr::adopt(name).utf8(), "NYXCOMPAREXLib");
+  EXPECT_EQ(ole::Bstr::adopt(doc).utf8(), "nyxcompareX ActiveX Control module");
+  EXPECT_EQ(ole::Bstr::adopt(help).utf8(), "nyxcompareX.hlp");
+  TLIBATTR* attr = nullptr;
+  ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
+  EXPECT_EQ(attr->lcid, 1033u);
+  lib->ReleaseTLibAttr(attr);
 }
 
 TEST_F(Module, ThePathCarriesTheControlsFolderOnceWhileAnyControlLivesAndComesBackWhole) {

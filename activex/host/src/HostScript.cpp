@@ -197,6 +197,25 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
       std::string file = words[1];
       if (file.size() >= 2 && file.front() == '"') file = file.substr(1, file.size() - 2);
       if (!host.window() || !GdiRenderWindowToPng(host.window(), file.c_str())) fail("cannot render " + file);
+    } else if (verb == "members" && words.size() == 1) {
+      if (std::string why; !ListMembers(host, out, why)) fail(why);
+    } else if (verb == "call" && words.size() >= 2 && [&] {
+                 ole::Variant result;
+                 std::vector<ole::Variant> outs;
+                 bool described = false;
+                 HRESULT hr = CallDescribed(host, words[1], {words.begin() + 2, words.end()}, &result, &outs,
+                                            &described);
+                 if (!described) return false;
+                 if (FAILED(hr)) {
+                   fail("call " + words[1] + " failed with " + HResultText(hr));
+                   return true;
+                 }
+                 out << words[1] << " -> " << FormatValue(result);
+                 for (const ole::Variant& v : outs) out << ' ' << FormatValue(v);
+                 out << '\n';
+                 return true;
+               }()) {
+      out.flush();
     } else if ((verb == "set" && words.size() == 3) || (verb == "get" && words.size() == 2) ||
                (verb == "call" && words.size() >= 2)) {
       DISPID id = ole::DispIdOf(host.dispatch(), words[1]);

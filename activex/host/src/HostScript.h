@@ -57,10 +57,26 @@ class SessionAnswers {
 bool RunSessionLine(ole::ControlHost& host, SessionAnswers& answers, const std::vector<std::string>& words,
                     std::ostream& out, std::string& why);
 
+// Prints the control's members as its type information gives them, one a
+// line: "property NAME ID TYPE [read-only]", "method NAME ID (TYPE name,
+// ...) -> TYPE" and, from its class's event interface, "event NAME ID
+// (TYPE name, ...)". False (with why) when it gives no type information.
+bool ListMembers(ole::ControlHost& host, std::ostream& out, std::string& why);
+// Calls the method NAME found through the type information with the words
+// as its arguments, each made the type its parameter declares; the values
+// by-reference parameters came back with go to outs. described is false
+// when the control gives no type information for the member.
+HRESULT CallDescribed(ole::ControlHost& host, const std::string& name, const std::vector<std::string>& words,
+                      VARIANT* result, std::vector<ole::Variant>* outs, bool* described);
+
 // Runs the script's lines:
 //   set NAME VALUE      puts a property
 //   get NAME            prints "NAME = VALUE"
-//   call NAME [ARG...]  calls a method, prints "NAME -> RESULT"
+//   call NAME [ARG...]  calls a method, prints "NAME -> RESULT"; a method the
+//                       type information describes is called through it,
+//                       its arguments made the types it declares, and the
+//                       values of by-reference arguments follow the result
+//   members             the member list of ListMembers
 //   render FILE.png     paints the control's window into a PNG file
 //   pump                dispatches the waiting window messages
 //   verb N              runs the control's verb N (0 the primary verb, Edit)

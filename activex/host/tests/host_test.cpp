@@ -115,6 +115,32 @@ TEST_F(Host, AScriptOpensPagesPaintsPrintsAndPreviewsWithTheirEvents) {
   EXPECT_EQ(std::system(("pdfinfo '" + jobs[0].string() + "' >/dev/null 2>&1").c_str()), 0);
 }
 
+TEST_F(Host, TheViewerControlsMembersAndEventsAreListedAndCalledThroughItsTypeInformation) {
+  const std::string plan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+  Result r = Run("members\n"
+                 "set SRC \"" + plan + "\"\n"
+                 "call GetNumPages\n"
+                 "call ZoomByFactor \"0.5\"\n"
+                 "click 320 240\n"
+                 "call GetMousePos 0 0\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto has = [&](const std::string& line) { return r.out.find(line + "\n") != std::string::npos; };
+  for (const char* line : {"property SRC 1 BSTR", "property BgColor 11 long", "property Page 14 short",
+                           "method ZoomFit 21 () -> void", "method ZoomByFactor 25 (double factor) -> void",
+                           "method GetMousePos 38 (double* pPosX, double* pPosY) -> BOOL",
+                           "method AboutBox -552 () -> void",
+                           "event ModeChanged 1 (short nOldMode, short nNewMode)",
+                           "event OnMouseMove 18 (double xPos, double yPos)",
+                           "event BasefileHyperlinkEvent 22 (short nEventType, short nArg1, BSTR szArg2)"})
+    EXPECT_TRUE(has(line)) << line << "\n" << r.out;
+  // The text "0.5" reaches the method as the double it declares, and the
+  // position of the mouse over the drawing (in drawing units) comes back in
+  // the by-reference doubles.
+  EXPECT_TRUE(has("GetNumPages -> 3")) << r.out;
+  EXPECT_TRUE(has("ZoomByFactor -> (none)")) << r.out;
+  EXPECT_TRUE(has("GetMousePos -> true 72.25 49.375")) << r.out;
+}
+
 TEST_F(Host, TheCompareControlIsMadeByItsProgIdAndKeepsItsFileProperties) {
   std::ofstream(dir / "a.json") << "{}";
   Result r = Run("set File1 \"" + (dir / "a.json").string() + "\"\nget File1\nset Page 0\nget Page\ncall ZoomFactor 0\n",

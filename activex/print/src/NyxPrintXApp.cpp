@@ -111,12 +111,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   CAfxModuleScope scope(&theApp);
-  ole::TypeLibInfo lib;
-  lib.libid = LIBID_NYXPRINTXLib;
-  lib.helpString = "NyxPrintX ActiveX Control module";
-  lib.path = ModuleFile();
-  lib.interfaces = {{DIID__DNyxPrintX, "_DNyxPrintX"}, {DIID__DNyxPrintXEvents, "_DNyxPrintXEvents"}};
-  if (FAILED(ole::RegisterTypeLibInfo(lib))) return SELFREG_E_TYPELIB;
+  if (FAILED(ole::RegisterTypeLibInfo(ole::RegistrationOf(CNyxPrintXCtrl::TypeLibrary(), ModuleFile()))))
+    return SELFREG_E_TYPELIB;
 
   ole::ServerClass control;
   control.clsid = CLSID_NyxPrintXCtrl;

@@ -164,6 +164,8 @@ class CNyxPrintXCtrl : public COleControl, public CNullPanView {
 
   static const ole::DispatchTable& DispatchTable();
   static const ole::DispatchTable& EventTable();
+  // NYXPRINTXLib: the dispatch and event interfaces and the control class.
+  static const ole::TypeLibDesc& TypeLibrary();
 
   // Methods.
   void PrintIt(long hDolvControl, long hMarkupControl, BOOL bPrintDirect);

@@ -22,7 +22,8 @@ const COleControl::ClassInfo& PrintControlClass() {
   static const COleControl::ClassInfo info{&CLSID_NyxPrintXCtrl,   &CNyxPrintXCtrl::DispatchTable(),
                                            &DIID__DNyxPrintXEvents, &CNyxPrintXCtrl::EventTable(),
                                            kMiscStatus,            &NyxPrintXApp(),
-                                           kPropertyPages,         1};
+                                           kPropertyPages,         1,
+                                           &CNyxPrintXCtrl::TypeLibrary()};
   return info;
 }
 
@@ -36,6 +37,16 @@ bool IsWindowOfClass(HWND h, const char* className) {
 }
 
 }  // namespace
+
+const ole::TypeLibDesc& CNyxPrintXCtrl::TypeLibrary() {
+  static const ole::TypeLibDesc lib = ole::ControlTypeLib(
+      LIBID_NYXPRINTXLib, 1, 0, 0, "NYXPRINTXLib", "NyxPrintX ActiveX Control module", "NyxPrintX.hlp",
+      {DIID__DNyxPrintX, "_DNyxPrintX", "Dispatch interface for NyxPrintX Control", &DispatchTable(),
+       TYPEFLAG_FHIDDEN | TYPEFLAG_FDISPATCHABLE},
+      {DIID__DNyxPrintXEvents, "_DNyxPrintXEvents", "Event interface for NyxPrintX Control", &EventTable()},
+      {CLSID_NyxPrintXCtrl, "NyxPrintX", "NyxPrintX Control"});
+  return lib;
+}
 
 BEGIN_MESSAGE_MAP(CNyxPrintXCtrl, COleControl)
   ON_WM_SIZE()

@@ -739,6 +739,17 @@ TEST_F(PrintControl, RegistrationNamesTheLibraryAndThePathTakesItsFolderOnce) {
   const std::string before = getenv("PATH") ? getenv("PATH") : "";
   const std::string folder = fs::path(library).parent_path().string();
   CreateControl();
+
+  // Its type library names the methods, the events and the help file.
+  ole::ComPtr<ITypeInfo> info, events;
+  ASSERT_EQ(S_OK, host.dispatch()->GetTypeInfo(0, 0, info.put()));
+  BSTR name = nullptr, help = nullptr;
+  ASSERT_EQ(S_OK, info->GetDocumentation(NYXPRINTX_ENABLEPRINTOPTIONS, &name, nullptr, nullptr, &help));
+  EXPECT_EQ(ole::Bstr::adopt(name).utf8(), "EnablePrintOptions");
+  EXPECT_EQ(ole::Bstr::adopt(help).utf8(), "NyxPrintX.hlp");
+  ASSERT_EQ(S_OK, ole::GetEventInterfaceInfo(host.object(), events.put()));
+  ASSERT_EQ(S_OK, events->GetDocumentation(NYXPRINTX_EVENT_ENDPRINT, &name, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ole::Bstr::adopt(name).utf8(), "EndPrint");
   ole::ControlHost second;
   CLSID id{};
   ASSERT_EQ(S_OK, CLSIDFromProgID(u"" NYXPRINTX_PROGID, &id));

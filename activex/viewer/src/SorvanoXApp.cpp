@@ -192,15 +192,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
 // caller names.
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   CAfxModuleScope scope(&theApp);
-  ole::TypeLibInfo lib;
-  lib.libid = LIBID_SORVANOXLib;
-  lib.major = 1;
-  lib.minor = 2;
-  lib.lcid = 0x409;
-  lib.helpString = "SorvanoX ActiveX Control module";
-  lib.path = ModuleFile();
-  lib.interfaces = {{DIID__DSorvanoX, "_DSorvanoX"}, {DIID__DSorvanoXEvents, "_DSorvanoXEvents"}};
-  if (FAILED(ole::RegisterTypeLibInfo(lib))) return SELFREG_E_TYPELIB;
+  if (FAILED(ole::RegisterTypeLibInfo(ole::RegistrationOf(CSorvanoXCtrl::TypeLibrary(), ModuleFile()))))
+    return SELFREG_E_TYPELIB;
 
   ole::ServerClass control;
   control.clsid = CLSID_SorvanoXCtrl;

@@ -137,6 +137,8 @@ class CSorvanoXCtrl : public COleControl {
 
   static const ole::DispatchTable& DispatchTable();
   static const ole::DispatchTable& EventTable();
+  // SORVANOXLib: the dispatch and event interfaces and the control class.
+  static const ole::TypeLibDesc& TypeLibrary();
   // Properties 2-20 and the methods.
   static void AddMembers(ole::DispatchTable& d);
 

@@ -26,7 +26,8 @@ const COleControl::ClassInfo& ViewerControlClass() {
   static const COleControl::ClassInfo info{&CLSID_SorvanoXCtrl,    &CSorvanoXCtrl::DispatchTable(),
                                            &DIID__DSorvanoXEvents, &CSorvanoXCtrl::EventTable(),
                                            SORVANOX_MISCSTATUS,    &SorvanoXApp(),
-                                           kPropertyPages,         4};
+                                           kPropertyPages,         4,
+                                           &CSorvanoXCtrl::TypeLibrary()};
   return info;
 }
 
@@ -143,6 +144,16 @@ const ole::DispatchTable& CSorvanoXCtrl::EventTable() {
     return d;
   }();
   return table;
+}
+
+const ole::TypeLibDesc& CSorvanoXCtrl::TypeLibrary() {
+  static const ole::TypeLibDesc lib = ole::ControlTypeLib(
+      LIBID_SORVANOXLib, 1, 2, 0x409, "SORVANOXLib", "SorvanoX ActiveX Control module", "SorvanoX.hlp",
+      {DIID__DSorvanoX, "_DSorvanoX", "Dispatch interface for SorvanoX Control", &DispatchTable(),
+       TYPEFLAG_FHIDDEN | TYPEFLAG_FDISPATCHABLE},
+      {DIID__DSorvanoXEvents, "_DSorvanoXEvents", "Event interface for SorvanoX Control", &EventTable()},
+      {CLSID_SorvanoXCtrl, "SorvanoX", "SorvanoX Control"});
+  return lib;
 }
 
 // ---- window, frame and source ---------------------------------------------------------------------

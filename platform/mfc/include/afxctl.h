@@ -70,6 +70,9 @@ class AFX_EXT_CLASS COleControl : public CWnd {
     // The class ids of the control's property pages.
     const CLSID* const* pages = nullptr;
     size_t pageCount = 0;
+    // The control's type library (its dispatch and event interfaces and its
+    // class); null: the control gives no type information.
+    const ole::TypeLibDesc* typeLib = nullptr;
   };
 
   explicit COleControl(const ClassInfo& info);

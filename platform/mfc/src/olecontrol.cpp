@@ -32,7 +32,8 @@ BOOL COleControlModule::EnsureInitialised() {
 class COleControl::XControl final : public ole::ControlBase {
  public:
   XControl(COleControl* owner, const ClassInfo& info)
-      : ControlBase(*info.clsid, *info.dispatch, *info.eventIid, info.events, info.miscStatus), m_pOwner(owner) {}
+      : ControlBase(*info.clsid, *info.dispatch, *info.eventIid, info.events, info.miscStatus, info.typeLib),
+        m_pOwner(owner) {}
 
   STDMETHOD(Invoke)(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                     EXCEPINFO* excep, UINT* argErr) override {

@@ -94,11 +94,32 @@ void PropExchange::exchange(const char* name, OLE_COLOR& value, OLE_COLOR def) {
 // Control side.
 
 ControlBase::ControlBase(REFCLSID clsid, const DispatchTable& table, REFIID eventIid, const DispatchTable* events,
-                         DWORD miscStatus)
+                         DWORD miscStatus, const TypeLibDesc* typeLib)
     : Dispatch(table),
       clsid_(clsid),
       misc_(miscStatus),
+      typeLib_(typeLib),
       events_(static_cast<IConnectionPointContainer*>(this), eventIid, events) {}
+
+HRESULT ControlBase::GetTypeInfoCount(UINT* n) {
+  if (!n) return E_POINTER;
+  *n = typeLib_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT ControlBase::GetTypeInfo(UINT index, LCID, ITypeInfo** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!typeLib_) return E_NOTIMPL;
+  if (index != 0) return DISP_E_BADINDEX;
+  return GetDefaultInterface(*typeLib_, clsid_, false, out);
+}
+
+HRESULT ControlBase::GetClassInfo(ITypeInfo** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return typeLib_ ? GetTypeInfoOfGuid(*typeLib_, clsid_, out) : E_NOTIMPL;
+}
 
 ControlBase::~ControlBase() { destroyWindow(); }
 

@@ -6,6 +6,8 @@
 
 #include "registry_fixture.h"
 
+#include <ole/typeinfo.h>
+
 using ole::ComPtr;
 using ole::Variant;
 using oletest::kTestControl;
@@ -78,7 +80,7 @@ TEST_F(Hosting, ControlLivesInTheHostWindow) {
   EXPECT_EQ(S_OK, host.call("ambientback", {}, &back));
   EXPECT_EQ(0x00FF00, back.lVal);
   EXPECT_EQ(S_OK, host.call(4, {Variant(1.5), Variant("2")}));
-  EXPECT_EQ(DISP_E_BADPARAMCOUNT, host.call(4, {Variant(1.5)}));
+  EXPECT_EQ(DISP_E_BADPARAMCOUNT, host.call(4, {}));
 
   // Events from a property change, a method and mouse input, in order.
   POINT p{30, 12};
@@ -138,6 +140,119 @@ TEST_F(Hosting, AControlWithoutPagesHasNoPropertiesAndAFrameNeedsAPage) {
   ole::SetPropertyFrameResponder(nullptr);
   EXPECT_FALSE(asked);
   EXPECT_TRUE(IsWindowEnabled(frame));
+}
+
+// A host that knows nothing of the control but its class id: it lists the
+// members through the type information and calls one by what it found.
+std::string Text(BSTR b) {
+  std::string t = ole::Bstr::adopt(b).utf8();
+  return t;
+}
+
+std::vector<std::string> Describe(ITypeInfo* info) {
+  std::vector<std::string> lines;
+  TYPEATTR* attr = nullptr;
+  EXPECT_EQ(S_OK, info->GetTypeAttr(&attr));
+  if (!attr) return lines;
+  for (UINT i = 0; i < attr->cVars; ++i) {
+    VARDESC* v = nullptr;
+    EXPECT_EQ(S_OK, info->GetVarDesc(i, &v));
+    BSTR name = nullptr;
+    UINT n = 0;
+    info->GetNames(v->memid, &name, 1, &n);
+    lines.push_back("property " + std::to_string(v->memid) + " " + Text(name) + " vt" +
+                    std::to_string(v->elemdescVar.tdesc.vt));
+    info->ReleaseVarDesc(v);
+  }
+  for (UINT i = 0; i < attr->cFuncs; ++i) {
+    FUNCDESC* f = nullptr;
+    EXPECT_EQ(S_OK, info->GetFuncDesc(i, &f));
+    BSTR names[8] = {};
+    UINT n = 0;
+    info->GetNames(f->memid, names, 8, &n);
+    std::string line = "function " + std::to_string(f->memid) + " " + Text(names[0]) + " vt" +
+                       std::to_string(f->elemdescFunc.tdesc.vt) + " (";
+    for (SHORT p = 0; p < f->cParams; ++p) {
+      const ELEMDESC& e = f->lprgelemdescParam[p];
+      line += (p ? ", " : "") + std::string(p + 1 < SHORT(n) ? Text(names[p + 1]) : "?") + " vt" +
+              std::to_string(e.tdesc.vt) + ((e.paramdesc.wParamFlags & PARAMFLAG_FOPT) ? " optional" : "");
+    }
+    lines.push_back(line + ")");
+    info->ReleaseFuncDesc(f);
+  }
+  info->ReleaseTypeAttr(attr);
+  return lines;
+}
+
+TEST_F(Hosting, TypeInformationListsTheMembersAndTheEventsAndCallsWhatItFound) {
+  ASSERT_EQ(S_OK, host.create(kTestControl, frame, RECT{0, 0, 50, 50}));
+  IDispatch* disp = host.dispatch();
+  UINT count = 0;
+  ASSERT_EQ(S_OK, disp->GetTypeInfoCount(&count));
+  ASSERT_EQ(1u, count);
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(S_OK, disp->GetTypeInfo(0, 0, info.put()));
+  EXPECT_EQ(DISP_E_BADINDEX, disp->GetTypeInfo(1, 0, ComPtr<ITypeInfo>().put()));
+  EXPECT_EQ((std::vector<std::string>{"property 1 Caption vt8", "property 2 Page vt2", "function 3 AmbientBack vt3 ()",
+                                      "function 4 Pulse vt24 (x vt5, y vt5 optional)"}),
+            Describe(info.get()));
+
+  // The member found by name is called through the type information, with
+  // its argument given as the type it declares.
+  LPOLESTR name = const_cast<LPOLESTR>(u"pulse");
+  MEMBERID id = MEMBERID_NIL;
+  ASSERT_EQ(S_OK, info->GetIDsOfNames(&name, 1, &id));
+  EXPECT_EQ(4, id);
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_R8;
+  x.dblVal = 7.5;
+  DISPPARAMS params{&x, nullptr, 1, 0};
+  EXPECT_EQ(S_OK, info->Invoke(disp, id, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+  EXPECT_EQ((std::vector<std::string>{"2 7.5 0"}), events);
+
+  // The class names its event interface as its default source.
+  ComPtr<IProvideClassInfo> provide = ComPtr<IUnknown>(host.object()).as<IProvideClassInfo>();
+  ASSERT_TRUE(provide);
+  ComPtr<ITypeInfo> coclass;
+  ASSERT_EQ(S_OK, provide->GetClassInfo(coclass.put()));
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(S_OK, coclass->GetTypeAttr(&attr));
+  EXPECT_EQ(TKIND_COCLASS, attr->typekind);
+  EXPECT_TRUE(attr->guid == kTestControl);
+  EXPECT_EQ(TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL, attr->wTypeFlags);
+  EXPECT_EQ(2, attr->cImplTypes);
+  coclass->ReleaseTypeAttr(attr);
+  ComPtr<ITypeInfo> source;
+  ASSERT_EQ(S_OK, ole::GetEventInterfaceInfo(host.object(), source.put()));
+  EXPECT_EQ((std::vector<std::string>{"function 1 PageChanged vt24 (nNewPage vt2)",
+                                      "function 2 OnLMButtonDown vt24 (x vt5, y vt5)"}),
+            Describe(source.get()));
+
+  // The library: name, help string, help file, and the types it holds.
+  ComPtr<ITypeLib> lib;
+  UINT at = 99;
+  ASSERT_EQ(S_OK, source->GetContainingTypeLib(lib.put(), &at));
+  EXPECT_EQ(1u, at);
+  EXPECT_EQ(3u, lib->GetTypeInfoCount());
+  BSTR libName = nullptr, doc = nullptr, help = nullptr;
+  ASSERT_EQ(S_OK, lib->GetDocumentation(-1, &libName, &doc, nullptr, &help));
+  EXPECT_EQ("TESTCONTROLLib", Text(libName));
+  EXPECT_EQ("Test control module", Text(doc));
+  EXPECT_EQ("TestControl.hlp", Text(help));
+  TLIBATTR* libAttr = nullptr;
+  ASSERT_EQ(S_OK, lib->GetLibAttr(&libAttr));
+  EXPECT_EQ(1, libAttr->wMajorVerNum);
+  EXPECT_EQ(2, libAttr->wMinorVerNum);
+  EXPECT_EQ(0x409u, libAttr->lcid);
+  lib->ReleaseTLibAttr(libAttr);
+  ASSERT_EQ(S_OK, info->GetDocumentation(MEMBERID_NIL, &libName, &doc, nullptr, nullptr));
+  EXPECT_EQ("_DTestControl", Text(libName));
+  EXPECT_EQ("Dispatch interface for the test control", Text(doc));
+  // An instance made through the class's type information is a new control.
+  ComPtr<IDispatch> made;
+  EXPECT_EQ(S_OK, coclass->CreateInstance(nullptr, IID_IDispatch, made.put_void()));
+  EXPECT_TRUE(made);
 }
 
 }  // namespace

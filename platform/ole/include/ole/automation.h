@@ -256,8 +256,8 @@ typedef struct tagEXCEPINFO {
 #define LOCALE_USER_DEFAULT 0x0400
 #define LOCALE_NEUTRAL 0x0000
 
-// Type information: not kept here; GetTypeInfo answers E_NOTIMPL.
-struct ITypeInfo : public IUnknown {};
+// Type information: ole/typeinfo.h.
+struct ITypeInfo;
 
 struct IDispatch : public IUnknown {
   STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) = 0;

@@ -14,6 +14,7 @@
 #include "dispatch.h"
 #include "events.h"
 #include "persist.h"
+#include "typeinfo.h"
 
 #include "embed.h"
 #include "proppage.h"
@@ -61,10 +62,14 @@ class PropExchange {
 // and overrides the hooks it needs. Its one connection point is its event
 // interface, which hosts find through EnumConnectionPoints.
 class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, IOleControl,
-                                    IConnectionPointContainer, IPersistPropertyBag, ISpecifyPropertyPages> {
+                                    IConnectionPointContainer, IPersistPropertyBag, ISpecifyPropertyPages,
+                                    IProvideClassInfo> {
  public:
+  // With a type library (kept alive by the caller) the control describes
+  // itself: its dispatch interface through GetTypeInfo, its class, and so
+  // its event interface, through IProvideClassInfo.
   ControlBase(REFCLSID clsid, const DispatchTable& table, REFIID eventIid, const DispatchTable* events,
-              DWORD miscStatus);
+              DWORD miscStatus, const TypeLibDesc* typeLib = nullptr);
 
   HWND window() const { return hwnd_; }
   // Fires an event to every connected sink, unless events are frozen.
@@ -73,6 +78,11 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
   Variant Ambient(DISPID id) const;
   IOleClientSite* site() const { return site_.get(); }
 
+  // IDispatch: the default interface of the control's class.
+  STDMETHOD(GetTypeInfoCount)(UINT* n) override;
+  STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** out) override;
+  // IProvideClassInfo
+  STDMETHOD(GetClassInfo)(ITypeInfo** out) override;
   // IOleObject
   STDMETHOD(SetClientSite)(IOleClientSite* site) override;
   STDMETHOD(GetClientSite)(IOleClientSite** site) override;
@@ -145,6 +155,7 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
 
   CLSID clsid_;
   DWORD misc_;
+  const TypeLibDesc* typeLib_;
   EventSource events_;
   ComPtr<IOleClientSite> site_;
   HWND hwnd_ = nullptr;

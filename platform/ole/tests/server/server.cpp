@@ -7,11 +7,14 @@
 #include <ole2.h>
 #include <ole/dispatch.h>
 #include <ole/register.h>
+#include <ole/typeinfo.h>
 #include <windows.h>
 
 extern "C" const CLSID CLSID_TestCounter = {0x5E1F0001, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
 extern "C" const CLSID CLSID_TestControl = {0x5E1F0011, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
 extern "C" const IID DIID_TestControlEvents = {0x5E1F0012, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
+extern "C" const IID DIID_TestControl = {0x5E1F0013, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
+extern "C" const GUID LIBID_TestControlLib = {0x5E1F0014, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
 
 namespace {
 
@@ -48,7 +51,7 @@ class TestControl : public ole::ControlBase {
 
   TestControl()
       : ControlBase(CLSID_TestControl, Table(), DIID_TestControlEvents, &Events(),
-                    OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT) {
+                    OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT, &Library()) {
     ++g_objects;
   }
   ~TestControl() override { --g_objects; }
@@ -80,8 +83,8 @@ class TestControl : public ole::ControlBase {
         c.result() = Of(c).Ambient(DISPID_AMBIENT_BACKCOLOR);
         return S_OK;
       });
-      d.method(kPulse, "Pulse", VT_EMPTY, {{VT_R8}, {VT_R8}}, [](ole::DispCall& c) {
-        Of(c).FireEvent(kMouseDown, {ole::Variant(c.r8(0)), ole::Variant(c.r8(1))});
+      d.method(kPulse, "Pulse", VT_EMPTY, {{VT_R8, "x"}, {VT_R8, "y", true}}, [](ole::DispCall& c) {
+        Of(c).FireEvent(kMouseDown, {ole::Variant(c.r8(0)), ole::Variant(c.given(1) ? c.r8(1) : 0.0)});
         return S_OK;
       });
       return d;
@@ -96,6 +99,14 @@ class TestControl : public ole::ControlBase {
       return d;
     }();
     return t;
+  }
+  static const ole::TypeLibDesc& Library() {
+    static const ole::TypeLibDesc lib = ole::ControlTypeLib(
+        LIBID_TestControlLib, 1, 2, 0x409, "TESTCONTROLLib", "Test control module", "TestControl.hlp",
+        {DIID_TestControl, "_DTestControl", "Dispatch interface for the test control", &Table()},
+        {DIID_TestControlEvents, "_DTestControlEvents", "Event interface for the test control", &Events()},
+        {CLSID_TestControl, "TestControl", "The test control"});
+    return lib;
   }
 
  protected:
