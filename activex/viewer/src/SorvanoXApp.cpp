@@ -22,6 +22,9 @@ namespace {
 
 CSorvanoXApp theApp;
 std::atomic<long> g_serverLocks{0};
+// The library's resources exist as soon as it is loaded: a host reads the
+// toolbox picture by its id before it makes any control.
+const bool kResources = (SorvanoXRegisterResources(), true);
 
 constexpr const char kDefaultProfile[] = "nyxx.ini";
 
@@ -161,26 +164,47 @@ HRESULT CreatePage(REFIID riid, void** ppv) {
   return COlePropertyPage::CreateInstance<Page>(riid, ppv, &theApp);
 }
 
-const ole::ClassEntry kClasses[] = {{&CLSID_SorvanoXCtrl, &CreateViewerControl},
-                                    {&CLSID_SorvanoXPropPage, &CreatePage<CSorvanoXPropPage>},
-                                    {&CLSID_SorvanoXMarkupPropPage, &CreatePage<CMarkupPropPage>},
-                                    {&CLSID_SorvanoXViewPropPage, &CreatePage<CViewPropPage>}};
-
-struct PageClass {
-  const CLSID* clsid;
-  const char* progId;
-  const char* typeName;
-};
-const PageClass kPages[] = {{&CLSID_SorvanoXPropPage, SORVANOX_PROPPAGE_PROGID, "SorvanoX Property Page"},
-                            {&CLSID_SorvanoXMarkupPropPage, SORVANOX_MARKUPPAGE_PROGID, "SorvanoX Markup Property Page"},
-                            {&CLSID_SorvanoXViewPropPage, SORVANOX_VIEWPAGE_PROGID, "SorvanoX View Property Page"}};
-
 std::string ModuleFile() { return ole::ModulePath(reinterpret_cast<const void*>(&CreateViewerControl)); }
 
 }  // namespace
 
+CSorvanoXCtrlFactory::CSorvanoXCtrlFactory()
+    : COleObjectFactory(CLSID_SorvanoXCtrl, &CreateViewerControl, SORVANOX_PROGID) {}
+
+BOOL CSorvanoXCtrlFactory::UpdateRegistry(BOOL bRegister) {
+  if (!bRegister) return AfxOleUnregisterClass(GetClassID(), GetProgID());
+  SorvanoXRegisterResources();
+  return AfxOleRegisterControlClass(GetModuleInstance(), GetClassID(), GetProgID(), IDS_SORVANOX_TYPENAME, IDB_SORVANOX,
+                                    afxRegApartmentThreading, SORVANOX_MISCSTATUS, LIBID_SORVANOXLib, 1, 1);
+}
+
+CSorvanoXPageFactory::CSorvanoXPageFactory(REFCLSID clsid, Create create, LPCSTR progId, UINT idTypeName)
+    : COleObjectFactory(clsid, create, progId), m_nTypeName(idTypeName) {}
+
+BOOL CSorvanoXPageFactory::UpdateRegistry(BOOL bRegister) {
+  if (!bRegister) return AfxOleUnregisterClass(GetClassID(), GetProgID());
+  SorvanoXRegisterResources();
+  return AfxOleRegisterPropertyPageClass(GetModuleInstance(), GetClassID(), m_nTypeName, afxRegApartmentThreading,
+                                         GetProgID());
+}
+
+COleObjectFactory* const* SorvanoXFactories(size_t* count) {
+  static CSorvanoXCtrlFactory control;
+  static CSorvanoXPageFactory general(CLSID_SorvanoXPropPage, &CreatePage<CSorvanoXPropPage>, SORVANOX_PROPPAGE_PROGID,
+                                      IDS_SORVANOX_PPG);
+  static CSorvanoXPageFactory markup(CLSID_SorvanoXMarkupPropPage, &CreatePage<CMarkupPropPage>,
+                                     SORVANOX_MARKUPPAGE_PROGID, IDS_MARKUP_PPG);
+  static CSorvanoXPageFactory view(CLSID_SorvanoXViewPropPage, &CreatePage<CViewPropPage>, SORVANOX_VIEWPAGE_PROGID,
+                                   IDS_VIEW_PPG);
+  static COleObjectFactory* const factories[] = {&control, &general, &markup, &view};
+  if (count) *count = std::size(factories);
+  return factories;
+}
+
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ole::GetClassObjectFrom(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, riid, ppv, &g_serverLocks);
+  size_t count = 0;
+  COleObjectFactory* const* factories = SorvanoXFactories(&count);
+  return COleObjectFactory::GetClassObject(factories, count, clsid, riid, ppv, &g_serverLocks);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
@@ -194,37 +218,15 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   CAfxModuleScope scope(&theApp);
   if (FAILED(ole::RegisterTypeLibInfo(ole::RegistrationOf(CSorvanoXCtrl::TypeLibrary(), ModuleFile()))))
     return SELFREG_E_TYPELIB;
-
-  ole::ServerClass control;
-  control.clsid = CLSID_SorvanoXCtrl;
-  control.progId = SORVANOX_PROGID;
-  control.typeName = "SorvanoX Control";
-  control.path = ModuleFile();
-  control.threading = "Apartment";
-  control.control = true;
-  control.miscStatus = SORVANOX_MISCSTATUS;
-  control.toolboxBitmap = IDB_SORVANOX;
-  control.typeLib = LIBID_SORVANOXLib;
-  control.version = "1.1";
-  if (FAILED(ole::RegisterServerClass(control))) return SELFREG_E_CLASS;
-
-  for (const PageClass& p : kPages) {
-    ole::ServerClass page;
-    page.clsid = *p.clsid;
-    page.progId = p.progId;
-    page.typeName = p.typeName;
-    page.path = ModuleFile();
-    page.threading = "Apartment";
-    if (FAILED(ole::RegisterServerClass(page))) return SELFREG_E_CLASS;
-  }
-  return S_OK;
+  size_t count = 0;
+  COleObjectFactory* const* factories = SorvanoXFactories(&count);
+  return COleObjectFactory::UpdateRegistryAll(factories, count, TRUE) ? S_OK : SELFREG_E_CLASS;
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
   CAfxModuleScope scope(&theApp);
   if (FAILED(UnRegisterTypeLib(LIBID_SORVANOXLib, 1, 1, 0, SYS_WIN32))) return SELFREG_E_TYPELIB;
-  if (FAILED(ole::UnregisterServerClass(CLSID_SorvanoXCtrl, SORVANOX_PROGID))) return SELFREG_E_CLASS;
-  for (const PageClass& p : kPages)
-    if (FAILED(ole::UnregisterServerClass(*p.clsid, p.progId))) return SELFREG_E_CLASS;
-  return S_OK;
+  size_t count = 0;
+  COleObjectFactory* const* factories = SorvanoXFactories(&count);
+  return COleObjectFactory::UpdateRegistryAll(factories, count, FALSE) ? S_OK : SELFREG_E_CLASS;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxctl.h>
+#include <afxdisp.h>
 #include <afxdlgs.h>
 
 #include <IPanApp.h>
@@ -23,7 +24,11 @@ class CNyxXDocTemplate;
 // Resources of the library.
 #define IDS_SORVANOX_TYPENAME 10001
 #define IDD_ABOUTBOX_SORVANOX 10002
-#define IDB_SORVANOX 10003
+#define IDB_SORVANOX 10003  // the toolbox picture, 16 x 15
+// The type names the property pages are registered with.
+#define IDS_SORVANOX_PPG 10005
+#define IDS_MARKUP_PPG 10006
+#define IDS_VIEW_PPG 10007
 #define IDS_SORVANOX_PPG_CAPTION 10049
 #define IDD_PROPPAGE_SORVANOX 10052
 #define IDS_SORVANOX_MARKUPPAGE_CAPTION 10050
@@ -60,7 +65,8 @@ class CNyxXDocTemplate;
 #define IDC_PPG_EXTFITWIDTH 1042
 #define IDC_PPG_EXTCUSTOM 1043
 
-// Registers the library's strings and dialog templates (once).
+// Registers the library's strings, pictures and dialog templates (once;
+// the library does it when it is loaded).
 void SorvanoXRegisterResources();
 
 class CPrintUtils;
@@ -115,6 +121,30 @@ class CSorvanoXApp : public COleControlModule, public IPanApp {
 };
 
 CSorvanoXApp& SorvanoXApp();
+
+// The control's class factory. UpdateRegistry(TRUE) registers the control
+// class (type name 10001, toolbox picture 10003, apartment threading, its
+// status, type library version 1.1); FALSE removes its class id and ProgID.
+class CSorvanoXCtrlFactory : public COleObjectFactory {
+ public:
+  CSorvanoXCtrlFactory();
+  BOOL UpdateRegistry(BOOL bRegister) override;
+};
+
+// A property page's class factory: it registers the page class with the
+// type name of its registration string, or removes it.
+class CSorvanoXPageFactory : public COleObjectFactory {
+ public:
+  CSorvanoXPageFactory(REFCLSID clsid, Create create, LPCSTR progId, UINT idTypeName);
+  BOOL UpdateRegistry(BOOL bRegister) override;
+
+ private:
+  UINT m_nTypeName;
+};
+
+// The library's factories: the control's, then the general, markup and
+// view pages'.
+COleObjectFactory* const* SorvanoXFactories(size_t* count);
 
 // The registered library path of the control (InprocServer32); false when
 // it cannot be read.

@@ -22,6 +22,12 @@
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
 
+// The button pictures of the toolbars (generated from res/).
+extern const unsigned char sorvanox_png_toolbar15[];
+extern const size_t sorvanox_png_toolbar15_size;
+extern const unsigned char sorvanox_png_toolbar16[];
+extern const size_t sorvanox_png_toolbar16_size;
+
 IMPLEMENT_DYNCREATE(CNyxXDoc, CDocument)
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -188,37 +194,49 @@ struct ToolBarDef {
   UINT id;
   UINT dock;     // 0: not docked
   bool shown;
+  int imageHeight;  // pictures 16 pixels wide, this high
 };
 
-// Creation order, dock side and visibility at creation.
+// Creation order, dock side, visibility at creation and picture size. The
+// pictures of every toolbar's buttons lie side by side in this order in the
+// sheets of their height (res/make_toolbars.py draws them).
 const ToolBarDef kToolBars[] = {
-    {IDR_TOOLBAR_MAIN, AFX_IDW_DOCKBAR_TOP, true},       {IDR_TOOLBAR_ECADMAIN, AFX_IDW_DOCKBAR_TOP, true},
-    {IDR_TOOLBAR_ECADAUX, AFX_IDW_DOCKBAR_LEFT, true},   {IDR_TOOLBAR_3DMAIN, AFX_IDW_DOCKBAR_TOP, true},
-    {IDR_TOOLBAR_AUX, AFX_IDW_DOCKBAR_LEFT, true},       {IDR_TOOLBAR_3DSECTION, AFX_IDW_DOCKBAR_LEFT, true},
-    {IDR_TOOLBAR_3DRENDER, 0, false},                    {IDR_TOOLBAR_MRKMAIN, 0, false},
-    {IDR_TOOLBAR_3DMRKMAIN, 0, false},                   {IDR_TOOLBAR_MRKPENS, 0, false},
-    {IDR_TOOLBAR_MRKENTITIES, AFX_IDW_DOCKBAR_LEFT, false}, {IDR_TOOLBAR_3DMRKENTITIES, AFX_IDW_DOCKBAR_LEFT, false},
-    {IDR_TOOLBAR_MRKCOLORS, AFX_IDW_DOCKBAR_RIGHT, false},
+    {IDR_TOOLBAR_MAIN, AFX_IDW_DOCKBAR_TOP, true, 15},          {IDR_TOOLBAR_ECADMAIN, AFX_IDW_DOCKBAR_TOP, true, 16},
+    {IDR_TOOLBAR_ECADAUX, AFX_IDW_DOCKBAR_LEFT, true, 15},      {IDR_TOOLBAR_3DMAIN, AFX_IDW_DOCKBAR_TOP, true, 16},
+    {IDR_TOOLBAR_AUX, AFX_IDW_DOCKBAR_LEFT, true, 15},          {IDR_TOOLBAR_3DSECTION, AFX_IDW_DOCKBAR_LEFT, true, 15},
+    {IDR_TOOLBAR_3DRENDER, 0, false, 15},                       {IDR_TOOLBAR_MRKMAIN, 0, false, 15},
+    {IDR_TOOLBAR_3DMRKMAIN, 0, false, 15},                      {IDR_TOOLBAR_MRKPENS, 0, false, 15},
+    {IDR_TOOLBAR_MRKENTITIES, AFX_IDW_DOCKBAR_LEFT, false, 15}, {IDR_TOOLBAR_3DMRKENTITIES, AFX_IDW_DOCKBAR_LEFT, false, 15},
+    {IDR_TOOLBAR_MRKCOLORS, AFX_IDW_DOCKBAR_RIGHT, false, 15},
 };
 
 void RegisterFrameResources() {
   static const bool done = [] {
-    AfxRegisterToolBar(IDR_TOOLBAR_MAIN, {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_ZOOM_FIT,
-                                          IDM_ZOOM_WIDTH, 0, ID_VIEW_NAMED_VIEWS, ID_VIEW_LAYERS, ID_VIEW_BLOCKS,
-                                          ID_VIEW_XREFS});
-    AfxRegisterToolBar(IDR_TOOLBAR_ECADMAIN, {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0,
-                                              ID_VIEWX_ECAD_ENTITYSELECT, IDM_ZOOM_FIT, IDM_ZOOM_WIDTH, ID_VIEW_LAYERS,
-                                              ID_VIEWX_ECAD_ENTITYVISIBILITY, 0, ID_VIEWX_ECAD_VERIFYDESIGN,
-                                              ID_VIEWX_ECAD_ENTITYBROWSER, ID_VIEWX_ECAD_BILLOFMATERIAL,
-                                              ID_ECAD_ENTITY_PROPERTIES, ID_VIEWX_ECAD_DIMUNSELECTED});
-    const std::initializer_list<UINT> pages = {IDM_PAGEPREV, IDM_PAGENEXT, IDM_PAGESELECT};
+    AfxRegisterToolBar(IDR_TOOLBAR_MAIN,
+                       {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_MARKUPMODE, 0, IDM_ZOOM_IN, IDM_ZOOM_OUT,
+                        IDM_ZOOM_FIT, IDM_ZOOM_WIDTH, ID_IMAGE_ANTIALIAS, 0, ID_VIEW_NAMED_VIEWS, ID_VIEW_LAYERS,
+                        ID_VIEW_BLOCKS, ID_VIEW_XREFS, 0, IDM_VIEW_BIRDSEYE, IDM_VIEW_PAN, IDM_VIEW_MAGNIFYGLASS,
+                        IDM_VIEW_MAGNIFYWINDOW, IDM_VIEW_TREEMODEL, ID_MEASUREMENTS_DLG});
+    AfxRegisterToolBar(IDR_TOOLBAR_ECADMAIN,
+                       {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_MARKUPMODE, 0, ID_VIEWX_ECAD_ENTITYSELECT,
+                        IDM_ZOOM_IN, IDM_ZOOM_OUT, IDM_ZOOM_FIT, IDM_ZOOM_WIDTH, ID_VIEW_LAYERS,
+                        ID_VIEWX_ECAD_ENTITYVISIBILITY, 0, IDM_VIEW_BIRDSEYE, IDM_VIEW_PAN, IDM_VIEW_MAGNIFYGLASS,
+                        IDM_VIEW_MAGNIFYWINDOW, IDM_VIEW_TREEMODEL, 0, ID_VIEWX_ECAD_VERIFYDESIGN,
+                        ID_VIEWX_ECAD_ENTITYBROWSER, ID_VIEWX_ECAD_BILLOFMATERIAL, ID_ECAD_ENTITY_PROPERTIES,
+                        ID_VIEWX_ECAD_DIMUNSELECTED, ID_MEASUREMENTS_DLG});
+    const std::initializer_list<UINT> pages = {IDM_PAGEPREV,     IDM_PAGENEXT,      IDM_PAGESELECT,    0,
+                                               IDM_ROTATE_0,     IDM_ROTATE_0 + 1,  IDM_ROTATE_0 + 2,  IDM_ROTATE_0 + 3,
+                                               0,                IDM_FLIP_NONE,     IDM_FLIP_NONE + 1, IDM_FLIP_NONE + 2,
+                                               IDM_FLIP_NONE + 3};
     AfxRegisterToolBar(IDR_TOOLBAR_AUX, pages);
     AfxRegisterToolBar(IDR_TOOLBAR_ECADAUX, pages);
-    AfxRegisterToolBar(IDR_TOOLBAR_3DMAIN, {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_IMPORTDESIGN,
-                                            IDM_ZOOM_BOX, IDM_VIEW3D_ROTATE, ID_VIEW_LAYERS, ID_VIEW3D_PMI_FILTER,
-                                            IDM_VIEW3D_LIGHT, ID_VIEW3D_MANIPULATORTRANSFORM, ID_VIEW3D_PARTALIGN,
-                                            IDM_VIEW3D_TRANSFORM, ID_VIEW3D_CLEARANCE, ID_VIEW3D_BOM,
-                                            ID_3DVIEW_3DSEARCH, ID_3DMEASURE_MASSPROPS, ID_VIEW_COORD_SYSTEM});
+    AfxRegisterToolBar(IDR_TOOLBAR_3DMAIN,
+                       {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_MARKUPMODE, 0, IDM_IMPORTDESIGN,
+                        IDM_VIEW3D_SELECT, IDM_VIEW3D_ZOOMINOUT, IDM_ZOOM_BOX, IDM_ZOOM_IN, IDM_ZOOM_OUT,
+                        IDM_VIEW3D_SPIN, IDM_VIEW3D_ROTATE, IDM_VIEW_PAN, 0, ID_VIEW_LAYERS, ID_VIEW3D_PMI_FILTER,
+                        IDM_VIEW3D_RENDER, IDM_VIEW3D_LIGHT, IDM_VIEW3D_TREEMODEL, 0, ID_VIEW3D_MANIPULATORTRANSFORM,
+                        ID_VIEW3D_PARTALIGN, IDM_VIEW3D_TRANSFORM, ID_VIEW3D_CLEARANCE, ID_VIEW3D_BOM,
+                        ID_3DVIEW_3DSEARCH, ID_3DMEASURE_MASSPROPS, ID_VIEW_COORD_SYSTEM, ID_MEASUREMENTS_DLG});
     AfxRegisterToolBar(IDR_TOOLBAR_3DSECTION, {ID_VIEW3D_SECTION});
     AfxRegisterToolBar(IDR_TOOLBAR_3DRENDER,
                        {ID_VIEW3D_RENDER_WIREFRAME, ID_VIEW3D_RENDER_SHADED, ID_VIEW3D_RENDER_HIDDEN,
@@ -252,60 +270,22 @@ void RegisterFrameResources() {
                        {ID_COLOR_BYLAYER, ID_COLOR_HIDE, ID_COLOR_0, ID_COLOR_0 + 1, ID_COLOR_0 + 2, ID_COLOR_0 + 3,
                         ID_COLOR_0 + 4, ID_COLOR_0 + 5, ID_COLOR_0 + 6, ID_COLOR_0 + 7, ID_COLOR_0 + 8, ID_COLOR_0 + 9,
                         ID_COLOR_0 + 10, ID_COLOR_0 + 11, ID_COLOR_0 + 12, ID_COLOR_USERDEF});
+    // The button pictures: each toolbar's part of the sheet of its height.
+    int at15 = 0, at16 = 0;
+    for (const ToolBarDef& def : kToolBars) {
+      int buttons = 0;
+      if (const std::vector<UINT>* ids = AfxFindToolBar(def.id))
+        for (UINT command : *ids) buttons += command ? 1 : 0;
+      int& at = def.imageHeight == 16 ? at16 : at15;
+      if (def.imageHeight == 16)
+        AfxRegisterBitmap(def.id, sorvanox_png_toolbar16, sorvanox_png_toolbar16_size, at * 16, buttons * 16);
+      else
+        AfxRegisterBitmap(def.id, sorvanox_png_toolbar15, sorvanox_png_toolbar15_size, at * 16, buttons * 16);
+      at += buttons;
+    }
     return true;
   }();
   (void)done;
-}
-
-// The buttons' short labels.
-const std::pair<UINT, const char*> kLabels[] = {
-    {IDM_PROPS, "Props"},           {IDM_PRINTPREVIEW, "Preview"},   {IDM_PRINT, "Print"},
-    {IDM_ZOOM_FIT, "Fit"},          {IDM_ZOOM_WIDTH, "Width"},       {ID_VIEW_NAMED_VIEWS, "Views"},
-    {ID_VIEW_LAYERS, "Layers"},     {ID_VIEW_BLOCKS, "Blocks"},      {ID_VIEW_XREFS, "Xrefs"},
-    {IDM_PAGEPREV, "<"},            {IDM_PAGENEXT, ">"},             {IDM_PAGESELECT, "Page"},
-    {ID_VIEWX_ECAD_ENTITYSELECT, "Select"}, {ID_VIEWX_ECAD_ENTITYVISIBILITY, "Show"},
-    {ID_VIEWX_ECAD_VERIFYDESIGN, "Verify"}, {ID_VIEWX_ECAD_ENTITYBROWSER, "Browse"},
-    {ID_VIEWX_ECAD_BILLOFMATERIAL, "BOM"},  {ID_ECAD_ENTITY_PROPERTIES, "Entity"},
-    {ID_VIEWX_ECAD_DIMUNSELECTED, "Dim"},   {IDM_IMPORTDESIGN, "Import"},  {IDM_ZOOM_BOX, "Box"},
-    {IDM_VIEW3D_ROTATE, "Rotate"},  {ID_VIEW3D_PMI_FILTER, "PMI"},   {IDM_VIEW3D_LIGHT, "Light"},
-    {ID_VIEW3D_MANIPULATORTRANSFORM, "Move"}, {ID_VIEW3D_PARTALIGN, "Align"},
-    {IDM_VIEW3D_TRANSFORM, "Transf"}, {ID_VIEW3D_CLEARANCE, "Clear"}, {ID_VIEW3D_BOM, "BOM"},
-    {ID_3DVIEW_3DSEARCH, "Search"}, {ID_3DMEASURE_MASSPROPS, "Mass"}, {ID_VIEW_COORD_SYSTEM, "UCS"},
-    {ID_VIEW3D_SECTION, "Section"},
-    {ID_VIEW3D_RENDER_WIREFRAME, "Wire"}, {ID_VIEW3D_RENDER_SHADED, "Shaded"}, {ID_VIEW3D_RENDER_HIDDEN, "Hidden"},
-    {ID_VIEW3D_RENDER_SIL, "Outline"}, {ID_VIEW3D_RENDER_WIREPOLY, "Mesh"}, {ID_VIEW3D_RENDER_SHADEDWIRE, "Sh+Wire"},
-    {ID_VIEW3D_RENDER_MATERIAL, "Material"}, {ID_VIEW3D_RENDER_MATERIALWIRE, "Mat+Wire"},
-    {IDM_MRK_PROPS, "Markup"},      {ID_FILE_NEW, "New"},            {ID_MARKUP_OPENFILE, "Open"},
-    {ID_FILE_SAVE_MARKUP, "Save"},  {ID_FILE_CONSOLIDATE, "Merge"},  {ID_MODIFY_UNDO, "Undo"},
-    {ID_MODIFY_REDO, "Redo"},       {ID_MODIFY_GROUP, "Group"},      {ID_MODIFY_UNGROUP, "Ungrp"},
-    {IDM_MARKUPQUIT, "Quit"},       {ID_EDIT_CUT, "Cut"},            {ID_EDIT_COPY, "Copy"},
-    {ID_EDIT_PASTE, "Paste"},       {ID_MODIFY_LAYERS, "MLayers"},   {ID_MARKUP_COMMAND40310, "More"},
-    {ID_MODIFY_LINESTYLE_SOLID, "Solid"}, {ID_MODIFY_LINESTYLE_SOLID + 1, "Dash"}, {ID_MODIFY_LINESTYLE_SOLID + 2, "Dot"},
-    {ID_MODIFY_LINESTYLE_DASHDOT, "-."}, {ID_MODIFY_LINESTYLE_DASHDOTDOT, "-.."}, {ID_MODIFY_LINESTYLE_CIRCLE, "ooo"},
-    {ID_MODIFY_LINESTYLE_TRIANGLE, "^^^"}, {ID_MODIFY_LINETHICKNESS_1PIXEL, "1px"},
-    {ID_MODIFY_LINETHICKNESS_1PIXEL + 1, "2px"}, {ID_MODIFY_LINETHICKNESS_1PIXEL + 2, "3px"},
-    {ID_MODIFY_LINETHICKNESS_1PIXEL + 3, "4px"}, {ID_MODIFY_LINETHICKNESS_1PIXEL + 4, "5px"},
-    {ID_MODIFY_LINETHICKNESS_CUSTOM, "px.."}, {ID_POPUP_FILETYPE_NOFILL, "NoFill"},
-    {ID_POPUP_FILETYPE_NOFILL + 1, "Fill"}, {ID_POPUP_FILETYPE_NOFILL + 2, "Transp"}, {ID_MODIFY_FONT, "Font"},
-    {ID_ENTITIES_LINE, "Line"},     {ID_ENTITIES_POLYLINE, "Poly"},  {ID_ENTITIES_ARC, "Arc"},
-    {ID_ENTITIES_BOX, "Box"},       {ID_ENTITIES_CIRCLE, "Circle"},  {ID_ENTITIES_FILLED_CIRCLE, "FCircle"},
-    {ID_ENTITIES_FILLED_POLYLINE, "FPoly"}, {ID_ENTITIES_LEADER, "Leader"}, {ID_ENTITIES_FREESTYLE, "Free"},
-    {ID_ENTITIES_CLOUD, "Cloud"},   {ID_ENTITIES_TEXT, "Text"},      {ID_ENTITIES_HIGHLIGHT, "Hilite"},
-    {ID_ENTITIES_NOTE, "Note"},     {ID_ENTITIES_SYMBOL, "Symbol"},  {ID_ENTITIES_MORE_OLE, "OLE"},
-    {ID_ENTITIES_MEASUREMENTS, "Measure"}, {ID_ENTITIES_SIGNOFF, "SignOff"}, {ID_MRK3D_TEXT, "3DText"},
-    {ID_MRK3D_NOTE, "3DNote"},      {ID_COLOR_BYLAYER, "ByLayer"},   {ID_COLOR_HIDE, "Hide"},
-    {ID_COLOR_0, "Black"},          {ID_COLOR_0 + 1, "DkRed"},       {ID_COLOR_0 + 2, "Red"},
-    {ID_COLOR_0 + 3, "Teal"},       {ID_COLOR_0 + 4, "DkGreen"},     {ID_COLOR_0 + 5, "Green"},
-    {ID_COLOR_0 + 6, "Purple"},     {ID_COLOR_0 + 7, "Cyan"},        {ID_COLOR_0 + 8, "Blue"},
-    {ID_COLOR_0 + 9, "Navy"},       {ID_COLOR_0 + 10, "Magenta"},    {ID_COLOR_0 + 11, "Yellow"},
-    {ID_COLOR_0 + 12, "White"},     {ID_COLOR_USERDEF, "Colour.."},
-};
-
-void LabelButtons(CToolBar& bar) {
-  bar.SetSizes(CSize(50, 22), CSize(16, 15));
-  for (int i = 0; i < bar.GetCount(); ++i)
-    for (const auto& [id, label] : kLabels)
-      if (bar.GetItemID(i) == id) bar.SetButtonText(i, label);
 }
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -355,7 +335,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
                        AFX_IDW_TOOLBAR) ||
         !bar->LoadToolBar(def.id))
       return -1;
-    LabelButtons(*bar);
+    bar->SetSizes(CSize(23, def.imageHeight + 7), CSize(16, def.imageHeight));
     bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     bar->m_pFrame = this;
     bar->m_nResourceId = def.id;

@@ -8,6 +8,9 @@
 #include <bcgp.h>
 #include <uilang.h>
 
+extern const unsigned char sorvanox_png_toolbox[];
+extern const size_t sorvanox_png_toolbox_size;
+
 namespace {
 
 // The about box in the user's language.
@@ -109,6 +112,10 @@ void TranslatePage(COlePropertyPage* page, UINT id, bool sheetToo) {
 void SorvanoXRegisterResources() {
   static const bool done = [] {
     AfxRegisterString(IDS_SORVANOX_TYPENAME, "SorvanoX Control");
+    AfxRegisterString(IDS_SORVANOX_PPG, "SorvanoX Property Page");
+    AfxRegisterString(IDS_MARKUP_PPG, "SorvanoX Markup Property Page");
+    AfxRegisterString(IDS_VIEW_PPG, "SorvanoX View Property Page");
+    AfxRegisterBitmap(IDB_SORVANOX, sorvanox_png_toolbox, sorvanox_png_toolbox_size);
     AfxRegisterString(IDS_SORVANOX_PPG_CAPTION, "General");
     AfxRegisterString(IDS_SORVANOX_MARKUPPAGE_CAPTION, "Markup");
     AfxRegisterString(IDS_SORVANOX_VIEWPAGE_CAPTION, "View");

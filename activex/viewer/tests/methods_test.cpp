@@ -307,6 +307,48 @@ TEST_F(ViewerControl, ToolbarsFollowTheDocumentKindAndThePropertiesAndTheUserHid
   EXPECT_TRUE(GdiRenderWindowToPng(host.window(), (dir / "control.png").c_str()));
 }
 
+// Every toolbar has one picture per button, of its image size, and shows
+// them (no texts on the buttons).
+TEST_F(ViewerControl, ToolbarButtonsShowTheirPictures) {
+  Open(kPlan);
+  CMainFrame* frame = Control().Frame();
+  ASSERT_NE(frame, nullptr);
+  for (UINT id : {10027, 10063, 10064, 10033, 10028, 10103, 10058, 10029, 10061, 10030, 10031, 10059, 10032}) {
+    CNyxXToolBar* bar = frame->ToolBar(id);
+    ASSERT_NE(bar, nullptr) << id;
+    int buttons = 0;
+    for (int i = 0; i < bar->GetCount(); ++i) {
+      if (bar->GetItemID(i) == 0) continue;
+      ++buttons;
+      EXPECT_TRUE(bar->GetButtonText(i).IsEmpty()) << id << " " << bar->GetItemID(i);
+    }
+    const int height = id == 10033 || id == 10063 ? 16 : 15;
+    HBITMAP sheet = AfxLoadBitmap(id, height);
+    ASSERT_NE(sheet, nullptr) << id;
+    BITMAP bm{};
+    GetObject(sheet, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 16 * buttons) << id;
+    EXPECT_EQ(bm.bmHeight, height) << id;
+    DeleteObject(sheet);
+  }
+  // The zoom-fit button shows its picture: more than the face's colour.
+  CNyxXToolBar* bar = frame->ToolBar(IDR_TOOLBAR_MAIN);
+  Pump();
+  HBITMAP shown = GdiRenderWindow(bar->GetSafeHwnd());
+  ASSERT_NE(shown, nullptr);
+  CRect button;
+  bar->GetItemRect(bar->CommandToIndex(IDM_ZOOM_FIT), &button);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, shown);
+  int other = 0;
+  for (int y = button.top + 4; y < button.bottom - 4; ++y)
+    for (int x = button.left + 4; x < button.right - 4; ++x) other += GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(shown);
+  EXPECT_GT(other, 20);
+}
+
 TEST_F(ViewerControl, ToolbarTipsAreTheTextsAfterTheFirstLineBreakCutTo79) {
   Open(kPlan);
   CMainFrame* frame = Control().Frame();

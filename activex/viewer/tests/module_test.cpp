@@ -7,6 +7,7 @@
 #include <ctlbase.h>
 #include <ole/control.h>
 #include <ole/register.h>
+#include <ole/typeinfo.h>
 #include <ole2.h>
 #include <windows.h>
 
@@ -128,6 +129,73 @@ TEST_F(Module, RegistrationWritesTheControlItsPagesAndNoSafetyMarksAndUnregistra
   }
   // Unregistering what is gone fails as the type library's step.
   EXPECT_EQ(DllUnregisterServer(), SELFREG_E_TYPELIB);
+}
+
+// The control's factory registers and removes its class on its own; the
+// pages register with their registration strings, and a host finds the
+// toolbox picture and the help file the registry and the library name.
+TEST_F(Module, TheControlsFactoryUpdatesItsOwnKeysAndTheLibraryNamesItsPicturesAndHelp) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  size_t count = 0;
+  COleObjectFactory* const* factories = SorvanoXFactories(&count);
+  ASSERT_EQ(count, 4u);
+  ASSERT_TRUE(factories[0]->GetClassID() == CLSID_SorvanoXCtrl);
+  EXPECT_TRUE(factories[0]->UpdateRegistry(FALSE));
+  EXPECT_FALSE(KeyExists("CLSID\\" + kControl));
+  EXPECT_FALSE(KeyExists(SORVANOX_PROGID));
+  // The pages and the type library stay.
+  EXPECT_TRUE(KeyExists("CLSID\\" + ole::GuidToString(CLSID_SorvanoXPropPage)));
+  EXPECT_TRUE(KeyExists("TypeLib\\" + ole::GuidToString(LIBID_SORVANOXLib) + "\\1.2"));
+  EXPECT_TRUE(factories[0]->UpdateRegistry(TRUE));
+  EXPECT_EQ(RegistryDefault("CLSID\\" + kControl), "SorvanoX Control");
+  EXPECT_EQ(RegistryDefault("CLSID\\" + kControl + "\\Version"), "1.1");
+
+  const std::pair<const CLSID*, const char*> pages[] = {{&CLSID_SorvanoXPropPage, "SorvanoX Property Page"},
+                                                        {&CLSID_SorvanoXMarkupPropPage, "SorvanoX Markup Property Page"},
+                                                        {&CLSID_SorvanoXViewPropPage, "SorvanoX View Property Page"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(RegistryDefault("CLSID\\" + ole::GuidToString(*pages[i].first)), pages[i].second);
+    CString text;
+    EXPECT_TRUE(text.LoadString(UINT(10005 + i)));
+    EXPECT_EQ(std::string(text.GetString()), pages[i].second);
+  }
+
+  // ToolboxBitmap32 names the library and the picture in it.
+  const std::string toolbox = RegistryDefault("CLSID\\" + kControl + "\\ToolboxBitmap32");
+  const size_t comma = toolbox.rfind(", ");
+  ASSERT_NE(comma, std::string::npos) << toolbox;
+  EXPECT_EQ(fs::path(toolbox.substr(0, comma)).filename(), fs::path(SORVANOX_LIBRARY).filename());
+  HMODULE library = LoadLibraryA(toolbox.substr(0, comma).c_str());
+  ASSERT_NE(library, nullptr);
+  HBITMAP picture = LoadBitmapA(library, MAKEINTRESOURCEA(std::atoi(toolbox.c_str() + comma + 2)));
+  ASSERT_NE(picture, nullptr);
+  BITMAP bm{};
+  ASSERT_TRUE(GetObject(picture, sizeof bm, &bm));
+  EXPECT_EQ(bm.bmWidth, 16);
+  EXPECT_EQ(bm.bmHeight, 15);
+  DeleteObject(picture);
+  FreeLibrary(library);
+
+  // The control's type library: its version, help string and help file.
+  ole::ComPtr<IDispatch> control;
+  ASSERT_EQ(CoCreateInstance(CLSID_SorvanoXCtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.put_void()),
+            S_OK);
+  ole::ComPtr<ITypeInfo> info;
+  ole::ComPtr<ITypeLib> lib;
+  ASSERT_EQ(control->GetTypeInfo(0, 0, info.put()), S_OK);
+  ASSERT_EQ(info->GetContainingTypeLib(lib.put(), nullptr), S_OK);
+  BSTR name = nullptr, doc = nullptr, help = nullptr;
+  ASSERT_EQ(lib->GetDocumentation(-1, &name, &doc, nullptr, &help), S_OK);
+  EXPECT_EQ(ole::Bstr::adopt(name).utf8(), "SORVANOXLib");
+  EXPECT_EQ(ole::Bstr::adopt(doc).utf8(), "SorvanoX ActiveX Control module");
+  EXPECT_EQ(ole::Bstr::adopt(help).utf8(), "SorvanoX.hlp");
+  TLIBATTR* attr = nullptr;
+  ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
+  EXPECT_EQ(attr->wMajorVerNum, 1);
+  EXPECT_EQ(attr->wMinorVerNum, 2);
+  EXPECT_EQ(attr->lcid, 0x409u);
+  lib->ReleaseTLibAttr(attr);
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
 }
 
 TEST_F(Module, TheProfileIsTheVariablesFileOnlyWhereItCanBeWritten) {

@@ -107,9 +107,12 @@ class AFX_EXT_CLASS CToolBar : public CControlBar {
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                 CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
-  // Buttons from the in-code toolbar table (AfxRegisterToolBar).
+  // Buttons from the in-code toolbar table (AfxRegisterToolBar), with the
+  // pictures of the bitmap resource of the same id when there is one.
   BOOL LoadToolBar(UINT nIDResource);
-  BOOL LoadBitmap(UINT) { return TRUE; }
+  // The button pictures: one image of the image size after another, in the
+  // order of the buttons (separators have none); FALSE without the bitmap.
+  BOOL LoadBitmap(UINT nIDResource);
   BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
   void SetSizes(SIZE sizeButton, SIZE sizeImage);
   int CommandToIndex(UINT nIDFind) const;
@@ -130,8 +133,9 @@ class AFX_EXT_CLASS CToolBar : public CControlBar {
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
  protected:
-  // Buttons as raised squares (sunken when checked) with their text; a
-  // disabled button's text is grey.
+  // Buttons as raised squares (sunken when checked) with their picture and
+  // text (the picture centred above the text); a disabled button's picture
+  // and text are grey.
   afx_msg void OnPaint();
   struct Impl;
   Impl* m_pImpl;

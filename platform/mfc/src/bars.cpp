@@ -163,6 +163,25 @@ struct CToolBar::Impl {
   std::vector<Button> buttons;
   CSize sizeButton{23, 22};
   CSize sizeImage{16, 15};
+  // The pictures, made from the bitmap at the image size when first drawn.
+  UINT nBitmapID = 0;
+  std::unique_ptr<CImageList> images;
+  bool imagesMade = false;
+  CImageList* Images() {
+    if (!imagesMade) {
+      imagesMade = true;
+      images.reset();
+      HBITMAP bmp = nBitmapID ? AfxLoadBitmap(nBitmapID, int(sizeImage.cy)) : nullptr;
+      BITMAP bm{};
+      if (bmp && ::GetObject(bmp, sizeof bm, &bm) && bm.bmHeight > 0 && sizeImage.cx > 0) {
+        images = std::make_unique<CImageList>();
+        if (!images->Create(int(sizeImage.cx), bm.bmHeight, ILC_COLOR32, 0, 4) || images->Add(bmp, CLR_NONE) < 0)
+          images.reset();
+      }
+      if (bmp) ::DeleteObject(bmp);
+    }
+    return images.get();
+  }
 };
 
 namespace {
@@ -203,7 +222,16 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders,
 BOOL CToolBar::LoadToolBar(UINT nIDResource) {
   const std::vector<UINT>* ids = AfxFindToolBar(nIDResource);
   if (!ids) return FALSE;
+  LoadBitmap(nIDResource);
   return SetButtons(ids->data(), (int)ids->size());
+}
+
+BOOL CToolBar::LoadBitmap(UINT nIDResource) {
+  m_pImpl->nBitmapID = nIDResource;
+  m_pImpl->imagesMade = false;
+  HBITMAP bmp = AfxLoadBitmap(nIDResource);
+  if (bmp) ::DeleteObject(bmp);
+  return bmp != nullptr;
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
@@ -221,6 +249,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
   m_pImpl->sizeButton = sizeButton;
   m_pImpl->sizeImage = sizeImage;
+  m_pImpl->imagesMade = false;
 }
 
 int CToolBar::GetCount() const { return (int)m_pImpl->buttons.size(); }
@@ -349,6 +378,7 @@ void CToolBar::OnPaint() {
   HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
   dc.SetBkMode(TRANSPARENT);
   COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+  CImageList* images = m_pImpl->Images();
   for (int i = 0; i < GetCount(); ++i) {
     const auto& b = m_pImpl->buttons[i];
     if (b.nStyle & (TBBS_HIDDEN | TBBS_SEPARATOR)) continue;
@@ -357,8 +387,16 @@ void CToolBar::OnPaint() {
     r.DeflateRect(1, 1);
     bool checked = (b.nStyle & TBBS_CHECKED) != 0;
     dc.Draw3dRect(&r, checked ? dark : light, checked ? light : dark);
-    if (b.text.IsEmpty()) continue;
     CRect t = r;
+    if (images && b.iImage >= 0 && b.iImage < images->GetImageCount()) {
+      const CSize size = images->GetIconSize();
+      // Centred, or at the top with the text below it.
+      const int x = r.left + (r.Width() - size.cx) / 2 + (checked ? 1 : 0);
+      const int y = (b.text.IsEmpty() ? r.top + (r.Height() - size.cy) / 2 : r.top + 2) + (checked ? 1 : 0);
+      images->Draw(&dc, b.iImage, CPoint(x, y), (b.nStyle & TBBS_DISABLED) ? ILD_BLEND50 : ILD_NORMAL);
+      t.top = y + size.cy;
+    }
+    if (b.text.IsEmpty()) continue;
     t.DeflateRect(2, 1);
     dc.SetTextColor(::GetSysColor((b.nStyle & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     dc.DrawText(b.text, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

@@ -3,10 +3,12 @@
 #include <afxcmn.h>
 #include <afxctlmsg.h>
 #include <afxcursors.h>
+#include <afxext.h>
 #include <afxrescode.h>
 #include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -272,4 +274,45 @@ TEST(BitmapResourceData, PalettePicturesKeepTheirColoursAndOthersBecomeTrueColou
   EXPECT_EQ(ResourceDib(9104), nullptr);
   EXPECT_EQ(ResourceDib(9999), nullptr);
   EXPECT_EQ(::FindResource(nullptr, MAKEINTRESOURCE(9101), MAKEINTRESOURCE(14)), nullptr);
+}
+
+// A toolbar draws the picture of each button from the bitmap of its own
+// id, centred on the button, greyed when the button is disabled; buttons
+// without a picture keep the face.
+TEST_F(BitmapResources, ToolbarsPaintThePicturesOfTheirBitmap) {
+  AfxRegisterToolBar(9010, {101, 0, 102, 103});
+  AfxRegisterBitmap(9010, kPng, sizeof kPng);  // two 2 x 2 pictures for three buttons
+  auto* frame = new CFrameWnd;  // deletes itself with its window
+  ASSERT_TRUE(frame->Create(nullptr, "f", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 60)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  ASSERT_TRUE(bar.LoadToolBar(9010));
+  bar.SetSizes(CSize(10, 8), CSize(2, 2));
+  bar.SetButtonStyle(2, bar.GetButtonStyle(2) | TBBS_DISABLED);
+  bar.SetWindowPos(nullptr, 0, 0, 60, 12, SWP_NOZORDER);
+  HBITMAP pic = GdiRenderWindow(bar.m_hWnd);
+  ASSERT_NE(pic, nullptr);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, pic);
+  auto origin = [&](int index) {
+    CRect r;
+    bar.GetItemRect(index, &r);
+    r.DeflateRect(1, 1);
+    return CPoint(r.left + (r.Width() - 2) / 2, r.top + (r.Height() - 2) / 2);
+  };
+  const CPoint first = origin(0), second = origin(2), third = origin(3);
+  EXPECT_EQ(::GetPixel(dc, first.x, first.y), RGB(255, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, first.x + 1, first.y), ::GetSysColor(COLOR_BTNFACE));  // clear
+  EXPECT_EQ(::GetPixel(dc, first.x, first.y + 1), RGB(0, 0, 255));
+  // The second picture greyed: its blue as a light grey over the face.
+  const COLORREF grey = ::GetPixel(dc, second.x + 1, second.y);
+  for (int channel : {GetRValue(grey), GetGValue(grey), GetBValue(grey)}) EXPECT_GT(channel, 128);
+  EXPECT_LT(std::abs(GetRValue(grey) - GetBValue(grey)), 16);
+  // The third button has no picture in the sheet.
+  EXPECT_EQ(::GetPixel(dc, third.x, third.y), ::GetSysColor(COLOR_BTNFACE));
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(pic);
+  bar.DestroyWindow();
+  frame->DestroyWindow();
 }
