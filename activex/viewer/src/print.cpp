@@ -143,33 +143,43 @@ LRESULT CSorvanoXCtrl::PrintViewMessage(UINT message, WPARAM w, LPARAM l, bool* 
   if (message < WM_NYX_PRINTVIEW_IS3D || message > WM_NYX_PRINTVIEW_RENDEROVERLAYS) return 0;
   *handled = true;
   CNyxXView* view = ActiveView();
-  CDOLVControl* engine = view ? view->Engine() : nullptr;
-  if (message == WM_NYX_PRINTVIEW_RENDEROVERLAYS) return 0;  // no overlays drawn over the document yet
-  if (!engine) return 0;
+  // The print control's page with the view's overlay documents over it.
+  if (message == WM_NYX_PRINTVIEW_RENDEROVERLAYS) {
+    if (view && l) view->ApplyViewToOverlays(*reinterpret_cast<PAN_CtlRenderOptions*>(l));
+    return 0;
+  }
+  if (!view) return 0;
+  // The print control's words are 32 bits wide.
+  auto word = reinterpret_cast<int32_t*>(w);
+  auto range = reinterpret_cast<tagPAN_Rect*>(w);
   switch (message) {
     case WM_NYX_PRINTVIEW_IS3D:
-      if (w) *reinterpret_cast<int32_t*>(w) = view->Is3D() ? 1 : 0;
+      if (word) *word = view->Is3DView() ? 1 : 0;
       break;
     case WM_NYX_PRINTVIEW_UNITS:
-      if (w) *reinterpret_cast<int32_t*>(w) = 0;
+      if (word) *word = view->GetDocumentUnits();
       break;
     case WM_NYX_PRINTVIEW_EXTENTS:
+      if (range) view->GetPageRange(*range, BOOL(l));
+      break;
     case WM_NYX_PRINTVIEW_RANGE0:
     case WM_NYX_PRINTVIEW_RANGE1:
     case WM_NYX_PRINTVIEW_RANGE2:
     case WM_NYX_PRINTVIEW_RANGE3:
-      // The page as the view shows it; the display range for the view's own kind.
-      if (w) IgnoreDOLVError([&] {
-          auto* range = reinterpret_cast<tagPAN_Rect*>(w);
-          if (message == WM_NYX_PRINTVIEW_RANGE0) engine->GetViewExtents(*range);
-          else engine->GetPageSize(*range, engine->GetPage());
-        });
+      if (range)
+        view->GetViewRange(*range, int(message - WM_NYX_PRINTVIEW_RANGE0),
+                           reinterpret_cast<const std::vector<PanNodeRef>*>(l));
       break;
     case WM_NYX_PRINTVIEW_SELECTREGION:
-      break;  // the view has no print-region selection yet
-    case WM_NYX_PRINTVIEW_GETREGION:
-      if (w) *reinterpret_cast<int32_t*>(w) = 0;
+      if (w) view->BeginPrint();
+      else view->EndPrint();
       break;
+    case WM_NYX_PRINTVIEW_GETREGION: {
+      const bool held = view->PrintRegionRequest() > 0;
+      if (word) *word = held ? 1 : 0;
+      if (held && l) *reinterpret_cast<tagPAN_Rect*>(l) = view->PrintRegionRect();
+      break;
+    }
     default:
       break;
   }

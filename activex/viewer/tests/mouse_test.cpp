@@ -13,6 +13,8 @@
 #include <NyxMrkpXIds.h>
 #include <NavigationDlgs.h>
 #include <UserViewMngr.h>
+#include <NyxPrintXIds.h>
+#include <PrintOptionsDlg.h>
 #include <afxresponder.h>
 #include <HoverTips2D.h>
 #include <ctlbase/ctltest.h>
@@ -187,6 +189,76 @@ TEST_F(ControlMouse, APrintRegionIsDraggedWithTheRubberBandAndPrintGoesOnWithOrW
     View()->EndPrint();
     Pump();
   }
+}
+
+// The print control's sheet asks for a region: the view lets the user drag
+// one, the print posted after the drag runs the print control again, which
+// takes the region and ends the selection.
+TEST_F(ControlMouse, ThePrintControlStartsAPrintRegionAndThePrintAfterTheDragTakesIt) {
+  OpenExample("plan.json");
+  CDOLVControl* c = View()->Engine();
+  const DWORD caps = c->GetCaps(0);
+  int sheets = 0;
+  AfxSetModalResponder([&](CWnd*) { return INT_PTR(++sheets == 1 ? NYX_PRINT_SELECT_REGION : IDOK); });
+  ASSERT_EQ(Call("PrintIt", {Variant(false)}), S_OK);
+  EXPECT_EQ(sheets, 1);
+  EXPECT_TRUE(Jobs().empty());
+  ASSERT_EQ(View()->PrintRegionRequest(), 1);
+  EXPECT_EQ(c->GetCaps(0) & 0x80, 0u);
+
+  PaintHook hook([&] { Post(WM_LBUTTONUP, 0, 220, 170); });
+  SendMessageA(Engine(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 80));
+  // What the print control reads: the request and its world rectangle.
+  int32_t held = 0;
+  tagPAN_Rect region{};
+  EXPECT_EQ(SendMessageA(host.window(), WM_NYX_PRINTVIEW_GETREGION, WPARAM(&held), LPARAM(&region)), 10);
+  EXPECT_EQ(held, 1);
+  tagPAN_Point a{100, 80, 0}, b{220, 170, 0};
+  c->ClientToWorld(a);
+  c->ClientToWorld(b);
+  EXPECT_NEAR(region.min.x, a.x, 1e-9);
+  EXPECT_NEAR(region.min.y, a.y, 1e-9);
+  EXPECT_NEAR(region.max.x, b.x, 1e-9);
+  EXPECT_NEAR(region.max.y, b.y, 1e-9);
+
+  Pump();
+  EXPECT_EQ(sheets, 2);
+  EXPECT_EQ(Jobs().size(), 1u);
+  EXPECT_EQ(View()->PrintRegionRequest(), 0);
+  EXPECT_EQ(c->GetCaps(0), caps);
+  held = 1;
+  EXPECT_EQ(SendMessageA(host.window(), WM_NYX_PRINTVIEW_GETREGION, WPARAM(&held), 0), 10);
+  EXPECT_EQ(held, 0);
+  AfxSetModalResponder(nullptr);
+}
+
+// The print control's questions get the view's own answers.
+TEST_F(ControlMouse, ThePrintControlsQuestionsAreAnsweredByTheView) {
+  OpenExample("plan.json");
+  ASSERT_EQ(Call("ZoomByFactor", {Variant(0.5)}), S_OK);
+  const HWND control = host.window();
+  int32_t word = -1;
+  EXPECT_EQ(SendMessageA(control, WM_NYX_PRINTVIEW_IS3D, WPARAM(&word), 0), 10);
+  EXPECT_EQ(word, 0);
+  EXPECT_EQ(SendMessageA(control, WM_NYX_PRINTVIEW_UNITS, WPARAM(&word), 0), 10);
+  EXPECT_EQ(word, View()->GetDocumentUnits());
+  auto same = [](const tagPAN_Rect& x, const tagPAN_Rect& y) {
+    return x.min.x == y.min.x && x.min.y == y.min.y && x.max.x == y.max.x && x.max.y == y.max.y;
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    tagPAN_Rect got{}, want{};
+    EXPECT_EQ(SendMessageA(control, WM_NYX_PRINTVIEW_RANGE0 + kind, WPARAM(&got), 0), 10);
+    View()->GetViewRange(want, kind, nullptr);
+    EXPECT_TRUE(same(got, want)) << kind;
+  }
+  tagPAN_Rect shown{}, extents{}, page{};
+  View()->Engine()->GetViewExtents(shown);
+  SendMessageA(control, WM_NYX_PRINTVIEW_RANGE1, WPARAM(&extents), 0);
+  EXPECT_TRUE(same(extents, shown)) << "kind 1: what the view shows";
+  EXPECT_EQ(SendMessageA(control, WM_NYX_PRINTVIEW_EXTENTS, WPARAM(&extents), 1), 10);
+  View()->GetPageRange(page, TRUE);
+  EXPECT_TRUE(same(extents, page));
+  EXPECT_EQ(SendMessageA(control, WM_NYX_PRINTVIEW_RENDEROVERLAYS, 0, 0), 0);
 }
 
 TEST_F(ControlMouse, TheCursorFollowsTheModeAndElseTheCursorStack) {
