@@ -80,7 +80,8 @@ class CNyxMarkupX {
   void DeleteSelection() { Call(53, {}); }
   BOOL CopySelection() { return Bool(Call(54, {})); }
   BOOL Paste() { return Bool(Call(55, {})); }
-  void SetViewValue(LONG value) { Call(56, {Variant(value, VT_I4)}); }
+  // An address (the view's render request), carried at its full width.
+  void SetViewValue(LONG_PTR value) { Call(56, {Variant(static_cast<long long>(value))}); }
   LONG GetFillType() { return Long(Call(57, {})); }
   void SetFillType(LONG type) { Call(58, {Variant(type, VT_I4)}); }
   void Consolidate() { Call(59, {}); }

@@ -114,9 +114,7 @@ void CNyxXView::ApplyViewToOverlays(PAN_CtlRenderOptions& request) {
 }
 
 void CNyxXView::RenderMarkups(PAN_CtlRenderOptions& request) {
-  // The member's value is 32 bits wide, so a 64-bit address reaches the
-  // markup control cut to its low half; the stand-in only logs the call.
-  if (m_pMarkup) m_pMarkup->SetViewValue(LONG(intptr_t(&request)));
+  if (m_pMarkup) m_pMarkup->SetViewValue(reinterpret_cast<LONG_PTR>(&request));
 }
 
 void CNyxXView::ResetModelTreeInfo() {

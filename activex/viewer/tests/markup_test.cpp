@@ -468,7 +468,8 @@ TEST_F(MarkupMode, TheMagnifiersRenderRequestReachesTheMarkupControlOnlyInMarkup
   iface->RenderMarkups(request);
   const std::vector<std::string> lines = NewLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "SetViewValue " + std::to_string(LONG(intptr_t(&request))));
+  // The whole address, not its low half.
+  EXPECT_EQ(lines[0], "SetViewValue " + std::to_string(reinterpret_cast<intptr_t>(&request)));
 }
 
 TEST_F(MarkupMode, TheMarkupFilesMenuOffersToHideAShownMarkupAndToShowAHiddenOne) {

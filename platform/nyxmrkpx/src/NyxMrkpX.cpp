@@ -278,7 +278,8 @@ const ole::DispatchTable& CNyxMrkpXCtrl::Table() {
          [](CNyxMrkpXCtrl& s, ole::DispCall& c) { c.result() = ole::Variant(s.Send(MRK_CTLM_COPY) != 0); }},
         {55, "Paste", VT_BOOL, {},
          [](CNyxMrkpXCtrl& s, ole::DispCall& c) { c.result() = ole::Variant(s.Send(MRK_CTLM_PASTE) != 0); }},
-        {56, "SetViewValue", VT_EMPTY, {VT_I4}},
+        // A pointer-sized value: the view's render request.
+        {56, "SetViewValue", VT_EMPTY, {VT_I8}},
         {57, "GetFillType", VT_I4, {}, &Answer<&CNyxMrkpXCtrl::m_nFillType>},
         {58, "SetFillType", VT_EMPTY, {VT_I4}, &Store<&CNyxMrkpXCtrl::m_nFillType>},
         {59, "Consolidate", VT_EMPTY, {}},
