@@ -227,3 +227,36 @@ TEST_F(SnapHitsTest, RoundFacesHaveTheirExactArea) {
 }
 
 }  // namespace
+
+TEST_F(SnapHitsTest, FaceHitsTellWhereOnTheirSurfaceTheyLieAndHitsNameTheirEntity) {
+  // Two points of the cube's top face lie 0.2 apart in its parameters.
+  double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+  auto a = Trace(Client(0.3, 0.7, 1), PAN_TRACE_FACES, 0, 0);
+  auto b = Trace(Client(0.5, 0.7, 1), PAN_TRACE_FACES, 0, 0);
+  ASSERT_EQ(a->m_hits.size(), 1u);
+  ASSERT_EQ(b->m_hits.size(), 1u);
+  a->m_hits[0]->GetSurfaceParameters(u1, v1);
+  b->m_hits[0]->GetSurfaceParameters(u2, v2);
+  EXPECT_NEAR(std::hypot(u1 - u2, v1 - v2), 0.2, 1e-9);
+  // The can's side: the height along its axis, and an angle round it.
+  auto side = Trace(Client(5, -1, 1), PAN_TRACE_FACES, 0, 0);
+  ASSERT_EQ(side->m_hits.size(), 1u);
+  double angle = 0, height = 0;
+  side->m_hits[0]->GetSurfaceParameters(angle, height);
+  EXPECT_NEAR(height, side->m_hits[0]->GetPosition().z, 1e-9);
+  EXPECT_LE(std::fabs(angle), M_PI);
+  // A whole body carries the parameters of its face and its own name.
+  auto body = Trace(Client(0.3, 0.7, 1), 0, 0, 0);
+  ASSERT_EQ(body->m_hits.size(), 1u);
+  double bu = 0, bv = 0;
+  body->m_hits[0]->GetSurfaceParameters(bu, bv);
+  EXPECT_NEAR(bu, u1, 1e-9);
+  EXPECT_NEAR(bv, v1, 1e-9);
+  EXPECT_EQ(body->m_hits[0]->GetName(), "C");
+  // A vertex lies on no surface.
+  auto vertex = Trace(Client(1, 0, 1), PAN_TRACE_VERTICES);
+  ASSERT_EQ(vertex->m_hits.size(), 1u);
+  vertex->m_hits[0]->GetSurfaceParameters(bu, bv);
+  EXPECT_EQ(bu, CPanSnapHit::kNoSurfaceParameter);
+  EXPECT_EQ(bv, CPanSnapHit::kNoSurfaceParameter);
+}

@@ -13,6 +13,7 @@
 #include <viewcore/panview.h>
 
 #include "Snap3D.h"
+#include "SnapTip3D.h"
 
 class CDOLVControl;
 class CToolTipCtrl;
@@ -94,7 +95,7 @@ class CSnapComposite : public CSnap {
   void DrawHighlight(bool xorToggle);
   bool IsHighlighted() const { return m_bHighlighted; }
   // The tip control on the engine window (null without one) and its anchor.
-  CToolTipCtrl* GetTipControl() const { return m_pTip; }
+  CToolTipCtrl* GetTipControl() const { return m_tip.GetControl(); }
   POINT GetTipAnchor() const { return m_anchor; }
 
   int GetKindMask() const { return m_nKindMask; }
@@ -102,12 +103,12 @@ class CSnapComposite : public CSnap {
   // the kind snaps to one (in the active coordinate system, the display
   // unit and the file's calibration).
   std::string GetCaption() const;
-  const std::string& GetTipText() const { return m_strTip; }
+  const std::string& GetTipText() const { return m_tip.GetText(); }
 
  private:
   bool Refused(const CPanSnapHit& hit) const;
   std::string PointText(const CPanPoint& p) const;
-  void HideTip();
+  void HideTip() { m_tip.Hide(); }
   // Traces the outline of the current face hit unless it is the face whose
   // outline is stored.
   void OutlinePass();
@@ -129,8 +130,7 @@ class CSnapComposite : public CSnap {
   PanSnapRef m_outlineFace;
   std::vector<CPanPoint> m_outline;
   std::vector<uint32_t> m_loops;
-  CToolTipCtrl* m_pTip = nullptr;
-  std::string m_strTip;
+  CSnapTip m_tip;
 };
 
 // What a measurement page (or the clearance bar) uses to switch the view's

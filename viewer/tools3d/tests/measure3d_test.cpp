@@ -31,6 +31,7 @@
 #include "Tool3DDialogs.h"
 #include "MeasureFormat3D.h"
 #include "SnapComposite3D.h"
+#include "SnapVertexCoord3D.h"
 #include "UserCoordSys.h"
 
 namespace {
@@ -109,6 +110,16 @@ class CRecordingPainter : public IMeasureFeedback3D {
   std::vector<std::vector<CPanPoint>> lines;
 };
 
+// The engine control of the tests: it keeps the show requests it passes on.
+class CShowingControl : public CDOLVControl {
+ public:
+  std::vector<PAN_CtlShowEntityRequest> shown;
+  void ShowEntity(const PAN_CtlShowEntityRequest& r) override {
+    shown.push_back(r);
+    CDOLVControl::ShowEntity(r);
+  }
+};
+
 class Measure3DTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -159,7 +170,7 @@ class Measure3DTest : public ::testing::Test {
   fs::path dir;
   CWinApp* app = nullptr;
   CWnd parent, owner;
-  CDOLVControl control;
+  CShowingControl control;
   CMeasureView view;
   CRecordingPainter painter;
   std::vector<std::string> boxes;
@@ -485,6 +496,58 @@ TEST_F(Measure3DTest, HoverDrawingIsXoredOnAndErasedWhenTheEntityChanges) {
   EXPECT_NE(Pixels(window, client({0.2, 0.8, 1}), 6), otherPointBefore);
   EXPECT_FALSE(hover(points, {30, 30, 30}));
   EXPECT_EQ(Pixels(window, inFace, 40), faceBefore);
+}
+
+// The viewer control's coordinate vertex snap shows the coordinates of the
+// vertex it hits in its tip at once, highlights the vertex in the vertex
+// colour, and lets both go when nothing is hit; in detail mode it meets
+// whatever lies under the point and tells the raw position, the surface
+// parameters and the name of what it hit.
+TEST_F(Measure3DTest, TheCoordinateVertexSnapTellsItsVertexInItsTipAndTheDetailsOfItsHit) {
+  Open(kCubes);
+  auto client = [&](CPanPoint p) {
+    tagPAN_Point q{p.x, p.y, p.z};
+    control.WorldToClient(q);
+    return POINT{LONG(std::lround(q.x)), LONG(std::lround(q.y))};
+  };
+  WritePrivateProfileStringA("Options", "VERTICESCOLOR", "65280", app->m_pszProfileName);
+  {
+    CSnapVertexCoord snap(&control, &view, owner.GetSafeHwnd());
+    EXPECT_EQ(snap.GetVertexColour(), RGB(0, 255, 0));
+    const POINT corner = client({1, 0, 1});
+    ASSERT_TRUE(snap.HitTest(corner.x, corner.y, 0));
+    EXPECT_EQ(snap.GetCurrentHit()->GetKind(), PAN_SNAPHIT_VERTEX);
+    EXPECT_TRUE(snap.GetTip().IsShown());
+    EXPECT_EQ(snap.GetTip().GetText(), snap.FormatSnapInfo(-1));
+    EXPECT_EQ(snap.GetTip().GetText(), "(1.000000, 0, 1.000000)");
+    ASSERT_EQ(control.shown.size(), 1u);
+    EXPECT_EQ(control.shown[0].nAction, 1);
+    EXPECT_EQ(uint32_t(control.shown[0].nID), snap.GetCurrentHit()->GetReference().sub);
+    EXPECT_EQ(COLORREF(control.shown[0].nValues[3]), RGB(0, 255, 0));
+    // The same vertex again: nothing more to highlight.
+    ASSERT_TRUE(snap.HitTest(corner.x + 1, corner.y, 0));
+    EXPECT_EQ(control.shown.size(), 1u);
+    const POINT away = client({30, 30, 30});
+    EXPECT_FALSE(snap.HitTest(away.x, away.y, 0));
+    EXPECT_FALSE(snap.GetTip().IsShown());
+    EXPECT_TRUE(snap.GetTip().GetText().empty());
+    ASSERT_EQ(control.shown.size(), 2u);
+    EXPECT_EQ(control.shown[1].nAction, 2);
+  }
+
+  WritePrivateProfileStringA("Options", "SnapDebugMode", "1", app->m_pszProfileName);
+  CSnapVertexCoord detail(&control, &view, owner.GetSafeHwnd());
+  const POINT inFace = client({0.3, 0.6, 1});
+  ASSERT_TRUE(detail.HitTest(inFace.x, inFace.y, 0));
+  ASSERT_TRUE(detail.GetCurrentHit());
+  double u = 0, v = 0;
+  detail.GetCurrentHit()->GetSurfaceParameters(u, v);
+  const tagPAN_Point at = detail.GetSnapPoint();
+  char expected[200];
+  std::snprintf(expected, sizeof expected, "x=%.5le, y=%.5le, z=%.5le u=%.5le, v=%.5le   CubeA", at.x, at.y, at.z, u, v);
+  EXPECT_EQ(detail.FormatSnapInfo(-1), expected);
+  EXPECT_NEAR(at.z, 1, 1e-9);
+  EXPECT_EQ(detail.GetTip().GetText(), expected);
 }
 
 TEST_F(Measure3DTest, TipShowsTheCaptionAtItsAnchorAndHidesWhenTheEntityChanges) {

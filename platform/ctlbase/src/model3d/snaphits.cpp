@@ -59,13 +59,51 @@ class Hit final : public CPanSnapHit {
   double GetArcKind() const override { return ratio; }
   double GetArcStartValue() const override { return start; }
   double GetArcEndValue() const override { return end; }
+  void GetSurfaceParameters(double& pu, double& pv) const override {
+    pu = u;
+    pv = v;
+  }
+  std::string GetName() const override { return name; }
 
   int kind = 0, sub = 0;
   PanSnapRef ref;
   Vec3 position, normal, middle, direction, centre, first, second;
   double distance = 0, length = 0, ratio = 1, start = 0, end = 0;
+  double u = kNoSurfaceParameter, v = kNoSurfaceParameter;
+  std::string name;
   std::vector<Vec3> points;
 };
+
+// The surface parameters of a point of an exact face: a plane's distances
+// along its x direction and the direction across it, a cylinder's or cone's
+// angle round its axis (radians) and height along it, a sphere's longitude
+// and latitude. Faces without an exact shape have none.
+void SurfaceParameters(const Node& face, const CPanTransform& t, const Vec3& p, Hit& h) {
+  const Analytic* a = face.analytic.get();
+  if (!a || a->kind == Analytic::Circle) return;
+  const Vec3 c = Apply(t, a->centre);
+  const Vec3 axis = Unit(Apply(t, a->centre + a->axis) - c), xdir = Unit(Apply(t, a->centre + a->xdir) - c);
+  const Vec3 ydir = Cross(axis, xdir), rel = p - c;
+  switch (a->kind) {
+    case Analytic::Plane:
+      h.u = Dot(rel, xdir);
+      h.v = Dot(rel, ydir);
+      break;
+    case Analytic::Cylinder:
+    case Analytic::Cone:
+      h.u = std::atan2(Dot(rel, ydir), Dot(rel, xdir));
+      h.v = Dot(rel, axis);
+      break;
+    case Analytic::Sphere: {
+      const double r = Length(rel);
+      h.u = std::atan2(Dot(rel, ydir), Dot(rel, xdir));
+      h.v = r > 0 ? std::asin(std::clamp(Dot(rel, axis) / r, -1.0, 1.0)) : 0;
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 // World to client pixels: the picture is a parallel projection, so four
 // points fix it.
@@ -243,6 +281,7 @@ class Tracer {
         hit = new Hit;
         hit->kind = PAN_SNAPHIT_VERTEX;
         hit->ref = {s.body->id, c->id};
+        hit->name = c->name;
         hit->position = hit->middle = hit->centre = p;
         hit->distance = Param(p) * Length(dir_);
       }
@@ -280,6 +319,7 @@ class Tracer {
         if (d > best) continue;
         Hit* h = new Hit;
         h->ref = {s.body->id, c->id};
+        h->name = c->name;
         h->points = pts;
         if (circle) {
           Circle(*c->analytic, t, near, *h);
@@ -375,14 +415,21 @@ class Tracer {
     h->position = h->middle = h->centre = p;
     h->distance = best.t * Length(dir_);
     if (body) {
+      // Where on its face the body was hit, and nothing else of the face.
+      Hit face;
+      SurfaceOf(*best.face, bestBody->World(), best, p, face);
+      h->u = face.u;
+      h->v = face.v;
       h->kind = PAN_SNAPHIT_FACE;
       h->ref = {bestBody->id, 0};
+      h->name = bestBody->name;
       h->normal = Unit(Cross(best.b - best.a, best.c - best.a));
       Add(h);
       return;
     }
     h->kind = PAN_SNAPHIT_FACE;
     h->ref = {bestBody->id, best.face->id};
+    h->name = best.face->name;
     SurfaceOf(*best.face, bestBody->World(), best, p, *h);
     if (r_.m_pDetails && (r_.m_pDetails->dwWanted & PAN_SNAPDETAIL_OUTLINE) && r_.m_pDetails->pOutline &&
         r_.m_pDetails->pLoopCounts)
@@ -393,6 +440,7 @@ class Tracer {
   static void SurfaceOf(const Node& face, const CPanTransform& t, const FaceHit& f, const Vec3& p, Hit& h) {
     Vec3 flat = Unit(Cross(f.b - f.a, f.c - f.a));
     h.normal = flat;
+    SurfaceParameters(face, t, p, h);
     if (const Analytic* a = face.kind == NodeKind::Face ? face.analytic.get() : nullptr) {
       Vec3 c = Apply(t, a->centre), axis = Unit(Apply(t, a->centre + a->axis) - c);
       switch (a->kind) {
@@ -434,6 +482,18 @@ class Tracer {
       }
     }
     h.sub = plane ? PAN_SNAPSUB_PLANE : 0;
+    // A plane of the mesh: distances in the frame of its first triangle.
+    if (plane) {
+      for (uint32_t i : face.indices) {
+        if (i >= m.triangles.size()) continue;
+        const auto& tr = m.triangles[i];
+        const Vec3 origin = Apply(t, m.points[tr[0]]), xdir = Unit(Apply(t, m.points[tr[1]]) - origin);
+        const Vec3 ydir = Cross(flat, xdir);
+        h.u = Dot(p - origin, xdir);
+        h.v = Dot(p - origin, ydir);
+        break;
+      }
+    }
   }
 
   // The boundary of a face's triangles as closed loops of model points.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <viewcore/pangeom.h>
@@ -77,6 +78,12 @@ class CPanSnapHit {
   virtual double GetArcKind() const = 0;
   virtual double GetArcStartValue() const = 0;
   virtual double GetArcEndValue() const = 0;
+  // Where on its surface a face hit lies, as the surface's two parameters;
+  // kNoSurfaceParameter for a parameter the hit has none of.
+  static constexpr double kNoSurfaceParameter = 3.4028234663852886e38;  // the largest float
+  virtual void GetSurfaceParameters(double& u, double& v) const { u = v = kNoSurfaceParameter; }
+  // The name of the entity hit; empty when it has none.
+  virtual std::string GetName() const { return {}; }
 
  protected:
   virtual ~CPanSnapHit() = default;

@@ -150,7 +150,7 @@ CSnapComposite::CSnapComposite(CDOLVControl* control, HWND owner, IPanConvertVie
                                const std::vector<PanNodeRef>& nodes, int kindMask, uint32_t hitKinds,
                                uint32_t subKinds, bool passThrough)
     : m_pControl(control), m_hOwner(owner), m_pView(view), m_nodes(nodes), m_nKindMask(kindMask),
-      m_bPassThrough(passThrough) {
+      m_bPassThrough(passThrough), m_tip(control) {
   if (kindMask == SNAP3D_FILTERED) {
     m_dwHitKinds = hitKinds;
     m_dwSubKinds = subKinds;
@@ -158,33 +158,10 @@ CSnapComposite::CSnapComposite(CDOLVControl* control, HWND owner, IPanConvertVie
     SnapKindToTrace(kindMask, m_dwHitKinds, m_dwSubKinds);
   }
   if (m_nodes.empty()) m_nodes.push_back({0, 0});
-  // One tool for the whole engine window, empty until a hit names itself.
-  if (m_pControl && m_pControl->GetSafeHwnd()) {
-    m_pTip = new CToolTipCtrl;
-    if (m_pTip->Create(m_pControl, TTS_ALWAYSTIP)) {
-      m_pTip->AddTool(m_pControl, "");
-      m_pTip->SetDelayTime(TTDT_RESHOW, int(LOWORD(10000 * m_pTip->GetDelayTime(TTDT_RESHOW))));
-      m_pTip->Activate(FALSE);
-    } else {
-      delete m_pTip;
-      m_pTip = nullptr;
-    }
-  }
 }
 
 CSnapComposite::~CSnapComposite() {
   if (m_pHit) m_pHit->Destroy();
-  if (m_pTip) {
-    if (m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
-    delete m_pTip;
-  }
-}
-
-void CSnapComposite::HideTip() {
-  m_strTip.clear();
-  if (!m_pTip || !m_pTip->GetSafeHwnd()) return;
-  m_pTip->Pop();
-  m_pTip->Activate(FALSE);
 }
 
 bool CSnapComposite::Refused(const CPanSnapHit& hit) const {
@@ -414,20 +391,8 @@ int CSnapComposite::Accept() {
 }
 
 int CSnapComposite::ShowTip() {
-  if (!m_pTip || !m_pTip->GetSafeHwnd() || !m_pControl || m_pTip->IsWindowVisible()) return 1;
-  m_pTip->Activate(TRUE);
-  m_pTip->SetTipTextColor(RGB(255, 0, 0));
-  m_pTip->SetTipBkColor(RGB(255, 255, 255));
-  m_strTip = GetCaption();
-  m_pTip->UpdateTipText(m_strTip.c_str(), m_pControl);
-  MSG move{};
-  move.hwnd = m_pControl->GetSafeHwnd();
-  move.message = WM_MOUSEMOVE;
-  move.lParam = MAKELPARAM(m_anchor.x, m_anchor.y);
-  move.time = ::GetTickCount();
-  move.pt = m_anchor;
-  m_pTip->RelayEvent(&move);
-  m_pTip->Update();
+  if (!m_pControl || m_tip.IsShown()) return 1;
+  m_tip.Show(GetCaption(), m_anchor);
   return 1;
 }
 
