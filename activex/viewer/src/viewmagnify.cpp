@@ -95,7 +95,8 @@ void CNyxXView::OnBirdsEye() {
   CloseBirdsEye();
   auto* bird = new (std::nothrow) CBird;
   if (!bird) return;
-  if (!bird->CreateFor(this) || !bird->Open(c, this)) {
+  // A window of its own over the view, with its menu bar.
+  if (!bird->CreateFor(this, FALSE) || !bird->Open(c, this)) {
     if (bird->GetSafeHwnd()) bird->DestroyWindow();
     delete bird;
     return;

@@ -330,6 +330,17 @@ void CNyxXView::ZoomTo(int mode, double factor) {
   IgnoreDOLVError([&] {
     tagPAN_Rect page{};
     GetPageRange(page, FALSE);
+    RECT client{};
+    ::GetClientRect(c->GetSafeHwnd(), &client);
+    const bool fit = mode == 3 || client.right <= client.left || client.bottom <= client.top;
+    if (fit && Is3D()) {
+      // A model is centred first; it is fitted as the cube of its range
+      // that the view transform places.
+      CenterModel();
+      GetPageRange(page, FALSE);
+      c->SetViewExtents(ModelFitRange(c, page));
+      return;
+    }
     ZoomEngineTo(c, mode, factor, page, GetFileInfo().nType, 1);
   });
 }

@@ -12,7 +12,9 @@
 #include <ctlbase/panmsgs.h>
 #include <nyxtree.h>
 #include <ViewDirection3D.h>
+#include <ViewHelpers.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -58,6 +60,29 @@ class ControlCommands3D : public ViewerControl {
     return style ? *style & 0x30000 : 0;
   }
 };
+
+// A fit of a model centres it and shows the square around its range where
+// the view transform places it (the engine widens it to the window's
+// shape), not the bare range where it lay.
+TEST_F(ControlCommands3D, ZoomFitCentresTheModelAndShowsTheSquareAroundItsRange) {
+  OpenBolts();
+  ASSERT_EQ(Call("ZoomByFactor", {ole::Variant(0.3)}), S_OK);
+  ASSERT_EQ(Call("ZoomFit"), S_OK);
+  tagPAN_Rect page{}, shown{};
+  View()->GetPageRange(page, FALSE);
+  Engine()->GetViewExtents(shown);
+  const double side = std::max({page.max.x - page.min.x, page.max.y - page.min.y, page.max.z - page.min.z});
+  ASSERT_GT(side, 0);
+  // Centred: the model's range lies about the origin.
+  EXPECT_NEAR((page.min.x + page.max.x) / 2, 0, 1e-9 * side);
+  EXPECT_NEAR((page.min.y + page.max.y) / 2, 0, 1e-9 * side);
+  const tagPAN_Rect fit = ModelFitRange(Engine(), page);
+  EXPECT_NEAR(fit.max.y - fit.min.y, side, 1e-9 * side);
+  EXPECT_NEAR(shown.min.x, fit.min.x, 1e-9 * side);
+  EXPECT_NEAR(shown.max.x, fit.max.x, 1e-9 * side);
+  EXPECT_NEAR((shown.min.y + shown.max.y) / 2, (fit.min.y + fit.max.y) / 2, 1e-9 * side);
+  EXPECT_GE(shown.max.y - shown.min.y, side * (1 - 1e-9));
+}
 
 TEST_F(ControlCommands3D, EachMouseModeTogglesBackToRotatingAndTheUpdatesCheckTheModeThatIsOn) {
   OpenBolts();

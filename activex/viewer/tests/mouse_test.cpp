@@ -374,8 +374,11 @@ TEST_F(ControlMouse, TheBirdsEyeWindowShowsHidesAndClosesForDrawingsOnly) {
   ASSERT_NE(bird, nullptr);
   EXPECT_TRUE(bird->IsWindowVisible());
   EXPECT_TRUE(bird->GetClone() && bird->GetClone()->GetSafeHwnd());
-  EXPECT_EQ(GetParent(bird->GetSafeHwnd()), ViewWnd());
-  // Its menu is in the user's language, not the menu's keys.
+  // A window of its own that the view's window owns, its menu shown as its
+  // menu bar, in the user's language (not the menu's keys).
+  EXPECT_FALSE(bird->GetStyle() & WS_CHILD);
+  EXPECT_NE(GetWindow(bird->GetSafeHwnd(), GW_OWNER), nullptr);
+  EXPECT_EQ(::GetMenu(bird->GetSafeHwnd()), bird->GetFrameMenu());
   CMenu* menu = CMenu::FromHandle(bird->GetFrameMenu());
   ASSERT_NE(menu->GetSafeHmenu(), nullptr);
   CString text;

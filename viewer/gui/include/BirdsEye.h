@@ -28,10 +28,12 @@ class CBird : public CFrameWnd {
   // degrees: 256 pixels along the longer side, the other side by the page's
   // aspect, each side at least 30 pixels (a flat page stays usable).
   static CSize ClientSizeFor(double w, double h, int rotation);
-  // Makes the frame as a child of the view: caption, system menu, sizing
-  // border and minimise box; titled, at (20, 20) with size 280 x 280; its
-  // menu (resource 2015, when registered) translated.
-  BOOL CreateFor(CWnd* view);
+  // Makes the frame over the view: caption, system menu, sizing border and
+  // minimise box; titled, at the view's (20, 20) with size 280 x 280; its
+  // menu (resource 2015, when registered) translated. As a child of the
+  // view the frame shows no menu bar; as a window the view owns (child
+  // FALSE) its menu is its menu bar.
+  BOOL CreateFor(CWnd* view, BOOL child = TRUE);
   // Sizes the frame to the page's aspect (256 pixels along the longer side),
   // clones the view's control (control id 99) into it, shows the whole page
   // and marks the main view's rectangle.
@@ -67,6 +69,8 @@ class CBird : public CFrameWnd {
   BOOL IsDragging() const { return m_nHandle >= 0; }
 
  protected:
+  // The frame's rectangle where SetWindowPos places it.
+  CRect FrameInParent() const;
   // Places the clone in the client area, inset by the handle size.
   void PlaceClone(int cx, int cy);
   // The tracker over the clone's picture, on the device context it painted.

@@ -36,16 +36,28 @@ CBird::~CBird() {
   }
 }
 
-BOOL CBird::CreateFor(CWnd* view) {
+BOOL CBird::CreateFor(CWnd* view, BOOL child) {
   constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;  // 0xCE0000
   CString title = CTranslationUtils::sTranslate("IDS_BIRD_EYE", "Bird's Eye");
-  // The frame keeps the menu of its resource in the user's language (a
-  // child frame shows it as no menu bar).
-  if (!Create(nullptr, title, WS_CHILD | kStyle, RECT{20, 20, 300, 300}, view, MAKEINTRESOURCE(IDR_BIRDSEYE)))
+  // The frame keeps the menu of its resource in the user's language.
+  POINT at{20, 20};
+  if (!child && view && view->GetSafeHwnd()) view->ClientToScreen(&at);
+  if (!Create(nullptr, title, (child ? WS_CHILD : 0) | kStyle, RECT{at.x, at.y, at.x + 280, at.y + 280}, view,
+              MAKEINTRESOURCE(IDR_BIRDSEYE)))
     return FALSE;
   if (m_hMenuDefault) CTranslationUtils::TranslateMenu(m_hMenuDefault);
-  SetWindowPos(nullptr, 20, 20, 280, 280, SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(nullptr, at.x, at.y, 280, 280, SWP_NOACTIVATE | SWP_NOZORDER);
   return TRUE;
+}
+
+CRect CBird::FrameInParent() const {
+  CRect frame;
+  GetWindowRect(&frame);
+  // A child's position is in its parent's client area, an owned window's
+  // on the screen.
+  if (GetStyle() & WS_CHILD)
+    if (CWnd* parent = GetParent()) parent->ScreenToClient(&frame);
+  return frame;
 }
 
 CSize CBird::ClientSizeFor(double w, double h, int rotation) {
@@ -73,10 +85,8 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
   });
   CSize size = ClientSizeFor(page.max.x - page.min.x, page.max.y - page.min.y, rotation);
   int cx = size.cx, cy = size.cy;
-  CRect frame, client;
-  GetWindowRect(&frame);
+  CRect frame = FrameInParent(), client;
   GetClientRect(&client);
-  if (CWnd* parent = GetParent()) parent->ScreenToClient(&frame);
   SetWindowPos(nullptr, frame.left, frame.top, frame.Width() - client.Width() + cx,
                frame.Height() - client.Height() + cy, SWP_NOACTIVATE | SWP_NOZORDER);
   try {
@@ -223,10 +233,8 @@ void CBird::OnViewRotated(int angle) {
   });
   if ((before - angle) % 180 != 0) {
     // A quarter turn swaps the frame's client width and height.
-    CRect frame, client;
-    GetWindowRect(&frame);
+    CRect frame = FrameInParent(), client;
     GetClientRect(&client);
-    if (CWnd* parent = GetParent()) parent->ScreenToClient(&frame);
     SetWindowPos(nullptr, frame.left, frame.top, frame.Width() - client.Width() + client.Height(),
                  frame.Height() - client.Height() + client.Width(), SWP_NOACTIVATE | SWP_NOZORDER);
   }

@@ -47,6 +47,10 @@ void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre);
 // percentage (0.5 is 50 percent), any other mode the shown range scaled
 // by factor. A window without a client area is fitted.
 void ZoomEngineTo(CDOLVControl* control, int mode, double factor, const tagPAN_Rect& page, int kind, int inset);
+// What a fit shows of a 3D model whose page range is page: the square
+// around the range (its sides the range's longest, its depth the range's),
+// moved so that its centre lies where the model's view transform takes it.
+tagPAN_Rect ModelFitRange(CDOLVControl* control, const tagPAN_Rect& page);
 // The printer the program prints on: the one of the application's printer
 // choice, else the system's default; empty without a printer.
 CString GetCurrentPrinterName(CWinApp* app);

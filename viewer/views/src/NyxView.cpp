@@ -199,9 +199,7 @@ void CNyxView::Zoom(int type, double factor) {
       if (m_fileInfo.dwHints & PAN_HINT_3DMODEL) {
         // A model: the cube around its range as the camera sees it, so that
         // a turn keeps the fit, widened by the 3D selection when there is one.
-        double cx = (page.min.x + page.max.x) / 2, cy = (page.min.y + page.max.y) / 2;
-        double half = std::max({page.max.x - page.min.x, page.max.y - page.min.y, page.max.z - page.min.z}) / 2;
-        view = tagPAN_Rect{{cx - half, cy - half, page.min.z}, {cx + half, cy + half, page.max.z}};
+        view = ModelFitRange(control, page);
         tagPAN_Rect selection{};
         if (Get3DSelectionRange(selection)) {
           view.min.x = std::min(view.min.x, selection.min.x);

@@ -11,9 +11,12 @@
 #include <PmiVisibDlg.h>
 #include <ViewHelpers.h>
 #include <ctlbase/panattrib.h>
+#include <ctlbase/panmsgs.h>
 #include <profileutils.h>
+#include <viewcore/pangeom.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +123,24 @@ void ZoomEngineTo(CDOLVControl* control, int mode, double factor, const tagPAN_R
       break;
   }
   control->SetViewExtents(shown);
+}
+
+tagPAN_Rect ModelFitRange(CDOLVControl* control, const tagPAN_Rect& page) {
+  const double cx = (page.min.x + page.max.x) / 2, cy = (page.min.y + page.max.y) / 2,
+               cz = (page.min.z + page.max.z) / 2;
+  const double half = std::max({page.max.x - page.min.x, page.max.y - page.min.y, page.max.z - page.min.z}) / 2;
+  tagPAN_Rect fit{{cx - half, cy - half, page.min.z}, {cx + half, cy + half, page.max.z}};
+  if (!control || !control->GetSafeHwnd()) return fit;
+  hmatrix view;
+  CPanTransform().ToHMatrix(view);
+  IgnoreDOLVError([&] { control->GetTransform(PAN_TRANSFORM_VIEW, &view, PAN_EntityRef(0, nullptr)); });
+  const CPanPoint moved = CPanTransform(view).Apply(CPanPoint(cx, cy, cz));
+  for (tagPAN_Point* p : {&fit.min, &fit.max}) {
+    p->x += moved.x - cx;
+    p->y += moved.y - cy;
+    p->z += moved.z - cz;
+  }
+  return fit;
 }
 
 const ViewsTabRow kStandardViewRows[8] = {
