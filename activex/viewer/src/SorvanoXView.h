@@ -567,6 +567,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   int CloseToolWindows();
   // Ends the active snap when it is a manipulator's.
   void EndSnapManipulator();
+  // Leaves manipulate mode: the manipulators go (their highlight cleared)
+  // and a snap manipulator ends.
+  void EndManipulateMode();
   // The engine's 3D drawing hook: the section plane, the clearance's
   // distance, the manipulators, the view painter's shapes and the axes of
   // the coordinate systems go over the model, and a shown explode dialog
@@ -829,9 +832,10 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   BOOL IsInteractive(int) override { return IsUserInputEnabled(); }
 
   // ---- page switch, 3D tree panel and tool windows ----
-  // With a shown 3D tree panel: rebuild makes the model tab again (the
-  // stored PMI filters applied) with the page's user views, views fills
-  // the views tab again, bookmarks the bookmarks tab; display repaints.
+  // With a shown 3D tree panel and an engine that is not busy: rebuild
+  // makes the model tab again (the stored PMI filters applied) with the
+  // page's user views, views fills the views tab again, bookmarks the
+  // bookmarks tab; display repaints.
   void RefreshModelTree(BOOL rebuild, BOOL views, BOOL bookmarks, int resync, int selection, BOOL display) override;
   // A model's engine gets [Options] AMBIENTLIGHT (default 0.3).
   void ApplyAmbientLight();

@@ -301,9 +301,7 @@ void CNyxXView::OnManipulatorTransform() {
   if (!Engine() || !m_pManipulatorMngr) return;
   if (m_pManipulatorMngr->m_bActive) {
     // Pressed again: the manipulators go, no tool window closes.
-    m_pManipulatorMngr->m_bActive = FALSE;
-    m_pManipulatorMngr->RemoveAll(TRUE);
-    EndSnapManipulator();
+    EndManipulateMode();
     return;
   }
   CloseToolDialogs(kManipulatorGroups);
@@ -342,6 +340,8 @@ void CNyxXView::OnUpdatePartAlign(CCmdUI* ui) {
 void CNyxXView::OnPartAlign() {
   if (!QueryCommandEnabled(&CNyxXView::OnUpdatePartAlign) || CNyxXView::IsToolShown(m_pPartAlignDlg)) return;
   CloseToolDialogs(kPartAlignGroups);
+  // The bar moves parts itself: no manipulator stays on them.
+  EndManipulateMode();
   if (CreatePartAlignDlg()) ShowPartAlignDlg(SW_SHOW);
 }
 

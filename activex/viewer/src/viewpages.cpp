@@ -165,7 +165,8 @@ void CNyxXView::FillModelTreeBookmarks(int count) {
 void CNyxXView::RefreshModelTree(BOOL rebuild, BOOL views, BOOL bookmarks, int resync, int, BOOL display) {
   CDOLVControl* engine = Engine();
   INyxTree* panel = GetModelTreePanel();
-  if (!engine || !panel) return;
+  // An engine still busy with its document has no model tree to give yet.
+  if (!engine || !panel || IsControlBusy()) return;
   if (rebuild && m_pModelTree) {
     C3DModelTree::PmiFilter filter;
     C3DModelTree::PmiVisibility visibility;

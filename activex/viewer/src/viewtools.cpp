@@ -40,6 +40,14 @@ void CNyxXView::EndSnapManipulator() {
   if (dynamic_cast<CSnapManipulator*>(m_pActiveSnap)) EndSnap(TRUE);
 }
 
+void CNyxXView::EndManipulateMode() {
+  if (m_pManipulatorMngr) {
+    m_pManipulatorMngr->m_bActive = FALSE;
+    m_pManipulatorMngr->RemoveAll(TRUE);
+  }
+  EndSnapManipulator();
+}
+
 CUserCoordSysMngr* CNyxXView::GetUserCoordSysMngr() {
   CUserDataMngr* data = GetActiveUserDataMngr();
   return data ? data->GetUserCoordSysMngr() : nullptr;

@@ -1,7 +1,7 @@
 // The control view's 3D tool commands: which tool windows a command closes
 // and keeps, the measurement sheet's toggle, user views by the dialog and
-// the views tab, the manipulator's switch, PMI alignment, section planes
-// and transforms.
+// the views tab, the manipulator's switch, PMI alignment, section planes,
+// transforms and the model-tree refresh.
 #include <Clearance3D.h>
 #include <DOLVControl.h>
 #include <Explode3D.h>
@@ -14,6 +14,7 @@
 #include <UserViewMngr.h>
 #include <ViewAddDlg.h>
 #include <afxresponder.h>
+#include <ctlbase/ctltest.h>
 #include <ctlbase/panmodel.h>
 #include <nyxtree.h>
 #include <solidlib/pantreeinfo.h>
@@ -235,6 +236,42 @@ TEST_F(ControlToolCommands3D, TheManipulatorCommandSwitchesManipulatingOnAndOff)
   EXPECT_FALSE(view->HasManipulation());
   EXPECT_FALSE(view->IsSnapActive());
   EXPECT_NE(view->m_p3DLightToolsDlg, nullptr);
+}
+
+// The part-align bar moves the parts itself: opening it ends manipulate
+// mode, its manipulators and their snap.
+TEST_F(ControlToolCommands3D, OpeningPartAlignEndsManipulateMode) {
+  OpenBolts();
+  CNyxXView* view = View();
+  const std::map<std::string, int> ids = NodeIds();
+  ASSERT_TRUE(ids.count("Plate"));
+  Select({ids.at("Plate")});
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+  ASSERT_TRUE(view->HasManipulation());
+  ASSERT_NE(dynamic_cast<CSnapManipulator*>(view->GetActiveSnap()), nullptr);
+  Command(ID_VIEW3D_PARTALIGN);
+  ASSERT_TRUE(Shown(view->m_pPartAlignDlg));
+  EXPECT_FALSE(view->HasManipulation());
+  EXPECT_EQ(dynamic_cast<CSnapManipulator*>(view->GetActiveSnap()), nullptr);
+}
+
+// While the engine is busy with its document the model-tree refresh
+// leaves the panel as it is; once it is ready the refresh fills it.
+TEST_F(ControlToolCommands3D, TheModelTreeRefreshWaitsForABusyEngine) {
+  OpenBolts();
+  CNyxXView* view = View();
+  INyxTree* panel = view->GetModelTreePanel();
+  ASSERT_NE(panel, nullptr);
+  const int rows = panel->GetNumItems(TREE_VIEWS);
+  ASSERT_GT(rows, 0);
+  panel->ClearList(TREE_VIEWS);
+  ctlbase::test::SetBusy(view->EngineWindow(), true);
+  ASSERT_TRUE(view->IsControlBusy());
+  view->RefreshModelTree(FALSE, TRUE, FALSE, 1, 0, FALSE);
+  EXPECT_EQ(panel->GetNumItems(TREE_VIEWS), 0);
+  ctlbase::test::SetBusy(view->EngineWindow(), false);
+  view->RefreshModelTree(FALSE, TRUE, FALSE, 1, 0, FALSE);
+  EXPECT_EQ(panel->GetNumItems(TREE_VIEWS), rows);
 }
 
 TEST_F(ControlToolCommands3D, AligningToAnAnnotationFacesItsPlaneAndADegeneratePlacementLeavesTheCamera) {
