@@ -1,10 +1,14 @@
 // The compare control's measurement dialog: the unit shown first, unit
 // changes and their resolution, what OK and Cancel leave in the profile,
-// the title by kind and the value's decimal point.
+// the title by kind and the value's decimal point; and the view's distance
+// command and 2D popup that lead to it.
 #include "ViewMeasureDlg.h"
 #include "comparex_fixture.h"
 
+#include <win32/menu.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 
 using namespace comparex_test;
@@ -183,6 +187,54 @@ TEST_F(MeasureDlgTest, TheTitleNamesTheKindAndTheValueKeepsItsPointInAnyLocale) 
   });
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_EQ(shown, "63.5000000");
+}
+
+// The distance command picks two points on the active side and shows the
+// distance in the control's dialog; the 2D popup offers the command.
+TEST_F(CompareXTest, TheDistanceCommandShowsTwoPickedPointsDistanceInTheMeasurementDialog) {
+  const std::string a = File("a.json", kLineA), b = File("b.json", kLineB);
+  ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
+  CComControl* side = doc->GetFirstSide();
+  ASSERT_NE(side, nullptr);
+  view->SetActiveSide(side);
+  tagPAN_Rect close{{0.5, 0.5, 0}, {2.5, 2.5, 0}};
+  side->SetViewExtents(close);
+  auto inView = [&](double x, double y) {
+    tagPAN_Point pt{x, y, 0};
+    side->WorldToClient(pt);
+    POINT p{LONG(std::lround(pt.x)), LONG(std::lround(pt.y))};
+    ::MapWindowPoints(side->GetSafeHwnd(), view->GetSafeHwnd(), &p, 1);
+    return MAKELPARAM(p.x, p.y);
+  };
+  view->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, inView(1, 1));
+  view->PostMessage(WM_LBUTTONUP, 0, inView(1, 1));
+  view->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, inView(2, 2));
+  int shown = 0;
+  std::string title, value;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* d = dynamic_cast<CViewMeasureDlg*>(wnd);
+    if (!d) return IDCANCEL;
+    ++shown;
+    CString text;
+    d->GetDlgItem(1289)->GetWindowText(text);
+    title = text;
+    d->GetDlgItem(1288)->GetWindowText(text);
+    value = text;
+    return IDCANCEL;
+  });
+  view->SendMessage(WM_COMMAND, 63317);
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(title, "Distance");
+  EXPECT_NEAR(std::atof(value.c_str()), std::sqrt(2.0), 0.05) << value;
+
+  UINT last = 0;
+  NyxMenuResponder old = NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) -> UINT {
+    last = ::GetMenuItemID(menu, ::GetMenuItemCount(menu) - 1);
+    return 0;
+  });
+  view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 20));
+  NyxTest_SetMenuResponder(old);
+  EXPECT_EQ(last, 63317u);
 }
 
 }  // namespace

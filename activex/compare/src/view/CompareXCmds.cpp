@@ -2,6 +2,7 @@
 // control's command ids (the desktop compare view's handlers where the role
 // is the same), the control's own handlers and their enable rules.
 #include "CompareXView.h"
+#include "ViewMeasureDlg.h"
 
 #include <DummyCmdUI.h>
 #include <MeasureSheet3D.h>
@@ -320,6 +321,13 @@ void CComView::OnStandardViewCmd(UINT id) {
 void CComView::OnMassPropsOfCmd(UINT id) {
   if (!QueryCommandEnabled(id)) return;
   OnMassPropertiesOf(id == 32870 ? 41176 : id == 32871 ? 41177 : 41178);
+}
+
+void CComView::ShowMeasurement(CComControl* side, int kind, double value) {
+  if (!side) return;
+  // The value is in the drawing's own units.
+  CViewMeasureDlg dialog(kind, value, side->FileInfo().Insert.nUnits, side, GetParentFrame());
+  dialog.DoModal();
 }
 
 }  // namespace nyxcomparex

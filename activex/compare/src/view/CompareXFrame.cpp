@@ -82,7 +82,8 @@ void RegisterCompareXResources() {
                         Item("ID_VIEW_ADDITIONS", 32789), Item("ID_VIEW_DELETIONS", 32790),
                         Item("ID_VIEW_UNCHANGED", 32791), Item("ID_BACKGROUND_COLOR", 32795), kSeparator,
                         Item("MS_NYXCOMPARE_SYNCHRONIZEPAGES", 32796), Item("ID_VIEW_OFFSET", 32810), kSeparator,
-                        Item("MSX_COMPARE_RBUTTONMENU_ECAD_ENTITY_PROPERTIES", 32815)}),
+                        Item("MSX_COMPARE_RBUTTONMENU_ECAD_ENTITY_PROPERTIES", 32815), kSeparator,
+                        Item("ID_MEAS_DIST_SIMPLE", 63317)}),
                  Popup("RMB_COMPARE_3D", Compare3DItems({Item("MS_NYXCOMPARE_SYNCHRONIZEPAGES", 32796)})),
                  Popup("RMB_COMPARE_3D_SELECTED", Compare3DItems({Item("ID_3DMEASURE_MASSPROPS", 32842)})),
                  Popup("RMB_COMPARE_3D_SELECTED_MODIFIED", Compare3DItems(selectedModified)),
@@ -139,8 +140,9 @@ CCompareXMainFrm::~CCompareXMainFrm() {
 }
 
 int CCompareXMainFrm::OnCreate(LPCREATESTRUCT cs) {
-  if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  // Before the base makes the view, which loads its popup menus.
   RegisterCompareXResources();
+  if (CFrameWnd::OnCreate(cs) == -1) return -1;
   EnableDocking(CBRS_ALIGN_ANY);
   const UINT ids[4] = {kToolBar2DMain, kToolBar2DAux, kToolBar3DMain, kToolBar3DAux};
   for (int i = 0; i < 4; ++i) {

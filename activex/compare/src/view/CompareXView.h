@@ -309,6 +309,9 @@ class CComView : public ::CComView, public ICompareXView {
   afx_msg void OnUpdateMeasureSheetCmd(CCmdUI* ui);
   afx_msg void OnStandardViewCmd(UINT id);
   afx_msg void OnMassPropsOfCmd(UINT id);
+  // The 2D measurements of the base (distance 63317, cumulative distance
+  // 63318, area 63319) show their value in the control's measurement dialog.
+  void ShowMeasurement(CComControl* side, int kind, double value) override;
 
   // ---- printing and preview (the desktop compare view's page set-up,
   // state saving and page drawing serve; the job and the preview are the

@@ -280,6 +280,7 @@ void CComView::OnMeasure(UINT id) {
   else if (id == 63318) m_dLastMeasurement = PolylineLength(world) * f;
   else m_dLastMeasurement = PolylineLength(world) * f;
   m_nLastMeasurementKind = id == 63318 ? 1 : id == 63319 ? 2 : 0;
+  ShowMeasurement(side, m_nLastMeasurementKind, m_dLastMeasurement);
 }
 
 LRESULT CComView::OnSetStatusText(WPARAM w, LPARAM l) {
