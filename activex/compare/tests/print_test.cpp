@@ -1,7 +1,8 @@
 // Printing and preview of the compare control's view: the pages of a
 // comparable and of a mixed pair in PDF, their header titles, the windows'
 // state after a job, a page set-up the engine refuses, a missing printer,
-// the cut document title and the preview's print button.
+// no default printer and printing to a file, the cut document title and
+// the preview's print button.
 #include "comparex_fixture.h"
 
 #include <gdi/gdiextra.h>
@@ -189,6 +190,49 @@ TEST_F(ComparePrintTest, WithoutAPrinterTheMessageSaysSoAndNothingChanges) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "There is no printer to print on.");
   EXPECT_EQ(doc->GetFirstSide()->GetMode(0), mode);
+}
+
+// With no printer chosen and none the default, the print dialog asks for
+// one; printing to a file there asks for the file, and the job goes there.
+TEST_F(ComparePrintTest, WithoutADefaultPrinterThePrintDialogAsksAndCanPrintToAFile) {
+  OpenPair(kLineA, kLineB);
+  std::ofstream(dir / "printers.ini") << "[Printers]\nNames=Letter\nNoDefault=1\n\n[Letter]\nFolder=" << jobs.string()
+                                      << "\nPaper=1\nResolution=72\nMargin=6.35\n";
+  GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+  ASSERT_EQ(app->m_hDevNames, nullptr);
+  const fs::path out = dir / "compare.prn";
+  std::vector<std::string> asked;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* print = dynamic_cast<CPrintDialog*>(w)) {
+      asked.push_back("print");
+      print->m_pd.Flags |= PD_PRINTTOFILE;
+      print->m_pd.hDC = ::CreateDCA(nullptr, "Letter", nullptr, nullptr);
+      return IDOK;
+    }
+    if (auto* file = dynamic_cast<CFileDialog*>(w)) {
+      asked.push_back(std::string("file ") + file->m_ofn.lpstrDefExt + " " + file->m_ofn.lpstrTitle);
+      file->SetResultPath(out.c_str(), 1);
+      return IDOK;
+    }
+    return IDCANCEL;
+  });
+  EXPECT_EQ(view->PrintCompare(), 5);
+  EXPECT_EQ(asked, (std::vector<std::string>{"print", "file prn Print to File"}));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_TRUE(Jobs().empty()) << "nothing went to the printer";
+  if (HasPoppler()) {
+    EXPECT_EQ(PdfInfo(out, "Pages"), "5");
+  }
+
+  // Cancelled, the print dialog prints nothing and says nothing.
+  fs::remove(out);
+  asked.clear();
+  AfxSetModalResponder([&](CWnd*) -> INT_PTR { return asked.push_back("asked"), IDCANCEL; });
+  EXPECT_EQ(view->PrintCompare(), 0);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ComparePrintTest, TheDocumentTitleIsCutWithoutSplittingACharacter) {

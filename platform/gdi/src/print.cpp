@@ -146,6 +146,9 @@ std::vector<PrinterSettings> printers() {
   if (names.empty()) names.push_back(kDefaultName);
   if (path.empty()) names.push_back(kConverterName);
   if (def.empty()) def = names.front();
+  // A system whose printers have none chosen as the default.
+  const std::string noDefault = ini["printers"]["nodefault"];
+  if (!noDefault.empty() && std::atoi(noDefault.c_str()) != 0) def.clear();
   if (!config().defaultOverride.empty() &&
       std::find(names.begin(), names.end(), config().defaultOverride) != names.end())
     def = config().defaultOverride;

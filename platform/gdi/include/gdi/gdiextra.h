@@ -5,10 +5,11 @@
 #include <wingdi.h>
 
 // Printers come from an INI file. Section [Printers] key Default names the
-// default printer and key Names lists all printers separated by commas; each
-// printer has its own section with Folder (where each job's PDF goes), Paper
-// (a DMPAPER_ code), Orientation, Resolution (dots per inch), Margin
-// (unprintable border in millimetres), Color and Comment. Without a file
+// default printer (NoDefault=1: none is the default) and key Names lists
+// all printers separated by commas; each printer has its own section with
+// Folder (where each job's PDF goes), Paper (a DMPAPER_ code),
+// Orientation, Resolution (dots per inch), Margin (unprintable border in
+// millimetres), Color and Comment. Without a file
 // two printers exist: "Nyx PDF Printer", the default, and the document
 // converter's "Sorvano Document Converter"; a file that lists no printer
 // has the first only. Their jobs write into the file a job names, else into

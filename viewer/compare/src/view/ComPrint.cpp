@@ -104,19 +104,30 @@ BOOL CComView::OnPreparePrinting(CPrintInfo* info) {
     delete options;
     return FALSE;
   };
-  // The current printer, without the system print dialog. No printer is
+  // The current printer, without the system print dialog. Only when no
+  // printer is chosen and none is the default does the print dialog ask
+  // for one (where printing to a file may be chosen too). No printer is
   // told as such; a cancelled dialog ends the job silently.
   CString device = GetCurrentPrinterName(app);
-  DEVMODEA* dm = app && app->m_hDevMode ? static_cast<DEVMODEA*>(::GlobalLock(app->m_hDevMode)) : nullptr;
-  HDC dc = device.IsEmpty() ? nullptr : ::CreateDCA(nullptr, device, nullptr, dm);
-  if (dm) ::GlobalUnlock(app->m_hDevMode);
+  HDC dc = nullptr;
+  if (device.IsEmpty()) {
+    dialog->m_pd.Flags |= PD_RETURNDC;
+    if (dialog->DoModal() != IDOK) return cleanUp();
+    dc = dialog->m_pd.hDC;
+  } else {
+    DEVMODEA* dm = app && app->m_hDevMode ? static_cast<DEVMODEA*>(::GlobalLock(app->m_hDevMode)) : nullptr;
+    dc = ::CreateDCA(nullptr, device, nullptr, dm);
+    if (dm) ::GlobalUnlock(app->m_hDevMode);
+    if (dc) {
+      dialog->m_pd.hDevMode = app ? app->m_hDevMode : nullptr;
+      dialog->m_pd.hDevNames = app ? app->m_hDevNames : nullptr;
+    }
+  }
   if (!dc) {
     AfxMessageBox(CTranslationUtils::sTranslate("IDS_COMPARE_NO_PRINTER"), MB_ICONEXCLAMATION);
     return cleanUp();
   }
   dialog->m_pd.hDC = dc;
-  dialog->m_pd.hDevMode = app ? app->m_hDevMode : nullptr;
-  dialog->m_pd.hDevNames = app ? app->m_hDevNames : nullptr;
   if (m_nShowPrintDialogs) {
     if (options->DoModal() != IDOK) return cleanUp();
     options->SaveSettings();
