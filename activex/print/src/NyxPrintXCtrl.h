@@ -268,11 +268,15 @@ class CNyxPrintXCtrl : public COleControl, public CNullPanView {
   bool m_bOnPath = false;
 };
 
-// The control's property page: an empty page.
+// The control's property page: an empty page; its exchange has only the
+// property exchange's closing step.
 class CNyxPrintXPropPage : public COlePropertyPage {
  public:
   CNyxPrintXPropPage();
   BOOL OnInitDialog() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
 };
 
 // ---- preview ---------------------------------------------------------------------------------------

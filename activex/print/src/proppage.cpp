@@ -53,6 +53,8 @@ BOOL CNyxPrintXPropPage::OnInitDialog() {
   return TRUE;
 }
 
+void CNyxPrintXPropPage::DoDataExchange(CDataExchange* pDX) { DDP_PostProcessing(pDX); }
+
 void CNyxPrintXCtrl::AboutBox() {
   NyxRegisterPrintXResources();
   CAboutDlg about(this);
