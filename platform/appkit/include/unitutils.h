@@ -18,9 +18,14 @@ class AFX_EXT_CLASS CUnitUtils {
   // Millimetres per unit; 0 for a code that is not a length unit (pixels too).
   static double MillimetresPerUnit(short unit);
   // Fill a combo box with the length units (names) or the area units (names
-  // with "²"), the item data being the unit code, and select unitCode.
-  static void FillLengthUnitsCombo(CComboBox* pCombo, short unitCode);
-  static void FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode);
+  // with "²"), the item data being the unit code, and select unitCode; a
+  // code that is not listed selects the document's unit instead (0xFFFF:
+  // none, nothing is selected). A measuring list (measuring TRUE) of a
+  // document measured in pixels (document unit 0) offers pixels first.
+  static void FillLengthUnitsCombo(CComboBox* pCombo, short unitCode, WORD documentUnit = 0xFFFF,
+                                   BOOL measuring = FALSE);
+  static void FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode, WORD documentUnit = 0xFFFF,
+                                    BOOL measuring = FALSE);
   // The short name of a length unit ("mm"), empty for a code that is none.
   static CString GetPanUnitName(short unit);
   // Mass units 0 g, 1 kg, 2 mg, 3 lb, 4 t, 5 short ton, 6 oz, 7 slug: the

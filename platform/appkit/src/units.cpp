@@ -24,17 +24,20 @@ double Factor(short unit, double resolution) {
   return CUnitUtils::MillimetresPerUnit(unit);
 }
 
-void Fill(CComboBox* pCombo, short unitCode, const char* suffix) {
+void Fill(CComboBox* pCombo, short unitCode, WORD documentUnit, BOOL measuring, const char* suffix) {
   if (!pCombo || !pCombo->GetSafeHwnd()) return;
   pCombo->ResetContent();
-  int selected = -1;
-  for (const Unit& u : kUnits) {
-    int i = pCombo->AddString(CString(u.name) + suffix);
-    if (i < 0) continue;
-    pCombo->SetItemData(i, (DWORD_PTR)u.code);
-    if (u.code == unitCode) selected = i;
-  }
-  pCombo->SetCurSel(selected);
+  int selected = -1, fallback = -1;
+  auto add = [&](short code, const char* name) {
+    int i = pCombo->AddString(CString(name) + suffix);
+    if (i < 0) return;
+    pCombo->SetItemData(i, (DWORD_PTR)code);
+    if (code == unitCode) selected = i;
+    if (code == short(documentUnit)) fallback = i;
+  };
+  if (measuring && documentUnit == 0) add(0, "pixel");
+  for (const Unit& u : kUnits) add(u.code, u.name);
+  pCombo->SetCurSel(selected >= 0 ? selected : fallback);
 }
 
 // Mass units by code (the engine's mass codes).
@@ -92,9 +95,13 @@ BOOL CUnitUtils::ConvertPhysPoints(double* points, int count, short fromUnit, sh
   return TRUE;
 }
 
-void CUnitUtils::FillLengthUnitsCombo(CComboBox* pCombo, short unitCode) { Fill(pCombo, unitCode, ""); }
+void CUnitUtils::FillLengthUnitsCombo(CComboBox* pCombo, short unitCode, WORD documentUnit, BOOL measuring) {
+  Fill(pCombo, unitCode, documentUnit, measuring, "");
+}
 
-void CUnitUtils::FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode) { Fill(pCombo, unitCode, "\xC2\xB2"); }
+void CUnitUtils::FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode, WORD documentUnit, BOOL measuring) {
+  Fill(pCombo, unitCode, documentUnit, measuring, "\xC2\xB2");
+}
 
 void CUnitUtils::FillAngleUnitsCombo(CComboBox* pCombo, int) {
   if (!pCombo || !pCombo->GetSafeHwnd()) return;

@@ -127,6 +127,34 @@ TEST_F(UtilsTest, UnitConversions) {
   EXPECT_DOUBLE_EQ(pts[5], 60);
 }
 
+// A unit the list lacks falls back to the document's unit; a measuring list
+// of a document in pixels offers pixels first.
+TEST_F(UtilsTest, UnitListsSelectTheDocumentsUnitWhenTheStoredOneIsNone) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AFX_WND_CLASS, "owner", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), &owner, 1));
+  struct Case {
+    short unit;
+    WORD document;
+    BOOL measuring;
+    int selected;  // item data of the selection, -1 for none
+    bool pixels;
+  } cases[] = {{9, 2, TRUE, 9, false},  {99, 2, TRUE, 2, false}, {99, 0xFFFF, FALSE, -1, false},
+               {99, 0, TRUE, 0, true},  {99, 0, FALSE, -1, false}, {1, 0, TRUE, 1, true}};
+  for (const Case& c : cases) {
+    for (bool area : {false, true}) {
+      if (area) CUnitUtils::FillSurfaceUnitsCombo(&combo, c.unit, c.document, c.measuring);
+      else CUnitUtils::FillLengthUnitsCombo(&combo, c.unit, c.document, c.measuring);
+      int sel = combo.GetCurSel();
+      EXPECT_EQ(sel == CB_ERR ? -1 : int(combo.GetItemData(sel)), c.selected) << c.unit << " " << c.document;
+      EXPECT_EQ(combo.GetItemData(0) == 0, c.pixels) << c.unit << " " << c.document;
+      EXPECT_EQ(combo.GetCount(), c.pixels ? 12 : 11);
+    }
+  }
+  owner.DestroyWindow();
+}
+
 TEST_F(UtilsTest, RegistryKeysLoseTheirChildrenButKeepTheirValues) {
   CPanRegistry reg;
   EXPECT_FALSE(reg.OpenKey(HKEY_CURRENT_USER, "Software\\Halvern\\Test"));

@@ -22,9 +22,6 @@ class CEcadDrcChecker;
 
 enum : UINT { IDD_ECADVERIFY = 1567 };
 
-// Grid notifications: a tick changed, a cell edit begins (w row, l column),
-// a cell edit ended (w row).
-enum : UINT { WM_NYX_DRCGRID_TICK = 33468, WM_NYX_DRCGRID_BEGINEDIT = 33469, WM_NYX_DRCGRID_ENDEDIT = 33470 };
 
 // The dialog's working copy of one rule.
 struct DRCRuleRecord {
@@ -80,7 +77,7 @@ class CEcadVuvVerifyDlg : public CPanToolDialog, public IDesignErrorObserver {
   const DRCRuleRecord& GetRule(int id) const { return m_rules.at(size_t(RuleIndex(id))); }
   const DRCReportContext& GetReportContext() const { return m_context; }
   CDesignErrorRepository* GetRepository() const { return m_pRepository.get(); }
-  CMCCListCtrl& GetGrid() { return m_grid; }
+  CPanGridCtrl& GetGrid() { return m_grid; }
   CComboBox& GetUnits() { return m_units; }
   CListBox& GetViolations() { return m_violations; }
 
@@ -118,7 +115,7 @@ class CEcadVuvVerifyDlg : public CPanToolDialog, public IDesignErrorObserver {
 
   CWnd* m_pParentFrame;
   UINT m_nMaxViolations = 500;
-  CMCCListCtrl m_grid;
+  CPanGridCtrl m_grid;
   CComboBox m_units;
   CListBox m_violations;
   CEntityAccess* m_pAccess = nullptr;

@@ -129,9 +129,9 @@ ON_LBN_SELCHANGE(1190, &CEcadVuvVerifyDlg::OnViolationPicked)
 ON_CBN_SELCHANGE(1247, &CEcadVuvVerifyDlg::OnUnitChange)
 ON_BN_CLICKED(1227, &CEcadVuvVerifyDlg::OnReset)
 ON_EN_KILLFOCUS(1185, &CEcadVuvVerifyDlg::OnLimitKillFocus)
-ON_MESSAGE(33468, &CEcadVuvVerifyDlg::OnGridTick)
-ON_MESSAGE(33469, &CEcadVuvVerifyDlg::OnGridBeginEdit)
-ON_MESSAGE(33470, &CEcadVuvVerifyDlg::OnGridEndEdit)
+ON_MESSAGE(CPanGridCtrl::kTickChanged, &CEcadVuvVerifyDlg::OnGridTick)
+ON_MESSAGE(CPanGridCtrl::kBeginEdit, &CEcadVuvVerifyDlg::OnGridBeginEdit)
+ON_MESSAGE(CPanGridCtrl::kEndEdit, &CEcadVuvVerifyDlg::OnGridEndEdit)
 END_MESSAGE_MAP()
 
 CEcadVuvVerifyDlg::CEcadVuvVerifyDlg(CWnd* parentFrame, IPanConvertView* view)
@@ -190,17 +190,18 @@ BOOL CEcadVuvVerifyDlg::CreateTool(CWnd* parent) {
   m_units.SubclassDlgItem(kUnits, this);
   m_violations.SubclassDlgItem(kViolations, this);
 
-  m_grid.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   m_grid.InsertColumn(kColumnTick, Text(63020, "IDS_ENABLED", "Enabled"), LVCFMT_CENTER, 50);
   m_grid.InsertColumn(kColumnDescription, Text(63022, "IDS_DESCRIPTION", "Description"), LVCFMT_LEFT, 180);
   m_grid.InsertColumn(kColumnValue, Text(63023, "IDS_VALUE", "Value"), LVCFMT_LEFT, 70);
-  m_grid.SetColumnCheckEnabled(kColumnTick);
+  m_grid.SetCheckboxStyle(1);
+  m_grid.SetEditable(TRUE);
+  m_grid.SetGridLines(1);
   BuildRules();
 
   if (m_pAccess && m_pPanView) {
     int u = CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1);
     m_nDisplayUnit = m_pPanView->GetFileUnits(u);
-    CUnitUtils::FillLengthUnitsCombo(&m_units, short(u));
+    CUnitUtils::FillLengthUnitsCombo(&m_units, short(u), WORD(m_pPanView->GetDocumentUnits()), TRUE);
     UpdateReportContext();
   }
   LoadSettings();
@@ -212,15 +213,18 @@ BOOL CEcadVuvVerifyDlg::CreateTool(CWnd* parent) {
   return TRUE;
 }
 
-// The rows stay in rule order.
+// Rows in rule order, the ticked rules brought to the top.
 void CEcadVuvVerifyDlg::FillGrid() {
+  bool anyTicked = false;
   for (size_t i = 0; i < m_rules.size(); ++i) {
     int row = m_grid.InsertItem(int(i), "");
     m_grid.SetItemData(row, DWORD_PTR(i));
     m_grid.SetItemText(row, kColumnDescription, m_rules[i].description.c_str());
     m_grid.SetItemText(row, kColumnValue, m_rules[i].GetValueText().c_str());
-    m_grid.SetSubItemCheck(row, kColumnTick, m_rules[i].ticked ? 1 : 0);
+    m_grid.SetCheck(row, m_rules[i].ticked);
+    anyTicked |= m_rules[i].ticked;
   }
+  if (anyTicked) m_grid.SortItems(kColumnTick, FALSE);
 }
 
 void CEcadVuvVerifyDlg::UpdateReportContext() {
@@ -285,7 +289,7 @@ void CEcadVuvVerifyDlg::ReadGridRows(int row) {
   for (int i = 0; i < m_grid.GetItemCount(); ++i) {
     if (row >= 0 && i != row) continue;
     DRCRuleRecord& r = m_rules.at(size_t(m_grid.GetItemData(i)));
-    r.ticked = m_grid.GetSubItemCheck(i, kColumnTick) == 1;
+    r.ticked = m_grid.GetCheck(i) != FALSE;
     r.SetValueText((LPCSTR)m_grid.GetItemText(i, kColumnValue));
   }
 }
@@ -318,7 +322,7 @@ bool CEcadVuvVerifyDlg::ValidateValues(int row) {
 
 void CEcadVuvVerifyDlg::RefreshAnyTicked() {
   m_bAnyTicked = 0;
-  for (int i = 0; i < m_grid.GetItemCount() && !m_bAnyTicked; ++i) m_bAnyTicked = m_grid.GetSubItemCheck(i, kColumnTick) == 1;
+  for (int i = 0; i < m_grid.GetItemCount() && !m_bAnyTicked; ++i) m_bAnyTicked = m_grid.GetCheck(i) ? 1 : 0;
 }
 
 LRESULT CEcadVuvVerifyDlg::OnGridTick(WPARAM, LPARAM) {
@@ -332,7 +336,7 @@ LRESULT CEcadVuvVerifyDlg::OnGridBeginEdit(WPARAM w, LPARAM l) {
   int row = int(w), column = int(l);
   if (row < 0 || row >= m_grid.GetItemCount() || column != kColumnValue) return 7;
   const DRCRuleRecord& r = m_rules.at(size_t(m_grid.GetItemData(row)));
-  if (m_grid.GetSubItemCheck(row, kColumnTick) != 1 || r.kind == DRCRuleRecord::KIND_NONE) return 7;
+  if (!m_grid.GetCheck(row) || r.kind == DRCRuleRecord::KIND_NONE) return 7;
   m_savedValue = r.GetValueText();
   return 0;
 }
@@ -395,6 +399,7 @@ void CEcadVuvVerifyDlg::OnVerifyOrStop() {
 }
 
 void CEcadVuvVerifyDlg::Verify() {
+  m_grid.EndEditing(TRUE);
   ReadLimit();
   if (m_nMaxViolations == 0 || m_nMaxViolations > kMaxLimit) {
     if (auto* edit = static_cast<CEdit*>(GetDlgItem(kLimit))) {
@@ -587,6 +592,7 @@ void CEcadVuvVerifyDlg::Close(bool validateAndSave) {
   }
   if (validateAndSave) {
     m_bNestedInvalid = 0;
+    m_grid.EndEditing(TRUE);
     if (ValidateValues(-1)) return;
     ReadLimit();
     SaveSettings();

@@ -23,7 +23,7 @@ const char kBoard[] = R"({"ecad": {"type": "board", "designs": [{"name": "B", "p
 constexpr int kMinRouteWidth = 11, kAcute = 8;
 
 int RowOf(CEcadVuvVerifyDlg& dlg, int id) {
-  CMCCListCtrl& grid = dlg.GetGrid();
+  CPanGridCtrl& grid = dlg.GetGrid();
   for (int i = 0; i < grid.GetItemCount(); ++i)
     if (dlg.GetRule(id).description == std::string((LPCSTR)grid.GetItemText(i, 1))) return i;
   return -1;
@@ -204,10 +204,91 @@ TEST_F(VerifyTest, CloseSavesTicksAndValuesEscapeDoesNotAndBothTellTheView) {
     Profile("ECAD_DRC_CHECK_EMPTYNETS", "0");
     view.posted.clear();
     auto dlg = Open();
-    dlg->GetGrid().SetSubItemCheck(RowOf(*dlg, 15), 0, 1);
+    dlg->GetGrid().SetCheck(RowOf(*dlg, 15), TRUE);
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
     EXPECT_EQ(dlg->GetSafeHwnd(), nullptr);
     EXPECT_EQ(std::string((LPCSTR)CProfileUtils::GetProfileStringA("ECAD", "ECAD_DRC_CHECK_EMPTYNETS", "")), c.stored);
     EXPECT_TRUE(view.WasPosted(WM_NYX_VERIFYDESIGN_CLOSED));
   }
+}
+
+TEST_F(VerifyTest, TheGridEditsTickedValuesInPlaceAndItsBoxesEnableVerify) {
+  Load("board.json", kBoard);
+  Profile("ECAD_DRC_CHECK_MINROUTEWIDTH", "1");
+  Profile("ECAD_DRC_EDIT_MINROUTEWIDTH", "0.5");
+  Profile("ECAD_DRC_CHECK_MAXROUTELENGTH", "1");
+  Profile("ECAD_DRC_EDIT_MAXROUTELENGTH", "40");
+  auto dlg = Open();
+  CPanGridCtrl& grid = dlg->GetGrid();
+  EXPECT_EQ(RowOf(*dlg, kMinRouteWidth), 0) << "ticked rules come first";
+  EXPECT_EQ(RowOf(*dlg, 14), 1);
+  EXPECT_EQ(RowOf(*dlg, 1), 2) << "the others keep the rule order";
+  auto click = [&](int row, int column) {
+    CPoint p = grid.GetCellRect(row, column).CenterPoint();
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  };
+  click(RowOf(*dlg, 12), 2);
+  EXPECT_EQ(grid.GetCellEditor(), nullptr) << "an unticked rule is not edited";
+  int row = RowOf(*dlg, kMinRouteWidth);
+  struct Case {
+    const char* typed;
+    size_t boxes;
+    const char* cell;
+  } cases[] = {{"-3", 1, "0.5"}, {"abc", 1, "0.5"}, {"0.250", 0, "0.25"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    boxes.clear();
+    click(row, 2);
+    CEdit* edit = grid.GetCellEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText(c.typed);
+    edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(boxes.size(), c.boxes);
+    EXPECT_EQ(Cell(*dlg, kMinRouteWidth), c.cell);
+  }
+  // Verify ends an edit still open and runs with the typed value.
+  click(row, 2);
+  ASSERT_NE(grid.GetCellEditor(), nullptr);
+  grid.GetCellEditor()->SetWindowText("0.1");
+  Click(*dlg, 1194);
+  EXPECT_EQ(grid.GetCellEditor(), nullptr);
+  EXPECT_DOUBLE_EQ(dlg->GetRule(kMinRouteWidth).real, 0.1);
+  Click(*dlg, 1227);
+
+  // Unticking both rules through their boxes disables Verify.
+  for (int id : {kMinRouteWidth, 14}) {
+    CPoint box = grid.GetCheckboxRect(RowOf(*dlg, id)).CenterPoint();
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  }
+  EXPECT_FALSE(dlg->GetDlgItem(1194)->IsWindowEnabled());
+  CPoint box = grid.GetCheckboxRect(RowOf(*dlg, 15)).CenterPoint();
+  grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  EXPECT_TRUE(dlg->GetDlgItem(1194)->IsWindowEnabled());
+  dlg->DestroyWindow();
+}
+
+TEST_F(VerifyTest, AStoredUnitThatIsNoneShowsTheDocumentsUnit) {
+  Load("board.json", kBoard);
+  CProfileUtils::WriteProfileInt("Options", "DEFAULTUNITS", 99);
+  auto dlg = Open();
+  EXPECT_EQ(dlg->GetDisplayUnit(), 2);
+  CComboBox& units = dlg->GetUnits();
+  ASSERT_NE(units.GetCurSel(), CB_ERR);
+  EXPECT_EQ(units.GetItemData(units.GetCurSel()), 2u) << "the document's millimetres";
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(1228, BN_CLICKED), 0);
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 0), 2);
+}
+
+// The view may delete the dialog through its observer part: the whole
+// dialog goes, its window too, and the view is not told again.
+TEST_F(VerifyTest, DeletingTheObserverDeletesTheWholeDialog) {
+  Load("board.json", kBoard);
+  auto dlg = Open();
+  HWND window = dlg->GetSafeHwnd();
+  ASSERT_TRUE(::IsWindow(window));
+  view.posted.clear();
+  IDesignErrorObserver* observer = dlg.release();
+  delete observer;
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_FALSE(view.WasPosted(WM_NYX_VERIFYDESIGN_CLOSED));
 }
