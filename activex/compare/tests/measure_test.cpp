@@ -12,7 +12,7 @@
 #include <functional>
 
 using namespace comparex_test;
-using nyxcomparex::CViewMeasureDlg;
+using ControlMeasureDlg = nyxcomparex::CViewMeasureDlg;
 
 namespace {
 
@@ -46,9 +46,9 @@ class MeasureDlgTest : public ::testing::Test {
   int Remembered(const char* key) { return (int)app->GetProfileInt("Calibrate", key, -99); }
 
   // Runs the dialog; act sees it open and gives the button that ends it.
-  INT_PTR Run(CViewMeasureDlg& dlg, const std::function<int(CViewMeasureDlg&)>& act) {
+  INT_PTR Run(ControlMeasureDlg& dlg, const std::function<int(ControlMeasureDlg&)>& act) {
     AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
-      auto* d = dynamic_cast<CViewMeasureDlg*>(wnd);
+      auto* d = dynamic_cast<ControlMeasureDlg*>(wnd);
       if (!d) return IDCANCEL;
       const int button = act(*d);
       d->GetDlgItem(button)->SendMessage(BM_CLICK);
@@ -56,13 +56,13 @@ class MeasureDlgTest : public ::testing::Test {
     });
     return dlg.DoModal();
   }
-  static std::string Shown(CViewMeasureDlg& d) {
+  static std::string Shown(ControlMeasureDlg& d) {
     CString text;
     d.GetDlgItem(1288)->GetWindowText(text);
     return std::string(text);
   }
   // Picks the unit in the list as the user would.
-  static void Pick(CViewMeasureDlg& d, WORD unit) {
+  static void Pick(ControlMeasureDlg& d, WORD unit) {
     auto* combo = static_cast<CComboBox*>(d.GetDlgItem(1000));
     for (int i = 0; i < combo->GetCount(); ++i)
       if (combo->GetItemData(i) == unit) combo->SetCurSel(i);
@@ -75,10 +75,10 @@ class MeasureDlgTest : public ::testing::Test {
 
 TEST_F(MeasureDlgTest, InchesToMillimetresAndBackGiveTheValueAgainAndOkRemembersTheUnit) {
   CFileWindow drawing(2);
-  CViewMeasureDlg dlg(0, 1.23456789012, kInches, &drawing, nullptr);
+  ControlMeasureDlg dlg(0, 1.23456789012, kInches, &drawing, nullptr);
   std::vector<std::string> seen;
   EXPECT_EQ(Run(dlg,
-                [&](CViewMeasureDlg& d) {
+                [&](ControlMeasureDlg& d) {
                   seen.push_back(Shown(d));
                   Pick(d, kMillimetres);
                   seen.push_back(Shown(d));
@@ -112,9 +112,9 @@ TEST_F(MeasureDlgTest, PixelsConvertWithTheFilesResolutionElse200ForARasterAnd10
     SCOPED_TRACE(c.shown + " kind " + std::to_string(c.kind) + " type " + std::to_string(c.type));
     Remember(c.type == 2 ? "AreaUnits" : "DistanceUnits", kInches);
     CFileWindow window(c.kind, c.resolution);
-    CViewMeasureDlg dlg(c.type, c.value, kPixels, &window, nullptr);
+    ControlMeasureDlg dlg(c.type, c.value, kPixels, &window, nullptr);
     std::string shown;
-    Run(dlg, [&](CViewMeasureDlg& d) { return shown = Shown(d), IDCANCEL; });
+    Run(dlg, [&](ControlMeasureDlg& d) { return shown = Shown(d), IDCANCEL; });
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(dlg.GetShownUnit(), kInches);
   }
@@ -137,10 +137,10 @@ TEST_F(MeasureDlgTest, TheUnitShownFirstFollowsTheRememberedOneUnlessItIsNoneOrP
     SCOPED_TRACE(c.remembered);
     if (c.remembered >= 0) Remember("DistanceUnits", c.remembered);
     CFileWindow window(c.kind);
-    CViewMeasureDlg dlg(0, 3.5, kMillimetres, &window, nullptr);
+    ControlMeasureDlg dlg(0, 3.5, kMillimetres, &window, nullptr);
     std::string shown;
     DWORD_PTR selected = 99;
-    Run(dlg, [&](CViewMeasureDlg& d) {
+    Run(dlg, [&](ControlMeasureDlg& d) {
       auto* combo = static_cast<CComboBox*>(d.GetDlgItem(1000));
       if (combo->GetCurSel() >= 0) selected = combo->GetItemData(combo->GetCurSel());
       return shown = Shown(d), IDCANCEL;
@@ -154,10 +154,10 @@ TEST_F(MeasureDlgTest, TheUnitShownFirstFollowsTheRememberedOneUnlessItIsNoneOrP
 TEST_F(MeasureDlgTest, CancelKeepsTheRememberedUnit) {
   Remember("AreaUnits", kMillimetres);
   CFileWindow drawing(2);
-  CViewMeasureDlg dlg(2, 645.16, kMillimetres, &drawing, nullptr);
+  ControlMeasureDlg dlg(2, 645.16, kMillimetres, &drawing, nullptr);
   std::string shown;
   EXPECT_EQ(Run(dlg,
-                [&](CViewMeasureDlg& d) {
+                [&](ControlMeasureDlg& d) {
                   Pick(d, kInches);
                   shown = Shown(d);
                   return IDCANCEL;
@@ -172,16 +172,16 @@ TEST_F(MeasureDlgTest, TheTitleNamesTheKindAndTheValueKeepsItsPointInAnyLocale) 
     int type;
     std::string title;
   } cases[] = {{0, "Distance"}, {1, "Cumulative Distance"}, {2, "Area"}, {7, "Distance"}};
-  for (const auto& c : cases) EXPECT_EQ(std::string(CViewMeasureDlg(c.type, 0, kInches, nullptr, nullptr).GetTitle()), c.title);
+  for (const auto& c : cases) EXPECT_EQ(std::string(ControlMeasureDlg(c.type, 0, kInches, nullptr, nullptr).GetTitle()), c.title);
 
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   CFileWindow drawing(2);
-  CViewMeasureDlg dlg(0, 2.5, kInches, &drawing, nullptr);
+  ControlMeasureDlg dlg(0, 2.5, kInches, &drawing, nullptr);
   EXPECT_EQ(std::string(dlg.GetValueText()), "2.5000000");
   std::string shown;
-  Run(dlg, [&](CViewMeasureDlg& d) {
+  Run(dlg, [&](ControlMeasureDlg& d) {
     Pick(d, kMillimetres);
     return shown = Shown(d), IDCANCEL;
   });
@@ -212,7 +212,7 @@ TEST_F(CompareXTest, TheDistanceCommandShowsTwoPickedPointsDistanceInTheMeasurem
   int shown = 0;
   std::string title, value;
   AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
-    auto* d = dynamic_cast<CViewMeasureDlg*>(wnd);
+    auto* d = dynamic_cast<ControlMeasureDlg*>(wnd);
     if (!d) return IDCANCEL;
     ++shown;
     CString text;

@@ -17,6 +17,7 @@
 #include <EcadSelector.h>
 #include <EntityPropDlg.h>
 #include <MeasureSheet3D.h>
+#include <MeasureUnitDlgs.h>
 #include <gdi/gdiextra.h>
 #include <uilang.h>
 #include <win32/systest.h>
@@ -1026,6 +1027,85 @@ TEST_F(ComparePickTest, EcadCommandsAreOffForPlainDrawings) {
   view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
   view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   EXPECT_EQ(view->GetEcadSelector(), nullptr);
+}
+
+
+// Each of the three measurements shows its value in the unit dialog, over
+// the side that was measured.
+TEST_F(ComparePickTest, MeasurementsShowTheirValueInTheUnitDialog) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  CComControl* side = view->GetFirstControl();
+  tagPAN_Rect close{{0.5, 0.5, 0}, {3.5, 3.5, 0}};
+  side->SetViewExtents(close);
+  app->WriteProfileInt("Options", "DEFAULTUNITS", 99);  // the document's own unit
+  struct Shown {
+    CString title, value;
+    double measured = -1;
+  } shown;
+  AfxSetModalResponder([&shown](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CViewMeasureDlg*>(wnd);
+    if (!dlg) return IDCANCEL;
+    wnd->GetDlgItem(1289)->GetWindowText(shown.title);
+    wnd->GetDlgItem(1288)->GetWindowText(shown.value);
+    shown.measured = dlg->GetValue();
+    return IDCANCEL;
+  });
+  struct Case {
+    UINT command;
+    std::vector<std::pair<double, double>> points;
+    const char* title;
+    double value;
+  } cases[] = {{63317, {{1, 1}, {3, 1}}, "Distance", 2},
+               {63318, {{1, 1}, {3, 1}, {3, 2}}, "Cumulative Distance", 3},
+               {63319, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, "Area", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    shown = Shown();
+    for (size_t i = 0; i < c.points.size(); ++i) {
+      auto [x, y] = c.points[i];
+      Post(WM_LBUTTONDOWN, InView(x, y));
+      if (c.command != 63317 || i == 0) Post(WM_LBUTTONUP, InView(x, y));
+    }
+    if (c.command != 63317) Post(WM_RBUTTONUP, InView(2, 2));
+    view->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(std::string(shown.title), c.title);
+    EXPECT_NEAR(shown.measured, c.value, 0.1);
+    EXPECT_NEAR(std::atof(shown.value), c.value, 0.1) << (LPCSTR)shown.value;
+  }
+  AfxSetModalResponder(nullptr);
+}
+
+// The tile-mode commands tick the stored mode while viewports show, and the
+// two no-viewports commands the no-viewports state.
+TEST_F(CompareTest, TileModeCommandsAreTickedByTheModeAndTheNoViewportsState) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  auto ticks = [&] {
+    std::vector<int> out;
+    for (UINT id : {32104u, 32105u, 32106u, 40062u, 41099u}) {
+      CTestCmdUI ui;
+      ui.m_nID = id;
+      ui.DoUpdate(view, FALSE);
+      EXPECT_TRUE(ui.m_bEnabled) << id;
+      out.push_back(ui.m_nCheck);
+    }
+    return out;
+  };
+  app->WriteProfileInt("Options", "TILEMODE", -1);
+  EXPECT_EQ(ticks(), (std::vector<int>{1, 0, 0, 0, 0}));
+  view->SendMessage(WM_COMMAND, 32106);
+  EXPECT_EQ(ticks(), (std::vector<int>{0, 0, 1, 0, 0}));
+  view->SendMessage(WM_COMMAND, 32105);
+  EXPECT_EQ(ticks(), (std::vector<int>{0, 1, 0, 0, 0}));
+  view->SendMessage(WM_COMMAND, 41099);
+  EXPECT_EQ(ticks(), (std::vector<int>{0, 0, 0, 1, 1}));
+  view->SendMessage(WM_COMMAND, 40062);
+  EXPECT_EQ(ticks(), (std::vector<int>{0, 1, 0, 0, 0})) << "toggled back, the stored mode kept";
 }
 
 }  // namespace

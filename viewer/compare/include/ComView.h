@@ -167,9 +167,10 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // times the side's factor (squared for an area).
   double m_dLastMeasurement = 0;
   int m_nLastMeasurementKind = -1;
-  // A 2D measurement was taken on a side (kind and value as above); a view
-  // that shows its measurements in a dialog does so here.
-  virtual void ShowMeasurement(CComControl* /*side*/, int /*kind*/, double /*value*/) {}
+  // A 2D measurement was taken on a side (kind and value as above): shown in
+  // the measurement dialog of the document unit (a control's view has its
+  // own dialog).
+  virtual void ShowMeasurement(CComControl* side, int kind, double value);
   // Set while a print shows its options dialog (scripts clear it).
   int m_nShowPrintDialogs = 1;
 

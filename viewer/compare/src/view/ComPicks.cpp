@@ -1,6 +1,7 @@
 // The compare view's modal picks in the active side (a point, a rectangle or
 // line, a polyline), its cursor stack, and the 2D measurements they serve.
 #include <ComView.h>
+#include <MeasureUnitDlgs.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -277,10 +278,14 @@ void CComView::OnMeasure(UINT id) {
     return;
   }
   if (id == 63319) m_dLastMeasurement = PolygonArea(world) * f * f;
-  else if (id == 63318) m_dLastMeasurement = PolylineLength(world) * f;
   else m_dLastMeasurement = PolylineLength(world) * f;
   m_nLastMeasurementKind = id == 63318 ? 1 : id == 63319 ? 2 : 0;
   ShowMeasurement(side, m_nLastMeasurementKind, m_dLastMeasurement);
+}
+
+void CComView::ShowMeasurement(CComControl* side, int kind, double value) {
+  CViewMeasureDlg dlg(kind, value, static_cast<IPanConvertView*>(this), side, this);
+  dlg.DoModal();
 }
 
 LRESULT CComView::OnSetStatusText(WPARAM w, LPARAM l) {

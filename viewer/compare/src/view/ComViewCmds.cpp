@@ -462,7 +462,23 @@ void CComView::OnContrastNormal() {
 
 // ---- tile mode ----------------------------------------------------------------------------------
 
-void CComView::OnUpdateTile(CCmdUI* ui) { ui->Enable(IsActiveVector()); }
+// Ticked: the stored tile mode while viewports are shown, or the
+// no-viewports state.
+void CComView::OnUpdateTile(CCmdUI* ui) {
+  const BOOL tile = IsActiveVector();
+  ui->Enable(tile);
+  CWinApp* app = AfxGetApp();
+  const int mode = app ? (int)app->GetProfileInt("Options", "TILEMODE", UINT(-1)) : -1;
+  BOOL check = FALSE;
+  switch (ui->m_nID) {
+    case kTileAutomatic: check = tile && !m_nNoViewports && mode == -1; break;
+    case kTileModel: check = tile && !m_nNoViewports && mode == 1; break;
+    case kTilePaper: check = tile && !m_nNoViewports && mode == 0; break;
+    case kTileNoViewports2: check = tile && m_nNoViewports; break;
+    case kTileNoViewports: check = m_nNoViewports != 0; break;
+  }
+  ui->SetCheck(check ? 1 : 0);
+}
 
 void CComView::OnTileAutomatic() {
   NYX_GATED(OnUpdateTile);
