@@ -316,6 +316,8 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   // Back to whole models when both node sets are set, else the sets dialog.
   void OnCompareSets();
   BOOL HasBothNodeSets();
+  // The nodes of one model (first or second) that the listed nodes stand for.
+  void KeepModelNodes(std::vector<PanNodeRef>& nodes, bool first);
   std::string GetNodeName(int node) override;
   // The compare-tree node of a node of either model; null when the compare
   // tree has none (such as the engine's import of the second model).
@@ -380,6 +382,8 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BOOL Is2DVectorDocument() override;
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }
   C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
+  // The 3D selector's nodes: what the 3D tools of a compare work on.
+  int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
   int OnSelectionChanged3D() override { return OnSelectionChanged(); }
   int GetDocumentUnits() override;
   int GetFileUnits(int unit) override;

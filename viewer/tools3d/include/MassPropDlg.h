@@ -8,6 +8,7 @@
 #include <afxdlgs.h>
 
 #include <DOLVEntityQueries.h>
+#include <PropScope3D.h>
 #include <viewcore/panview.h>
 
 #include <memory>
@@ -79,8 +80,9 @@ class CNyxMassPropDlg : public CPropertyPage {
   // profile): recompute, or show the stored result in the new units.
   void ApplyOptions();
 
-  void SetSelectionMode(int mode) { m_nSelectionMode = mode; }
-  int GetSelectionMode() const { return m_nSelectionMode; }
+  void SetSelectionMode(int mode) { m_scope.mode = mode; }
+  int GetSelectionMode() const { return m_scope.mode; }
+  void SetModelFilter(const std::function<void(std::vector<PanNodeRef>&)>& filter) { m_scope.model = filter; }
   const MassPropsResult* GetResult() const { return m_pResult.get(); }
   const std::string& GetText(MassPropField field) const { return m_texts[field]; }
   const std::vector<std::string>& GetErrors() const { return m_errors; }
@@ -130,7 +132,7 @@ class CNyxMassPropDlg : public CPropertyPage {
   int32_t m_nApplyToAll = -1;
   int32_t m_nTensorPosition = -1;
   bool m_bTreeBuilt = false;
-  int32_t m_nSelectionMode = -1;
+  C3DPropScope m_scope;
   std::unique_ptr<C3DBaseTreeInfo> m_pTree;
   int32_t m_nSheetBehavior = 2;
   int32_t m_nMeshBehavior = 1;

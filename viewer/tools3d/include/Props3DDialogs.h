@@ -7,6 +7,7 @@
 #include <afxdlgs.h>
 
 #include <PanToolDialog.h>
+#include <PropScope3D.h>
 #include <panlistctrl.h>
 #include <settingutils.h>
 
@@ -38,7 +39,8 @@ class C3DListPropPage : public CPropertyPage {
  public:
   C3DListPropPage(UINT templateId, IPanConvertView* view) : CPropertyPage(templateId), m_pView(view) {}
   BOOL OnSetActive() override;
-  void SetSelectionMode(int mode) { m_nSelectionMode = mode; }
+  void SetSelectionMode(int mode) { m_scope.mode = mode; }
+  void SetModelFilter(const std::function<void(std::vector<PanNodeRef>&)>& filter) { m_scope.model = filter; }
   CPanListCtrl m_list;
   int m_nPendingWidth = 0;
 
@@ -47,7 +49,7 @@ class C3DListPropPage : public CPropertyPage {
   // the grid style and the headings ("Name,150;...").
   void InitList(UINT templateId, int listId, const CString& headings);
   IPanConvertView* m_pView;
-  int m_nSelectionMode = -1;
+  C3DPropScope m_scope;
 };
 
 class CNyxAttrPropDlg : public C3DListPropPage {
@@ -74,7 +76,8 @@ class CNyxBBoxPropDlg : public CPropertyPage {
   BOOL OnSetActive() override;
   void Update();
   void ApplyUnitChoice();
-  void SetSelectionMode(int mode) { m_nSelectionMode = mode; }
+  void SetSelectionMode(int mode) { m_scope.mode = mode; }
+  void SetModelFilter(const std::function<void(std::vector<PanNodeRef>&)>& filter) { m_scope.model = filter; }
   int m_nBoxKind = 0;
   // What the ten fields show: centre, extents, axes.
   std::string GetFieldText(int control) const;
@@ -91,7 +94,7 @@ class CNyxBBoxPropDlg : public CPropertyPage {
   int m_nDocUnit = 0;
   int m_nDisplayUnit = 0;
   double m_dUnitFactor = 1.0;
-  int m_nSelectionMode = -1;
+  C3DPropScope m_scope;
   CSettingUtils m_settings;
 };
 
@@ -106,6 +109,8 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
   BOOL CreateTool(CWnd* parent) override;
   void SetSelectionMode(int mode);
   int GetSelectionMode() const { return m_nSelectionMode; }
+  // Keeps the pages to the nodes of one model of a compare (null: all).
+  void SetModelFilter(const std::function<void(std::vector<PanNodeRef>&)>& filter);
   int RefreshActivePage();
   BOOL SetActivePage(int tab);
   int GetActiveIndex() const { return m_nActive; }
@@ -135,6 +140,7 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
   BOOL ShowPage(int tab);
   CString m_strCaption;
   int m_nSelectionMode;
+  std::function<void(std::vector<PanNodeRef>&)> m_modelFilter;
   int m_nActive = -1;
   CTabCtrl m_tab;
   // The client width at the last resize step, and the first one (-1 before).

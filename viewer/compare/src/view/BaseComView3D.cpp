@@ -16,6 +16,7 @@
 #include <solidlib/pantreeinfo.h>
 #include <uilang.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -312,7 +313,26 @@ std::string CBaseComView::GetNodeName(int node) {
   return found ? found->GetName() : std::string();
 }
 
+// Each selected node becomes the node of the model that its compare node
+// has there; nodes without one go, and each node is kept once.
+void CBaseComView::KeepModelNodes(std::vector<PanNodeRef>& nodes, bool first) {
+  C3DComControl* c = Get3DControl();
+  if (!c) return;
+  std::vector<PanNodeRef> kept;
+  for (const PanNodeRef& n : nodes) {
+    const uint32_t node = c->GetMatchedNode(ToCompareNode(c, uint32_t(n.id)), first);
+    if (node == 0) continue;
+    const PanNodeRef ref{int32_t(node), 0};
+    if (std::none_of(kept.begin(), kept.end(), [&](const PanNodeRef& k) { return k.id == ref.id; })) kept.push_back(ref);
+  }
+  nodes.swap(kept);
+}
+
 // ---- selection and visibility -----------------------------------------------------------------
+
+int CBaseComView::GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) {
+  return m_p3DSelector ? m_p3DSelector->GetSelectedNodes(nodes, withRoot != FALSE) : 0;
+}
 
 int CBaseComView::GetSelection3DCount() {
   std::vector<PanNodeRef> nodes;

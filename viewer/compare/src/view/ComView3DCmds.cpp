@@ -10,6 +10,8 @@
 #include <Tool3DDialogs.h>
 #include <ViewDirection3D.h>
 
+#include <functional>
+
 namespace {
 
 constexpr DWORD kCapsInteractive = 0x80;
@@ -37,12 +39,15 @@ void CBaseComView::ShowSheetPage(int page) {
   }
 }
 
+// models: 0 both, 1 the first model's nodes of the selection, 2 the second's.
 void CBaseComView::ShowEntityPropertySheet(int models) {
-  // The sheet reads the whole 3D selection; it has no way to keep to one
-  // model, so the first and second model's commands show the same.
-  (void)models;
   if (Visible(m_p3DEntityPropSheet)) return;
-  if (Create3DEntityPropertySheet(-1)) Show3DEntityPropertySheet(SW_SHOW);
+  if (!Create3DEntityPropertySheet(-1)) return;
+  std::function<void(std::vector<PanNodeRef>&)> filter;
+  if (models == 1 || models == 2)
+    filter = [this, first = models == 1](std::vector<PanNodeRef>& nodes) { KeepModelNodes(nodes, first); };
+  if (auto* sheet = dynamic_cast<CNyx3DEntityPropertySheet*>(m_p3DEntityPropSheet)) sheet->SetModelFilter(filter);
+  Show3DEntityPropertySheet(SW_SHOW);
 }
 
 void CBaseComView::ShowNodeCompare() {

@@ -97,14 +97,16 @@ std::string AnyText(const boost::any& value) { return PanAny::ToString(value); }
 
 // The engine control, its entity access and the first selected node with
 // its entity (which may be empty); false without any of the first three.
-bool FirstSelectedEntity(IPanConvertView* view, CDOLVControl*& control, CEntityAccess*& access, PanNodeRef& node,
-                         IVecEntityPtr& entity) {
+bool FirstSelectedEntity(IPanConvertView* view, const C3DPropScope& scope, CDOLVControl*& control,
+                         CEntityAccess*& access, PanNodeRef& node, IVecEntityPtr& entity) {
   control = view ? view->GetViewControl() : nullptr;
   if (!control || !control->GetSafeHwnd()) return false;
   access = control->GetEntityAccess();
   if (!access) return false;
   std::vector<PanNodeRef> nodes;
-  view->GetSelectedNodes(nodes, FALSE);
+  C3DPropScope first = scope;
+  first.mode = 0;
+  first.Read(view, nodes);
   if (nodes.empty()) return false;
   node = nodes.front();
   entity = access->GetEntityById(PAN_EntityRef(uint32_t(node.id), nullptr));
@@ -115,6 +117,17 @@ bool FirstSelectedEntity(IPanConvertView* view, CDOLVControl*& control, CEntityA
 
 void ApplySelectionMode(std::vector<PanNodeRef>& nodes, int mode) {
   if (mode == 0 && nodes.size() > 1) nodes.resize(1);
+}
+
+void C3DPropScope::Apply(std::vector<PanNodeRef>& nodes) const {
+  if (model) model(nodes);
+  ApplySelectionMode(nodes, mode);
+}
+
+void C3DPropScope::Read(IPanConvertView* view, std::vector<PanNodeRef>& nodes) const {
+  nodes.clear();
+  if (view) view->GetSelectedNodes(nodes, FALSE);
+  Apply(nodes);
 }
 
 std::string AttributeTypeWord(const std::string& format) {
@@ -164,7 +177,7 @@ void CNyxAttrPropDlg::Update() {
   CEntityAccess* access = nullptr;
   PanNodeRef node{};
   IVecEntityPtr entity;
-  if (!FirstSelectedEntity(m_pView, control, access, node, entity)) return;
+  if (!FirstSelectedEntity(m_pView, m_scope, control, access, node, entity)) return;
   const std::string type = entity ? entity->GetTypeName() : std::string();
   CEntityDefinition definition = access->FindEntityDefinition(type);
   const std::string caption = m_pView->GetNodeName(node.id) + " < " + Get3DEntityTypeName(type) + " > :";
@@ -223,7 +236,7 @@ void CNyxPropertieFileDlg::Update() {
   CEntityAccess* access = nullptr;
   PanNodeRef node{};
   IVecEntityPtr entity;
-  if (!FirstSelectedEntity(m_pView, control, access, node, entity)) return;
+  if (!FirstSelectedEntity(m_pView, m_scope, control, access, node, entity)) return;
   std::string caption = m_pView->GetNodeName(node.id) + " : ";
   m_list.DeleteAllItems();
   boost::any value;
@@ -330,9 +343,8 @@ void CNyxBBoxPropDlg::Update() {
                  kExtentFields[2]})
     if (!GetDlgItem(id)) return;
   std::vector<PanNodeRef> nodes;
-  m_pView->GetSelectedNodes(nodes, FALSE);
+  m_scope.Read(m_pView, nodes);
   if (nodes.empty()) nodes.push_back({0, 0});
-  ApplySelectionMode(nodes, m_nSelectionMode);
   const int d = DecimalDigits();
   std::string text;
   auto number = [&](double v) {
@@ -400,6 +412,14 @@ void CNyx3DEntityPropertySheet::SetSelectionMode(int mode) {
   if (m_pFile) m_pFile->SetSelectionMode(mode);
 }
 
+void CNyx3DEntityPropertySheet::SetModelFilter(const std::function<void(std::vector<PanNodeRef>&)>& filter) {
+  m_modelFilter = filter;
+  if (m_pAttr) m_pAttr->SetModelFilter(filter);
+  if (m_pBox) m_pBox->SetModelFilter(filter);
+  if (m_pMass) m_pMass->SetModelFilter(filter);
+  if (m_pFile) m_pFile->SetModelFilter(filter);
+}
+
 CPropertyPage* CNyx3DEntityPropertySheet::Page(int tab) const {
   switch (tab) {
     case 0: return m_pAttr.get();
@@ -430,7 +450,7 @@ BOOL CNyx3DEntityPropertySheet::CreateTool(CWnd* parent) {
   if (start < 0 || start > 3) start = 0;
   if (start == 2 && m_pPanView) {
     std::vector<PanNodeRef> nodes;
-    m_pPanView->GetSelectedNodes(nodes, FALSE);
+    C3DPropScope{-1, m_modelFilter}.Read(m_pPanView, nodes);
     CDOLVControl* control = m_pPanView->GetViewControl();
     if (!nodes.empty() && control && control->GetSafeHwnd()) {
       DOLV_EntityInfoRequest request{uint32_t(nodes.front().id), nullptr, 0, 0};

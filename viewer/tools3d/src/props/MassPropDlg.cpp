@@ -431,9 +431,7 @@ bool CNyxMassPropDlg::IsMeshBody(uint32_t) {
 int CNyxMassPropDlg::RefreshSelection() {
   CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
   if (!m_pView || !control) return 0;
-  m_nodes.clear();
-  m_pView->GetSelectedNodes(m_nodes, FALSE);
-  if (m_nSelectionMode == 0 && m_nodes.size() > 1) m_nodes.resize(1);
+  m_scope.Read(m_pView, m_nodes);
   m_nSheetBehavior = 2;
   m_nMeshBehavior = 1;
   PAN_CtlMassPropsLogic logic;
