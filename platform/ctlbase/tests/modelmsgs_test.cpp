@@ -317,6 +317,15 @@ TEST_F(ModelMsgTest, SectionPlanesAreKeptPerNode) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
   EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 0);
 
+  // A record with nothing but the node removes the node's planes.
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &before);
+  ASSERT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 1);
+  PAN_CtlDisplayItem onlyNode{};
+  onlyNode.nID = left.first;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &onlyNode);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 0);
+
   // Bad planes and nodes.
   PAN_CtlDisplayItem flat = plane;
   flat.normal = {0, 0, 0};

@@ -44,10 +44,14 @@ class CFakeView3D : public CNullPanView {
     return 1;
   }
   C3DSelector* Get3DSelector() const override { return selector; }
+  C3DViewTranpDlg* GetTransparencyDlg() override { return transparency; }
+  CNyxSecDlgBar* GetSectionDlgBar() override { return sectionBar; }
 
   CDOLVControl* control = nullptr;
   C3DSelector* selector = nullptr;
   C3DModelTree* tree = nullptr;
+  C3DViewTranpDlg* transparency = nullptr;
+  CNyxSecDlgBar* sectionBar = nullptr;
   BOOL suspended = FALSE;
   int treeSyncs = 0;
   int selectionChanges = 0;

@@ -45,9 +45,26 @@ class CRecordingTree : public CNyxTree {
     if (id == TREE_MODELS) ++added;
     CNyxTree::AddItem(id, text, row, level, picture, itemId, data, shown, transparency);
   }
+  void UpdateSectionColumn(int itemId, int state) override {
+    sections[itemId] = state;
+    CNyxTree::UpdateSectionColumn(itemId, state);
+  }
+  void UpdateTranspColumn(double transparency, int itemId) override {
+    translucency[itemId] = transparency;
+    CNyxTree::UpdateTranspColumn(transparency, itemId);
+  }
+  void UpdateTransformColumn(int itemId, int state) override {
+    transforms[itemId] = state;
+    CNyxTree::UpdateTransformColumn(itemId, state);
+  }
+  // The model tab's grid (its caret row is the tab's selected item).
+  CSftTree* Grid() { return GetTreeCtrl(TREE_MODELS); }
   std::map<int, int> icons;
   std::vector<int> redraws;
   int added = 0;
+  // The state cells last set, by node.
+  std::map<int, int> sections, transforms;
+  std::map<int, double> translucency;
 };
 
 class Model3DTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <uilang.h>
 
 #include "Measure3D.h"
+#include "Tool3DDialogs.h"
 #include "SnapComposite3D.h"
 #include "model3d_fixture.h"
 
@@ -230,6 +231,149 @@ TEST_F(Model3DTest, MinimumDistanceSetsFollowTheTreeSelectionAndAncestors) {
   EXPECT_EQ(sets.GetSet(1).begin()->second.kind, 2);
   sets.ReplaceWithAncestor(9);  // beyond the list: nothing
   EXPECT_EQ(sets.GetSet(1).begin()->second.node, Node("Fasteners"));
+}
+
+// The rows of the panel's current list, in order.
+std::vector<int> CurrentRows(INyxTree* panel) {
+  std::vector<int> rows;
+  CStringList* list = panel->Get_CurIdList();
+  for (POSITION p = list->GetHeadPosition(); p;) rows.push_back(std::atoi(list->GetNext(p)));
+  return rows;
+}
+
+TEST_F(Model3DTest, ACtrlClickOnARowAddsItAndOnASelectedRowRemovesIt) {
+  tree->Refresh(TRUE);
+  auto row = [&](const char* name) { return panel->GetIndex_fromItemID(int(Node(name)), TREE_MODELS); };
+  // Three parts selected in the view.
+  for (const char* name : {"Bolt 1", "Bolt 2", "Bolt 3"}) control.HighlightNode(1, Node(name));
+  tree->SyncSelection();
+  auto click = [&](const char* name) {
+    NyxTest_SetKeyDown(VK_CONTROL, TRUE);
+    panel->Grid()->SetCaretIndex(row(name));
+    tree->ToggleTreeItemSelection();
+    NyxTest_SetKeyDown(VK_CONTROL, FALSE);
+  };
+  const int changes = view.selectionChanges;
+  click("Bolt 4");
+  EXPECT_EQ(CurrentRows(panel), (std::vector<int>{row("Bolt 4"), row("Bolt 1"), row("Bolt 2"), row("Bolt 3")}));
+  EXPECT_EQ(view.selectionChanges, changes + 1) << "the view hears of it";
+  click("Bolt 2");
+  EXPECT_EQ(CurrentRows(panel), (std::vector<int>{row("Bolt 4"), row("Bolt 1"), row("Bolt 3")}));
+  EXPECT_EQ(panel->Get_PrevIdList()->GetCount(), 3) << "the previous list follows";
+}
+
+TEST_F(Model3DTest, ClearingTheSelectionKeepsItsRowsAndRestoringShowsThemAgain) {
+  tree->Refresh(TRUE);
+  auto row = [&](const char* name) { return panel->GetIndex_fromItemID(int(Node(name)), TREE_MODELS); };
+  panel->AddToCurList(row("Plate"));
+  panel->AddToCurList(row("Bolt 2"));
+  tree->ApplyTreeSelection();
+  ASSERT_EQ(Selected().size(), 2u);
+  tree->ClearSelection();
+  EXPECT_TRUE(Selected().empty()) << "the engine's highlights go";
+  EXPECT_EQ(panel->Get_CurIdList()->GetCount(), 0);
+  EXPECT_EQ(panel->Get_PrevIdList()->GetCount(), 0);
+  tree->RestoreSelection();
+  std::vector<uint32_t> got = Selected(), want{Node("Plate"), Node("Bolt 2")};
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  std::vector<int> rows = CurrentRows(panel);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<int>{std::min(row("Plate"), row("Bolt 2")), std::max(row("Plate"), row("Bolt 2"))}));
+  EXPECT_EQ(panel->GetTreeHighlightColor(TREE_MODELS), 0xFF0000u);
+}
+
+// A section plane on one node of its own.
+void Section(CDOLVControl& control, uint32_t node) {
+  PAN_CtlDisplayItem plane{};
+  plane.nID = node;
+  plane.point = {0, 0, 2};
+  plane.normal = {0, 0, 1};
+  plane.nState = PAN_SECTION_LEAVE;
+  plane.nFlags = PAN_SECTION_ALL;
+  control.SetDisplayItem(plane);
+}
+
+TEST_F(Model3DTest, ResettingTheLastSectionedChildClearsTheAncestorsUpToOneThatKeepsAnother) {
+  tree->Refresh(TRUE);
+  const uint32_t bolt1 = Node("Bolt 1"), bolt2 = Node("Bolt 2"), fasteners = Node("Fasteners");
+  const uint32_t shank = uint32_t(panel->GetItem_ID(panel->GetIndex_fromItemID(int(bolt1), TREE_MODELS) + 1, TREE_MODELS));
+  const uint32_t head = uint32_t(panel->GetItem_ID(panel->GetIndex_fromItemID(int(bolt1), TREE_MODELS) + 2, TREE_MODELS));
+  for (uint32_t n : {shank, head, bolt2}) Section(control, n);
+  for (uint32_t n : {shank, head, bolt1, bolt2, fasteners}) panel->UpdateSectionColumn(int(n), 1);
+
+  tree->ResetNode(int(shank), 1);
+  EXPECT_EQ(panel->sections[int(shank)], 0);
+  EXPECT_EQ(panel->sections[int(bolt1)], 1) << "its head is still cut";
+  tree->ResetNode(int(head), 1);
+  EXPECT_EQ(panel->sections[int(bolt1)], 0) << "no child of Bolt 1 is cut any more";
+  EXPECT_EQ(panel->sections[int(fasteners)], 1) << "Bolt 2 keeps the assembly's mark";
+  EXPECT_EQ(tree->UpdateSectionMark(int(bolt2), -2), 1);
+  tree->ResetNode(int(bolt2), 1);
+  EXPECT_EQ(panel->sections[int(fasteners)], 0);
+}
+
+TEST_F(Model3DTest, StatesOfANodeListReachTheNodesAndTheirSubNodesOnly) {
+  tree->Refresh(TRUE);
+  const uint32_t bolt1 = Node("Bolt 1"), bolt2 = Node("Bolt 2");
+  const int bolt1Row = panel->GetIndex_fromItemID(int(bolt1), TREE_MODELS);
+  const uint32_t shank = uint32_t(panel->GetItem_ID(bolt1Row + 1, TREE_MODELS));
+  const uint32_t head = uint32_t(panel->GetItem_ID(bolt1Row + 2, TREE_MODELS));
+  panel->translucency.clear();
+  panel->transforms.clear();
+  panel->sections.clear();
+
+  control.SetTranslucency(0.4, PAN_EntityRef(bolt1, nullptr));
+  const std::vector<PanNodeRef> one{{int32_t(bolt1), 0}};
+  EXPECT_EQ(tree->SyncNodeStates(&one, 3, 0), 1);
+  // The bolt, its bodies and their faces, edges and vertices; nothing else.
+  const std::vector<uint32_t> below = ListChildNodeIds(&control, bolt1, true);
+  EXPECT_EQ(panel->translucency.size(), below.size() + 1);
+  for (uint32_t n : {bolt1, shank, head}) EXPECT_DOUBLE_EQ(panel->translucency[int(n)], 0.4) << n;
+  EXPECT_EQ(panel->translucency.count(int(bolt2)), 0u);
+  EXPECT_DOUBLE_EQ(control.GetTranslucency(PAN_EntityRef(shank, nullptr), 6), 1.0) << "the engine is not changed";
+
+  const std::vector<PanNodeRef> other{{int32_t(bolt2), 0}};
+  EXPECT_EQ(tree->SyncNodeStates(&other, 2, 1), 1);
+  EXPECT_EQ(panel->transforms, (std::map<int, int>{{int(bolt2), 1}}));
+
+  Section(control, head);
+  EXPECT_EQ(tree->SyncNodeStates(&one, 1, -1), 1);
+  EXPECT_EQ(panel->sections.size(), below.size() + 1);
+  EXPECT_EQ(panel->sections[int(head)], 1);
+  EXPECT_EQ(panel->sections[int(shank)], 0);
+  EXPECT_EQ(panel->sections[int(bolt1)], 0);
+
+  for (int kind : {0, 4}) EXPECT_EQ(tree->SyncNodeStates(&one, kind, 0), 0) << kind;
+}
+
+// After nodes showed again or were made opaque, an open transparency
+// dialog shows the model's values again.
+TEST_F(Model3DTest, ShowingOrResettingNodesRefreshesAnOpenTransparencyDialog) {
+  tree->Refresh(TRUE);
+  C3DViewTranpDlg dialog(&view);
+  ASSERT_TRUE(dialog.CreateTool(&parent));
+  dialog.ShowWindow(SW_SHOW);
+  view.transparency = &dialog;
+  auto shown = [&] {
+    CString text;
+    dialog.GetDlgItemText(IDC_TRANSPARENCY_VALUE, text);
+    return std::string(text);
+  };
+  const std::string before = shown();
+  std::vector<PanNodeRef> all;
+  CollectSubNodes(&control, all);
+  for (const PanNodeRef& n : all) control.SetTranslucency(0.5, PAN_EntityRef(uint32_t(n.id), nullptr));
+  tree->ShowNode(true, panel->GetIndex_fromItemID(int(Node("Plate")), TREE_MODELS));
+  EXPECT_NE(shown(), before);
+  EXPECT_EQ(shown(), "0.500");
+
+  for (const PanNodeRef& n : all) control.SetTranslucency(0.2, PAN_EntityRef(uint32_t(n.id), nullptr));
+  tree->ResetNode(int(Node("Plate")), 3);
+  EXPECT_EQ(shown(), "0.800") << "the last node's value, still 0.2 translucent";
+  view.transparency = nullptr;
+  dialog.DestroyQuietly();
 }
 
 }  // namespace

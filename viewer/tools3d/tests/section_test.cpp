@@ -169,6 +169,33 @@ TEST_F(SectionBarTest, CutOptionsSendOnePlaneAndNoCutTakesTheCutAway) {
   EXPECT_TRUE(Planes().empty());
 }
 
+// Nodes shown again in the model tab re-activate an open bar: it reads the
+// engine's plane again.
+TEST_F(SectionBarTest, ShowingNodesAgainReactivatesTheOpenBar) {
+  OpenBar();
+  bar->ShowWindow(SW_SHOW);
+  view.sectionBar = bar;
+  tree->Refresh(TRUE);
+  const int row = panel->GetIndex_fromItemID(int(Node("Plate")), TREE_MODELS);
+  tree->ShowNode(false, row);
+  // The engine's plane changes behind the bar's back.
+  PAN_CtlDisplayItem remove{};
+  remove.nState = PAN_SECTION_REMOVE;
+  remove.nFlags = PAN_SECTION_ALL;
+  control.SetDisplayItem(remove);
+  PAN_CtlDisplayItem slanted{};
+  slanted.point = {10, 10, 2};
+  slanted.normal = {0, 1, 1};
+  slanted.nState = PAN_SECTION_ENABLED;
+  control.SetDisplayItem(slanted);
+  tree->ShowNode(false, row);
+  EXPECT_EQ(bar->GetNormal(), (CPanPoint{1, 0, 0})) << "hiding leaves the bar";
+  tree->ShowNode(true, row);
+  EXPECT_NEAR(bar->GetNormal().y, std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(bar->GetNormal().z, std::sqrt(0.5), 1e-12);
+  view.sectionBar = nullptr;
+}
+
 TEST_F(SectionBarTest, AZeroNormalIsRefusedAndAPlaneOffTheAxesIsReadBack) {
   OpenBar();
   NyxTest_ClearMessageBoxLog();

@@ -221,12 +221,19 @@ void CollectPlanes(EngineWindow* w, const Node& n, bool subtree, PAN_CtlDisplayI
 // the other display flags of the code.
 constexpr int32_t kSectionReset = 0x40;
 
+// A record that holds nothing but its node: every plane of the node goes.
+bool OnlyNode(const PAN_CtlDisplayItem& item) {
+  PAN_CtlDisplayItem empty{};
+  empty.nID = item.nID;
+  return std::memcmp(&item, &empty, sizeof item) == 0;
+}
+
 int SetPlane(EngineWindow* w, Model& model, const PAN_CtlDisplayItem& item) {
   Node* n = model.Find(item.nID, nullptr);
   if (!n) return PAN_ERR_NOTAVAILABLE;
   if (item.nState < PAN_SECTION_LEAVE || item.nState > PAN_SECTION_ENABLED) return PAN_ERR_BADPARAM;
   auto& planes = w->sections[n->id];
-  if (item.nFlags & kSectionReset) {
+  if ((item.nFlags & kSectionReset) || OnlyNode(item)) {
     planes.clear();
   } else if ((item.nFlags & PAN_SECTION_ALL) && item.nState == PAN_SECTION_LEAVE) {
     Vec3 pt{item.point.x, item.point.y, item.point.z}, nv{item.normal.x, item.normal.y, item.normal.z};
@@ -239,7 +246,8 @@ int SetPlane(EngineWindow* w, Model& model, const PAN_CtlDisplayItem& item) {
     p.dwStateFlags = 1;
     planes.assign(1, p);
   }
-  if (item.nFlags & kSectionReset || ((item.nFlags & PAN_SECTION_ALL) && item.nState == PAN_SECTION_LEAVE)) {
+  if (item.nFlags & kSectionReset || OnlyNode(item) ||
+      ((item.nFlags & PAN_SECTION_ALL) && item.nState == PAN_SECTION_LEAVE)) {
     if (planes.empty()) w->sections.erase(n->id);
     InvalidateRect(w->hwnd, nullptr, FALSE);
     return PAN_ERR_NONE;

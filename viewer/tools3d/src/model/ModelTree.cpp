@@ -20,6 +20,7 @@
 
 #include "3DLogic.h"
 #include "ModelTools3D.h"
+#include "SectionDlgBar.h"
 #include "Tool3DDialogs.h"
 
 namespace {
@@ -65,6 +66,15 @@ void RemovePlanes(CDOLVControl* control, uint32_t node) {
 }
 
 PAN_EntityRef Ref(uint32_t node) { return PAN_EntityRef(node, nullptr); }
+
+// A tool window of the view that is up.
+bool IsOpen(CWnd* window) { return window && window->GetSafeHwnd() && window->IsWindowVisible(); }
+
+// An open transparency dialog reads the model's values again.
+void RefreshTransparencyDlg(IPanConvertView* view) {
+  C3DViewTranpDlg* dialog = view->GetTransparencyDlg();
+  if (IsOpen(dialog)) dialog->RefreshFromModel();
+}
 
 }  // namespace
 
@@ -425,7 +435,15 @@ void C3DModelTree::ShowNode(bool show, int row) {
     control->SetVisible(show, Ref(child));
   }
   m_pPanel->HightLightItem(row, false);
-  for (int r : Rows(m_pPanel->Get_CurIdList())) m_pPanel->HightLightItem(r, true);
+  std::vector<int> current = Rows(m_pPanel->Get_CurIdList());
+  for (int r : current) m_pPanel->HightLightItem(r, true);
+  // What shows again may be cut by the section plane; with nothing
+  // selected the transparency dialog speaks for the whole model.
+  if (show) {
+    CNyxSecDlgBar* bar = m_pView->GetSectionDlgBar();
+    if (IsOpen(bar)) bar->OnSelectionChanged();
+  }
+  if (current.empty()) RefreshTransparencyDlg(m_pView);
   m_pView->SuspendTreeSync(FALSE);
 }
 
@@ -458,6 +476,7 @@ int C3DModelTree::ResetNode(int node, int kind) {
       m_pPanel->UpdateTranspColumn(1.0, int(n));
       control->SetTranslucency(1.0, Ref(n));
     }
+    RefreshTransparencyDlg(m_pView);
   } else if (kind == 2) {
     m_pPanel->UpdateTransformColumn(node, 0);
     hmatrix identity;
