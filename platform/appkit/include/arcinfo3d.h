@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <afxwin.h>
+#include <brepcore/PanEllipse.h>
 #include <viewcore/pangeom.h>
 
 class AFX_EXT_CLASS C3DArcInfo {
@@ -19,11 +20,11 @@ class AFX_EXT_CLASS C3DArcInfo {
   C3DArcInfo(double start, double end, const CPanPoint& centre, const CPanPoint& first, const CPanPoint& second,
              double ratio);
 
-  CPanPoint GetCenter() const { return m_centre; }
+  CPanPoint GetCenter() const { return m_ellipse.GetCenter(); }
   // The major half-axis (the circle's radius).
-  double GetRadius() const { return m_radius; }
-  double GetLength() const;
-  double GetRatio() const { return m_ratio; }
+  double GetRadius() const { return m_ellipse.GetMajorRadius(); }
+  double GetLength() const { return m_ellipse.ArcLength(m_start, m_end); }
+  double GetRatio() const { return m_ellipse.GetRatio(); }
   // Angles in radians, measured from the major axis.
   double GetStartAngle() const { return m_start; }
   double GetEndAngle() const { return m_end; }
@@ -31,14 +32,16 @@ class AFX_EXT_CLASS C3DArcInfo {
   CPanPoint GetStartPoint() const { return At(m_start); }
   CPanPoint GetMidPoint() const { return At((m_start + m_end) / 2); }
   CPanPoint GetEndPoint() const { return At(m_end); }
-  CPanPoint GetNormal() const { return m_normal; }
-  CPanPoint GetMajorAxis() const { return m_first; }
+  CPanPoint GetNormal() const { return m_ellipse.GetNormal(); }
+  CPanPoint GetMajorAxis() const { return m_ellipse.GetMajorAxis(); }
+  const CPanEllipse& GetEllipse() const { return m_ellipse; }
   // Points along the arc, start and end included (segments: 0 for a choice
   // by the sweep).
   void Tessellate(std::vector<CPanPoint>& points, int segments) const;
-  CPanPoint At(double t) const;
+  CPanPoint At(double t) const { return m_ellipse.PointAt(t); }
 
  private:
-  CPanPoint m_centre, m_first, m_second, m_normal{0, 0, 1};
-  double m_radius = 0, m_ratio = 1, m_start = 0, m_end = 0;
+  // The arc is the part of the ellipse from the start to the end parameter.
+  CPanEllipse m_ellipse;
+  double m_start = 0, m_end = 0;
 };

@@ -336,6 +336,8 @@ class AFX_EXT_CLASS CPropertySheet : public CWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // WM_COMMANDHELP: the help on the page shown.
+  virtual LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
   INT_PTR GetModalResult() const { return m_nModalResult; }
   BOOL IsModal() const { return m_bModal; }
 
@@ -349,6 +351,7 @@ class AFX_EXT_CLASS CPropertySheet : public CWnd {
   DWORD m_dwWizButtons = 0;
 
  protected:
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL CreateSheetWindow(CWnd* pParentWnd, BOOL bModal);
   BOOL CreatePage(CPropertyPage* pPage);
   BOOL Apply();

@@ -60,6 +60,11 @@
 #define ID_CONTEXT_HELP 0xE145
 #define ID_HELP 0xE146
 #define ID_DEFAULT_HELP 0xE147
+// Help topics of commands and of resources (dialogs, frames): the id added
+// to the base; the help command that shows a topic.
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
+#define HELP_CONTEXT 0x0001
 #define ID_NEXT_PANE 0xE150
 #define ID_PREV_PANE 0xE151
 #define ID_FORMAT_FONT 0xE160

@@ -603,6 +603,9 @@ class AFX_EXT_CLASS CDialog : public CWnd {
   DWORD GetDefID() const { return m_nDefID; }
   void MapDialogRect(LPRECT lpRect) const { (void)lpRect; }
   UINT GetTemplateID() const { return m_nIDHelp; }
+  // WM_COMMANDHELP: the application's help on this dialog, the topic
+  // numbered after its template (or the one given in l); TRUE when asked.
+  virtual LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
   UINT m_nIDHelp;
   LPCSTR m_lpszTemplateName;

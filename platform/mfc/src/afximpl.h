@@ -5,3 +5,8 @@
 
 // Creates the controls of a dialog template as children of hWndParent.
 BOOL AfxCreateDialogControls(HWND hWndParent, const CDialogTemplateDesc& t, UINT* pDefID = nullptr);
+
+// The help commands a dialog or property sheet (pFrom) leaves go on to the
+// application, as the framework's own commands do; its help answers for
+// pFrom. TRUE when the application took the command.
+BOOL AfxRouteHelpCommand(CWnd* pFrom, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);

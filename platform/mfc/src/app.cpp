@@ -614,7 +614,6 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
   else pCmdUI->Enable(FALSE);
 }
 
-void CWinApp::OnHelp() {}
 void CWinApp::OnHelpIndex() { WinHelpInternal(0, 0x000B /*HELP_FINDER*/); }
 void CWinApp::OnHelpFinder() { WinHelpInternal(0, 0x000B); }
 void CWinApp::OnHelpUsing() { WinHelpInternal(0, 0x0004 /*HELP_HELPONHELP*/); }

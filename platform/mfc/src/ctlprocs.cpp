@@ -269,6 +269,10 @@ void PaintStatic(HWND h) {
     else format |= DT_WORDBREAK;
     if (st & kStaticNoPrefix) format |= DT_NOPREFIX;
     ::DrawText(dc, t.c_str(), (int)t.size(), &rc, format);
+  } else if (kind == SS_BITMAP) {
+    // The bitmap set with STM_SETIMAGE, at the top left as the control is.
+    State* s = Get(h);
+    if (s && s->image && ::GetObjectType(s->image) == OBJ_BITMAP) DrawButtonBitmap(dc, (HBITMAP)s->image, 0, 0, false);
   }
   ::EndPaint(h, &ps);
 }

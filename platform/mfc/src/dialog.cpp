@@ -1,5 +1,6 @@
 // Dialogs from in-code templates, the modal responder, and dialog data exchange.
 #include "pch.h"
+#include <afxpriv.h>
 
 #include <afxrescode.h>
 #include <afxresponder.h>
@@ -153,6 +154,10 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
       m_nDefID = (UINT)wParam;
       *pResult = TRUE;
       return TRUE;
+    case WM_COMMANDHELP:
+      if (FindMessageEntry(GetMessageMap(), message)) break;
+      *pResult = OnCommandHelp(wParam, lParam);
+      return TRUE;
     case WM_NEXTDLGCTL: {
       CWnd* next = lParam ? FromHandle((HWND)wParam) : GetNextDlgTabItem(GetFocus(), wParam != 0);
       if (next) next->SetFocus();
@@ -176,7 +181,7 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
       return TRUE;
     }
   }
-  return FALSE;
+  return AfxRouteHelpCommand(this, nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {

@@ -601,7 +601,7 @@ BOOL CPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
     case ID_WIZNEXT: PressButton(PSBTN_NEXT); return TRUE;
     case ID_WIZFINISH: PressButton(PSBTN_FINISH); return TRUE;
   }
-  return FALSE;
+  return AfxRouteHelpCommand(this, nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -200,6 +200,29 @@ TEST_F(BitmapResources, PushButtonsPaintTheirBitmap) {
   parent.DestroyWindow();
 }
 
+// A bitmap static paints its STM_SETIMAGE bitmap at its top left.
+TEST_F(BitmapResources, BitmapStaticsPaintTheirBitmap) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 40, nullptr, nullptr));
+  HBITMAP image = Keep(AfxLoadBitmap(9001));
+  ASSERT_NE(image, nullptr);
+  CStatic picture;
+  ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP, CRect(0, 0, 10, 10), &parent, 8));
+  picture.SetBitmap(image);
+  HBITMAP pic = GdiRenderWindow(picture.m_hWnd);
+  ASSERT_NE(pic, nullptr);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, pic);
+  EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, 3, 0), RGB(0, 0, 255));
+  EXPECT_EQ(::GetPixel(dc, 1, 1), RGB(255, 255, 255));
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(pic);
+  picture.DestroyWindow();
+  parent.DestroyWindow();
+}
+
 namespace {
 
 // 3 x 2 palette picture of 2-bit indices: red green blue / blue green red

@@ -1,6 +1,7 @@
 // Registered applications: the entries of [Applications] written, found,
 // removed and read back whole (brackets too), the launch of a program with
 // the document, and the associate and launch dialogs over the list.
+#include <DistCalibrate.h>
 #include <NyxAppAssoc.h>
 #include <afxresponder.h>
 #include <sys/stat.h>
@@ -229,6 +230,13 @@ TEST_F(ApplicationsTest, AssociateDialogHelpButtonOpensTheHelp) {
 TEST_F(ApplicationsTest, LaunchDialogHelpButtonOpensTheHelp) {
   ASSERT_TRUE(Start("-nologo"));
   EXPECT_EQ(HelpPageShownBy(app.get(), [] { return CLaunchDlg("/d/plan.dwg", ".dwg", nullptr).DoModal(); }), "page");
+}
+
+// A Help button the dialog leaves to the framework (the calibration
+// dialog's) reaches the program's help too.
+TEST_F(ApplicationsTest, AToolDialogsHelpButtonOpensTheHelp) {
+  ASSERT_TRUE(Start("-nologo"));
+  EXPECT_EQ(HelpPageShownBy(app.get(), [] { return CDistCalibrate(0, nullptr, 2.0, 1.0, 1).DoModal(); }), "page");
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ class C3DClearanceDlg : public CNyxDialogBar {
   std::vector<ClearanceSetItem> m_shownPair;
   std::vector<uint32_t> m_restCandidates;
   std::unique_ptr<CSnapHolder> m_pSnapHolder;
+  // The pick buttons' pictures: the active set's and the other's.
+  CBitmap m_pickBitmaps[2];
   std::unique_ptr<CViewState3D> m_pSavedState;
   CString m_strInfo;
   short m_nDocumentUnit = 1, m_nDisplayUnit = 1;

@@ -73,6 +73,8 @@ class C3DMeasureDlg : public CPropertyPage {
   void RegisterSettings(const std::initializer_list<std::pair<UINT, int>>& defaults);
   // The snap of the toggles that are on (control, snap kind); none on stops it.
   void SnapWithToggles(const std::initializer_list<std::pair<UINT, int>>& toggles);
+  // The vertex, edge and face pictures on the page's three toggles.
+  void AttachToggles(UINT vertex, UINT edge, UINT face);
   // The calibration dialog (kind 0 distance, 1 radius) for the value shown;
   // the accepted factor goes to the logic, which stores it.
   void Calibrate(int kind, double measured, C3DMeasurePage& logic);
@@ -111,6 +113,7 @@ class C3DMeasureDlg : public CPropertyPage {
   const char* m_pszSettingsKey;
   UINT m_nUnitsCombo;
   bool m_bFilled = false;
+  CBitmap m_toggleBitmaps[3];
 };
 
 // Tab 0: the distance between two picks.
@@ -138,6 +141,8 @@ class C3DDistDlg : public C3DMeasureDlg {
   DECLARE_MESSAGE_MAP()
   C3DDistancePage m_points;
   bool m_bMarkup;
+  // The markers of the point the next pick sets and of the other point.
+  CBitmap m_markerBitmaps[2];
 };
 class CMrkDistDlg : public C3DDistDlg {
  public:
@@ -279,6 +284,9 @@ class CNyxMinDistDlg : public C3DMeasureDlg {
   afx_msg int OnVKeyToItem(UINT key, CListBox* list, UINT index);
   DECLARE_MESSAGE_MAP()
   std::unique_ptr<CMinDistSets> m_pSets;
+  // The pictures of the current set's button and of the other set's.
+  CBitmap m_setBitmaps[2];
+  void ShowSetPicture(UINT button, bool current);
   bool m_bMarkup;
   double m_dCalibration = 1.0;
   std::string m_text[3];
@@ -398,7 +406,6 @@ class C3DMeasurePropSheetDlg : public CTranslatablePropSheet {
   afx_msg void OnDestroy();
   afx_msg void OnResetCommand();
   afx_msg void OnCloseCommand();
-  afx_msg void OnHelpCommand();
   DECLARE_MESSAGE_MAP()
 
  private:

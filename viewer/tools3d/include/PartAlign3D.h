@@ -162,6 +162,10 @@ class CPartAlignDlg : public CNyxDialogBar {
   std::vector<PanNodeRef> m_modelNodes;
   CSettingUtils m_settings;
   CToolTipButton m_kindButtons[6];
+  // The pick buttons' pictures (the side being picked, the other side) and
+  // the vertex, edge and face pictures of the kind buttons.
+  CBitmap m_pickBitmaps[2];
+  CBitmap m_kindBitmaps[3];
   CSftCtl m_grid;
   bool m_bViewSelection = true;
   bool m_bClosing = false;

@@ -7,6 +7,7 @@
 #include <afxdlgs.h>
 
 #include <PanToolDialog.h>
+#include <TabSheet3D.h>
 #include <PropScope3D.h>
 #include <panlistctrl.h>
 #include <settingutils.h>
@@ -102,7 +103,7 @@ class CNyxBBoxPropDlg : public CPropertyPage {
 // properties, chosen on its tab control in the tool window. Only its width
 // can change; a wider sheet widens the list of the attributes or file page
 // at once when it shows, else when it next shows.
-class CNyx3DEntityPropertySheet : public CPanToolDialog {
+class CNyx3DEntityPropertySheet : public C3DTabSheet {
  public:
   CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, int selectionMode);
   ~CNyx3DEntityPropertySheet() override;
@@ -112,14 +113,10 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
   // Keeps the pages to the nodes of one model of a compare (null: all).
   void SetModelFilter(const std::function<void(std::vector<PanNodeRef>&)>& filter);
   int RefreshActivePage();
-  BOOL SetActivePage(int tab);
-  int GetActiveIndex() const { return m_nActive; }
   CNyxAttrPropDlg* GetAttributesPage() const { return m_pAttr.get(); }
   CNyxBBoxPropDlg* GetBoxPage() const { return m_pBox.get(); }
   CNyxMassPropDlg* GetMassPage() const { return m_pMass.get(); }
   CNyxPropertieFileDlg* GetFilePage() const { return m_pFile.get(); }
-  // The tab control; null before the window exists.
-  CTabCtrl* GetTabControl();
   int m_nPendingRefresh = 0;
 
  protected:
@@ -128,21 +125,14 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
   afx_msg void OnDestroy();
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
   afx_msg LRESULT OnSizing(WPARAM edge, LPARAM rect);
-  afx_msg void OnTabChanging(NMHDR* header, LRESULT* result);
-  afx_msg void OnTabChange(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:
-  CPropertyPage* Page(int tab) const;
-  static UINT PageTemplate(int tab);
-  // Hides the active page and shows tab's (made on first use) over the
-  // tab control's display area; the old page has been left already.
-  BOOL ShowPage(int tab);
+  CPropertyPage* Page(int tab) const override;
+  UINT PageTemplate(int tab) const override;
   CString m_strCaption;
   int m_nSelectionMode;
   std::function<void(std::vector<PanNodeRef>&)> m_modelFilter;
-  int m_nActive = -1;
-  CTabCtrl m_tab;
   // The client width at the last resize step, and the first one (-1 before).
   int m_nLastWidth = 0;
   int m_nMinWidth = -1;

@@ -7,6 +7,7 @@
 #include <afxdlgs.h>
 
 #include <PanToolDialog.h>
+#include <TabSheet3D.h>
 #include <panlistctrl.h>
 
 #include <memory>
@@ -126,12 +127,13 @@ class C3DMainSearchDlg : public CPropertyPage {
   bool m_bHasPmi = false;
 };
 
-class C3DSearchPropSheetDlg : public CPanToolDialog {
+// Two pages on two tabs: 0 the main conditions and the results, 1 the
+// location and size.
+class C3DSearchPropSheetDlg : public C3DTabSheet {
  public:
   explicit C3DSearchPropSheetDlg(IPanConvertView* view);
   ~C3DSearchPropSheetDlg() override;
   BOOL CreateTool(CWnd* parent) override;
-  BOOL SetActivePage(int page);
   // The search: the pages' conditions, then the results on the main page.
   void Search();
   C3DMainSearchDlg& GetMainPage() { return *m_pMain; }
@@ -141,9 +143,10 @@ class C3DSearchPropSheetDlg : public CPanToolDialog {
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnOK() override { DestroyWindow(); }
   void OnCancel() override { DestroyWindow(); }
+  CPropertyPage* Page(int tab) const override;
+  UINT PageTemplate(int tab) const override;
 
  private:
   std::unique_ptr<C3DMainSearchDlg> m_pMain;
   std::unique_ptr<C3DAdvSearchDlg> m_pAdvanced;
-  int m_nActive = -1;
 };

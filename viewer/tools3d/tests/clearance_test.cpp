@@ -3,6 +3,7 @@
 // export read back by Python's csv module, sets picked in the view, the
 // Delete key and the set buttons, the pair shown and the view put back,
 // the options dialog and the display unit.
+#include "PictureCheck.h"
 #include "model3d_fixture.h"
 
 #include <Tool3DDialogs.h>
@@ -39,6 +40,10 @@ class CNamedView : public CFakeView3D {
   // What the bar tells the view about picking and the model tree, in order.
   void NotifyToolActive(BOOL active) override { calls.push_back(active ? "tool on" : "tool off"); }
   void EnableViewSelection(BOOL on) override { calls.push_back(on ? "select on" : "select off"); }
+  int EndSnap(BOOL repaint) override {
+    if (recordSnaps) calls.push_back(repaint ? "stop snap" : "stop snap quietly");
+    return 1;
+  }
   void RefreshModelTree(BOOL rebuild, BOOL state, BOOL panel, int resync, int selection, BOOL display) override {
     calls.push_back("tree " + std::to_string(rebuild) + std::to_string(state) + std::to_string(panel) +
                     std::to_string(resync) + std::to_string(selection) + std::to_string(display));
@@ -49,6 +54,7 @@ class CNamedView : public CFakeView3D {
   }
   CControlProxy proxy;
   std::vector<std::string> calls;
+  bool recordSnaps = false;
   std::vector<std::pair<UINT, WPARAM>> posted;
 };
 
@@ -285,6 +291,25 @@ TEST_F(ClearanceBarTest, PickButtonsDeleteKeyAndClearEditTheSets) {
   EXPECT_FALSE(bar->GetDlgItem(IDC_CLEARANCE_RUN)->IsWindowEnabled());
 }
 
+// The active set's pick button shows the active picture, the other the
+// inactive one.
+TEST_F(ClearanceBarTest, PickButtonsShowWhichSetIsActive) {
+  MakeBar();
+  bar->SetScope(4);
+  ASSERT_EQ(bar->m_nActiveSet, 1);
+  EXPECT_TRUE(ShowsPicture(bar, IDC_CLEARANCE_PICK1, 1078));
+  EXPECT_TRUE(ShowsPicture(bar, IDC_CLEARANCE_PICK2, 1083));
+  Click(IDC_CLEARANCE_PICK2);
+  EXPECT_TRUE(ShowsPicture(bar, IDC_CLEARANCE_PICK1, 1083));
+  EXPECT_TRUE(ShowsPicture(bar, IDC_CLEARANCE_PICK2, 1078));
+}
+
+// Help on the bar is the topic of its template.
+TEST_F(ClearanceBarTest, HelpShowsTheBarsTopic) {
+  MakeBar();
+  EXPECT_EQ(app->PressHelp(bar), (std::vector<UINT>{IDD_CLEARANCE}));
+}
+
 // The pair shown: zoomed onto, the rest of the model hidden, the pair
 // see-through; the options dialog hides the pair instead and stores the
 // options; Reset puts back the view the first run started from.
@@ -364,8 +389,10 @@ TEST_F(ClearanceBarTest, TheViewsPickingIsTakenWhileResultsStandAndGivenBack) {
   EXPECT_EQ(named.calls, (V{"tree 100101", "select on"}));
   Run(1);
   named.calls.clear();
+  named.recordSnaps = true;
   bar->DestroyWindow();
-  EXPECT_EQ(named.calls, (V{"tool off", "tree 100101", "select on", "tool off"}));
+  EXPECT_EQ(named.calls, (V{"stop snap", "tool off", "tree 100101", "select on", "tool off", "stop snap"}))
+      << "the picks end with the holder, and snapping stops once more when all is released";
   ASSERT_FALSE(named.posted.empty());
   EXPECT_EQ(named.posted.back(), (std::pair<UINT, WPARAM>(WM_NYX_CLEARANCE_CLOSED, 1)));
 }

@@ -28,6 +28,8 @@
 #include "HyperlinkList3D.h"
 #include "Measure3D.h"
 #include "MeasureSheet3D.h"
+#include "HelpApp3D.h"
+#include "PictureCheck.h"
 #include "Tool3DDialogs.h"
 #include "MeasureFormat3D.h"
 #include "SnapComposite3D.h"
@@ -125,7 +127,7 @@ class Measure3DTest : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("measure3d-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    app = new CWinApp("Measure3DTest");
+    app = new CHelpRecordingApp("Measure3DTest");
     app->m_pszProfileName = strdup((dir / "measure.ini").string().c_str());
     // Millimetres shown as millimetres.
     WritePrivateProfileStringA("Options", "DEFAULTUNITS", "2", app->m_pszProfileName);
@@ -168,7 +170,7 @@ class Measure3DTest : public ::testing::Test {
     return snap;
   }
   fs::path dir;
-  CWinApp* app = nullptr;
+  CHelpRecordingApp* app = nullptr;
   CWnd parent, owner;
   CShowingControl control;
   CMeasureView view;
@@ -841,6 +843,53 @@ TEST_F(MeasureSheet3DTest, MinimumDistancePageListsItsSetsAndTheMarkupVariantSen
   EXPECT_EQ(s.GetResultText().rfind("Distance=3.000000;", 0), 0u) << s.GetResultText();
   EXPECT_EQ(first->GetCount(), 0) << "the lists empty after a computation";
   EXPECT_FALSE(Page()->GetDlgItem(5272)->IsWindowEnabled());
+}
+
+// The pages' vertex, edge and face toggles, the distance page's point
+// markers and the minimum-distance page's set buttons show their pictures.
+TEST_F(MeasureSheet3DTest, TogglesMarkersAndSetButtonsShowTheirPictures) {
+  Open(kCubes);
+  C3DMeasurePropSheetDlg& s = OpenSheet(FALSE, 0);
+  struct Case {
+    int tab;
+    UINT vertex, edge, face;
+  } cases[] = {{0, 5519, 5520, 5521}, {1, 5539, 1015, 1017}, {2, 5527, 5528, 5529}, {3, 5536, 5537, 5538}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    ASSERT_TRUE(s.SetActivePage(c.tab));
+    EXPECT_TRUE(ShowsPicture(Page(), c.vertex, 1126));
+    EXPECT_TRUE(ShowsPicture(Page(), c.edge, 1127));
+    EXPECT_TRUE(ShowsPicture(Page(), c.face, 1128));
+  }
+  C3DMeasureDlg* distance = s.GetMeasurePage(0);
+  EXPECT_TRUE(ShowsPicture(distance, 5269, 1078));
+  EXPECT_TRUE(ShowsPicture(distance, 5268, 1078));
+  EXPECT_TRUE(ShowsPicture(distance, 5271, 1083));
+  EXPECT_TRUE(ShowsPicture(distance, 5272, 1083));
+
+  // The current set's button shows the current set's picture, pressed.
+  C3DMeasureDlg* sets = s.GetMeasurePage(3);
+  auto pressed = [&](UINT id) { return (sets->GetDlgItem(int(id))->SendMessage(BM_GETSTATE) & BST_PUSHED) != 0; };
+  EXPECT_TRUE(ShowsPicture(sets, 5274, 1078));
+  EXPECT_TRUE(ShowsPicture(sets, 5276, 1083));
+  EXPECT_TRUE(pressed(5274));
+  EXPECT_FALSE(pressed(5276));
+  s.SelectMinDistSet(16);
+  EXPECT_TRUE(ShowsPicture(sets, 5274, 1083));
+  EXPECT_TRUE(ShowsPicture(sets, 5276, 1078));
+  EXPECT_FALSE(pressed(5274));
+  EXPECT_TRUE(pressed(5276));
+}
+
+// The sheet's Help button shows the topic of the page on top.
+TEST_F(MeasureSheet3DTest, HelpShowsTheTopicOfThePageShown) {
+  Open(kCubes);
+  C3DMeasurePropSheetDlg& s = OpenSheet(FALSE, 0);
+  const std::pair<int, UINT> pages[] = {{0, IDD_3DMEASURE_DISTANCE}, {3, IDD_3DMEASURE_MINDIST}};
+  for (const auto& [tab, topic] : pages) {
+    ASSERT_TRUE(s.SetActivePage(tab));
+    EXPECT_EQ(app->PressHelp(&s), (std::vector<UINT>{topic})) << tab;
+  }
 }
 
 TEST_F(MeasureSheet3DTest, MinimumDistanceAncestorMenuAndDeleteKey) {

@@ -26,6 +26,7 @@
 #include "3DLogic.h"
 #include "DOLVControl.h"
 #include "FakeView3D.h"
+#include "HelpApp3D.h"
 #include "ModelTools3D.h"
 
 // A classic panel that keeps the icon of each row and the redraw switches.
@@ -72,7 +73,7 @@ class Model3DTest : public ::testing::Test {
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("tools3d-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    app = new CWinApp("Tools3DTest");
+    app = new CHelpRecordingApp("Tools3DTest");
     app->m_pszProfileName = strdup((dir / "tools3d.ini").string().c_str());
     NyxTest_ResetInput();
     NyxTest_ClearMessageBoxLog();
@@ -138,7 +139,7 @@ class Model3DTest : public ::testing::Test {
   std::vector<uint32_t> Selected() { return control.GetSelectedIds(); }
 
   std::filesystem::path dir;
-  CWinApp* app = nullptr;
+  CHelpRecordingApp* app = nullptr;
   CWnd parent;
   CDOLVControl control;
   CFakeView3D view;

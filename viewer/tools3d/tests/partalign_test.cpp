@@ -2,6 +2,7 @@
 // without a selection, face-to-face alignment previewed and animated to the
 // solved place, constraints that cannot hold refused, the anti-aligned
 // toggle kept only when solvable, removing and closing restoring the start.
+#include "PictureCheck.h"
 #include "model3d_fixture.h"
 
 #include <BoxRange3D.h>
@@ -175,6 +176,24 @@ TEST_F(PartAlignTest, NothingSelectedMeansNoPicking) {
   EXPECT_EQ(align.snap, nullptr);
   PickFace("M", {1, 0.5, 0.5}, {1, 0, 0});
   EXPECT_EQ(dlg->GetMode(), 0);
+}
+
+// The pressed pick button shows the side being picked, the kind buttons
+// their vertex, edge and face pictures.
+TEST_F(PartAlignTest, PickButtonsShowTheSideBeingPickedAndKindButtonsTheirPictures) {
+  Open(true);
+  ASSERT_EQ(dlg->GetMode(), 1);
+  EXPECT_TRUE(ShowsPicture(dlg, IDC_PARTALIGN_MOBILE, 1078));
+  EXPECT_TRUE(ShowsPicture(dlg, IDC_PARTALIGN_FIXED, 1083));
+  const UINT pictures[3] = {1126, 1127, 1128};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(ShowsPicture(dlg, IDC_PARTALIGN_MOBILE_VERTEX + UINT(i), pictures[i])) << i;
+    EXPECT_TRUE(ShowsPicture(dlg, IDC_PARTALIGN_FIXED_VERTEX + UINT(i), pictures[i])) << i;
+  }
+  PickFace("M", {1, 0.5, 0.5}, {1, 0, 0});
+  ASSERT_EQ(dlg->GetMode(), 2);
+  EXPECT_TRUE(ShowsPicture(dlg, IDC_PARTALIGN_MOBILE, 1083));
+  EXPECT_TRUE(ShowsPicture(dlg, IDC_PARTALIGN_FIXED, 1078));
 }
 
 TEST_F(PartAlignTest, FaceToFaceIsPreviewedOnTheSolvedPlaceAndRemovingItRestores) {

@@ -740,6 +740,34 @@ TEST_F(Props3DTest, TheSearchSheetAddsAnAttributeConditionAndListsItsMatches) {
   view.selector = nullptr;
 }
 
+TEST_F(Props3DTest, TheSearchSheetsTwoPagesAreItsTwoTabs) {
+  Open(kSolids);
+  C3DSearchPropSheetDlg sheet(&view);
+  ASSERT_TRUE(sheet.CreateTool(&parent));
+  sheet.ShowWindow(SW_SHOW);
+  CTabCtrl* tabs = sheet.GetTabControl();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->GetItemCount(), 2);
+  EXPECT_EQ(std::string((LPCSTR)tabs->GetItemText(0)), "Search");
+  EXPECT_EQ(std::string((LPCSTR)tabs->GetItemText(1)), "Advanced");
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  EXPECT_TRUE(sheet.GetMainPage().IsWindowVisible());
+  CRect area, page;
+  tabs->GetWindowRect(&area);
+  tabs->AdjustRect(FALSE, &area);
+  ClickTab(tabs, 1);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
+  EXPECT_TRUE(sheet.GetAdvancedPage().IsWindowVisible());
+  EXPECT_FALSE(sheet.GetMainPage().IsWindowVisible());
+  for (CWnd* shown : {static_cast<CWnd*>(&sheet.GetAdvancedPage()), static_cast<CWnd*>(&sheet.GetMainPage())}) {
+    shown->GetWindowRect(&page);
+    EXPECT_EQ(page, area) << "each page fills the display area";
+  }
+  ASSERT_TRUE(sheet.SetActivePage(0));
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  sheet.DestroyWindow();
+}
+
 TEST_F(Props3DTest, ARightClickOnAResultOpensTheViewsMenuOfItsKind) {
   Open(R"({"model": {"children": [
     {"type": "part", "name": "Dimensioned", "children": [

@@ -67,3 +67,9 @@ TEST_F(TransparencyTest, TheSliderFollowsTheDynamicBoxAndTheFirstSelectedPartIsS
   EXPECT_EQ(std::string(shown), "0.800");
   EXPECT_EQ(SliderPos(), 80);
 }
+
+// The Help button asks the program's help for the dialog's topic.
+TEST_F(TransparencyTest, HelpShowsTheDialogsTopic) {
+  EXPECT_EQ(app->PressHelp(dlg), (std::vector<UINT>{IDD_3DTRANSPARENCY}));
+  EXPECT_TRUE(::IsWindow(dlg->GetSafeHwnd())) << "help leaves the dialog open";
+}

@@ -12,6 +12,7 @@
 #include <BoxRange3D.h>
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <Pictures3D.h>
 #include <SnapComposite3D.h>
 #include <ViewDirection3D.h>
 #include <ViewStateMngr.h>
@@ -94,9 +95,9 @@ void RegisterTemplate() {
                 163, 100},
                {"ListBox", "", IDC_CLEARANCE_SET1, list, 10, 58, 155, 60},
                {"ListBox", "", IDC_CLEARANCE_SET2, list, 175, 58, 155, 60},
-               {"Button", "Pick", IDC_CLEARANCE_PICK1, push | BS_PUSHLIKE | BS_AUTOCHECKBOX, 10, 120, 40, 20},
+               {"Button", "Pick", IDC_CLEARANCE_PICK1, push | BS_PUSHLIKE | BS_AUTOCHECKBOX | BS_BITMAP, 10, 120, 40, 20},
                {"Button", "CLEAR", IDC_CLEARANCE_CLEAR1, push, 90, 120, 70, 20},
-               {"Button", "Pick", IDC_CLEARANCE_PICK2, push | BS_PUSHLIKE | BS_AUTOCHECKBOX, 175, 120, 40, 20},
+               {"Button", "Pick", IDC_CLEARANCE_PICK2, push | BS_PUSHLIKE | BS_AUTOCHECKBOX | BS_BITMAP, 175, 120, 40, 20},
                {"Button", "CLEAR", IDC_CLEARANCE_CLEAR2, push, 255, 120, 70, 20},
                {"Edit", "", IDC_CLEARANCE_VALUE, WS_TABSTOP | WS_BORDER, 10, 150, 100, 20},
                {"ComboBox", "", IDC_CLEARANCE_UNITS, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 120, 150, 100, 120},
@@ -263,6 +264,8 @@ void C3DClearanceDlg::DoDataExchange(CDataExchange* dx) {
 BOOL C3DClearanceDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_CLEARANCE);
+  LoadPicture3D(m_pickBitmaps[0], IDB_3D_ACTIVE);
+  LoadPicture3D(m_pickBitmaps[1], IDB_3D_INACTIVE);
   m_pSnapHolder->SetDialog(GetSafeHwnd());
   Enable(IDC_CLEARANCE_EXPORT, false);
   Enable(IDC_CLEARANCE_RESET, false);
@@ -340,6 +343,8 @@ void C3DClearanceDlg::UpdatePickButtons() {
   const bool first = m_nActiveSet == 1;
   CheckDlgButton(IDC_CLEARANCE_PICK1, first ? 1 : 0);
   CheckDlgButton(IDC_CLEARANCE_PICK2, first ? 0 : 1);
+  ShowPicture3D(this, IDC_CLEARANCE_PICK1, m_pickBitmaps[first ? 0 : 1]);
+  ShowPicture3D(this, IDC_CLEARANCE_PICK2, m_pickBitmaps[first ? 1 : 0]);
   Enable(IDC_CLEARANCE_CLEAR1, first);
   Enable(IDC_CLEARANCE_CLEAR2, !first);
   if (auto* other = static_cast<CListBox*>(GetDlgItem(first ? IDC_CLEARANCE_SET2 : IDC_CLEARANCE_SET1)))
@@ -998,7 +1003,12 @@ void C3DClearanceDlg::OnDestroy() {
   m_set[0].clear();
   m_set[1].clear();
   ResetShownPair();
-  if (m_pOwner) m_pOwner->NotifyToolActive(FALSE);
+  for (CBitmap& b : m_pickBitmaps)
+    if (b.GetSafeHandle()) b.DeleteObject();
+  if (m_pOwner) {
+    m_pOwner->NotifyToolActive(FALSE);
+    m_pOwner->EndSnap(TRUE);
+  }
   CNyxDialogBar::OnDestroy();
 }
 

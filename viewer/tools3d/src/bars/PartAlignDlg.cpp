@@ -3,6 +3,7 @@
 // boundary-representation library's solver, the animated preview on the
 // parts, Apply, and the restore of the starting positions.
 #include "PartAlign3D.h"
+#include "Pictures3D.h"
 
 #include "Tool3DDialogs.h"
 
@@ -133,7 +134,7 @@ void RegisterTemplate() {
     d.cx = 300;
     d.cy = 400;
     const DWORD radio = WS_TABSTOP | BS_AUTORADIOBUTTON, push = WS_TABSTOP,
-                toggle = WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE;
+                toggle = WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP;
     d.items = {
         {"Static", "", IDC_PARTALIGN_DESCRIPTION, 0, 10, 8, 280, 34},
         {"Button", "IDS_3DALIGN_COINCIDENT", IDC_PARTALIGN_COINCIDENT, radio | WS_GROUP, 10, 48, 135, 16},
@@ -236,6 +237,10 @@ BOOL CPartAlignDlg::OnInitDialog() {
   for (int i = 0; i < 6; ++i)
     if (m_kindButtons[i].SubclassDlgItem(buttons[i], this))
       m_kindButtons[i].SetToolTipText(Tr(tips[i % 3][0], tips[i % 3][1]), TRUE);
+  AttachTogglePictures(this, {buttons[0], buttons[1], buttons[2]}, m_kindBitmaps);
+  for (int i = 3; i < 6; ++i) ShowPicture3D(this, buttons[i], m_kindBitmaps[i - 3]);
+  LoadPicture3D(m_pickBitmaps[0], IDB_3D_ACTIVE);
+  LoadPicture3D(m_pickBitmaps[1], IDB_3D_INACTIVE);
   RestoreChecks("3DCHECK_MOBILEGEOM", IDC_PARTALIGN_MOBILE_VERTEX);
   RestoreChecks("3DCHECK_FIXEDGEOM", IDC_PARTALIGN_FIXED_VERTEX);
   InitBar();
@@ -382,6 +387,8 @@ void CPartAlignDlg::UpdateState() {
   const bool mobile = m_nMode == 1;
   CheckDlgButton(IDC_PARTALIGN_MOBILE, mobile ? 1 : 0);
   CheckDlgButton(IDC_PARTALIGN_FIXED, mobile ? 0 : 1);
+  ShowPicture3D(this, IDC_PARTALIGN_MOBILE, m_pickBitmaps[mobile ? 0 : 1]);
+  ShowPicture3D(this, IDC_PARTALIGN_FIXED, m_pickBitmaps[mobile ? 1 : 0]);
   if (mobile && m_constraints.empty() && m_pOwner && !m_bViewSelection) {
     m_pOwner->EnableViewSelection(TRUE);
     m_bViewSelection = true;
@@ -871,6 +878,8 @@ void CPartAlignDlg::OnCancel() {
 }
 
 void CPartAlignDlg::OnDestroy() {
+  for (CBitmap& b : m_pickBitmaps)
+    if (b.GetSafeHandle()) b.DeleteObject();
   m_settings.SaveInProfile(this, "Options", "3DPARTALGN_SETTING");
   SaveChecks("3DCHECK_MOBILEGEOM", IDC_PARTALIGN_MOBILE_VERTEX);
   SaveChecks("3DCHECK_FIXEDGEOM", IDC_PARTALIGN_FIXED_VERTEX);

@@ -49,7 +49,6 @@ BEGIN_MESSAGE_MAP(C3DMeasurePropSheetDlg, CTranslatablePropSheet)
   ON_COMMAND(IDC_3DMEASURE_RESET, &C3DMeasurePropSheetDlg::OnResetCommand)
   ON_COMMAND(IDC_3DMEASURE_CLOSE, &C3DMeasurePropSheetDlg::OnCloseCommand)
   ON_COMMAND(IDCANCEL, &C3DMeasurePropSheetDlg::OnCloseCommand)
-  ON_COMMAND(IDC_3DMEASURE_HELP, &C3DMeasurePropSheetDlg::OnHelpCommand)
 END_MESSAGE_MAP()
 
 C3DMeasurePropSheetDlg::C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup, UINT startPage, int noHelp)
@@ -126,6 +125,7 @@ BOOL C3DMeasurePropSheetDlg::OnInitDialog() {
   make(m_btnReset, "IDS_RESET", IDC_3DMEASURE_RESET, x);
   x += width / 4 + width / 16;
   make(m_btnClose, "IDS_STRCLOSE", IDC_3DMEASURE_CLOSE, x);
+  // Help is the framework's help command: the topic of the page shown.
   if (m_nNoHelp == 0) {
     x += width / 4 + width / 16;
     make(m_btnHelp, "IDS_STRHELP", IDC_3DMEASURE_HELP, x);
@@ -159,12 +159,6 @@ void C3DMeasurePropSheetDlg::OnResetCommand() {
 }
 
 void C3DMeasurePropSheetDlg::OnCloseCommand() { DestroyWindow(); }
-
-void C3DMeasurePropSheetDlg::OnHelpCommand() {
-  constexpr DWORD kDialogHelpBase = 0x20000;
-  CPropertyPage* page = CPropertySheet::GetActivePage();
-  if (page && AfxGetApp()) AfxGetApp()->WinHelp(kDialogHelpBase + page->m_nIDHelp, 1);
-}
 
 C3DMeasureDlg* C3DMeasurePropSheetDlg::GetMeasurePage(int index) const {
   return index >= 0 && size_t(index) < m_pages.size() ? m_pages[size_t(index)].get() : nullptr;

@@ -18,6 +18,7 @@
 
 #include "MeasureFormat3D.h"
 #include "Snap3D.h"
+#include "Pictures3D.h"
 #include "SnapComposite3D.h"
 
 namespace {
@@ -45,7 +46,7 @@ enum : UINT {
   IDC_F_LENGTH = 5204, IDC_F_UNITS = 5203, IDC_F_CUMULATIVE = 5205, IDC_F_FACES = 5561, IDC_F_BODIES = 5562,
 };
 
-constexpr DWORD kToggle = BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP;
+constexpr DWORD kToggle = BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
 constexpr DWORD kField = ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
@@ -72,13 +73,13 @@ void RegisterTemplates() {
             {"Button", "D_EDGE_ABBR", IDC_D_EDGE, kToggle, 70, 18, 50, 22},
             {"Button", "D_FACE_ABBR", IDC_D_FACE, kToggle, 125, 18, 50, 22},
             {"Button", "D_3DMEASURE_DISTANCE_STATIC03", 7481, BS_GROUPBOX, 5, 48, 320, 40},
-            {"Static", ">", IDC_D_MARK_NEXT1, 0, 12, 64, 10, 16},
-            {"Static", "-", IDC_D_MARK_OTHER1, 0, 12, 64, 10, 16},
+            {"Static", "", IDC_D_MARK_NEXT1, SS_BITMAP, 4, 62, 20, 20},
+            {"Static", "", IDC_D_MARK_OTHER1, SS_BITMAP, 4, 62, 20, 20},
             {"Edit", "", IDC_D_FROM, kField, 25, 62, 295, 20},
             {"Button", "D_3DMEASURE_DISTANCE_3DMEASURE_DISTANCE_FIXFROMCOORD", IDC_D_FIXFROM, kCheck, 10, 92, 250, 18},
             {"Button", "D_3DMEASURE_DISTANCE_STATIC02", 7483, BS_GROUPBOX, 5, 112, 320, 40},
-            {"Static", ">", IDC_D_MARK_NEXT2, 0, 12, 128, 10, 16},
-            {"Static", "-", IDC_D_MARK_OTHER2, 0, 12, 128, 10, 16},
+            {"Static", "", IDC_D_MARK_NEXT2, SS_BITMAP, 4, 126, 20, 20},
+            {"Static", "", IDC_D_MARK_OTHER2, SS_BITMAP, 4, 126, 20, 20},
             {"Edit", "", IDC_D_TO, kField, 25, 126, 295, 20},
             {"Button", "D_3DMEASURE_DISTANCE_STATIC04", 7482, BS_GROUPBOX, 5, 156, 320, 110},
             {"Edit", "", IDC_D_DIST, kField, 15, 172, 150, 20},
@@ -303,6 +304,11 @@ void C3DMeasureDlg::Notify(int value, const char* name, const std::string& text)
   m_pView->NotifyApplication(NYX_NOTIFY_MEASURE3D, WPARAM(value), LPARAM(message));
 }
 
+void C3DMeasureDlg::AttachToggles(UINT vertex, UINT edge, UINT face) {
+  const UINT buttons[3] = {vertex, edge, face};
+  AttachTogglePictures(this, buttons, m_toggleBitmaps);
+}
+
 void C3DMeasureDlg::SnapWithToggles(const std::initializer_list<std::pair<UINT, int>>& toggles) {
   if (!m_pHolder) return;
   int mask = 0;
@@ -361,6 +367,11 @@ BOOL C3DDistDlg::OnInitDialog() {
   CheckDlgButton(IDC_D_EDGE, BST_CHECKED);
   CheckDlgButton(IDC_D_FACE, BST_CHECKED);
   C3DMeasureDlg::OnInitDialog();
+  AttachToggles(IDC_D_VERTEX, IDC_D_EDGE, IDC_D_FACE);
+  LoadPicture3D(m_markerBitmaps[0], IDB_3D_ACTIVE);
+  LoadPicture3D(m_markerBitmaps[1], IDB_3D_INACTIVE);
+  for (UINT id : {IDC_D_MARK_NEXT1, IDC_D_MARK_NEXT2}) ShowPicture3D(this, id, m_markerBitmaps[0]);
+  for (UINT id : {IDC_D_MARK_OTHER1, IDC_D_MARK_OTHER2}) ShowPicture3D(this, id, m_markerBitmaps[1]);
   Show(IDC_D_ADDDIM, false);
   ShowMarkers(true);
   Enable(IDC_CALIBRATE, false);
@@ -469,6 +480,7 @@ void C3DAngleDlg::FillUnits() {
 
 BOOL C3DAngleDlg::OnInitDialog() {
   C3DMeasureDlg::OnInitDialog();
+  AttachToggles(IDC_A_VERTEX, IDC_A_EDGE, IDC_A_FACE);
   Show(IDC_A_ADDDIM, false);
   OnPlaneBox();
   return TRUE;
@@ -552,6 +564,7 @@ void C3DArcDlg::FillUnits() {
 BOOL C3DArcDlg::OnInitDialog() {
   for (UINT id : {IDC_R_VERTEX, IDC_R_EDGE, IDC_R_FACE}) CheckDlgButton(int(id), BST_CHECKED);
   C3DMeasureDlg::OnInitDialog();
+  AttachToggles(IDC_R_VERTEX, IDC_R_EDGE, IDC_R_FACE);
   Show(IDC_R_ADDDIM, false);
   Enable(IDC_CALIBRATE, false);
   OnAngleUnits();

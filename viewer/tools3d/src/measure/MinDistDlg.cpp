@@ -2,6 +2,7 @@
 // what a pick takes, the model-tree selection and the ancestor menu feeding
 // the current set, the computation, and the markup variant's record.
 #include "MeasureSheet3D.h"
+#include "Pictures3D.h"
 
 #include <afxlistkeys.h>
 #include <afxrescode.h>
@@ -30,7 +31,7 @@ enum : UINT {
 
 void RegisterTemplate() {
   if (AfxFindDialogTemplate(IDD_3DMEASURE_MINDIST)) return;
-  constexpr DWORD toggle = BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP;
+  constexpr DWORD toggle = BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP | WS_TABSTOP;
   constexpr DWORD field = ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
   constexpr DWORD list = LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER;
   CDialogTemplateDesc d;
@@ -129,6 +130,9 @@ void CNyxMinDistDlg::RegisterSettings() {
 
 BOOL CNyxMinDistDlg::OnInitDialog() {
   C3DMeasureDlg::OnInitDialog();
+  AttachToggles(IDC_M_VERTEX, IDC_M_EDGE, IDC_M_FACE);
+  LoadPicture3D(m_setBitmaps[0], IDB_3D_ACTIVE);
+  LoadPicture3D(m_setBitmaps[1], IDB_3D_INACTIVE);
   Show(IDC_M_ADDDIM, false);
   UpdateSetButtons(1);
   Enable(IDC_M_COMPUTE, false);
@@ -170,10 +174,21 @@ void CNyxMinDistDlg::UpdateFilterControls() {
   }
 }
 
+// A set button shows the current set's picture pressed, or the other set's
+// released; the picture is set only when it changes.
+void CNyxMinDistDlg::ShowSetPicture(UINT button, bool current) {
+  auto* b = static_cast<CButton*>(GetDlgItem(int(button)));
+  if (!b) return;
+  CBitmap& picture = m_setBitmaps[current ? 0 : 1];
+  if (HBITMAP(b->SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0)) != HBITMAP(picture.GetSafeHandle()))
+    b->SetBitmap(HBITMAP(picture.GetSafeHandle()));
+  b->SetState(current);
+}
+
 void CNyxMinDistDlg::UpdateSetButtons(int set) {
   const bool first = set != 16;
-  if (auto* a = static_cast<CButton*>(GetDlgItem(IDC_M_FIRSTSET))) a->SetState(first);
-  if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_M_SECONDSET))) b->SetState(!first);
+  ShowSetPicture(IDC_M_FIRSTSET, first);
+  ShowSetPicture(IDC_M_SECONDSET, !first);
   if (auto* other = static_cast<CListBox*>(GetDlgItem(first ? IDC_M_SECONDLIST : IDC_M_FIRSTLIST)))
     other->SetSel(-1, FALSE);
   if (!m_pSets) return;
@@ -343,8 +358,8 @@ bool CNyxMinDistDlg::OnCompute() {
   });
   if (!ShowResult()) return false;
   Enable(IDC_M_COMPUTE, false);
-  if (auto* a = static_cast<CButton*>(GetDlgItem(IDC_M_FIRSTSET))) a->SetState(FALSE);
-  if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_M_SECONDSET))) b->SetState(FALSE);
+  ShowSetPicture(IDC_M_FIRSTSET, false);
+  ShowSetPicture(IDC_M_SECONDSET, false);
   if (auto* a = static_cast<CListBox*>(GetDlgItem(IDC_M_FIRSTLIST))) a->ResetContent();
   if (auto* b = static_cast<CListBox*>(GetDlgItem(IDC_M_SECONDLIST))) b->ResetContent();
   IgnoreDOLVError([&] {

@@ -382,16 +382,14 @@ void CNyxBBoxPropDlg::Update() {
 
 // ---- The sheet -------------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CNyx3DEntityPropertySheet, CPanToolDialog)
+BEGIN_MESSAGE_MAP(CNyx3DEntityPropertySheet, C3DTabSheet)
 ON_WM_DESTROY()
 ON_WM_GETMINMAXINFO()
 ON_MESSAGE(WM_SIZING, &CNyx3DEntityPropertySheet::OnSizing)
-ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CNyx3DEntityPropertySheet::OnTabChanging)
-ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CNyx3DEntityPropertySheet::OnTabChange)
 END_MESSAGE_MAP()
 
 CNyx3DEntityPropertySheet::CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, int selectionMode)
-    : CPanToolDialog(view, Registered(IDD_3DENTITYPROPS), WM_NYX_3DENTITYPROPS_CLOSED, 1),
+    : C3DTabSheet(view, Registered(IDD_3DENTITYPROPS), WM_NYX_3DENTITYPROPS_CLOSED, 1),
       m_strCaption(caption),
       m_nSelectionMode(selectionMode) {
   if (!view) return;
@@ -430,22 +428,16 @@ CPropertyPage* CNyx3DEntityPropertySheet::Page(int tab) const {
   }
 }
 
-UINT CNyx3DEntityPropertySheet::PageTemplate(int tab) {
+UINT CNyx3DEntityPropertySheet::PageTemplate(int tab) const {
   static const UINT ids[4] = {IDD_3DATTRPROPS, IDD_3DBBOXPROPS, UINT(CNyxMassPropDlg::IDD), IDD_3DFILEPROPS};
   return tab >= 0 && tab < 4 ? ids[tab] : 0;
 }
-
-CTabCtrl* CNyx3DEntityPropertySheet::GetTabControl() { return m_tab.GetSafeHwnd() ? &m_tab : nullptr; }
 
 BOOL CNyx3DEntityPropertySheet::CreateTool(CWnd* parent) {
   if (!CPanToolDialog::CreateTool(parent)) return FALSE;
   SetWindowText(m_strCaption);
   CDialogTranslate::TranslateDlg(this, IDD_3DENTITYPROPS);
-  if (m_tab.SubclassDlgItem(AFX_IDC_TAB_CONTROL, this))
-    for (int tab = 0; Page(tab); ++tab) {
-      const CDialogTemplateDesc* t = AfxFindDialogTemplate(PageTemplate(tab));
-      m_tab.InsertItem(tab, t ? t->caption.c_str() : "");
-    }
+  InitTabs();
   int start = CProfileUtils::GetProfileIntA("Options", "ENTITY_PROPERTY_PAGE", 0);
   if (start < 0 || start > 3) start = 0;
   if (start == 2 && m_pPanView) {
@@ -470,48 +462,8 @@ BOOL CNyx3DEntityPropertySheet::CreateTool(CWnd* parent) {
   return TRUE;
 }
 
-BOOL CNyx3DEntityPropertySheet::SetActivePage(int tab) {
-  if (!Page(tab) || !GetSafeHwnd()) return FALSE;
-  if (tab == m_nActive) return TRUE;
-  if (CPropertyPage* old = Page(m_nActive); old && old->GetSafeHwnd() && !old->OnKillActive()) {
-    if (m_tab.GetSafeHwnd()) m_tab.SetCurSel(m_nActive);
-    return FALSE;
-  }
-  return ShowPage(tab);
-}
-
-BOOL CNyx3DEntityPropertySheet::ShowPage(int tab) {
-  CPropertyPage* next = Page(tab);
-  if (CPropertyPage* old = Page(m_nActive); old && old != next && old->GetSafeHwnd()) old->ShowWindow(SW_HIDE);
-  if (!next->GetSafeHwnd() && !next->Create(PageTemplate(tab), this)) return FALSE;
-  // The page fills the tab control's display area, above the control.
-  if (m_tab.GetSafeHwnd()) {
-    CRect area;
-    m_tab.GetWindowRect(&area);
-    ScreenToClient(&area);
-    m_tab.AdjustRect(FALSE, &area);
-    next->SetWindowPos(&CWnd::wndTop, area.left, area.top, area.Width(), area.Height(), SWP_NOACTIVATE);
-    m_tab.SetCurSel(tab);
-  }
-  m_nActive = tab;
-  next->ShowWindow(SW_SHOW);
-  next->OnSetActive();
-  return TRUE;
-}
-
-void CNyx3DEntityPropertySheet::OnTabChanging(NMHDR*, LRESULT* result) {
-  CPropertyPage* active = Page(m_nActive);
-  *result = active && active->GetSafeHwnd() && !active->OnKillActive();
-}
-
-void CNyx3DEntityPropertySheet::OnTabChange(NMHDR*, LRESULT* result) {
-  int tab = m_tab.GetCurSel();
-  if (Page(tab) && tab != m_nActive) ShowPage(tab);
-  *result = 0;
-}
-
 void CNyx3DEntityPropertySheet::OnGetMinMaxInfo(MINMAXINFO* info) {
-  CPanToolDialog::OnGetMinMaxInfo(info);
+  C3DTabSheet::OnGetMinMaxInfo(info);
   if (m_nMinWidth <= 0 || !info) return;
   CRect window;
   GetWindowRect(&window);

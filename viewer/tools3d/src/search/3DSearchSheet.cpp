@@ -32,7 +32,8 @@ void RegisterTemplates() {
     sheet.caption = CTranslationUtils::sTranslate("IDS_3D_SEARCH_TITLE", "Entity Search");
     sheet.cx = 440;
     sheet.cy = 470;
-    sheet.items = {{"Button", "D_OK", IDOK, WS_TABSTOP, 180, 436, 80, 24},
+    sheet.items = {{WC_TABCONTROL, "", AFX_IDC_TAB_CONTROL, WS_TABSTOP, 4, 4, 432, 426},
+                   {"Button", "D_OK", IDOK, WS_TABSTOP, 180, 436, 80, 24},
                    {"Button", "IDS_STRCLOSE", IDCANCEL, WS_TABSTOP, 352, 436, 80, 24}};
     AfxRegisterDialogTemplate(IDD_3DSEARCH, sheet);
 
@@ -649,35 +650,27 @@ void C3DMainSearchDlg::OnResultMenu(NMHDR*, LRESULT* result) {
 // ---- The sheet -------------------------------------------------------------------------------------
 
 C3DSearchPropSheetDlg::C3DSearchPropSheetDlg(IPanConvertView* view)
-    : CPanToolDialog(view, Registered(IDD_3DSEARCH), WM_NYX_3DSEARCH_CLOSED, 1),
+    : C3DTabSheet(view, Registered(IDD_3DSEARCH), WM_NYX_3DSEARCH_CLOSED, 1),
       m_pMain(std::make_unique<C3DMainSearchDlg>(this, view)),
       m_pAdvanced(std::make_unique<C3DAdvSearchDlg>(this, view)) {}
 
 C3DSearchPropSheetDlg::~C3DSearchPropSheetDlg() = default;
+
+CPropertyPage* C3DSearchPropSheetDlg::Page(int tab) const {
+  return tab == 0 ? static_cast<CPropertyPage*>(m_pMain.get()) : tab == 1 ? m_pAdvanced.get() : nullptr;
+}
+
+UINT C3DSearchPropSheetDlg::PageTemplate(int tab) const { return tab == 0 ? IDD_3DSEARCHMAIN : IDD_3DSEARCHADV; }
 
 BOOL C3DSearchPropSheetDlg::CreateTool(CWnd* parent) {
   if (!CPanToolDialog::CreateTool(parent)) return FALSE;
   SetWindowText(CStringUtils::GetString(26101, "Entity Search"));
   Show(this, IDOK, false);
   SetDlgItemText(IDCANCEL, CStringUtils::GetString(26099, "Close"));
+  InitTabs();
+  // Both pages exist from the start; the main one shows.
   SetActivePage(1);
   SetActivePage(0);
-  return TRUE;
-}
-
-BOOL C3DSearchPropSheetDlg::SetActivePage(int page) {
-  CPropertyPage* next = page == 0 ? static_cast<CPropertyPage*>(m_pMain.get()) : page == 1 ? m_pAdvanced.get() : nullptr;
-  if (!next || !GetSafeHwnd()) return FALSE;
-  CPropertyPage* old = m_nActive == 0 ? static_cast<CPropertyPage*>(m_pMain.get()) : m_nActive == 1 ? m_pAdvanced.get() : nullptr;
-  if (old == next) return TRUE;
-  if (old && old->GetSafeHwnd()) {
-    if (!old->OnKillActive()) return FALSE;
-    old->ShowWindow(SW_HIDE);
-  }
-  if (!next->GetSafeHwnd() && !next->Create(page == 0 ? IDD_3DSEARCHMAIN : IDD_3DSEARCHADV, this)) return FALSE;
-  m_nActive = page;
-  next->ShowWindow(SW_SHOW);
-  next->OnSetActive();
   return TRUE;
 }
 
