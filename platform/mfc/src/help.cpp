@@ -54,7 +54,7 @@ void CWinApp::OnHelp() {
 LRESULT CDialog::OnCommandHelp(WPARAM, LPARAM lParam) {
   if (lParam == 0 && m_nIDHelp != 0) lParam = LPARAM(HID_BASE_RESOURCE + m_nIDHelp);
   if (lParam == 0) return FALSE;
-  if (CWinApp* app = AfxGetApp()) app->WinHelpInternal(DWORD_PTR(lParam), HELP_CONTEXT);
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(DWORD_PTR(lParam), HELP_CONTEXT);
   return TRUE;
 }
 
