@@ -1,3 +1,4 @@
+// Compound files opened with access and sharing modes that other opens respect.
 #include "sharedfile.h"
 
 #include <errno.h>
@@ -5,38 +6,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <win32/sharing.h>
+
 namespace ole::cfb {
 namespace {
 
-// Sharing is kept with open-file-description locks on single bytes far past
-// any data, so they conflict between two opens of one process as well as
-// between processes. Every open holds shared locks on the bytes naming what
-// it does and what it denies; the gate byte serialises the check-and-take
-// step and whole-file reads and writes.
-constexpr off_t kLockBase = 0x7FFFFF00;
-enum LockByte { kGate = 0, kHasRead = 1, kHasWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
+// Sharing is kept by the share marks of the Windows stand-in, so compound
+// files and CreateFile opens of one file respect each other. The gate byte,
+// an open-file-description lock far past any data, serialises the
+// check-and-take step and whole-file reads and writes of compound files.
+constexpr off_t kGateByte = 0x7FFFFF00;
 
-bool SetLock(int fd, LockByte b, short type, bool wait) {
+bool SetGate(int fd, short type) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = kLockBase + b;
+  fl.l_start = kGateByte;
   fl.l_len = 1;
   for (;;) {
-    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) == 0) return true;
     if (errno != EINTR) return false;
   }
-}
-
-// True when another open holds any lock on the byte.
-bool HeldByOther(int fd, LockByte b) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kLockBase + b;
-  fl.l_len = 1;
-  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;
-  return fl.l_type != F_UNLCK;
 }
 
 HRESULT FromErrno(int e) {
@@ -59,10 +49,7 @@ HRESULT FromErrno(int e) {
 
 }  // namespace
 
-bool SharedFile::gate(bool lock) {
-  if (!lock) return SetLock(fd_, kGate, F_UNLCK, false);
-  return SetLock(fd_, kGate, fdWritable_ ? F_WRLCK : F_RDLCK, true);
-}
+bool SharedFile::gate(bool lock) { return SetGate(fd_, !lock ? F_UNLCK : fdWritable_ ? F_WRLCK : F_RDLCK); }
 
 HRESULT SharedFile::open(const std::string& path, DWORD mode, Disposition disposition) {
   close();
@@ -71,8 +58,8 @@ HRESULT SharedFile::open(const std::string& path, DWORD mode, Disposition dispos
   const bool wantRead = access != STGM_WRITE;
   const bool wantWrite = access != STGM_READ;
   const DWORD share = mode & 0x70;
-  const bool denyRead = share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_READ;
-  const bool denyWrite = share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_WRITE;
+  const DWORD lets = (share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_READ ? 0 : FILE_SHARE_READ) |
+                     (share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_WRITE ? 0 : FILE_SHARE_WRITE);
 
   int flags = O_RDWR | O_CLOEXEC;
   if (disposition == Disposition::CreateNew) flags |= O_CREAT | O_EXCL;
@@ -95,16 +82,10 @@ HRESULT SharedFile::open(const std::string& path, DWORD mode, Disposition dispos
     return STG_E_LOCKVIOLATION;
   }
   HRESULT hr = S_OK;
-  if ((wantRead && HeldByOther(fd_, kDenyRead)) || (wantWrite && HeldByOther(fd_, kDenyWrite)) ||
-      (denyRead && HeldByOther(fd_, kHasRead)) || (denyWrite && HeldByOther(fd_, kHasWrite)))
-    hr = STG_E_SHAREVIOLATION;
-  if (hr == S_OK) {
-    bool ok = true;
-    if (wantRead) ok &= SetLock(fd_, kHasRead, F_RDLCK, false);
-    if (wantWrite) ok &= SetLock(fd_, kHasWrite, F_RDLCK, false);
-    if (denyRead) ok &= SetLock(fd_, kDenyRead, F_RDLCK, false);
-    if (denyWrite) ok &= SetLock(fd_, kDenyWrite, F_RDLCK, false);
-    if (!ok) hr = STG_E_LOCKVIOLATION;
+  switch (nyx::win32::TakeShareMarks(fd_, wantRead, wantWrite, lets)) {
+    case nyx::win32::ShareResult::Taken: break;
+    case nyx::win32::ShareResult::Conflict: hr = STG_E_SHAREVIOLATION; break;
+    case nyx::win32::ShareResult::Unavailable: hr = STG_E_LOCKVIOLATION; break;
   }
   if (hr == S_OK && disposition == Disposition::Replace && ftruncate(fd_, 0) != 0) hr = FromErrno(errno);
   gate(false);

@@ -1,6 +1,8 @@
 // Compound files: round trips checked against python3-olefile, files laid
 // out by another writer, transactions, sharing, element errors and damage.
 
+#include <windows.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,6 +320,26 @@ TEST(Storage, SharingModesBetweenOpens) {
     first.reset();
     EXPECT_TRUE(Open(path, c.second));  // free again once the first is gone
   }
+}
+
+TEST(Storage, SharingHoldsBetweenCompoundFilesAndPlainOpens) {
+  std::string path = MakeSampleFile("mixed.stg", 3);
+  auto plainOpen = [&](DWORD access, DWORD share) {
+    return CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  };
+  {
+    ComPtr<IStorage> held = Open(path, kRead);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, plainOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+  }
+  HANDLE reader = plainOpen(GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  HRESULT hr;
+  EXPECT_FALSE(Open(path, STGM_READWRITE | STGM_SHARE_DENY_NONE | STGM_TRANSACTED, &hr));
+  EXPECT_EQ(STG_E_SHAREVIOLATION, hr);
+  EXPECT_TRUE(Open(path, STGM_READ | STGM_SHARE_DENY_WRITE));
+  CloseHandle(reader);
 }
 
 TEST(Storage, ExclusiveOpenRefusesOtherProcess) {

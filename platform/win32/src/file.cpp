@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kernel_handles.h"
+#include "win32/sharing.h"
 #include "sysutil.h"
 
 using namespace nyx::win32;
@@ -229,13 +230,28 @@ void fill(const Found& f, WIN32_FIND_DATAW* d) {
 
 struct File : KernelObject {
   int fd = -1;
+  int shareFd = -1;  // holds the share marks when fd cannot be read
   std::string path;
   bool deleteOnClose = false;
   ~File() override {
     if (fd >= 0) ::close(fd);
+    if (shareFd >= 0) ::close(shareFd);
     if (deleteOnClose) ::unlink(path.c_str());
   }
 };
+
+// Takes the share marks of a new open; false when another open refuses it.
+// A write-only open marks through a second, readable descriptor of the same
+// file; where none can be had, or the file system keeps no locks, the open
+// goes unchecked.
+bool takeShare(File& file, bool read, bool write, DWORD share) {
+  int fd = file.fd;
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+    fd = file.shareFd = ::open(("/proc/self/fd/" + std::to_string(file.fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+  }
+  return TakeShareMarks(fd, read, write, share) != ShareResult::Conflict;
+}
 
 std::shared_ptr<File> fileOf(HANDLE h) {
   auto f = kernelObjectAs<File>(h);
@@ -630,8 +646,9 @@ extern "C" DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPa
   return GetLongPathNameA(lpszLongPath, lpszShortPath, cchBuffer);
 }
 
-extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
-                                     DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                     LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                     HANDLE) {
   if (!lpFileName || !*lpFileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -672,13 +689,23 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     return INVALID_HANDLE_VALUE;
   }
   mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  int fd = ::open(p.c_str(), flags, mode);
+  // An existing file is emptied only once the share check let the open in.
+  const bool truncate = (flags & O_TRUNC) != 0;
+  int fd = ::open(p.c_str(), flags & ~O_TRUNC, mode);
   if (fd < 0) {
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : pathError(errno, p));
     return INVALID_HANDLE_VALUE;
   }
   auto file = std::make_shared<File>();
   file->fd = fd;
+  if (!(flags & O_DIRECTORY) && !takeShare(*file, read, write, dwShareMode)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (truncate && ::ftruncate(fd, 0) != 0) {
+    setErrorFromErrno(errno);
+    return INVALID_HANDLE_VALUE;
+  }
   file->path = p;
   file->deleteOnClose = (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   HANDLE h = addKernelObject(file);

@@ -4,7 +4,8 @@
 // file; the kernel drops those locks when a process ends. Whoever creates the
 // mapping while nobody else holds a lock starts from zeroed memory, which
 // gives the Windows lifetime: the mapping vanishes with its last user. A
-// guard file serialises the check against concurrent creators.
+// guard file serialises the check against concurrent creators. Mappings of
+// open files map the file itself.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -111,6 +112,49 @@ uint64_t fileSize(int fd) {
   return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
+// A mapping of an open file's bytes. It keeps the file open after its handle
+// is closed; size 0 maps the whole file, a larger size grows a file opened
+// for writing.
+HANDLE mapOpenFile(HANDLE hFile, DWORD protect, uint64_t size) {
+  const int fd = fileDescriptorOf(hFile);
+  if (fd < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+  if (access == O_WRONLY || (protect == PAGE_READWRITE && access != O_RDWR)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  const uint64_t now = fileSize(fd);
+  if (size == 0) size = now;
+  if (size == 0) {
+    SetLastError(ERROR_FILE_INVALID);  // an empty file cannot be mapped whole
+    return nullptr;
+  }
+  if (size > now) {
+    if (protect != PAGE_READWRITE) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+      setErrorFromErrno(errno);
+      return nullptr;
+    }
+  }
+  auto m = std::make_shared<Mapping>();
+  m->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (m->fd < 0) {
+    setErrorFromErrno(errno);
+    return nullptr;
+  }
+  m->size = size;
+  m->writable = protect == PAGE_READWRITE;
+  HANDLE h = addKernelObject(m);
+  SetLastError(ERROR_SUCCESS);
+  return h;
+}
+
 }  // namespace
 
 namespace nyx::win32 {
@@ -148,9 +192,19 @@ HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flPr
                                  DWORD dwMaximumSizeLow, LPCSTR lpName) {
   uint64_t size = (static_cast<uint64_t>(dwMaximumSizeHigh) << 32) | dwMaximumSizeLow;
   DWORD protect = flProtect & 0xFF;
-  if (hFile != INVALID_HANDLE_VALUE || size == 0 ||
-      (protect != PAGE_READWRITE && protect != PAGE_READONLY && protect != PAGE_WRITECOPY)) {
-    SetLastError(hFile != INVALID_HANDLE_VALUE ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+  if (protect != PAGE_READWRITE && protect != PAGE_READONLY && protect != PAGE_WRITECOPY) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (hFile != INVALID_HANDLE_VALUE) {
+    if (lpName && *lpName) {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return nullptr;
+    }
+    return mapOpenFile(hFile, protect, size);
+  }
+  if (size == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   auto m = std::make_shared<Mapping>();

@@ -1,5 +1,5 @@
-// Named shared memory: sharing, lifetime with its last user, and the private
-// runtime folder.
+// File mappings: named shared memory (sharing, lifetime with its last user,
+// the private runtime folder) and mappings of open files.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "ipc_fixture.h"
 
@@ -119,6 +120,50 @@ TEST_F(MapTest, UnnamedMappingsAndBadRequests) {
   CloseHandle(h);
   EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "Empty"), nullptr);
   EXPECT_EQ(MapViewOfFile(nullptr, FILE_MAP_READ, 0, 0, 0), nullptr);
+}
+
+TEST_F(MapTest, MappingsOfOpenFilesShowAndChangeTheFile) {
+  const std::string path = runtime + "/data.bin";
+  { std::ofstream(path, std::ios::binary) << "file bytes"; }
+  auto openFile = [&](DWORD access) {
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  };
+  HANDLE reader = openFile(GENERIC_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileMappingA(reader, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr) << "read-only handle";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(CreateFileMappingA(reader, nullptr, PAGE_READONLY, 0, 64, nullptr), nullptr) << "cannot grow";
+  HANDLE whole = CreateFileMappingA(reader, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ASSERT_NE(whole, nullptr);
+  CloseHandle(reader);  // the mapping keeps the file
+  const char* view = static_cast<const char*>(MapViewOfFile(whole, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::string(view, 10), "file bytes");
+  EXPECT_EQ(MapViewOfFile(whole, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+
+  HANDLE writer = openFile(GENERIC_READ | GENERIC_WRITE);
+  HANDLE grown = CreateFileMappingA(writer, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(std::filesystem::file_size(path), 4096u);
+  char* out = static_cast<char*>(MapViewOfFile(grown, FILE_MAP_WRITE, 0, 0, 0));
+  ASSERT_NE(out, nullptr);
+  memcpy(out, "FILE", 4);
+  EXPECT_EQ(std::string(view, 10), "FILE bytes") << "one file under both views";
+  UnmapViewOfFile(out);
+  UnmapViewOfFile(view);
+  CloseHandle(grown);
+  CloseHandle(whole);
+  CloseHandle(writer);
+  std::ifstream back(path, std::ios::binary);
+  std::string head(10, 0);
+  back.read(head.data(), 10);
+  EXPECT_EQ(head, "FILE bytes");
+
+  { std::ofstream(path, std::ios::trunc); }
+  HANDLE empty = openFile(GENERIC_READ);
+  EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_INVALID);
+  CloseHandle(empty);
 }
 
 TEST_F(MapTest, TheRuntimeFolderIsPrivateToItsOwner) {

@@ -5,8 +5,16 @@
 // on Windows. FILE_ATTRIBUTE_READONLY is the owner's write permission, and it
 // is honoured as Windows does (no deleting, replacing or opening for writing)
 // even for a user the file system would let through. Files have no short
-// names: GetShortPathName hands back the long name. Share modes are not
-// checked.
+// names: GetShortPathName hands back the long name, as Windows does on a
+// volume that keeps none.
+//
+// Share modes hold between CreateFile opens and compound files opened
+// through the COM stand-in, in this and in other processes: an open whose
+// access another open does not share, or which does not share what another
+// open already does, fails with ERROR_SHARING_VIOLATION and changes nothing
+// (CREATE_ALWAYS and TRUNCATE_EXISTING empty the file only after the check).
+// FILE_SHARE_DELETE is accepted and not checked: deleting and renaming an
+// open file succeed, as POSIX lets them.
 #pragma once
 
 #include "types.h"

@@ -5,7 +5,14 @@
 // process: the first CreateFileMapping after the last user went away gets
 // zero-filled memory, a later one the existing memory with
 // ERROR_ALREADY_EXISTS. Processes that end without closing their handles
-// release them too. Mappings of open files are not supported.
+// release them too.
+//
+// A mapping of an open file (CreateFileMapping with a file handle, unnamed)
+// shows the file's bytes; a view written through FILE_MAP_WRITE changes the
+// file. Size 0 maps the file as it is (an empty file cannot be mapped:
+// ERROR_FILE_INVALID); a larger size grows a file whose mapping may write.
+// The protection must fit the handle's access. Named mappings of files are
+// not supported.
 #pragma once
 
 #include "types.h"
@@ -21,8 +28,8 @@
 #define FILE_MAP_ALL_ACCESS 0x000F001F
 
 extern "C" {
-// hFile must be INVALID_HANDLE_VALUE. Without a name the memory is private
-// to this process's handles. A mapping that exists keeps its size when it is
+// With hFile INVALID_HANDLE_VALUE the mapping is memory of its own; without a
+// name it is private to this process's handles. A mapping that exists keeps its size when it is
 // at least the size asked for, else it grows.
 HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpAttributes, DWORD flProtect,
                                  DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCSTR lpName);
