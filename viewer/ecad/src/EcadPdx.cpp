@@ -1,8 +1,7 @@
 // The PDX package of a bill of materials: pdx.xml after IPC-2571 written in a
 // private temporary folder and zipped as the archive's only entry.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <windows.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,38 +20,49 @@
 
 namespace {
 
-// A file opened and mapped for reading only.
+// A file opened for reading with read sharing (no one writes it while it is
+// packed) and mapped read-only.
 class CFileStream {
  public:
   explicit CFileStream(std::string path) : m_path(std::move(path)) {}
   virtual ~CFileStream() { Close(); }
   bool Open() {
-    if (m_fd < 0) {
-      m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (m_fd >= 0 && GetSize() >= (int64_t(1) << 31)) Close();
+    if (m_file == INVALID_HANDLE_VALUE) {
+      std::u16string wide(m_path.size() + 1, u'\0');
+      int n = ::MultiByteToWideChar(CP_UTF8, 0, m_path.c_str(), -1, reinterpret_cast<LPWSTR>(wide.data()),
+                                    int(wide.size()));
+      if (n > 0)
+        m_file = ::CreateFileW(reinterpret_cast<LPCWSTR>(wide.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (m_file != INVALID_HANDLE_VALUE && GetSize() >= (int64_t(1) << 31)) Close();
     }
-    return m_fd >= 0;
+    return m_file != INVALID_HANDLE_VALUE;
   }
-  bool Exists() {
-    struct stat st{};
-    return ::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  }
+  bool Exists() { return Open() && GetSize() >= 0; }
   int64_t GetSize() const {
-    struct stat st{};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return -1;
-    return st.st_size;
+    LARGE_INTEGER size{};
+    if (m_file == INVALID_HANDLE_VALUE || !::GetFileSizeEx(m_file, &size)) return -1;
+    return size.QuadPart;
   }
   // The file's time (its last change) as local calendar time.
   std::tm GetCreationTime() {
     std::tm out{};
-    struct stat st{};
-    if (Open() && ::fstat(m_fd, &st) == 0) localtime_r(&st.st_mtime, &out);
+    FILETIME written{};
+    if (Open() && ::GetFileTime(m_file, nullptr, nullptr, &written)) {
+      // 100-nanosecond steps since 1601 to seconds since 1970.
+      const uint64_t ticks = (uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+      const time_t when = time_t(ticks / 10000000ULL) - time_t(11644473600LL);
+      localtime_r(&when, &out);
+    }
     return out;
   }
   const void* Map() {
-    if (!m_view && m_fd >= 0 && GetSize() > 0) {
-      void* view = ::mmap(nullptr, size_t(GetSize()), PROT_READ, MAP_PRIVATE, m_fd, 0);
-      if (view != MAP_FAILED) m_view = view, m_mapped = size_t(GetSize());
+    if (!m_view && m_file != INVALID_HANDLE_VALUE && GetSize() > 0) {
+      HANDLE mapping = ::CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+      if (mapping) {
+        m_view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+        ::CloseHandle(mapping);  // the view keeps the mapping
+      }
     }
     return m_view;
   }
@@ -61,15 +71,14 @@ class CFileStream {
     return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
   }
   void Close() {
-    if (m_view) ::munmap(m_view, m_mapped), m_view = nullptr;
-    if (m_fd >= 0) ::close(m_fd), m_fd = -1;
+    if (m_view) ::UnmapViewOfFile(m_view), m_view = nullptr;
+    if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file), m_file = INVALID_HANDLE_VALUE;
   }
 
  private:
   std::string m_path;
-  int m_fd = -1;
-  void* m_view = nullptr;
-  size_t m_mapped = 0;
+  HANDLE m_file = INVALID_HANDLE_VALUE;
+  const void* m_view = nullptr;
 };
 
 // Files queued into a zip archive; the archive is complete when the packer

@@ -226,6 +226,24 @@ TEST_F(BomTest, PackageIsOneDeflatedValidEntry) {
   EXPECT_NE(a, b);
 }
 
+TEST_F(BomTest, APackedFileIsReadWithReadSharing) {
+  const fs::path file = dir / "parts.xml", archive = dir / "parts.zip";
+  std::ofstream(file) << "<parts/>";
+  // While another open may write the file it is not packed.
+  HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ZipFileToArchive(file.string(), archive.string()));
+  EXPECT_FALSE(fs::exists(archive));
+  CloseHandle(writer);
+  // Readers that share reading do not stop it.
+  HANDLE reader = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(ZipFileToArchive(file.string(), archive.string()));
+  CloseHandle(reader);
+  EXPECT_EQ(Shell("unzip -p " + archive.string() + " parts.xml"), "<parts/>");
+}
+
 TEST_F(BomTest, EmptyPackageAndMissingDefinition) {
   CEcadBom empty;
   fs::path pdx = dir / "empty.pdx";
