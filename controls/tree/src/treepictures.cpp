@@ -1,5 +1,6 @@
 // Artwork of the library's pictures, drawn on demand. Transparent parts are
-// magenta (RGB 255, 0, 255), which the grid leaves out when it draws them.
+// magenta (RGB 255, 0, 255), which the grid leaves out when it draws them;
+// the tab pictures, which the tab strips mask by white, are white there.
 #include "treeresources.h"
 
 #include <afxcmn.h>
@@ -12,13 +13,13 @@ const COLORREF kKey = RGB(255, 0, 255);
 
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h) {
+  Canvas(int w, int h, COLORREF background = kKey) : w_(w), h_(h) {
     HDC screen = ::GetDC(nullptr);
     bmp_ = ::CreateCompatibleBitmap(screen, w, h);
     ::ReleaseDC(nullptr, screen);
     dc_ = ::CreateCompatibleDC(nullptr);
     old_ = ::SelectObject(dc_, bmp_);
-    Fill(0, 0, w, h, kKey);
+    Fill(0, 0, w, h, background);
   }
   ~Canvas() {
     if (dc_) {
@@ -101,11 +102,11 @@ const COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kGrey = RGB(1
                kYellow = RGB(255, 220, 60), kOrange = RGB(240, 140, 0), kTeal = RGB(0, 140, 140);
 
 // Small glyphs, each drawn into a square at (x, y) of size 16.
-void Cube(Canvas& c, int x, int y, COLORREF face, int highlight = -1) {
+void Cube(Canvas& c, int x, int y, COLORREF face, int highlight = -1, COLORREF lid = kWhite) {
   POINT top[] = {{x + 2, y + 5}, {x + 7, y + 2}, {x + 14, y + 4}, {x + 9, y + 7}};
   POINT front[] = {{x + 2, y + 5}, {x + 9, y + 7}, {x + 9, y + 14}, {x + 2, y + 12}};
   POINT side[] = {{x + 9, y + 7}, {x + 14, y + 4}, {x + 14, y + 11}, {x + 9, y + 14}};
-  c.Poly(top, 4, highlight == 0 ? kOrange : kWhite, kBlack);
+  c.Poly(top, 4, highlight == 0 ? kOrange : lid, kBlack);
   c.Poly(front, 4, highlight == 1 ? kOrange : face, kBlack);
   c.Poly(side, 4, highlight == 2 ? kOrange : kGrey, kBlack);
 }
@@ -253,10 +254,12 @@ HBITMAP LoadTreeBitmap(UINT id) {
       return c.Take();
     }
     case IDB_TAB_IMAGES: {
-      Canvas c(6 * 18, 16);
-      Cube(c, 1, 0, RGB(180, 200, 255));
+      // The tab strips mask white, so the glyphs' white is a shade off.
+      const COLORREF offWhite = RGB(250, 250, 250);
+      Canvas c(6 * 18, 16, kWhite);
+      Cube(c, 1, 0, RGB(180, 200, 255), -1, offWhite);
       Book(c, 19, 0, false);
-      c.Shape(true, 38, 4, 52, 12, kWhite, kBlack);  // views: an eye
+      c.Shape(true, 38, 4, 52, 12, offWhite, kBlack);  // views: an eye
       c.Shape(true, 42, 5, 48, 11, kBlue, kBlue);
       c.Line(56, 14, 67, 3, kRed, 2);                  // markups: a pen stroke
       c.Box(75, 3, 86, 13, RGB(60, 60, 60), kBlack);   // components: a chip

@@ -177,6 +177,18 @@ TEST_F(ClassicTest, PictureOfThePanelShowsItsTabsAndRows) {
   CRect tab;
   full->GetPage().GetTabStrip().GetItemRect(0, &tab);
   EXPECT_EQ(at(&full->GetPage().GetTabStrip(), tab.TopLeft() + CSize(3, 3)), ::GetSysColor(COLOR_WINDOW));  // the tab shown
+  // The markups tab carries its picture, a red pen stroke, with its
+  // background masked.
+  full->GetPage().GetTabStrip().GetItemRect(1, &tab);
+  int stroke = 0, unmasked = 0;
+  for (int y = tab.top; y < tab.bottom; ++y)
+    for (int x = tab.left; x < tab.right; ++x) {
+      COLORREF c = at(&full->GetPage().GetTabStrip(), CPoint(x, y));
+      stroke += c == RGB(200, 0, 0);
+      unmasked += c == RGB(255, 0, 255);
+    }
+  EXPECT_GT(stroke, 5);
+  EXPECT_EQ(unmasked, 0);
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
   ::DeleteObject(pic);

@@ -841,7 +841,9 @@ LRESULT NotifyCode(HWND h, UINT code, NMHDR* hdr) {
 
 // Tab items: a row along the top (bottom with TCS_BOTTOM), or with
 // TCS_VERTICAL a column along the left (right with TCS_RIGHT). Items are 80 by
-// 22 pixels unless a fixed size was set; a vertical strip turns them.
+// 22 pixels unless a fixed size was set; a vertical strip turns them. An
+// item's picture, from the image list the strip was given (a CImageList),
+// stands before its text.
 RECT TabItemRect(HWND h, const State* s, int i) {
   RECT rc;
   ::GetClientRect(h, &rc);
@@ -883,16 +885,30 @@ void PaintTabs(HWND h, State* s) {
     ::Draw3dRect(dc, &face, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
     const std::string& t = s->items[i].text;
+    // The picture comes first where the text begins, the text after it.
+    const int image = s->items[i].image;
+    CImageList* pictures = reinterpret_cast<CImageList*>(s->imageList);
+    const bool pictured = pictures && image >= 0 && image < pictures->GetImageCount();
+    const CSize pic = pictured ? pictures->GetIconSize() : CSize(0, 0);
     if (vertical) {
       SIZE sz{};
       ::GetTextExtentPoint32(dc, t.c_str(), (int)t.size(), &sz);
       bool down = (st & TCS_RIGHT) != 0;
       int x = (r.left + r.right + (down ? sz.cy : -sz.cy)) / 2;
       int y = down ? r.top + s->padding.cx : r.bottom - s->padding.cx;
+      if (pictured) {
+        CPoint at((r.left + r.right - pic.cx) / 2, down ? y : y - pic.cy);
+        pictures->Draw(CDC::FromHandle(dc), image, at, ILD_TRANSPARENT);
+        y += down ? pic.cy + s->padding.cx : -(pic.cy + s->padding.cx);
+      }
       ::TextOut(dc, x, y, t.c_str(), (int)t.size());
     } else {
       RECT tr = r;
       ::InflateRect(&tr, -s->padding.cx, 0);
+      if (pictured) {
+        pictures->Draw(CDC::FromHandle(dc), image, CPoint(tr.left, (r.top + r.bottom - pic.cy) / 2), ILD_TRANSPARENT);
+        tr.left += pic.cx + s->padding.cx;
+      }
       ::DrawText(dc, t.c_str(), (int)t.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
   }

@@ -100,6 +100,50 @@ TEST(GdiWrapperTest, TabStripPlacesPaintsAndHitTestsItsItems) {
   parent.DestroyWindow();
 }
 
+TEST(GdiWrapperTest, TabItemsShowTheirPictureBeforeTheText) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  // One red picture of 16 by 16 with a white (masked) corner.
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP red = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(red && bits);
+  auto* px = static_cast<uint32_t*>(bits);
+  for (int i = 0; i < 16 * 16; ++i) px[i] = (i % 16 < 4 && i / 16 < 4) ? 0xFFFFFF : 0xFF0000;
+  CImageList pictures;
+  ASSERT_TRUE(pictures.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1));
+  ASSERT_EQ(pictures.Add(red, RGB(255, 255, 255)), 0);
+  ::DeleteObject(red);
+
+  struct Case {
+    DWORD style;
+    CPoint inside;  // a point of item 0's picture (items of 60 by 20, padding 6)
+  };
+  const Case cases[] = {
+      {0, CPoint(10, 8)},
+      {TCS_BOTTOM, CPoint(10, 88)},
+      {TCS_VERTICAL, CPoint(6, 45)},                // text reads upwards: picture at the bottom
+      {TCS_VERTICAL | TCS_RIGHT, CPoint(186, 12)},  // text reads downwards: picture at the top
+  };
+  for (const Case& c : cases) {
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | c.style, CRect(0, 0, 200, 100), &parent, 5));
+    tabs.InsertItem(0, "One", 0);
+    tabs.InsertItem(1, "Two", 0);
+    tabs.SetItemSize(CSize(60, 20));
+    HBITMAP pic = GdiRenderWindow(tabs.m_hWnd);
+    EXPECT_NE(PixelOf(pic, c.inside.x, c.inside.y), RGB(255, 0, 0)) << "no pictures without a list " << c.style;
+    ::DeleteObject(pic);
+    tabs.SetImageList(&pictures);
+    pic = GdiRenderWindow(tabs.m_hWnd);
+    EXPECT_EQ(PixelOf(pic, c.inside.x, c.inside.y), RGB(255, 0, 0)) << c.style;
+    ::DeleteObject(pic);
+    tabs.DestroyWindow();
+  }
+  parent.DestroyWindow();
+}
+
 // A memory DC made without a reference DC is one compatible with the screen.
 TEST(GdiWrapperTest, AStockObjectsPredecessorGoesBackByItsWrapper) {
   CDC dc;
