@@ -149,6 +149,32 @@ TEST_F(ClassicTest, SizingEdgeResizesWithinLimits) {
   }
 }
 
+TEST_F(ClassicTest, TheGripperDragsTheBarToAnotherSideOrOffTheFrame) {
+  tree->ShowDialogBar(true);
+  CRect client;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  struct Case {
+    CPoint end;
+    int dockedAt;  // 0: floating
+  } cases[] = {{CPoint(client.right - 2, client.CenterPoint().y), AFX_IDW_DOCKBAR_RIGHT},
+               {CPoint(client.CenterPoint().x, client.top + 2), AFX_IDW_DOCKBAR_TOP},
+               {client.CenterPoint(), 0},
+               {CPoint(client.left + 2, client.CenterPoint().y), AFX_IDW_DOCKBAR_LEFT}};
+  for (const Case& c : cases) {
+    // The floating bar has no gripper of its own: its frame is dragged.
+    CRect grip = full->GetGripper();
+    CPoint from = full->IsFloating() ? ScreenOf(full, CPoint(5, 5)) : ScreenOf(full, grip.CenterPoint());
+    NyxTest_PostMouse(WM_MOUSEMOVE, c.end.x, c.end.y);
+    NyxTest_PostMouse(WM_LBUTTONUP, c.end.x, c.end.y);
+    if (full->IsFloating()) full->m_pDockContext->StartDrag(from);
+    else full->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(from.x, from.y));
+    EXPECT_EQ(full->IsFloating(), c.dockedAt == 0) << c.dockedAt;
+    if (c.dockedAt) EXPECT_EQ(full->GetParent()->GetDlgCtrlID(), c.dockedAt);
+    EXPECT_EQ(Shown(), 'F');
+  }
+}
+
 TEST_F(ClassicTest, PictureOfThePanelShowsItsTabsAndRows) {
   tree->AddItem(TREE_BOOKMARKS, "Cover", -1, 0, 0, 1, nullptr, 1, 1.0);
   tree->AddItem(TREE_BOOKMARKS, "Chapter 1", -1, 0, 0, 2, nullptr, 1, 1.0);

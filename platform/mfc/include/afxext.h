@@ -284,14 +284,23 @@ class AFX_EXT_CLASS CDockBar : public CControlBar {
   DECLARE_MESSAGE_MAP()
 };
 
-// Moves a bar between its docked and floating places. Headless, a drag does
-// not follow the mouse: StartDrag only records where it began.
+// Moves a bar between its docked and floating places.
+//
+// StartDrag (pt, the pointer on the screen) captures the mouse and follows
+// the mouse messages until the left button comes up; the bar is moved only
+// then. It docks on the side whose dock bar the pointer is over (an empty
+// side, or a thin one, catches it within kCatch pixels of the frame's edge),
+// and otherwise floats, the bar's frame moved by the pointer's way; with
+// Ctrl held it floats anyway. Escape, the right button or a lost capture
+// cancel the drag, and so does an empty message queue: headless, no one is
+// left at the mouse to finish it. Other messages are dispatched meanwhile.
 class AFX_EXT_CLASS CDockContext {
  public:
   explicit CDockContext(CControlBar* pBar);
   virtual ~CDockContext() = default;
   virtual void StartDrag(CPoint pt);
   virtual void ToggleDocking();
+  static const int kCatch = 8;
 
   CControlBar* m_pBar;
   CFrameWnd* m_pDockSite;

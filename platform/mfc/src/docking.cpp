@@ -172,9 +172,69 @@ void CMiniDockFrameWnd::OnClose() {
 
 CDockContext::CDockContext(CControlBar* pBar) : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite) {}
 
+namespace {
+
+// The dock bar of the frame whose catch area holds the pointer, for a bar of
+// that dock style; null when none does.
+CDockBar* DockBarUnder(CFrameWnd* site, DWORD dockStyle, CPoint pt) {
+  const int catchWidth = CDockContext::kCatch;
+  for (const Side& s : kSides) {
+    if (!(dockStyle & site->m_dwDockStyle & s.align)) continue;
+    CDockBar* dock = DYNAMIC_DOWNCAST(CDockBar, site->GetControlBar(s.id));
+    if (!dock || !dock->GetSafeHwnd()) continue;
+    CRect r;
+    dock->GetWindowRect(&r);
+    if (s.align == CBRS_ALIGN_LEFT) r.right = std::max(r.right, r.left + catchWidth);
+    if (s.align == CBRS_ALIGN_RIGHT) r.left = std::min(r.left, r.right - catchWidth);
+    if (s.align == CBRS_ALIGN_TOP) r.bottom = std::max(r.bottom, r.top + catchWidth);
+    if (s.align == CBRS_ALIGN_BOTTOM) r.top = std::min(r.top, r.bottom - catchWidth);
+    if (r.PtInRect(pt)) return dock;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void CDockContext::StartDrag(CPoint pt) {
+  CFrameWnd* site = m_pBar->m_pDockSite ? m_pBar->m_pDockSite : m_pDockSite;
+  HWND bar = m_pBar->GetSafeHwnd();
+  if (!site || !bar) return;
   m_ptLast = pt;
-  m_bDragging = FALSE;  // no drag loop without a user at the mouse
+  CRect start;
+  if (CMiniDockFrameWnd* mini = MiniFrameOf(m_pBar->m_pDockBar)) mini->GetWindowRect(&start);
+  else m_pBar->GetWindowRect(&start);
+  m_rectDragHorz = m_rectDragVert = start;
+
+  m_bDragging = TRUE;
+  ::SetCapture(bar);
+  bool dropped = false;
+  while (!dropped && ::GetCapture() == bar) {
+    MSG msg;
+    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+      m_ptLast = msg.pt;
+      dropped = msg.message == WM_LBUTTONUP;
+    } else if (msg.message == WM_RBUTTONDOWN || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
+      break;
+    } else if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) {
+      ::DispatchMessage(&msg);
+    }
+  }
+  if (::GetCapture() == bar) ::ReleaseCapture();
+  m_bDragging = FALSE;
+  if (!dropped || !::IsWindow(bar)) return;
+
+  CRect moved = start;
+  moved.OffsetRect(m_ptLast.x - pt.x, m_ptLast.y - pt.y);
+  m_rectDragHorz = m_rectDragVert = moved;
+  CDockBar* target = ::GetKeyState(VK_CONTROL) < 0 ? nullptr : DockBarUnder(site, m_pBar->m_dwDockStyle, m_ptLast);
+  if (!m_pBar->IsFloating() && m_pBar->m_pDockBar) m_uMRUDockID = (UINT)m_pBar->m_pDockBar->GetDlgCtrlID();
+  if (target) site->DockControlBar(m_pBar, (UINT)target->GetDlgCtrlID(), &moved);
+  else site->FloatControlBar(m_pBar, moved.TopLeft(), CBRS_ALIGN_TOP);
 }
 
 void CDockContext::ToggleDocking() {

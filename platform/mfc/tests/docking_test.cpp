@@ -1,7 +1,8 @@
 // Docking of control bars: dock bars on the frame's sides, the layout they
-// take, floating in a mini frame and back.
+// take, floating in a mini frame and back, by call and by mouse drag.
 #include <afxext.h>
 #include <gtest/gtest.h>
+#include <win32/testapi.h>
 
 namespace {
 
@@ -103,6 +104,74 @@ TEST_F(DockingTest, ToggleFloatsInAMiniFrameAndDocksBack) {
   EXPECT_EQ(v, client);
 
   bar.m_pDockContext->ToggleDocking();
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetParent()->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
+  bar.DestroyWindow();
+}
+
+namespace {
+
+void DrainQueue() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+}
+
+}  // namespace
+
+TEST_F(DockingTest, ADragDocksWhereThePointerEndsOrFloats) {
+  CFixedBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  CRect client;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  const CPoint middle = client.CenterPoint();
+  enum End { kRightEdge, kMiddle, kLeftEdge };
+  struct Case {
+    const char* what;
+    End end;
+    bool ctrl, escape, buttonUp;
+    int dockedAt;  // 0: floating
+  } cases[] = {
+      {"to the right edge", kRightEdge, false, false, true, AFX_IDW_DOCKBAR_RIGHT},
+      {"into the middle", kMiddle, false, false, true, 0},
+      {"to the edge with Ctrl", kRightEdge, true, false, true, 0},
+      {"cancelled by Escape", kMiddle, false, true, true, AFX_IDW_DOCKBAR_LEFT},
+      {"never let go", kMiddle, false, false, false, AFX_IDW_DOCKBAR_LEFT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NyxTest_ResetInput();
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    CRect before;
+    bar.GetWindowRect(&before);
+    const CPoint grip = before.TopLeft() + CSize(5, 5);
+    const CPoint end = c.end == kRightEdge ? CPoint(client.right - 3, middle.y) : middle;
+    NyxTest_PostMouse(WM_MOUSEMOVE, (grip.x + end.x) / 2, (grip.y + end.y) / 2);
+    NyxTest_PostMouse(WM_MOUSEMOVE, end.x, end.y);
+    if (c.escape) ::PostMessage(frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (c.buttonUp) NyxTest_PostMouse(WM_LBUTTONUP, end.x, end.y);
+    if (c.ctrl) NyxTest_SetKeyDown(VK_CONTROL, TRUE);
+    bar.m_pDockContext->StartDrag(grip);
+    NyxTest_SetKeyDown(VK_CONTROL, FALSE);
+    DrainQueue();
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(bar.IsFloating(), c.dockedAt == 0);
+    if (c.dockedAt) {
+      EXPECT_EQ(bar.GetParent()->GetDlgCtrlID(), c.dockedAt);
+    } else {
+      // The floating frame went the pointer's way.
+      CRect mini;
+      bar.GetParent()->GetParent()->GetWindowRect(&mini);
+      EXPECT_EQ(mini.TopLeft(), before.TopLeft() + (end - grip));
+    }
+  }
+  // A floating bar dragged onto the left edge docks there again.
+  CRect mini;
+  bar.GetParent()->GetParent()->GetWindowRect(&mini);
+  const CPoint grip = mini.TopLeft() + CSize(5, 5), end(client.left + 2, middle.y);
+  NyxTest_PostMouse(WM_LBUTTONUP, end.x, end.y);
+  bar.m_pDockContext->StartDrag(grip);
   EXPECT_FALSE(bar.IsFloating());
   EXPECT_EQ(bar.GetParent()->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
   bar.DestroyWindow();
