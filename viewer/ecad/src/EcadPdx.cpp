@@ -44,16 +44,13 @@ class CFileStream {
     if (m_file == INVALID_HANDLE_VALUE || !::GetFileSizeEx(m_file, &size)) return -1;
     return size.QuadPart;
   }
-  // The file's time (its last change) as local calendar time.
-  std::tm GetCreationTime() {
-    std::tm out{};
-    FILETIME written{};
-    if (Open() && ::GetFileTime(m_file, nullptr, nullptr, &written)) {
-      // 100-nanosecond steps since 1601 to seconds since 1970.
-      const uint64_t ticks = (uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-      const time_t when = time_t(ticks / 10000000ULL) - time_t(11644473600LL);
-      localtime_r(&when, &out);
-    }
+  // The file's time (its last change) as local calendar time; all zero
+  // when the file cannot be opened.
+  SYSTEMTIME GetCreationTime() {
+    SYSTEMTIME out{};
+    FILETIME written{}, local{};
+    if (Open() && ::GetFileTime(m_file, nullptr, nullptr, &written) && ::FileTimeToLocalFileTime(&written, &local))
+      ::FileTimeToSystemTime(&local, &out);
     return out;
   }
   const void* Map() {
@@ -118,14 +115,14 @@ class CZipPack {
  private:
   bool WriteEntry(CFileStream& file) {
     if (!file.Open()) return false;
-    std::tm t = file.GetCreationTime();
+    SYSTEMTIME t = file.GetCreationTime();
     zip_fileinfo info{};
-    info.tmz_date.tm_sec = uInt(t.tm_sec);
-    info.tmz_date.tm_min = uInt(t.tm_min);
-    info.tmz_date.tm_hour = uInt(t.tm_hour);
-    info.tmz_date.tm_mday = uInt(t.tm_mday);
-    info.tmz_date.tm_mon = uInt(t.tm_mon);
-    info.tmz_date.tm_year = uInt(t.tm_year + 1900);
+    info.tmz_date.tm_sec = uInt(t.wSecond);
+    info.tmz_date.tm_min = uInt(t.wMinute);
+    info.tmz_date.tm_hour = uInt(t.wHour);
+    info.tmz_date.tm_mday = uInt(t.wDay);
+    info.tmz_date.tm_mon = uInt(t.wMonth ? t.wMonth - 1 : 0);
+    info.tmz_date.tm_year = uInt(t.wYear);
     if (zipOpenNewFileInZip(m_zip, file.GetFileName().c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                             m_level ? Z_DEFLATED : 0, m_level) != ZIP_OK)
       return false;

@@ -3,8 +3,12 @@
 // the design walk and the script export's columns.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -229,6 +233,11 @@ TEST_F(BomTest, PackageIsOneDeflatedValidEntry) {
 TEST_F(BomTest, APackedFileIsReadWithReadSharing) {
   const fs::path file = dir / "parts.xml", archive = dir / "parts.zip";
   std::ofstream(file) << "<parts/>";
+  std::tm when{};  // the entry keeps the file's local time
+  when.tm_year = 2006 - 1900, when.tm_mon = 2, when.tm_mday = 7, when.tm_hour = 14, when.tm_min = 5;
+  when.tm_isdst = -1;
+  const struct timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   // While another open may write the file it is not packed.
   HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -242,6 +251,8 @@ TEST_F(BomTest, APackedFileIsReadWithReadSharing) {
   ASSERT_TRUE(ZipFileToArchive(file.string(), archive.string()));
   CloseHandle(reader);
   EXPECT_EQ(Shell("unzip -p " + archive.string() + " parts.xml"), "<parts/>");
+  const std::string listing = Shell("unzip -l " + archive.string());
+  EXPECT_NE(listing.find("2006-03-07 14:05"), std::string::npos) << listing;
 }
 
 TEST_F(BomTest, EmptyPackageAndMissingDefinition) {
