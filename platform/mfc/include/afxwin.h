@@ -411,8 +411,10 @@ class AFX_EXT_CLASS CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // Unless bNoScroll, the caret is scrolled into view afterwards.
   void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
   void GetSel(int& nStartChar, int& nEndChar) const;
+  int GetFirstVisibleLine() const;
   DWORD GetSel() const;
   void ReplaceSel(LPCSTR lpszNewText, BOOL bCanUndo = FALSE);
   void LimitText(int nChars = 0);

@@ -44,7 +44,11 @@ HICON CButton::SetIcon(HICON h) { return (HICON)SEND(BM_SETIMAGE, IMAGE_ICON, h)
 void CButton::Click() { SEND(BM_CLICK, 0, 0); }
 
 BOOL CEdit::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Edit", "", s, r, p, id); }
-void CEdit::SetSel(int a, int b, BOOL) { SEND(EM_SETSEL, a, b); }
+void CEdit::SetSel(int a, int b, BOOL noScroll) {
+  SEND(EM_SETSEL, a, b);
+  if (!noScroll) SEND(EM_SCROLLCARET, 0, 0);
+}
+int CEdit::GetFirstVisibleLine() const { return (int)SEND(EM_GETFIRSTVISIBLELINE, 0, 0); }
 void CEdit::GetSel(int& a, int& b) const {
   DWORD s = 0, e = 0;
   SEND(EM_GETSEL, &s, &e);

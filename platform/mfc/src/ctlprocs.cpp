@@ -29,6 +29,7 @@ struct State {
   HANDLE image = nullptr;
   int limit = 0;
   int selStart = 0, selEnd = 0;
+  int firstChar = 0;  // single-line edits: the first character shown
   BOOL modified = FALSE;
   char passwordChar = 0;
   bool dropped = false;
@@ -277,6 +278,41 @@ void PaintStatic(HWND h) {
   ::EndPaint(h, &ps);
 }
 
+// The text as an edit shows it: password characters hide what is typed.
+std::string EditShownText(HWND h) {
+  std::string t = Text(h);
+  if (Style(h) & ES_PASSWORD) t.assign(t.size(), '*');
+  return t;
+}
+
+// Scrolls a single-line edit just far enough that its caret (the end of the
+// selection) lies within the text area, two pixels inside each side.
+void ScrollCaretIntoView(HWND h) {
+  if (Style(h) & ES_MULTILINE) return;
+  State* s = Get(h);
+  const std::string t = EditShownText(h);
+  const int caret = std::clamp(s->selEnd, 0, (int)t.size());
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  const int room = std::max<int>(rc.right - rc.left - 4, 0);
+  HDC dc = ::GetDC(h);
+  int first = std::min(s->firstChar, caret);
+  {
+    ControlFont font(h, dc);
+    auto width = [&](int from) {
+      SIZE size{0, 0};
+      ::GetTextExtentPoint32(dc, t.data() + from, caret - from, &size);
+      return (int)size.cx;
+    };
+    while (first < caret && width(first) > room) ++first;
+  }
+  ::ReleaseDC(h, dc);
+  if (first != s->firstChar) {
+    s->firstChar = first;
+    ::InvalidateRect(h, nullptr, TRUE);
+  }
+}
+
 void PaintEdit(HWND h) {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(h, &ps);
@@ -288,11 +324,12 @@ void PaintEdit(HWND h) {
   ControlFont font(h, dc);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-  std::string t = Text(h);
-  if (st & ES_PASSWORD) t.assign(t.size(), '*');
+  std::string t = EditShownText(h);
   RECT tr = rc;
   ::InflateRect(&tr, -2, 0);
-  UINT format = DT_NOPREFIX | ((st & ES_CENTER) ? DT_CENTER : (st & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
+  const int first = (st & ES_MULTILINE) ? 0 : std::min(Get(h)->firstChar, (int)t.size());
+  t.erase(0, first);
+  UINT format = DT_NOPREFIX | ((st & ES_CENTER) && !first ? DT_CENTER : (st & ES_RIGHT) && !first ? DT_RIGHT : DT_LEFT);
   format |= (st & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
   ::DrawText(dc, t.c_str(), (int)t.size(), &tr, format);
   ::EndPaint(h, &ps);
@@ -401,7 +438,10 @@ void ReplaceSel(HWND h, const std::string& with, bool typed) {
   }
   t.replace(a, b - a, ins);
   s->selStart = s->selEnd = a + (int)ins.size();
+  s->firstChar = std::min(s->firstChar, (int)t.size());
   SetEditText(h, t);
+  // Typing keeps the caret in view where the edit scrolls by itself.
+  if (typed && (Style(h) & ES_AUTOHSCROLL)) ScrollCaretIntoView(h);
 }
 
 std::vector<std::string> Lines(const std::string& t) {
@@ -425,7 +465,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SETTEXT: {
       LRESULT res = ::DefWindowProc(h, msg, wp, lp);
-      s->selStart = s->selEnd = 0;
+      s->selStart = s->selEnd = s->firstChar = 0;
       s->modified = FALSE;
       NotifyParent(h, EN_UPDATE);
       NotifyParent(h, EN_CHANGE);
@@ -445,6 +485,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (lp) *reinterpret_cast<DWORD*>(lp) = (DWORD)s->selEnd;
       return MAKELONG(s->selStart, s->selEnd);
     case EM_REPLACESEL: ReplaceSel(h, lp ? reinterpret_cast<LPCSTR>(lp) : "", false); return 0;
+    case EM_SCROLLCARET: ScrollCaretIntoView(h); return TRUE;
+    // Single-line edits answer their first shown character; multi-line
+    // edits show their text from the first line.
+    case EM_GETFIRSTVISIBLELINE: return (Style(h) & ES_MULTILINE) ? 0 : s->firstChar;
     case EM_LIMITTEXT: s->limit = (int)wp; return 0;
     case EM_GETLIMITTEXT: return s->limit ? s->limit : 30000;
     case EM_GETMODIFY: return s->modified;

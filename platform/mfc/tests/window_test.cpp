@@ -3,6 +3,7 @@
 // and, reflected, the controls that sent them.
 #include <afxcmn.h>
 #include <afxwin.h>
+#include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 #include <unistd.h>
@@ -319,6 +320,84 @@ TEST(AutoComplete, CompletesTheLastNameFromItsFolder) {
   EXPECT_EQ(std::get<0>(type(base + "m", 'f')), base + "mfile.txt");
   parent.DestroyWindow();
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a rendered window, row by row.
+std::vector<COLORREF> Pixels(HWND hwnd) {
+  HBITMAP bmp = GdiRenderWindow(hwnd);
+  BITMAP bm{};
+  ::GetObject(bmp, sizeof bm, &bm);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < bm.bmHeight; ++y)
+    for (int x = 0; x < bm.bmWidth; ++x) pixels.push_back(::GetPixel(dc, x, y));
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(bmp);
+  return pixels;
+}
+
+// A single-line edit scrolls its caret (the end of the selection) into view
+// when asked, when its selection is set through CEdit and, with automatic
+// scrolling, while it is typed into; it paints from its first shown
+// character and starts from the first again with a new text.
+TEST(EditScroll, TheCaretIsScrolledIntoViewAndTheTextShownFromThere) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr));
+  CEdit edit, plain, tail;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 60, 20), &parent, 5));
+  ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 60, 50), &parent, 6));
+  ASSERT_TRUE(tail.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(100, 0, 160, 20), &parent, 7));
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+  edit.SetWindowText(text.c_str());
+  edit.SetSel(0, -1, TRUE);
+  EXPECT_EQ(edit.GetFirstVisibleLine(), 0) << "no scroll asked for";
+  edit.SendMessage(EM_SCROLLCARET);
+  const int first = edit.GetFirstVisibleLine();
+  ASSERT_GT(first, 0);
+  // Shown from there: as an edit holding only the rest of the text, whose
+  // end lies inside the text area (two pixels in from the right side).
+  tail.SetWindowText(text.substr(first).c_str());
+  const std::vector<COLORREF> shown = Pixels(edit.m_hWnd);
+  EXPECT_EQ(shown, Pixels(tail.m_hWnd));
+  int inkRight = -1;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] != shown[0]) inkRight = std::max(inkRight, int(i % 60));
+  EXPECT_GE(inkRight, 44) << "the end of the text is near the right side";
+  EXPECT_LE(inkRight, 57);
+  // Scrolled just far enough: the rest fits, one character more would not.
+  tail.SetSel(-1, -1);
+  EXPECT_EQ(tail.GetFirstVisibleLine(), 0);
+  tail.SetWindowText(text.substr(first - 1).c_str());
+  tail.SetSel(-1, -1);
+  EXPECT_EQ(tail.GetFirstVisibleLine(), 1);
+  edit.SetSel(0, 0);
+  EXPECT_EQ(edit.GetFirstVisibleLine(), 0) << "the caret at the start";
+  edit.SetSel(-1, -1);
+  EXPECT_EQ(edit.GetFirstVisibleLine(), first) << "the caret at the end";
+  edit.SetWindowText("short");
+  EXPECT_EQ(edit.GetFirstVisibleLine(), 0) << "a new text";
+
+  // Typing: the automatically scrolling edit follows the caret, the other
+  // one only when asked.
+  edit.SetWindowText("");
+  for (char c : text) {
+    edit.SendMessage(WM_CHAR, (unsigned char)c, 0);
+    plain.SendMessage(WM_CHAR, (unsigned char)c, 0);
+  }
+  EXPECT_EQ(edit.GetFirstVisibleLine(), first);
+  EXPECT_EQ(plain.GetFirstVisibleLine(), 0);
+  plain.SendMessage(EM_SCROLLCARET);
+  EXPECT_EQ(plain.GetFirstVisibleLine(), first);
+  // Deleting back to the start keeps the caret in view.
+  for (size_t i = 0; i < text.size(); ++i) edit.SendMessage(WM_CHAR, '\b', 0);
+  EXPECT_EQ(edit.GetFirstVisibleLine(), 0);
+  parent.DestroyWindow();
 }
 
 }  // namespace

@@ -106,6 +106,16 @@ TEST_F(VerifyTest, TheLimitIsRepairedAndAZeroLimitRunsNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Please enter a positive integer value.");
   EXPECT_EQ(dlg->GetState(), CEcadVuvVerifyDlg::STATE_READY);
+  // A refused limit longer than its field is selected with its end in view.
+  const std::string zeros(40, '0');
+  dlg->SetDlgItemText(1185, zeros.c_str());
+  Click(*dlg, 1194);
+  ASSERT_EQ(boxes.size(), 2u);
+  auto* limit = static_cast<CEdit*>(dlg->GetDlgItem(1185));
+  int from = -1, to = -1;
+  limit->GetSel(from, to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(0, 40));
+  EXPECT_GT(limit->GetFirstVisibleLine(), 0);
   dlg->SetDlgItemText(1185, "");
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(1185, EN_KILLFOCUS), LPARAM(dlg->GetDlgItem(1185)->GetSafeHwnd()));
   EXPECT_EQ(ItemText(*dlg, 1185), "500");
