@@ -11,6 +11,7 @@
 #include "select/hits.h"
 #include "select/selection.h"
 #include "text/textops.h"
+#include "ctlbase/pantext.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panband.h"
 #include "textlib/charcache.h"
@@ -151,6 +152,24 @@ std::u16string Utf8To16(const std::string& s) {
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
   return out;
 }
+
+// The text strings of a document, as PAN_CTLM_GETSTRING hands them out.
+class StringEnum : public IPanStringEnum {
+ public:
+  explicit StringEnum(std::vector<std::u16string> texts) : texts_(std::move(texts)) {}
+  bool IsValid() const override { return at_ < texts_.size(); }
+  const std::u16string& Current() const override {
+    static const std::u16string none;
+    return IsValid() ? texts_[at_] : none;
+  }
+  void Next() override {
+    if (IsValid()) ++at_;
+  }
+
+ private:
+  std::vector<std::u16string> texts_;
+  size_t at_ = 0;
+};
 
 // One missing resource as the resolver of the open request sees it. External
 // references (types 3 and 4) also name their file, whose path may be set.
@@ -1055,13 +1074,16 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       const Page* p = CurrentPage(w);
       static const std::vector<std::string> none;
       const auto& strings = p ? p->strings : none;
-      if ((wp & 0xFFFF) == 0xFFFE) {
-        // Whether the document has text to search: the texts of every page.
-        int32_t texts = 0;
+      if ((wp & 0xFFFF) == PAN_STRINGS_ENUMERATE) {
+        // The text strings of every page, handed out as an enumerator the
+        // caller keeps: it holds its own copies of the texts.
+        if (!l) return bad();
+        std::vector<std::u16string> texts;
         if (w->doc)
-          for (const Page& page : w->doc->pages) texts += int32_t(SearchableTexts(page).size());
-        if (l) *static_cast<int32_t*>(l) = texts;
-        a.result = LRESULT(texts);
+          for (const Page& page : w->doc->pages)
+            for (const std::string& s : page.strings) texts.push_back(Utf8To16(s));
+        a.result = LRESULT(texts.size());
+        *static_cast<PanStringEnumPtr*>(l) = std::make_shared<StringEnum>(std::move(texts));
         return a;
       }
       if (wp == WPARAM(-1) || (wp & 0xFFFF) == 0xFFFF) {

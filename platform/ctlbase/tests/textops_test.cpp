@@ -196,6 +196,29 @@ TEST_F(TextOpsTest, TheEventCallbackAbandonsALongSearch) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
 }
 
+TEST_F(TextOpsTest, TheStringEnumeratorGivesTheTextsOfEveryPageAsWideTexts) {
+  PanStringEnumPtr texts;
+  EXPECT_EQ(Send(PAN_CTLM_GETSTRING, WPARAM(-2), &texts), 0) << "no document, no texts";
+  ASSERT_EQ(Open(DocumentBuilder()
+                     .AddPage(200, 100)
+                     .AddText(10, 80, 5, "Alpha")
+                     .AddPage(200, 100)
+                     .AddText(10, 80, 5, "Grüße")
+                     .AddText(10, 60, 5, "x")
+                     .Build()),
+            0);
+  // The current page alone for the count of -1; every page for -2.
+  EXPECT_EQ(Send(PAN_CTLM_GETSTRING, WPARAM(-1), LPARAM(0)), 1);
+  EXPECT_EQ(Send(PAN_CTLM_GETSTRING, WPARAM(-2), &texts), 3);
+  ASSERT_TRUE(texts);
+  std::vector<std::u16string> seen;
+  for (; texts->IsValid(); texts->Next()) seen.push_back(texts->Current());
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"Alpha", u"Grüße", u"x"}));
+  EXPECT_TRUE(texts->Current().empty()) << "past the end";
+  Send(PAN_CTLM_GETSTRING, WPARAM(-2), LPARAM(0));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
 TEST_F(TextOpsTest, SortingOrdersTheRowsOfATablePage) {
   auto table = [] {
     return DocumentBuilder()

@@ -155,6 +155,9 @@ TEST_F(ViewFileTest, TextSearchDialogListsTheTextsAndHandsSearchesToTheView) {
                  .AddText(1, 90, 5, "Apple")
                  .AddText(1, 80, 5, "apple")
                  .AddText(1, 70, 5, "pear")
+                 .AddPage(100, 100)
+                 .AddText(1, 90, 5, "plum")
+                 .AddText(1, 80, 5, "Grüße")
                  .Build();
   Show("mem:texts", doc);
   ASSERT_EQ(View()->GetOpenFileKind(), 2);
@@ -169,13 +172,16 @@ TEST_F(ViewFileTest, TextSearchDialogListsTheTextsAndHandsSearchesToTheView) {
   EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_TEXTSEARCH_WHOLEWORD), BST_CHECKED);
   EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_TEXTSEARCH_UP), BST_CHECKED);
   EXPECT_EQ(dlg->GetFlags(), 0x6u);
-  // Texts that differ only in case are listed once, quoted.
+  // The texts of every page, not only the page shown, each quoted; texts
+  // that differ only in case are listed once.
   auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_TEXTSEARCH_LIST));
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->GetCount(), 2);
+  ASSERT_EQ(list->GetCount(), 4);
   CString first;
   list->GetText(0, first);
   EXPECT_EQ(first.CompareNoCase("\"apple\""), 0);
+  EXPECT_NE(list->FindStringExact(-1, "\"plum\""), LB_ERR);
+  EXPECT_NE(list->FindStringExact(-1, "\"Grüße\""), LB_ERR);
   CWnd* findNext = dlg->GetDlgItem(IDC_TEXTSEARCH_FINDNEXT);
   EXPECT_FALSE(findNext->IsWindowEnabled());
   // Picking "pear" puts it unquoted into the edit and enables Find Next;

@@ -3,10 +3,12 @@
 #include <DOLVControl.h>
 #include <TextSearchDlg.h>
 #include <afxrescode.h>
+#include <ctlbase/pantext.h>
 #include <uilang.h>
 #include <viewcore/panview.h>
 
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -112,14 +114,17 @@ void CTextSearchDlg::FillStrings() {
   list->ResetContent();
   if (!control || !control->GetSafeHwnd()) return;
   try {
-    int32_t count = 0;
-    control->GetString((UINT)-1, &count);
-    for (int32_t i = 0; i < count; ++i) {
-      char text[MAX_PATH + 1] = {};
-      control->GetString((UINT)i, text);
-      text[MAX_PATH] = 0;
-      if (!*text) continue;
-      CString entry = CString("\"") + text + "\"";
+    // The text strings of every page of the drawing, as wide texts.
+    PanStringEnumPtr texts;
+    control->GetString((UINT)-2, &texts);
+    for (; texts && texts->IsValid(); texts->Next()) {
+      const std::u16string& wide = texts->Current();
+      if (wide.empty()) continue;
+      int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+      if (size <= 0) continue;
+      std::string text((size_t)size, '\0');
+      ::WideCharToMultiByte(CP_ACP, 0, wide.data(), (int)wide.size(), text.data(), size, nullptr, nullptr);
+      CString entry = CString("\"") + text.c_str() + "\"";
       // Texts that differ only in letter case are listed once.
       if (list->FindStringExact(-1, entry) == LB_ERR) list->AddString(entry);
     }

@@ -8,6 +8,7 @@
 #include <NyxViewFile.h>
 #include <TextSearchDlg.h>
 #include <afxdlgs.h>
+#include <ctlbase/pantext.h>
 #include <uilang.h>
 
 #include <cstring>
@@ -77,18 +78,19 @@ void CNyxView::OnEditSearch() {
       m_pTextSearchDlg->SetFocus();
       return;
     }
-    int strings = 0;
+    // The drawing's text strings, those of every page: the dialog lists them.
+    bool strings = false;
     try {
       if (control && control->GetSafeHwnd()) {
-        int32_t count = 0;
-        control->GetString((UINT)-2, &count);
-        strings = count;
+        PanStringEnumPtr texts;
+        control->GetString((UINT)-2, &texts);
+        strings = texts && texts->IsValid();
       }
     } catch (CDOLVException* e) {
       LogDOLVError(e);
-      strings = 0;
+      strings = false;
     }
-    if (strings <= 0) {
+    if (!strings) {
       AfxMessageBox(CTranslationUtils::sTranslate("IDS_NO_TEXTSTRINGS", "The document has no text."), MB_ICONINFORMATION);
       return;
     }

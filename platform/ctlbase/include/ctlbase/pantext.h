@@ -1,9 +1,12 @@
-// Records of the engine's text search (PAN_CTLM_SEARCH), row sorting
-// (PAN_CTLM_SORT) and conversions (PAN_CTLM_CONVERT).
+// Records of the engine's text search (PAN_CTLM_SEARCH), the enumerator of
+// a drawing's text strings (PAN_CTLM_GETSTRING), row sorting (PAN_CTLM_SORT)
+// and conversions (PAN_CTLM_CONVERT).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include <windows.h>
 
@@ -45,6 +48,26 @@ static_assert(offsetof(PAN_CtlSearchInfo, bDown) == 4 && offsetof(PAN_CtlSearchI
 
 // Longest search text (bytes); a longer one is refused with PAN_ERR_BADPARAM.
 #define PAN_SEARCH_MAXTEXT 255
+
+// ---- Text strings ---------------------------------------------------------------
+//
+// PAN_CTLM_GETSTRING with id -1 (l an int32 count) counts the text strings of
+// the current page, and with an id from 0 copies that string (l a buffer of
+// MAX_PATH characters). With id PAN_STRINGS_ENUMERATE (-2, l a
+// PanStringEnumPtr) the engine hands back an enumerator of the text strings
+// of every page of the document, in page order, as wide texts; the result is
+// their number.
+#define PAN_STRINGS_ENUMERATE 0xFFFE
+
+class IPanStringEnum {
+ public:
+  virtual ~IPanStringEnum() = default;
+  // Whether the enumerator stands on a string.
+  virtual bool IsValid() const = 0;
+  virtual const std::u16string& Current() const = 0;
+  virtual void Next() = 0;
+};
+using PanStringEnumPtr = std::shared_ptr<IPanStringEnum>;
 
 // ---- Sorting ----------------------------------------------------------------
 //
