@@ -17,8 +17,9 @@ class CPrintDC : public CDC {
   // Detaches the printer DC, which stays alive.
   ~CPrintDC() override;
 
-  // Decimal places that RoundValues keeps (6 after construction).
-  int m_nPrecision = 6;
+  // Decimal places that RoundValues keeps (kDefaultPrecision after construction).
+  static constexpr int kDefaultPrecision = 6;
+  int m_nPrecision = kDefaultPrecision;
 
   // Converts n (x, y) pairs in place, x with the horizontal resolution and
   // y with the vertical one; an unknown unit pair leaves them unchanged.
@@ -57,6 +58,11 @@ class CPrintDC : public CDC {
   void PixelPage(POINT& size) const;
   void PixelMinimum(double m[4]);
 };
+
+// Converts n lengths in place between inches, millimetres and twips, which
+// need no printer (pixels do: use CPrintDC::ConvertUnits); bRound rounds
+// them to a printer DC's first precision. Other units leave them unchanged.
+void ConvertLengthUnits(double* values, int n, int fromUnit, int toUnit, BOOL bRound);
 
 // Print-settings units (1 inches, 2 millimetres, 4 twips) to the device
 // context's units and back; anything else is pixels.

@@ -27,6 +27,18 @@ double Convert(double v, int from, int to, double r) {
   return v;
 }
 
+void Round(double* values, int n, int precision) {
+  double c = std::pow(10.0, precision);
+  for (int i = 0; i < n; ++i) {
+    double scaled = (values[i] + 0.5 / c) * c;
+    // Values too large for the 32-bit truncation keep their whole part.
+    if (std::fabs(scaled) < 2147483647.0)
+      values[i] = (double)(int32_t)scaled / c;
+    else
+      values[i] = std::trunc(scaled) / c;
+  }
+}
+
 }  // namespace
 
 CPrintDC::CPrintDC(HDC hDC, HDC hAttribDC) {
@@ -47,16 +59,12 @@ void CPrintDC::ConvertUnits(double* pairs, int n, int fromUnit, int toUnit, BOOL
   }
 }
 
-void CPrintDC::RoundValues(double* values, int n) const {
-  double c = std::pow(10.0, m_nPrecision);
-  for (int i = 0; i < n; ++i) {
-    double scaled = (values[i] + 0.5 / c) * c;
-    // Values too large for the 32-bit truncation keep their whole part.
-    if (std::fabs(scaled) < 2147483647.0)
-      values[i] = (double)(int32_t)scaled / c;
-    else
-      values[i] = std::trunc(scaled) / c;
-  }
+void CPrintDC::RoundValues(double* values, int n) const { Round(values, n, m_nPrecision); }
+
+void ConvertLengthUnits(double* values, int n, int fromUnit, int toUnit, BOOL bRound) {
+  if (!values || n <= 0 || fromUnit == kDCUnitPixels || toUnit == kDCUnitPixels) return;
+  for (int i = 0; i < n; ++i) values[i] = Convert(values[i], fromUnit, toUnit, 0);
+  if (bRound) Round(values, n, CPrintDC::kDefaultPrecision);
 }
 
 void CPrintDC::PixelPage(POINT& size) const {

@@ -114,12 +114,12 @@ void CNyxMarginsDlg::OnUnitsChange() {
   int before = DCUnit();
   auto* units = static_cast<CComboBox*>(GetDlgItem(IDC_UNITS));
   m_nMarginUnits = units->GetCurSel() < 0 ? 0 : units->GetCurSel();
-  if (m_hPrinterDC) {
-    double m[4] = {m_dLeft, m_dTop, m_dRight, m_dBottom};
-    CPrintDC(m_hPrinterDC).ConvertUnits(m, 2, before, DCUnit(), TRUE);
-    m_dLeft = m[0], m_dTop = m[1], m_dRight = m[2], m_dBottom = m[3];
-    if (!m_bIgnoreMin) EnforceMinimumMargins(m_dLeft, m_dTop, m_dRight, m_dBottom, true);
-  }
+  // The margins keep their lengths in the new unit, with a printer or without.
+  double m[4] = {m_dLeft, m_dTop, m_dRight, m_dBottom};
+  if (m_hPrinterDC) CPrintDC(m_hPrinterDC).ConvertUnits(m, 2, before, DCUnit(), TRUE);
+  else ConvertLengthUnits(m, 4, before, DCUnit(), TRUE);
+  m_dLeft = m[0], m_dTop = m[1], m_dRight = m[2], m_dBottom = m[3];
+  if (m_hPrinterDC && !m_bIgnoreMin) EnforceMinimumMargins(m_dLeft, m_dTop, m_dRight, m_dBottom, true);
   UpdateData(FALSE);
 }
 

@@ -107,4 +107,28 @@ TEST_F(PrintPagesTest, MarginsPageConvertsUnitsAndRefusesMarginsOutsideThePaper)
   EXPECT_DOUBLE_EQ(NyxGetProfileReal("NyxPrintMargins", "Left", 0), 6.35);
 }
 
+// Without a printer DC (the options page before one is chosen) switching
+// the unit still converts the lengths, and nothing clamps them.
+TEST_F(PrintPagesTest, MarginsSwitchUnitsWithoutAPrinter) {
+  Write("NyxPrintMargins", {{"Units", "0"}, {"Left", "1"}, {"Top", "0.1"}, {"Right", "2"}, {"Bottom", "0"}});
+  CNyxMarginsDlg page;
+  CString left, top, right;
+  Run(page, [&] {
+    auto* units = static_cast<CComboBox*>(page.GetDlgItem(6163));
+    units->SetCurSel(1);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(6163, CBN_SELCHANGE), (LPARAM)units->GetSafeHwnd());
+    page.GetDlgItemText(6122, left);
+    page.GetDlgItemText(6124, top);
+    page.GetDlgItemText(6123, right);
+    units->SetCurSel(0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(6163, CBN_SELCHANGE), (LPARAM)units->GetSafeHwnd());
+  });
+  EXPECT_STREQ(left, "25.4");
+  EXPECT_STREQ(top, "2.54");
+  EXPECT_STREQ(right, "50.8");
+  EXPECT_DOUBLE_EQ(page.m_dLeft, 1);
+  EXPECT_DOUBLE_EQ(page.m_dTop, 0.1);
+  EXPECT_DOUBLE_EQ(page.m_dBottom, 0);
+}
+
 }  // namespace
