@@ -497,6 +497,15 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // again in the coordinate system each refers to (a leader whose system is
   // gone refers to the world system from then on); the leaders visited.
   int RelabelCoordinateLeaders();
+  // An edited vertex-coordinate 3D leader (state 2): the vertex dimension
+  // dialog over its coordinate system, unit, unit suffix and font; OK writes
+  // the answers and the label "(x, y, z)" into the record and adds the
+  // references it keeps (its saved view and the chosen system) to refs.
+  void EditCoordinateLeader(MRK_CtlEntity& rec,
+                            std::vector<std::pair<IPanUserPersistDataSet*, int>>& refs);
+  // A markup font from a Windows font: the 60 bytes of the LOGFONTA, then
+  // lfWidth, lfHeight and 0 as its three doubles.
+  static MRK_CtlFont MakeMarkupFont(const LOGFONTA& lf);
   // The coordinate-system dialog's message: w non-zero, the current system
   // changed; 0, the dialog closed.
   afx_msg LRESULT OnUserCoordSysMessage(WPARAM w, LPARAM l);

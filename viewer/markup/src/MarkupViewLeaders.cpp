@@ -1,12 +1,17 @@
 // 3D leaders that show vertex coordinates follow the current user
 // coordinate system: their labels are written again in the system each one
-// refers to (the world system when that one is gone), in the file's units.
+// refers to (the world system when that one is gone), in the file's units;
+// an edited one takes the system, unit and font of the vertex dimension dialog.
 #include <MarkupMeasure.h>
 #include <MarkupView.h>
+#include <MeasureFormat3D.h>
+#include <VertexDimensionDlg.h>
 #include <UserCoordSys.h>
 #include <ViewStateMngr.h>
 #include <Tool3DDialogs.h>
 #include <unitutils.h>
+
+#include <cstring>
 
 #include "MarkupEntityRead.h"
 
@@ -75,4 +80,40 @@ LRESULT CMarkupView::OnUserCoordSysMessage(WPARAM w, LPARAM) {
     return 0;
   }
   return OnToolClosed(WM_NYX_USERCOORDSYS_CLOSED);
+}
+
+MRK_CtlFont CMarkupView::MakeMarkupFont(const LOGFONTA& lf) {
+  MRK_CtlFont font{};
+  font.lf = lf;
+  font.dValues[0] = lf.lfWidth;
+  font.dValues[1] = lf.lfHeight;
+  font.dValues[2] = 0;
+  return font;
+}
+
+void CMarkupView::EditCoordinateLeader(MRK_CtlEntity& rec,
+                                       std::vector<std::pair<IPanUserPersistDataSet*, int>>& refs) {
+  CMarkupControl* markup = GetMarkupControl();
+  if (!markup || !rec.plugin.pData || rec.plugin.nSize < 1096) return;
+  char* data = static_cast<char*>(rec.plugin.pData);
+  CUserCoordSysMngr* systems = GetUserCoordSysMngr();
+  const int system = systems ? ReadEntityReference(markup, rec.nId, systems) : -1;
+  CVertexDimensionDlg dlg(this, systems, Get<int16_t>(data, 1088), (short)GetDocumentUnits(), Get<int32_t>(data, 1092));
+  for (int i = 0; i < 3; ++i) dlg.m_vertex[i] = Get<double>(data, 8 + 8 * i);
+  dlg.m_nCoordSysId = system;
+  dlg.m_font = rec.font.lf;
+  if (dlg.DoModal() != IDOK) return;
+  // The entity keeps the view it was made in; its system is the one chosen.
+  if (CViewStateMngr* states = GetViewStateMngr()) {
+    const int state = ReadEntityReference(markup, rec.nId, states);
+    if (state != -1) refs.emplace_back(states, state);
+  }
+  if (systems) refs.emplace_back(systems, dlg.m_nCoordSysId);
+  rec.font = MakeMarkupFont(dlg.m_font);
+  Put<int16_t>(data, 1088, dlg.m_nDisplayUnit);
+  Put<int32_t>(data, 1092, dlg.m_bAppendUnit);
+  std::string label;
+  FormatPoint3D(label, CPanPoint(dlg.m_shown[0], dlg.m_shown[1], dlg.m_shown[2]), MeasureDecimalDigits());
+  std::memset(data + 64, 0, 1024);
+  std::memcpy(data + 64, label.data(), std::min<size_t>(label.size(), 1023));
 }

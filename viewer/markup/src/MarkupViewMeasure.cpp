@@ -167,6 +167,7 @@ LRESULT CMarkupView::OnMeasureNotify(WPARAM w, LPARAM l) {
     if (sub == MMK_VERTEX)
       if (CUserCoordSysMngr* systems = GetUserCoordSysMngr()) refs.emplace_back(systems, systems->GetCurrentID());
   } else if (Get3DLeaderState(*rec) == 2) {
+    EditCoordinateLeader(*rec, refs);
     result = 1;
   }
   WriteEntityReferences(*rec, refs);

@@ -4,8 +4,13 @@
 #include "markupviewfixture.h"
 
 #include <MarkupMeasure.h>
+#include <MrkUserData.h>
 #include <Tool3DDialogs.h>
 #include <UserCoordSys.h>
+#include <UserDataSets.h>
+#include <VertexDimensionDlg.h>
+#include <ViewStateMngr.h>
+#include <afxresponder.h>
 #include <notelib.h>
 
 #include <cmath>
@@ -257,6 +262,79 @@ TEST_F(MarkupMeasureTest, CoordinateLeadersAreRelabelledWhenTheCurrentSystemChan
   // Without a system of its own it refers to the world system from now on.
   if (CUserCoordSysMngr* systems = view->GetUserCoordSysMngr())
     EXPECT_EQ(ReadEntityReference(Markup(), id, systems), 0);
+}
+
+// Editing a vertex-coordinate leader opens the vertex dimension dialog on the
+// leader's system, unit and font; OK writes the chosen system, unit, suffix,
+// font and the label in that system, and the leader keeps its saved view.
+TEST_F(MarkupMeasureTest, EditingACoordinateLeaderWritesTheVertexDialogsAnswers) {
+  CMrkUserDataSets* sets = view->GetUserDataSets();
+  ASSERT_NE(sets, nullptr);
+  if (!sets->FindManager(0)) ASSERT_TRUE(sets->AddLoadedMarkup(0));
+  CUserCoordSysMngr* systems = view->GetUserCoordSysMngr();
+  CViewStateMngr* states = view->GetViewStateMngr();
+  ASSERT_TRUE(systems && states);
+  auto* shifted = new CUserCoordSystem;
+  shifted->m_strName = "Shifted";
+  shifted->m_transform = CPanTransform::Translation(10, 0, 0);
+  ASSERT_TRUE(systems->Add(shifted));
+  // The document's unit (DEFAULTFILEUNITS for an unknown one: the view's own test).
+  const int units = view->GetDocumentUnits();
+  const int kind = view->MapEntityCode(1040);
+  ASSERT_GT(kind, 0);
+  MRK_CtlEntity e{};
+  e.nKind = kind;
+  const int32_t id = Markup()->AddEntity(&e);
+  ASSERT_TRUE(id);
+  {
+    MRK_CtlEntity r{};
+    r.nId = id;
+    ASSERT_TRUE(Markup()->GetEntity(&r));
+    ASSERT_GE(r.plugin.nSize, 1096);
+    char* d = static_cast<char*>(r.plugin.pData);
+    int16_t state = 2, unit = (int16_t)units;
+    std::memcpy(d + 56, &state, sizeof state);
+    const double anchor[3] = {12.5, 4, 2};
+    std::memcpy(d + 8, anchor, sizeof anchor);
+    std::memcpy(d + 1088, &unit, sizeof unit);
+    std::strcpy(r.font.lf.lfFaceName, "Courier New");
+    r.font.lf.lfHeight = 14;
+    WriteEntityReferences(r, {{states, 7}, {systems, 0}});
+    Markup()->PutEntity(&r, 1);
+  }
+  int opened = 0, startSystem = -1, startUnit = -1, fileUnit = -1;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* dlg = dynamic_cast<CVertexDimensionDlg*>(w);
+    if (!dlg) return IDCANCEL;
+    ++opened;
+    startSystem = dlg->m_nCoordSysId, startUnit = dlg->m_nDisplayUnit, fileUnit = dlg->m_nFileUnit;
+    auto* combo = static_cast<CComboBox*>(w->GetDlgItem(6050));
+    for (int i = 0; i < combo->GetCount(); ++i)
+      if ((int)combo->GetItemData(i) == shifted->m_nID) combo->SetCurSel(i);
+    w->SendMessage(WM_COMMAND, MAKEWPARAM(6050, CBN_SELCHANGE), (LPARAM)combo->GetSafeHwnd());
+    static_cast<CButton*>(w->GetDlgItem(1021))->SetCheck(BST_CHECKED);
+    w->SendMessage(WM_COMMAND, IDOK, 0);
+    return IDCANCEL;
+  });
+  ASSERT_TRUE(Markup()->SendMsg(MRK_CTLM_EDITENTITY, 0, id));
+  AfxSetModalResponder(nullptr);
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(startSystem, 0) << "the system the leader refers to";
+  EXPECT_EQ(startUnit, units);
+  EXPECT_EQ(fileUnit, units);
+  std::vector<char> data = LastData();
+  ASSERT_GT(data.size(), 1096u);
+  EXPECT_STREQ(data.data() + 64, "(2.500, 4.000, 2.000)");
+  EXPECT_EQ(At<int32_t>(data, 1092), 1) << "the unit is appended";
+  EXPECT_EQ(At<int16_t>(data, 1088), units);
+  EXPECT_EQ(ReadEntityReference(Markup(), id, systems), shifted->m_nID);
+  EXPECT_EQ(ReadEntityReference(Markup(), id, states), 7) << "the saved view stays";
+  MRK_CtlEntity r{};
+  r.nId = id;
+  ASSERT_TRUE(Markup()->GetEntity(&r));
+  EXPECT_STREQ(r.font.lf.lfFaceName, "Courier New");
+  EXPECT_EQ(r.font.dValues[1], 14.0) << "the font as the markup keeps a Windows font";
+  Markup()->PutEntity(&r, 0);
 }
 
 TEST_F(MarkupMeasureTest, MeasurementCommandsFollowTheKindOfDocumentAndTheLock) {
