@@ -35,6 +35,15 @@
 #define CF_BOTH (CF_SCREENFONTS | CF_PRINTERFONTS)
 #define CF_EFFECTS 0x00000100
 #define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_LIMITSIZE 0x00002000
+#define CF_FORCEFONTEXIST 0x00010000
+
+// Font types a font dialog reports (CHOOSEFONT::nFontType).
+#define BOLD_FONTTYPE 0x0100
+#define ITALIC_FONTTYPE 0x0200
+#define REGULAR_FONTTYPE 0x0400
+#define SCREEN_FONTTYPE 0x2000
+#define PRINTER_FONTTYPE 0x4000
 
 
 #define FR_DOWN 0x00000001
@@ -102,6 +111,26 @@ typedef struct tagCHOOSECOLORA {
   void* lpfnHook;
   LPCSTR lpTemplateName;
 } CHOOSECOLOR, *LPCHOOSECOLOR;
+
+typedef struct tagCHOOSEFONTA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;              // the printer whose fonts are offered (CF_PRINTERFONTS)
+  LPLOGFONTA lpLogFont;  // initial font (CF_INITTOLOGFONTSTRUCT) and result
+  INT iPointSize;        // tenths of a point
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  void* lpfnHook;
+  LPCSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPSTR lpszStyle;
+  WORD nFontType;
+  WORD wReserved;
+  INT nSizeMin;
+  INT nSizeMax;
+} CHOOSEFONTA, *LPCHOOSEFONTA;
+typedef CHOOSEFONTA CHOOSEFONT;
 
 
 typedef struct tagFINDREPLACEA {

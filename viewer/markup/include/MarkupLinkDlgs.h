@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <viewcore/panfontdlg.h>
 
 #include <string>
 #include <vector>
@@ -156,4 +157,6 @@ class CNotePrintOptions : public CDialog {
  private:
   CString m_strIni;
   CPrintDialog* m_pPrintDialog;
+  // Screen fonts with effects; the Font button adds the printer's.
+  CPanFontDialog m_fontDialog;
 };

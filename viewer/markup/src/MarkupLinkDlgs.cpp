@@ -445,7 +445,10 @@ ON_BN_CLICKED(IDC_NOTEPRINT_FONT, &CNotePrintOptions::OnFont)
 END_MESSAGE_MAP()
 
 CNotePrintOptions::CNotePrintOptions(LPCSTR iniPath, CPrintDialog* printDialog, CWnd* parent)
-    : CDialog(Registered(IDD_NOTE_PRINT_OPTIONS), parent), m_strIni(iniPath), m_pPrintDialog(printDialog) {}
+    : CDialog(Registered(IDD_NOTE_PRINT_OPTIONS), parent),
+      m_strIni(iniPath),
+      m_pPrintDialog(printDialog),
+      m_fontDialog(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, this) {}
 
 void CNotePrintOptions::ReadSettings() {
   const char* ini = m_strIni;
@@ -540,14 +543,11 @@ void CNotePrintOptions::OnPrinter() {
 }
 
 void CNotePrintOptions::OnFont() {
-  HDC printer = m_pPrintDialog ? m_pPrintDialog->m_pd.hDC : nullptr;
-  CFontDialog dlg(&m_font, CF_EFFECTS | CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT, printer, this);
-  if (dlg.DoModal() != IDOK) return;
-  std::snprintf(m_font.lfFaceName, sizeof m_font.lfFaceName, "%s", (LPCSTR)dlg.GetFaceName());
-  m_font.lfWeight = dlg.GetWeight();
-  m_font.lfItalic = BYTE(dlg.IsItalic() ? 1 : 0);
-  m_font.lfUnderline = BYTE(dlg.IsUnderline() ? 1 : 0);
-  m_font.lfStrikeOut = BYTE(dlg.IsStrikeOut() ? 1 : 0);
+  // The note font is the dialog's starting font and receives its answer.
+  m_fontDialog.m_cf.hDC = m_pPrintDialog ? m_pPrintDialog->m_pd.hDC : nullptr;
+  m_fontDialog.m_cf.lpLogFont = &m_font;
+  m_fontDialog.m_cf.Flags |= CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT;
+  m_fontDialog.DoModal();
 }
 
 void CNotePrintOptions::OnOK() {

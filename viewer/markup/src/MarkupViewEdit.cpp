@@ -16,6 +16,7 @@
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
 #include <afxdlgs.h>
+#include <viewcore/panfontdlg.h>
 #include <nyxtree.h>
 #include <uilang.h>
 #include <win32/clipboard.h>
@@ -451,35 +452,27 @@ void CMarkupView::OnFontDialog() {
   CNyxMarkupControl* markup = GetNyxMarkupControl();
   MRK_CtlFont current{};
   markup->GetSelectionFont(current);
+  // The dialog takes the size as a screen height.
   LOGFONTA start = current.lf;
   HDC screen = ::GetDC(nullptr);
   int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ::ReleaseDC(nullptr, screen);
   start.lfHeight = current.lf.lfHeight * 20 * dpi / 1440;
-  CFontDialog dlg(&start, CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, nullptr, this);
-  dlg.m_strFaceName = start.lfFaceName;
-  dlg.m_nPointSize = current.lf.lfHeight * 10;
-  dlg.m_nWeight = start.lfWeight;
-  dlg.m_bItalic = start.lfItalic != 0;
-  dlg.m_bUnderline = start.lfUnderline != 0;
+  CPanFontDialog dlg(&start, CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, nullptr, this);
+  dlg.m_cf.nFontType = SCREEN_FONTTYPE;
   if (dlg.DoModal() != IDOK) return;
   const int size = dlg.GetSize() / 10;
   CString face = dlg.GetFaceName();
   ApplyToSelection(9, reinterpret_cast<LPARAM>((LPCSTR)face));
   ApplyFontSize(size);
   ApplyToSelection(11, dlg.GetWeight() == 700 ? 1 : 0);
-  ApplyToSelection(12, dlg.IsItalic() ? 1 : 0);
-  ApplyToSelection(13, dlg.IsUnderline() ? 1 : 0);
+  ApplyToSelection(12, dlg.m_lf.lfItalic == 255 ? 1 : 0);
+  ApplyToSelection(13, dlg.m_lf.lfUnderline == 1 ? 1 : 0);
+  // The default font is the dialog's, its height the size in points.
   MRK_CtlFont font{};
-  markup->SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_FONT, reinterpret_cast<LPARAM>(&font));
-  std::memset(font.lf.lfFaceName, 0, sizeof font.lf.lfFaceName);
-  std::strncpy(font.lf.lfFaceName, face, sizeof font.lf.lfFaceName - 1);
+  font.lf = dlg.m_lf;
   font.lf.lfHeight = size;
-  font.lf.lfWidth = 0;
-  font.lf.lfWeight = dlg.GetWeight() == 700 ? 700 : 400;
-  font.lf.lfItalic = dlg.IsItalic() ? 255 : 0;
-  font.lf.lfUnderline = dlg.IsUnderline() ? 1 : 0;
-  font.dValues[0] = 0;
+  font.dValues[0] = dlg.m_lf.lfWidth;
   font.dValues[1] = size;
   m_drawingFont = font;
   markup->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_FONT, reinterpret_cast<LPARAM>(&font));

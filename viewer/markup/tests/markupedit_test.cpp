@@ -12,6 +12,7 @@
 #include <MrkUserData.h>
 #include <afxdlgs.h>
 #include <gdi/gdiextra.h>
+#include <viewcore/panfontdlg.h>
 
 #include <iterator>
 #include <notelib.h>
@@ -627,16 +628,31 @@ TEST_F(MarkupEditTest, TheFontDialogSetsFaceSizeAndStylesAndShowsTheFontInTheCom
   int32_t text = Add(MRK_KIND_TEXT, {{10, 10, 0}});
   Select({text});
   bool opened = false;
-  Answer<CFontDialog>([&](CFontDialog* d) {
+  // The dialog starts from the selection's font, its size in points.
+  {
+    MRK_CtlEntity r{};
+    r.nId = text;
+    ASSERT_TRUE(Markup()->GetEntity(&r));
+    std::strcpy(r.font.lf.lfFaceName, "DejaVu Sans");
+    r.font.lf.lfHeight = 18;
+    Markup()->PutEntity(&r, 1);
+  }
+  CString startFace, startSize;
+  Answer<CPanFontDialog>([&](CPanFontDialog* d) {
     opened = true;
-    d->m_strFaceName = "Times New Roman";
-    d->m_nPointSize = 240;
-    d->m_nWeight = 700;
-    d->m_bUnderline = TRUE;
-    return (INT_PTR)IDOK;
+    d->GetDlgItem(IDC_PANFONT_FACE)->GetWindowText(startFace);
+    d->GetDlgItem(IDC_PANFONT_SIZE)->GetWindowText(startSize);
+    EXPECT_EQ(d->m_cf.nFontType, SCREEN_FONTTYPE);
+    d->GetDlgItem(IDC_PANFONT_FACE)->SetWindowText("Times New Roman");
+    d->GetDlgItem(IDC_PANFONT_SIZE)->SetWindowText("24");
+    Combo(d, IDC_PANFONT_STYLE)->SetCurSel(2);  // bold
+    static_cast<CButton*>(d->GetDlgItem(IDC_PANFONT_UNDERLINE))->SetCheck(BST_CHECKED);
+    return PressOK(d);
   });
   Command(41313);
   ASSERT_TRUE(opened);
+  EXPECT_STREQ(startFace, "DejaVu Sans");
+  EXPECT_STREQ(startSize, "18");
   MRK_CtlEntity e = Read(text);
   EXPECT_STREQ(e.font.lf.lfFaceName, "Times New Roman");
   EXPECT_EQ(e.font.lf.lfHeight, 24);

@@ -4,6 +4,7 @@
 #include <MarkupLinkDlgs.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
+#include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
 #include <win32/systest.h>
 
@@ -170,6 +171,51 @@ TEST_F(LinkDlgTest, NoteMarginsTurnToMillimetresAndTheFaceFitsItsField) {
   ::GetPrivateProfileStringA("NyxPrintNotes", "Facename", "", face, sizeof face, ini.c_str());
   EXPECT_STREQ(units, "1");
   EXPECT_EQ(std::string(face), std::string(31, 'F'));
+}
+
+// The Font button's dialog lists the printer's fonts, starts from the note
+// font at the printer's resolution and writes the choice into it, size
+// included; OK keeps it in the settings file.
+TEST_F(LinkDlgTest, TheNoteFontIsChosenForThePrinterAndKept) {
+  std::ofstream(dir / "printers.ini") << "[Printers]\nDefault=Notes\nNames=Notes\n\n[Notes]\nFolder="
+                                      << dir.string() << "\nPaper=1\nResolution=300\nMargin=0\n";
+  GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+  CPrintDialog print(FALSE);
+  print.m_pd.hDC = ::CreateDC(nullptr, "Notes", nullptr, nullptr);
+  ASSERT_NE(print.m_pd.hDC, nullptr);
+  std::string ini = (dir / "notes.ini").string();
+  std::ofstream(ini) << "[NyxPrintNotes]\nLogFont=-50,0,0,0,400,0,0,0,0,0,0,0,0\nFacename=DejaVu Sans\n";
+  CNotePrintOptions dlg(ini.c_str(), &print, &parent);
+  CString startSize;
+  bool printerFonts = false;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* fonts = dynamic_cast<CPanFontDialog*>(w)) {
+      printerFonts = (fonts->m_cf.Flags & CF_PRINTERFONTS) && fonts->m_cf.hDC == print.m_pd.hDC;
+      startSize = Text(w, IDC_PANFONT_SIZE);
+      w->GetDlgItem(IDC_PANFONT_FACE)->SetWindowText("DejaVu Serif");
+      w->GetDlgItem(IDC_PANFONT_SIZE)->SetWindowText("14");
+      Click(w, IDC_PANFONT_UNDERLINE);
+      Click(w, IDOK);
+      return IDCANCEL;
+    }
+    if (w != &dlg) return IDCANCEL;
+    Click(w, IDC_NOTEPRINT_FONT);
+    Click(w, IDOK);
+    return IDCANCEL;
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ::DeleteDC(print.m_pd.hDC);
+  GdiSetPrinterSettingsFile(nullptr);
+  EXPECT_TRUE(printerFonts);
+  EXPECT_EQ(startSize, "12") << "50 printer pixels at 300 dpi";
+  EXPECT_STREQ(dlg.m_font.lfFaceName, "DejaVu Serif");
+  EXPECT_EQ(dlg.m_font.lfHeight, -58) << "14 points at 300 dpi";
+  EXPECT_EQ(dlg.m_font.lfUnderline, 1);
+  char logFont[256] = {}, face[64] = {};
+  ::GetPrivateProfileStringA("NyxPrintNotes", "LogFont", "", logFont, sizeof logFont, ini.c_str());
+  ::GetPrivateProfileStringA("NyxPrintNotes", "Facename", "", face, sizeof face, ini.c_str());
+  EXPECT_EQ(std::string(logFont).substr(0, 4), "-58,");
+  EXPECT_STREQ(face, "DejaVu Serif");
 }
 
 }  // namespace
