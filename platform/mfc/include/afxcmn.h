@@ -339,6 +339,9 @@ class AFX_EXT_CLASS CToolTipCtrl : public CWnd {
   void SetTipBkColor(COLORREF clr) { m_crBack = clr; }
   COLORREF GetTipTextColor() const { return m_crText; }
   COLORREF GetTipBkColor() const { return m_crBack; }
+  // Room around the tip's text: the tip grows by the margins.
+  void SetMargin(LPRECT lprc);
+  void GetMargin(LPRECT lprc) const;
   void Pop();
   BOOL m_bActive = TRUE;
 
@@ -515,7 +518,9 @@ class AFX_EXT_CLASS CRichEditCtrl : public CEdit {
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   long GetTextLength() const { return GetWindowTextLength(); }
-  void SetBackgroundColor(BOOL, COLORREF) {}
+  // The background: the system's window colour, or the colour given; the
+  // previous colour comes back.
+  COLORREF SetBackgroundColor(BOOL bSysColor, COLORREF cr);
   DWORD SetEventMask(DWORD dwEventMask) { DWORD old = m_dwEventMask; m_dwEventMask = dwEventMask; return old; }
   DWORD m_dwEventMask = 0;
 };

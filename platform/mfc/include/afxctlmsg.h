@@ -75,6 +75,9 @@
 #define ES_NUMBER 0x2000
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_GETRECT 0x00B2
+#define EM_SETRECT 0x00B3
+#define EM_SETRECTNP 0x00B4
 #define EM_SCROLLCARET 0x00B7
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
@@ -88,6 +91,7 @@
 #define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_SETREADONLY 0x00CF
 #define EM_GETLIMITTEXT 0x00D5
+#define EM_SETBKGNDCOLOR (WM_USER + 67)  // rich edit: w non-zero the system colour, else l
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300

@@ -432,6 +432,9 @@ class AFX_EXT_CLASS CEdit : public CWnd {
   void Paste() {}
   BOOL Undo() { return FALSE; }
   void SetPasswordChar(char ch);
+  // The formatting rectangle the text is laid out in (the client area until set).
+  void GetRect(LPRECT lpRect) const;
+  void SetRect(LPCRECT lpRect);
 };
 
 class AFX_EXT_CLASS CListBox : public CWnd {

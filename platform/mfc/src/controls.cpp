@@ -71,6 +71,8 @@ BOOL CEdit::GetModify() const { return (BOOL)SEND(EM_GETMODIFY, 0, 0); }
 void CEdit::SetModify(BOOL b) { SEND(EM_SETMODIFY, b, 0); }
 void CEdit::Clear() { SEND(WM_CLEAR, 0, 0); }
 void CEdit::SetPasswordChar(char c) { SEND(EM_SETPASSWORDCHAR, c, 0); }
+void CEdit::GetRect(LPRECT r) const { SEND(EM_GETRECT, 0, r); }
+void CEdit::SetRect(LPCRECT r) { SEND(EM_SETRECT, 0, r); }
 
 // List box, combo box --------------------------------------------------------------------
 
@@ -285,6 +287,7 @@ struct CToolTipCtrl::Impl {
   POINT at{0, 0};
   // Delays in milliseconds (TTDT_RESHOW, TTDT_AUTOPOP, TTDT_INITIAL).
   int delays[4] = {500, 100, 5000, 500};
+  RECT margin{0, 0, 0, 0};
   Tool* Find(HWND h, UINT_PTR id) {
     for (Tool& t : tools)
       if (t.hWnd == h && t.id == id) return &t;
@@ -342,7 +345,9 @@ void CToolTipCtrl::Update() {
   POINT p = m_pImpl->at;
   ::ClientToScreen(m_pImpl->relayed, &p);
   SetWindowText(tool->text);
-  SetWindowPos(nullptr, p.x + 12, p.y + 20, 8 * tool->text.GetLength() + 8, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT& m = m_pImpl->margin;
+  SetWindowPos(nullptr, p.x + 12, p.y + 20, 8 * tool->text.GetLength() + 8 + m.left + m.right, 20 + m.top + m.bottom,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(SW_SHOWNOACTIVATE);
 }
 void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
@@ -353,6 +358,12 @@ void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
   } else if (dwDuration <= TTDT_INITIAL) {
     m_pImpl->delays[dwDuration] = iTime;
   }
+}
+void CToolTipCtrl::SetMargin(LPRECT r) {
+  if (r) m_pImpl->margin = *r;
+}
+void CToolTipCtrl::GetMargin(LPRECT r) const {
+  if (r) *r = m_pImpl->margin;
 }
 int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const {
   return dwDuration <= TTDT_INITIAL ? m_pImpl->delays[dwDuration] : 0;
@@ -949,6 +960,9 @@ CImageList* CTreeCtrl::SetImageList(CImageList* p, int type) {
 }
 CImageList* CTreeCtrl::GetImageList(int type) const { return type == TVSIL_STATE ? m_pImpl->stateImages : m_pImpl->images; }
 
+COLORREF CRichEditCtrl::SetBackgroundColor(BOOL bSysColor, COLORREF cr) {
+  return (COLORREF)SEND(EM_SETBKGNDCOLOR, bSysColor, cr);
+}
 BOOL CRichEditCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) {
   return CreateControl(this, RICHEDIT_CLASS, "", s, r, p, id);
 }

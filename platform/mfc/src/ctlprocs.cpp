@@ -39,6 +39,13 @@ struct State {
   SIZE itemSize{0, 0};
   SIZE padding{6, 3};
   LPARAM imageList = 0;
+  // Edits: the font given, the formatting rectangle once set, and a rich
+  // edit's own background.
+  HFONT font = nullptr;
+  bool formatSet = false;
+  RECT format{0, 0, 0, 0};
+  bool ownBackground = false;
+  COLORREF background = 0;
 };
 
 State* Get(HWND h) { return reinterpret_cast<State*>(::GetWindowLongPtr(h, 0)); }
@@ -278,6 +285,19 @@ void PaintStatic(HWND h) {
   ::EndPaint(h, &ps);
 }
 
+// Where an edit lays out its text: the rectangle given, else the client
+// area less the margins (a plain edit keeps 2 pixels at each side, a rich
+// edit none).
+RECT FormatRect(HWND h, const State* s) {
+  if (s->formatSet) return s->format;
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  char cls[32] = {};
+  ::GetClassName(h, cls, sizeof cls);
+  if (strcasecmp(cls, RICHEDIT_CLASS) != 0) ::InflateRect(&rc, -2, 0);
+  return rc;
+}
+
 // The text as an edit shows it: password characters hide what is typed.
 std::string EditShownText(HWND h) {
   std::string t = Text(h);
@@ -292,9 +312,8 @@ void ScrollCaretIntoView(HWND h) {
   State* s = Get(h);
   const std::string t = EditShownText(h);
   const int caret = std::clamp(s->selEnd, 0, (int)t.size());
-  RECT rc;
-  ::GetClientRect(h, &rc);
-  const int room = std::max<int>(rc.right - rc.left - 4, 0);
+  const RECT rc = FormatRect(h, s);
+  const int room = std::max<int>(rc.right - rc.left, 0);
   HDC dc = ::GetDC(h);
   int first = std::min(s->firstChar, caret);
   {
@@ -319,15 +338,21 @@ void PaintEdit(HWND h) {
   RECT rc;
   ::GetClientRect(h, &rc);
   DWORD st = Style(h);
+  State* s = Get(h);
   bool grey = (st & ES_READONLY) || !::IsWindowEnabled(h);
-  ::FillRect(dc, &rc, ::GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+  if (s->ownBackground) {
+    HBRUSH back = ::CreateSolidBrush(s->background);
+    ::FillRect(dc, &rc, back);
+    ::DeleteObject(back);
+  } else {
+    ::FillRect(dc, &rc, ::GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+  }
   ControlFont font(h, dc);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
   std::string t = EditShownText(h);
-  RECT tr = rc;
-  ::InflateRect(&tr, -2, 0);
-  const int first = (st & ES_MULTILINE) ? 0 : std::min(Get(h)->firstChar, (int)t.size());
+  RECT tr = FormatRect(h, s);
+  const int first = (st & ES_MULTILINE) ? 0 : std::min(s->firstChar, (int)t.size());
   t.erase(0, first);
   UINT format = DT_NOPREFIX | ((st & ES_CENTER) && !first ? DT_CENTER : (st & ES_RIGHT) && !first ? DT_RIGHT : DT_LEFT);
   format |= (st & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
@@ -497,6 +522,27 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ::SetWindowLongPtr(h, GWL_STYLE, wp ? (Style(h) | ES_READONLY) : (Style(h) & ~ES_READONLY));
       return TRUE;
     case EM_SETPASSWORDCHAR: s->passwordChar = (char)wp; return 0;
+    case WM_SETFONT:
+      s->font = (HFONT)wp;
+      if (lp) ::InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return (LRESULT)s->font;
+    case EM_GETRECT:
+      if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(h, s);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      if (lp) s->format = *reinterpret_cast<const RECT*>(lp), s->formatSet = true;
+      else s->formatSet = false;
+      if (msg == EM_SETRECT) ::InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case EM_SETBKGNDCOLOR: {
+      COLORREF before = s->ownBackground ? s->background : ::GetSysColor(COLOR_WINDOW);
+      s->ownBackground = wp == 0;
+      s->background = (COLORREF)lp;
+      ::InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)before;
+    }
     case EM_GETLINECOUNT: return (LRESULT)Lines(Text(h)).size();
     case EM_LINELENGTH: {
       auto lines = Lines(Text(h));

@@ -70,6 +70,7 @@ class CNoteEntryInfo;
 class CMrkUserDataMngr;
 class CMrkUserDataSets;
 class CToolTipCtrl;
+class CMrkEntityTip;
 class CMrkAttachToDlg;
 class CSymbolsDialog;
 
@@ -175,13 +176,16 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // an entity is pointed at); setting it up also starts the text extraction
   // library, whose users this process never gives back.
   void CreateEntityTip();
-  CToolTipCtrl* GetEntityTip() const { return m_pEntityTip; }
+  CToolTipCtrl* GetEntityTip() const;
+  // The tip with its body and caption windows (none before the control).
+  CMrkEntityTip* GetEntityTipWindows() const { return m_pEntityTip; }
   void DestroyEntityTip();
   // The entity under the mouse (l its id or 0, w 1 over a link's active
   // spot): the cursor the control shows (0 keeps its own), the tip with the
   // entity's author, time and text, and the link text in the status bar.
   afx_msg LRESULT OnEntityHover(WPARAM w, LPARAM l);
-  void SetEntityTipText(const CString& body);
+  // The tip's body text, in a font of the entity's character set.
+  void SetEntityTipText(const CString& body, BYTE charSet);
   void ShowEntityTip(BOOL body, const CString& author, const CString& time, BOOL show);
   // The hyperlink history dialog, then back along the chosen entry; going
   // back leaves markup mode first (offering to save) unless the entry is a
@@ -722,8 +726,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   MrkFilterSettings m_filterSettings;
 
   CMrkUserDataSets* m_pUserDataSets = nullptr;
-  CToolTipCtrl* m_pEntityTip = nullptr;
-  CString m_strTipBody;
+  CMrkEntityTip* m_pEntityTip = nullptr;
   CMrkAttachToDlg* m_pAttachTo = nullptr;
   // The symbols sheet (modeless), made on the symbols command.
   CSymbolsDialog* m_pSymbols = nullptr;

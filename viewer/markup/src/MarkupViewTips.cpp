@@ -1,7 +1,8 @@
-// The markup view's hover tip: the tooltip made on the markup-control window
+// The markup view's hover tip: the tip made on the markup-control window
 // and the start of the text extraction library that goes with it; the
 // cursor, tip and status text of the entity under the mouse.
 #include <MarkupEntityInfo.h>
+#include <MarkupEntityTip.h>
 #include <MarkupView.h>
 
 #include <afxcmn.h>
@@ -21,33 +22,18 @@ using namespace markup_detail;
 void CMarkupView::CreateEntityTip() {
   CMarkupControl* markup = GetMarkupControl();
   HWND window = markup ? markup->GetHwnd() : nullptr;
-  // A tip made for the control of an earlier markup mode (its window gone,
-  // or its tool on a window that is no more) is made anew for this one.
-  if (m_pEntityTip && window) {
-    CString tool;
-    if (::IsWindow(m_pEntityTip->GetSafeHwnd())) m_pEntityTip->GetText(tool, CWnd::FromHandle(window), 0);
-    if (tool.IsEmpty()) DestroyEntityTip();
-  }
-  if (!m_pEntityTip && window) {
-    auto* tip = new CToolTipCtrl;
-    CWnd* owner = CWnd::FromHandle(window);
-    if (tip->Create(owner)) {
-      CRect area(0, 0, 100, 100);
-      tip->AddTool(owner, "dummy", &area, 0);
-      tip->Activate(FALSE);
-      m_pEntityTip = tip;
-    } else {
-      delete tip;
-    }
+  if (window) {
+    if (!m_pEntityTip) m_pEntityTip = new CMrkEntityTip;
+    m_pEntityTip->Create(window);
   }
   // Loads the import drivers once per process; each use is given back when
   // the view goes.
   if (InitTxtExtract()) ++m_nTxtExtractUses;
 }
 
+CToolTipCtrl* CMarkupView::GetEntityTip() const { return m_pEntityTip ? m_pEntityTip->GetToolTip() : nullptr; }
+
 void CMarkupView::DestroyEntityTip() {
-  if (!m_pEntityTip) return;
-  if (m_pEntityTip->GetSafeHwnd()) m_pEntityTip->DestroyWindow();
   delete m_pEntityTip;
   m_pEntityTip = nullptr;
 }
@@ -100,10 +86,12 @@ LRESULT CMarkupView::OnEntityHover(WPARAM w, LPARAM l) {
   CString author, time, linkText, body;
   int32_t linkId = 0;
   bool link = false, haveBody = false;
+  BYTE charSet = DEFAULT_CHARSET;
   if (id && markup && markup->HasWindow()) {
     EntityRead e(markup, id);
     if (e.ok) {
       author = CString(std::string(e.rec.szAuthor, strnlen(e.rec.szAuthor, sizeof e.rec.szAuthor)).c_str());
+      charSet = e.rec.font.lf.lfCharSet;
       time = FormatEntityTime(e.rec.tModified);
       auto linkBody = [&](const MRK_CtlEntity& r) {
         CString tip = r.link.pszTip ? r.link.pszTip : "";
@@ -153,7 +141,7 @@ LRESULT CMarkupView::OnEntityHover(WPARAM w, LPARAM l) {
     return 0;
   } else if (id) {
     if (link) cursor = w ? LoadViewCursor(kCursorLinkSpot) : LoadViewCursor(kCursorLink);
-    SetEntityTipText(haveBody ? body : CString());
+    SetEntityTipText(haveBody ? body : CString(), charSet);
     ShowEntityTip(haveBody, author, time, TRUE);
   } else {
     if (!markup || !markup->HasWindow() || markup->SendMsg(MRK_CTLM_GETMODE, 0, 0) != MRK_MODE_CREATE)
@@ -169,26 +157,10 @@ LRESULT CMarkupView::OnEntityHover(WPARAM w, LPARAM l) {
   return (LRESULT)cursor;
 }
 
-void CMarkupView::SetEntityTipText(const CString& body) { m_strTipBody = body; }
+void CMarkupView::SetEntityTipText(const CString& body, BYTE charSet) {
+  if (m_pEntityTip) m_pEntityTip->SetBodyText(body, charSet);
+}
 
 void CMarkupView::ShowEntityTip(BOOL body, const CString& author, const CString& time, BOOL show) {
-  if (!m_pEntityTip || !m_pEntityTip->GetSafeHwnd()) return;
-  if (!show) {
-    m_pEntityTip->Pop();
-    return;
-  }
-  CString caption = CTranslationUtils::sTranslate("IDS_AUTHOR", "Author") + ": " + author + "\r\n" +
-                    CTranslationUtils::sTranslate("DATE", "Date") + ": " + time;
-  // The body above the two caption lines.
-  CString text = body && !m_strTipBody.IsEmpty() ? m_strTipBody + "\r\n" + caption : caption;
-  CMarkupControl* markup = GetMarkupControl();
-  CWnd* owner = markup ? CWnd::FromHandle(markup->GetHwnd()) : nullptr;
-  if (!owner) return;
-  m_pEntityTip->Activate(TRUE);
-  m_pEntityTip->UpdateTipText(text, owner, 0);
-  MSG move{};
-  move.hwnd = owner->GetSafeHwnd();
-  move.message = WM_MOUSEMOVE;
-  move.time = ::GetTickCount();
-  m_pEntityTip->RelayEvent(&move);
+  if (m_pEntityTip) m_pEntityTip->Show(body, author, time, show);
 }

@@ -4,6 +4,8 @@
 // text); the hyperlink history and the way back; the note list.
 #include "markupviewfixture.h"
 
+#include <MarkupEntityTip.h>
+
 #include <MarkupAttachToDlg.h>
 #include <MarkupFileDlgs.h>
 #include <MarkupLinkDlgs.h>
@@ -277,6 +279,13 @@ TEST_F(MarkupModeCmdsTest, TheEntityUnderTheMouseSetsCursorTipAndStatusText) {
   ASSERT_TRUE(main.CreateEx(0, AFX_WND_CLASS, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
   app.m_pMainWnd = &main;
   int32_t box = Add(MRK_KIND_BOX, {{10, 10, 0}, {30, 30, 0}});
+  {
+    MRK_CtlEntity r{};
+    r.nId = box;
+    ASSERT_TRUE(Markup()->GetEntity(&r));
+    r.font.lf.lfCharSet = 128;  // its texts are Shift-JIS
+    Markup()->PutEntity(&r, 1);
+  }
   int32_t link = AddLink(box, "to the plan");
   int32_t text = Add(MRK_KIND_TEXT, {{50, 50, 0}});
   int32_t other = Add(MRK_KIND_BOX, {{60, 10, 0}, {70, 20, 0}});
@@ -287,12 +296,22 @@ TEST_F(MarkupModeCmdsTest, TheEntityUnderTheMouseSetsCursorTipAndStatusText) {
   auto hover = [&](int32_t id, WPARAM spot = 0) {
     return (HCURSOR)::SendMessageA(view->GetSafeHwnd(), MRK_CTLN_ATTACHMENT, spot, (LPARAM)id);
   };
+  // What the tip shows: the body above the caption; its tool text is a
+  // blank that only sizes it.
+  CMrkEntityTip* parts = view->GetEntityTipWindows();
+  ASSERT_TRUE(parts && view->GetEntityTip());
   auto tip = [&] {
-    CString t;
-    view->GetEntityTip()->GetText(t, CWnd::FromHandle(window), 0);
-    return t;
+    CString tool, body, caption;
+    view->GetEntityTip()->GetText(tool, CWnd::FromHandle(window), 0);
+    EXPECT_EQ(tool, " ");
+    if (parts->GetBody() && parts->GetBody()->IsWindowVisible()) parts->GetBody()->GetWindowText(body);
+    if (parts->GetCaption()) parts->GetCaption()->GetWindowText(caption);
+    return body.IsEmpty() ? caption : body + "\r\n" + caption;
   };
-  ASSERT_TRUE(view->GetEntityTip());
+  // Slow to come up and to come back.
+  CToolTipCtrl plain;
+  EXPECT_EQ(view->GetEntityTip()->GetDelayTime(TTDT_INITIAL), 10 * plain.GetDelayTime(TTDT_INITIAL));
+  EXPECT_EQ(view->GetEntityTip()->GetDelayTime(TTDT_RESHOW), 100 * plain.GetDelayTime(TTDT_RESHOW));
 
   EXPECT_EQ(hover(box), CNyxView::LoadViewCursor(534)) << "an entity with a link counts as the link";
   EXPECT_EQ(hover(box, 1), CNyxView::LoadViewCursor(554)) << "over the link's active spot";
@@ -301,6 +320,29 @@ TEST_F(MarkupModeCmdsTest, TheEntityUnderTheMouseSetsCursorTipAndStatusText) {
   ASSERT_GE(main.sent.size(), 2u);
   EXPECT_EQ(main.sent[0], (std::pair<UINT, std::string>{1801, ""}));
   EXPECT_EQ(main.sent[1], (std::pair<UINT, std::string>{1800, "to the plan"}));
+
+  // The body: a rich edit in the tip's colour above the caption, its text
+  // starting where the caption's does; the tip grows by both.
+  CRichEditCtrl* body = parts->GetBody();
+  ASSERT_TRUE(body && parts->GetCaption());
+  EXPECT_EQ(body->GetParent(), view->GetEntityTip());
+  EXPECT_EQ(body->GetDlgCtrlID(), 1);
+  EXPECT_EQ(parts->GetCaption()->GetDlgCtrlID(), 2);
+  EXPECT_EQ(body->GetStyle() & 0x804, 0x804u) << "multi-line, read-only";
+  EXPECT_EQ(view->GetEntityTip()->GetTipTextColor(), view->GetEntityTip()->GetTipBkColor());
+  CRect margin, bodyBox, captionBox, bodyFormat, captionFormat;
+  view->GetEntityTip()->GetMargin(&margin);
+  body->GetWindowRect(&bodyBox);
+  parts->GetCaption()->GetWindowRect(&captionBox);
+  EXPECT_GT(margin.right, 0);
+  EXPECT_EQ(margin.bottom, bodyBox.Height() + (bodyBox.Height() - 1) / 4);
+  EXPECT_EQ(captionBox.top, bodyBox.bottom);
+  body->GetRect(&bodyFormat);
+  parts->GetCaption()->GetRect(&captionFormat);
+  EXPECT_EQ(bodyFormat.left, captionFormat.left);
+  LOGFONTA bodyFont{};
+  ::GetObject((HFONT)body->SendMessage(WM_GETFONT), sizeof bodyFont, &bodyFont);
+  EXPECT_EQ(bodyFont.lfCharSet, 128) << "the font of the entity's character set";
 
   hover(attached);
   EXPECT_EQ(tip().Find("Attachment from:target"), 0) << (LPCSTR)tip();
@@ -311,6 +353,8 @@ TEST_F(MarkupModeCmdsTest, TheEntityUnderTheMouseSetsCursorTipAndStatusText) {
   main.sent.clear();
   hover(other);
   EXPECT_EQ(main.sent.size(), 1u) << "no link again: the empty text is not sent twice";
+  EXPECT_FALSE(body->IsWindowVisible()) << "nothing to say: author and date alone";
+  EXPECT_EQ(tip().Find("Author: "), 0);
 
   EXPECT_EQ(hover(0), view->GetModeCursor()) << "over nothing: the view's cursor";
 
