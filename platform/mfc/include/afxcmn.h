@@ -527,3 +527,5 @@ class AFX_EXT_CLASS CRichEditCtrl : public CEdit {
 
 AFX_EXT_API BOOL AfxInitRichEdit2();
 AFX_EXT_API void InitCommonControls();
+
+#include "afxdtctl.h"

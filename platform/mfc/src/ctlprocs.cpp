@@ -1233,4 +1233,5 @@ void AfxRegisterControlClasses() {
   Register(TOOLTIPS_CLASS, StaticProc);
   Register(WC_LISTVIEW, StaticProc);
   Register(WC_TREEVIEW, StaticProc);
+  AfxRegisterDateTimeClasses();
 }

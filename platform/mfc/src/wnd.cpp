@@ -188,6 +188,8 @@ static CWnd* NewTemporary(HWND hWnd) {
       {PROGRESS_CLASS, [] { return (CWnd*)new CProgressCtrl; }},
       {UPDOWN_CLASS, [] { return (CWnd*)new CSpinButtonCtrl; }},
       {RICHEDIT_CLASS, [] { return (CWnd*)new CRichEditCtrl; }},
+      {DATETIMEPICK_CLASS, [] { return (CWnd*)new CDateTimeCtrl; }},
+      {MONTHCAL_CLASS, [] { return (CWnd*)new CMonthCalCtrl; }},
   };
   for (const Kind& k : kinds)
     if (strcasecmp(k.name, cls) == 0) return k.make();
