@@ -7,6 +7,8 @@
 #include <PackNGo.h>
 #include <afxcmn.h>
 #include <afxdlgs.h>
+#include <afxdtctl.h>
+#include <sftctl.h>
 #include <trapropsheet.h>
 
 #include <ctime>
@@ -64,9 +66,11 @@ class CPacknGoBasicDlg : public CPropertyPage {
   BOOL OnInitDialog() override;
 
   // The markup list's cells: column 0 include, 1 password, 2 name. A click
-  // on a cell and on a column header, as the list reports them.
+  // on a cell's check and on a column header.
   void OnMarkupCellClick(int row, int column);
   void OnMarkupHeaderClick(int column);
+  // The tree grid of the markups (over the placeholder 7366).
+  CSftCtl& GetMarkupGrid() { return m_markups; }
   int MarkupIncluded(int row) const;
   int MarkupHasPassword(int row) const;
   void OnSaveAs();
@@ -79,7 +83,9 @@ class CPacknGoBasicDlg : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  // The grid's clicks: a cell of the caret row under the cursor, a header.
+  afx_msg void OnMarkupGridClick();
+  afx_msg void OnMarkupGridHeaderClick();
   afx_msg void OnPasswordProtected();
   afx_msg void OnBrowse();
   afx_msg void OnOutputChange();
@@ -92,8 +98,12 @@ class CPacknGoBasicDlg : public CPropertyPage {
   void ShowMarkupRow(int row);
   CPacknGoCreatePSDlg* m_pSheet;
   CPackNGoManager* m_pManager;
-  CListCtrl m_resources, m_markups;
-  bool m_bAllIncluded = true;  // the include header's picture
+  void ShowIncludeHeader();
+  CListCtrl m_resources;
+  CSftCtl m_markups;
+  // The include column's header pictures: every markup included (1575), none (1576).
+  CBitmap m_allIncluded, m_noneIncluded;
+  bool m_bAllIncluded = true;  // the include header shows 1575
   std::vector<int> m_markupPassword;  // the password check of each row
 };
 
@@ -105,9 +115,10 @@ class CPacknGoAdvDlg : public CPropertyPage {
   // False (with a message) when the expiry lies before today.
   bool ApplyToRequest(CPackNGoRequest& request);
   BOOL OnInitDialog() override;
-  // The picker's time (the edit 7379 shows it as "YYYY-MM-DD HH:MM").
+  // The expiry picker's time.
   void SetExpiryTime(time_t t);
   time_t GetExpiryTime();
+  CDateTimeCtrl& GetExpiryPicker() { return m_picker; }
   CTiffOptionsDlg* GetTiffDialog() const { return m_pTiffDialog; }
 
   int m_nExpirySet = 0;
@@ -123,6 +134,7 @@ class CPacknGoAdvDlg : public CPropertyPage {
   CPacknGoCreatePSDlg* m_pSheet;
   CPackNGoManager* m_pManager;
   CTiffOptionsDlg* m_pTiffDialog = nullptr;
+  CDateTimeCtrl m_picker;
 };
 
 class CPacknGoCreatePSDlg : public CTranslatablePropSheet {

@@ -13,14 +13,19 @@
 #include <filesystem>
 #include <mutex>
 
+extern const unsigned char nyxprint_png_markupheader[];
+extern const size_t nyxprint_png_markupheader_size;
+
 namespace {
 
 constexpr const char* kSection = "SorvanoMobile";
 constexpr int kTicked = 1;
+// The include column's header pictures.
+constexpr UINT kAllIncludedBitmap = 1575, kNoneIncludedBitmap = 1576;
 
 enum {
   kBaseFile = 7362, kResources = 7365, kMarkups = 7366, kPasswordProtected = 7367, kSaveAs = 1001, kEmail = 1002,
-  kOutput = 7487, kBrowse = 7485, kMarkupPassword = 7482,
+  kOutput = 7487, kBrowse = 7485, kMarkupPassword = 7482, kMarkupGrid = 7498,
   kExpiry = 7372, kPicker = 7379, kNative = 7380, kMetafile = 7381, kNoRendition = 7376, kPdf = 7377, kTiff = 7378,
   kOptions = 1005,
   kSubFormat = 1326, kColorDepth = 1327, kWidth = 1012, kHeight = 1013,
@@ -30,6 +35,8 @@ enum {
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    AfxRegisterBitmap(kAllIncludedBitmap, nyxprint_png_markupheader, nyxprint_png_markupheader_size, 0, 16);
+    AfxRegisterBitmap(kNoneIncludedBitmap, nyxprint_png_markupheader, nyxprint_png_markupheader_size, 16, 16);
     CDialogTemplateDesc basic;
     basic.caption = "D_CAPTION_GENERAL";
     basic.cx = 420;
@@ -56,7 +63,7 @@ void RegisterTemplates() {
     advanced.items = {
         {"Button", "PUBLISHING", 7368, BS_GROUPBOX, 5, 5, 410, 70},
         {"Button", "SET_EXPIRY_DATE", kExpiry, BS_AUTOCHECKBOX | WS_TABSTOP, 15, 25, 180, 20},
-        {"Edit", "", kPicker, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 200, 25, 200, 22},
+        {DATETIMEPICK_CLASS, "", kPicker, WS_TABSTOP, 200, 25, 200, 22},
         {"Button", "HALVERN_METAFILE", 7369, BS_GROUPBOX, 5, 85, 410, 75},
         {"Button", "INCLUDE_NATIVEFILE", kNative, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 15, 105, 300, 20},
         {"Button", "INCLUDE_METAFILE", kMetafile, BS_AUTORADIOBUTTON, 15, 130, 300, 20},
@@ -247,6 +254,8 @@ BEGIN_MESSAGE_MAP(CPacknGoBasicDlg, CPropertyPage)
   ON_BN_CLICKED(kBrowse, &CPacknGoBasicDlg::OnBrowse)
   ON_EN_CHANGE(kOutput, &CPacknGoBasicDlg::OnOutputChange)
   ON_COMMAND(kMarkupPassword, &CPacknGoBasicDlg::OnMarkupPassword)
+  ON_CONTROL(SFTTREEN_CLICK, kMarkupGrid, &CPacknGoBasicDlg::OnMarkupGridClick)
+  ON_CONTROL(SFTTREEN_HEADERCLICK, kMarkupGrid, &CPacknGoBasicDlg::OnMarkupGridHeaderClick)
 END_MESSAGE_MAP()
 
 CPacknGoBasicDlg::CPacknGoBasicDlg(CPacknGoCreatePSDlg* sheet, CPackNGoManager* manager)
@@ -273,11 +282,23 @@ BOOL CPacknGoBasicDlg::OnInitDialog() {
   m_resources.InsertColumn(0, "", LVCFMT_CENTER, 26);
   m_resources.InsertColumn(1, CTranslationUtils::sTranslate("RESOURCE_TYPE"), LVCFMT_LEFT, 100);
   m_resources.InsertColumn(2, CTranslationUtils::sTranslate("RESOURCE_FILE"), LVCFMT_LEFT, 230);
-  m_markups.SubclassDlgItem(kMarkups, this);
-  m_markups.SetExtendedStyle(m_markups.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_markups.InsertColumn(0, "", LVCFMT_CENTER, 24);
-  m_markups.InsertColumn(1, CTranslationUtils::sTranslate("D_PASSWORD_CAPTION"), LVCFMT_LEFT, 80);
-  m_markups.InsertColumn(2, CTranslationUtils::sTranslate("NAME"), LVCFMT_LEFT, 250);
+  // The markups: a tree grid in place of the list, check pictures in the
+  // include and password columns, the include header showing a picture.
+  m_allIncluded.LoadBitmap(kAllIncludedBitmap);
+  m_noneIncluded.LoadBitmap(kNoneIncludedBitmap);
+  if (m_markups.SetWndDlgItem(this, kMarkups) &&
+      m_markups.CreateTree(kMarkupGrid, CSftCtl::SFTCTL_DEFAULT_WINDOW_STYLE | 0x300058)) {
+    m_markups.InitCheckBmp();
+    m_markups.SetBitmapAlgn(0);
+    const CString password = CTranslationUtils::sTranslate("D_PASSWORD_CAPTION"),
+                  name = CTranslationUtils::sTranslate("NAME");
+    LPCSTR titles[3] = {"", password, name};
+    const int widths[3] = {24, 80, 250};
+    m_markups.SetSftColumns(3, titles, widths);
+    m_markups.SetShowHeaderButtons(TRUE);
+    m_bAllIncluded = true;
+    ShowIncludeHeader();
+  }
   if (m_pManager) {
     m_resourceRows.clear();
     m_markupRows.clear();
@@ -294,10 +315,16 @@ BOOL CPacknGoBasicDlg::OnInitDialog() {
   }
   m_markupPassword.assign(m_markupRows.size(), 0);
   i = 0;
-  for (const CPNGMarkupRow& row : m_markupRows) {
-    m_markups.InsertItem(i, "");
-    m_markups.SetItemText(i, 2, row.file);
-    ShowMarkupRow(i++);
+  if (m_markups.GetSafeHwnd()) {
+    for (const CPNGMarkupRow& row : m_markupRows) {
+      LPCSTR texts[3] = {"", "", row.file};
+      m_markups.AddLine(texts, 3);
+      ShowMarkupRow(i++);
+    }
+    m_markups.RecalcHorizontalExtent();
+    m_markups.ShowWindow(SW_SHOW);
+    m_markups.SetGridStyle(2);
+    m_markups.SetSelectionStyle(0);
   }
   OnSaveAs();
   return TRUE;
@@ -313,8 +340,17 @@ CPNGMarkupRow* CPacknGoBasicDlg::MarkupRow(int row) {
 void CPacknGoBasicDlg::ShowMarkupRow(int row) {
   CPNGMarkupRow* r = MarkupRow(row);
   if (!r || !m_markups.GetSafeHwnd()) return;
-  m_markups.SetItemText(row, 0, r->include ? "x" : "");
-  m_markups.SetItemText(row, 1, m_markupPassword[row] ? "*" : "");
+  m_markups.SetCheck(row, 0, r->include ? TRUE : FALSE);
+  m_markups.SetCheck(row, 1, m_markupPassword[row] ? TRUE : FALSE);
+}
+
+void CPacknGoBasicDlg::ShowIncludeHeader() {
+  if (!m_markups.GetSafeHwnd()) return;
+  std::vector<tagColumnEx> columns((size_t)m_markups.GetColumns());
+  if (columns.empty()) return;
+  m_markups.GetColumns(columns.data());
+  columns[0].hHeaderBitmap = (HBITMAP)(m_bAllIncluded ? m_allIncluded : m_noneIncluded).GetSafeHandle();
+  m_markups.SetColumns((int)columns.size(), columns.data());
 }
 
 int CPacknGoBasicDlg::MarkupIncluded(int row) const {
@@ -364,25 +400,21 @@ void CPacknGoBasicDlg::OnMarkupPassword() {
   ShowMarkupRow(row);
 }
 
-// A click counts on a cell's first 12 pixels (where its check shows).
-BOOL CPacknGoBasicDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-  if (hdr && hdr->idFrom == (UINT_PTR)kMarkups && hdr->code == (UINT)NM_CLICK) {
-    auto* click = reinterpret_cast<NMITEMACTIVATE*>(lParam);
-    int left = 0;
-    for (int column = 0; column < 3; ++column) {
-      int width = m_markups.GetColumnWidth(column);
-      if (click->ptAction.x >= left && click->ptAction.x < left + width) {
-        if (click->ptAction.x - left < 12) OnMarkupCellClick(click->iItem, column);
-        break;
-      }
-      left += width;
-    }
-    *pResult = 0;
-    return TRUE;
-  }
-  return CPropertyPage::OnNotify(wParam, lParam, pResult);
+// A click counts on a cell's check: within its first 12 pixels and from 3
+// to 12 pixels below its top.
+void CPacknGoBasicDlg::OnMarkupGridClick() {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  m_markups.ScreenToClient(&cursor);
+  const int column = m_markups.CalcColumnFromPoint(cursor);
+  const int row = m_markups.GetCaretIndex();
+  CRect cell;
+  if (column < 0 || row < 0 || !m_markups.GetDisplayCellRect(row, column, FALSE, &cell)) return;
+  const int across = cursor.x - cell.left, down = cursor.y - cell.top;
+  if (across >= 0 && across < 12 && down >= 3 && down <= 12) OnMarkupCellClick(row, column);
 }
+
+void CPacknGoBasicDlg::OnMarkupGridHeaderClick() { OnMarkupHeaderClick(m_markups.GetHeaderButton()); }
 
 void CPacknGoBasicDlg::OnMarkupHeaderClick(int column) {
   if (column != 0) return;
@@ -392,6 +424,7 @@ void CPacknGoBasicDlg::OnMarkupHeaderClick(int column) {
     r.include = m_bAllIncluded ? 1 : 0;
     ShowMarkupRow(i++);
   }
+  ShowIncludeHeader();
 }
 
 void CPacknGoBasicDlg::OnPasswordProtected() {
@@ -507,28 +540,13 @@ CPacknGoAdvDlg::CPacknGoAdvDlg(CPacknGoCreatePSDlg* sheet, CPackNGoManager* mana
 CPacknGoAdvDlg::~CPacknGoAdvDlg() { delete m_pTiffDialog; }
 
 void CPacknGoAdvDlg::SetExpiryTime(time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
-  SetDlgItemText(kPicker, text);
+  if (m_picker.GetSafeHwnd()) m_picker.SetTime(t);
 }
 
 time_t CPacknGoAdvDlg::GetExpiryTime() {
-  CString text;
-  GetDlgItemText(kPicker, text);
-  std::tm tm{};
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-  int n = std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi);
-  if (n < 3) return 0;
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_isdst = -1;
-  time_t t = std::mktime(&tm);
-  return t < 0 ? 0 : std::min(t, LastExpiry());
+  time_t t = 0;
+  if (!m_picker.GetSafeHwnd() || m_picker.GetTime(t) != GDT_VALID) return 0;
+  return t;
 }
 
 BOOL CPacknGoAdvDlg::OnInitDialog() {
@@ -549,8 +567,12 @@ BOOL CPacknGoAdvDlg::OnInitDialog() {
   int days = ProfileInt("DefaultExpireAfter", -1);
   m_nExpirySet = days >= 0;
   CheckDlgButton(kExpiry, m_nExpirySet);
-  time_t now = std::time(nullptr);
+  // The picker offers a date and time from now to the end of 2100.
+  m_picker.SubclassDlgItem(kPicker, this);
+  m_picker.SetFormat("yyyy-MM-dd HH:mm");
+  const time_t now = std::time(nullptr), last = LastExpiry();
   SetExpiryTime(days < 0 ? now + 604800 : now + time_t(days) * 86400);
+  m_picker.SetRange(&now, &last);
   OnExpiry();
   if (m_pManager && m_pManager->GetViewControl()) {
     delete m_pTiffDialog;

@@ -132,24 +132,131 @@ TEST_F(PackSheetTest, PagesFillTheRequest) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PackSheetTest, PastExpiryAndAnAnsweredNoKeepTheSheetOpen) {
+TEST_F(PackSheetTest, AnAnsweredNoKeepsTheSheetOpen) {
   std::ofstream(dir / "out/old.nyxp") << "OLD";
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    messages.clear();
-    CPacknGoCreatePSDlg sheet("IDS_CREATEPNG_TITLE", nullptr, &manager);
-    answer = IDNO;
-    INT_PTR result = Run(sheet, [&](CPacknGoBasicDlg& basic, CPacknGoAdvDlg& adv) {
-      basic.SetDlgItemText(7487, (dir / (round == 0 ? "out/old.nyxp" : "out/new.nyxp")).c_str());
-      if (round == 1) {
-        adv.CheckDlgButton(7372, 1);
-        adv.SetExpiryTime(std::time(nullptr) - 2 * 86400);
+  CPacknGoCreatePSDlg sheet("IDS_CREATEPNG_TITLE", nullptr, &manager);
+  answer = IDNO;
+  INT_PTR result = Run(sheet, [&](CPacknGoBasicDlg& basic, CPacknGoAdvDlg&) {
+    basic.SetDlgItemText(7487, (dir / "out/old.nyxp").c_str());
+  });
+  EXPECT_EQ(result, IDCANCEL) << "the sheet stayed open after OK";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("exists"), std::string::npos) << messages[0];
+}
+
+// The expiry is a date-and-time picker from now to the end of 2100: a
+// remembered expiry of 3 days shows today plus 3 days at this time of day,
+// an earlier time is pulled to now, and today picked from its calendar is
+// remembered as 0 days.
+TEST_F(PackSheetTest, TheExpiryIsPickedFromNowOnAndRememberedInDays) {
+  CProfileUtils::WriteProfileInt("SorvanoMobile", "DefaultExpireAfter", 3);
+  CPacknGoCreatePSDlg sheet("IDS_CREATEPNG_TITLE", nullptr, &manager);
+  const time_t start = std::time(nullptr);
+  time_t shown = 0, early = 0;
+  DWORD limits = 0;
+  SYSTEMTIME low{}, high{};
+  bool enabled = false, disabledUnticked = false;
+  INT_PTR result = Run(sheet, [&](CPacknGoBasicDlg& basic, CPacknGoAdvDlg& adv) {
+    basic.SetDlgItemText(7487, (dir / "out/e.nyxp").c_str());
+    CDateTimeCtrl* picker = dynamic_cast<CDateTimeCtrl*>(adv.GetDlgItem(7379));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(adv.IsDlgButtonChecked(7372), 1u);
+    enabled = picker->IsWindowEnabled();
+    shown = adv.GetExpiryTime();
+    limits = picker->GetRange(&low, &high);
+    adv.SetExpiryTime(start - 2 * 86400);
+    early = adv.GetExpiryTime();
+    adv.CheckDlgButton(7372, 0);
+    adv.SendMessage(WM_COMMAND, MAKEWPARAM(7372, BN_CLICKED), 0);
+    disabledUnticked = !picker->IsWindowEnabled();
+    adv.CheckDlgButton(7372, 1);
+    adv.SendMessage(WM_COMMAND, MAKEWPARAM(7372, BN_CLICKED), 0);
+    // Today, from the drop-down calendar.
+    picker->SendMessage(WM_KEYDOWN, VK_F4, 0);
+    ASSERT_NE(picker->GetMonthCalCtrl(), nullptr);
+    picker->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(disabledUnticked);
+  EXPECT_NEAR(double(shown - start), 3 * 86400.0, 60);
+  EXPECT_EQ(limits, (DWORD)(GDTR_MIN | GDTR_MAX));
+  EXPECT_EQ(high.wYear, 2100);
+  EXPECT_EQ(high.wMonth, 12);
+  EXPECT_EQ(high.wDay, 31);
+  EXPECT_EQ(high.wHour, 0);
+  EXPECT_NEAR(double(early - start), 0, 60) << "no expiry before now";
+  ASSERT_TRUE(sheet.GetRequest().hasExpiry);
+  EXPECT_NEAR(double(sheet.GetRequest().expiryTime - start), 0, 60);
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("SorvanoMobile", "DefaultExpireAfter", -1), 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+// The markups' grid: a click toggles a check only on the check itself (the
+// cell's first 12 pixels, 3 to 12 below its top); the include header ticks
+// or unticks every markup and shows which.
+TEST_F(PackSheetTest, MarkupChecksToggleOnTheirPicturesAndTheHeaderTogglesAll) {
+  CPacknGoCreatePSDlg sheet("IDS_CREATEPNG_TITLE", nullptr, &manager);
+  // After each click: row 1's include, and the dark pixels of the include header's picture.
+  std::vector<std::pair<bool, int>> includes;
+  auto darkPixels = [](HBITMAP picture) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, picture);
+    BITMAP info{};
+    ::GetObject(picture, sizeof info, &info);
+    int dark = 0;
+    for (int y = 0; y < info.bmHeight; ++y)
+      for (int x = 0; x < info.bmWidth; ++x) {
+        COLORREF c = ::GetPixel(dc, x, y);
+        dark += GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60;
       }
-    });
-    EXPECT_EQ(result, IDCANCEL) << "the sheet stayed open after OK";
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(round == 0 ? "exists" : "past"), std::string::npos) << messages[0];
-  }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return dark;
+  };
+  Run(sheet, [&](CPacknGoBasicDlg& basic, CPacknGoAdvDlg&) {
+    basic.SetDlgItemText(7487, (dir / "out/m.nyxp").c_str());
+    CSftCtl& grid = basic.GetMarkupGrid();
+    ASSERT_TRUE(grid.GetSafeHwnd());
+    ASSERT_EQ(grid.GetCount(), 2);
+    auto header = [&] {
+      std::vector<tagColumnEx> columns((size_t)grid.GetColumns());
+      grid.GetColumns(columns.data());
+      return darkPixels(columns.at(0).hHeaderBitmap);
+    };
+    // A click at (dx, dy) from the top left of row 1's include cell.
+    auto click = [&](int dx, int dy) {
+      CRect cell;
+      ASSERT_TRUE(grid.GetDisplayCellRect(1, 0, FALSE, &cell));
+      POINT at{cell.left + dx, cell.top + dy};
+      POINT screen = at;
+      grid.ClientToScreen(&screen);
+      ::SetCursorPos(screen.x, screen.y);
+      grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+      grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+      includes.push_back({basic.MarkupIncluded(1) != 0, header()});
+    };
+    includes.push_back({basic.MarkupIncluded(1) != 0, header()});
+    click(5, 6);   // on the check: unticked
+    click(5, 1);   // above it: nothing
+    click(14, 6);  // right of it: nothing
+    click(11, 12);  // its last pixel: ticked again
+    EXPECT_TRUE(grid.GetCheck(1, 0));
+    // The header: everything out, the "none" picture; then everything in.
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 4));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(8, 4));
+    includes.push_back({basic.MarkupIncluded(1) != 0, header()});
+    EXPECT_FALSE(grid.GetCheck(0, 0));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 4));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(8, 4));
+    includes.push_back({basic.MarkupIncluded(1) != 0, header()});
+  });
+  ASSERT_EQ(includes.size(), 7u);
+  const bool expected[7] = {true, false, false, false, true, false, true};
+  for (size_t i = 0; i < includes.size(); ++i) EXPECT_EQ(includes[i].first, expected[i]) << i;
+  EXPECT_GT(includes[0].second, 3) << "all included: a ticked box";
+  EXPECT_EQ(includes[5].second, 0) << "none included: an empty box";
+  EXPECT_GT(includes[6].second, 3);
 }
 
 TEST_F(PackSheetTest, MailOnlyWhenSaveAsIsUnticked) {
