@@ -3,6 +3,8 @@
 // the real controls do.
 #include "pch.h"
 
+#include "afximpl.h"
+
 #include <afxcmn.h>
 #include <afxlistkeys.h>
 #include <strings.h>
@@ -369,15 +371,7 @@ void PaintCombo(HWND h) {
   rc.bottom = std::min<LONG>(rc.bottom, rc.top + 21);
   ::FillRect(dc, &rc, ::GetSysColorBrush(::IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_BTNFACE));
   ::Draw3dRect(dc, &rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-  int arrowWidth = std::min<int>(17, rc.right - rc.left);
-  RECT arrow{rc.right - arrowWidth, rc.top + 1, rc.right - 1, rc.bottom - 1};
-  ::FillRect(dc, &arrow, ::GetSysColorBrush(COLOR_BTNFACE));
-  ::Draw3dRect(dc, &arrow, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
-  int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
-  POINT tri[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
-  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
-  ::Polygon(dc, tri, 3);
-  ::SelectObject(dc, oldBrush);
+  const RECT arrow = AfxDrawDropButton(dc, rc);
   ControlFont font(h, dc);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
@@ -1204,7 +1198,11 @@ LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return R
 LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return RangeMessage(kProgress, h, msg, wp, lp); }
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return RangeMessage(kUpDown, h, msg, wp, lp); }
 
-void Register(LPCSTR name, WNDPROC proc) {
+void Register(LPCSTR name, WNDPROC proc) { AfxRegisterControlClass(name, proc); }
+
+}  // namespace
+
+void AfxRegisterControlClass(LPCSTR name, WNDPROC proc) {
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = proc;
@@ -1213,7 +1211,18 @@ void Register(LPCSTR name, WNDPROC proc) {
   AfxRegisterClass(&wc);
 }
 
-}  // namespace
+RECT AfxDrawDropButton(HDC dc, const RECT& rc) {
+  int arrowWidth = std::min<int>(17, rc.right - rc.left);
+  RECT arrow{rc.right - arrowWidth, rc.top + 1, rc.right - 1, rc.bottom - 1};
+  ::FillRect(dc, &arrow, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::Draw3dRect(dc, &arrow, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+  int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+  POINT tri[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+  ::Polygon(dc, tri, 3);
+  ::SelectObject(dc, oldBrush);
+  return arrow;
+}
 
 void AfxRegisterControlClasses() {
   static bool done = false;

@@ -4,6 +4,8 @@
 
 #include <afxdtctl.h>
 
+#include "afximpl.h"
+
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -478,14 +480,7 @@ void PaintPicker(HWND h, Picker* p) {
   const bool enabled = ::IsWindowEnabled(h);
   ::FillRect(dc, &rc, ::GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
   ::Draw3dRect(dc, &rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-  const int arrowWidth = std::min<int>(17, rc.right - rc.left);
-  RECT arrow{rc.right - arrowWidth, rc.top + 1, rc.right - 1, rc.bottom - 1};
-  ::FillRect(dc, &arrow, ::GetSysColorBrush(COLOR_BTNFACE));
-  const int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
-  POINT tri[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
-  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
-  ::Polygon(dc, tri, 3);
-  ::SelectObject(dc, oldBrush);
+  const RECT arrow = AfxDrawDropButton(dc, rc);
   HGDIOBJ oldFont = ::SelectObject(dc, ControlFont());
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(enabled && p->valid ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -601,20 +596,11 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   return ::DefWindowProc(h, msg, w, l);
 }
 
-void Register(LPCSTR name, WNDPROC proc) {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = sizeof(void*);
-  wc.lpszClassName = name;
-  AfxRegisterClass(&wc);
-}
-
 }  // namespace
 
 void AfxRegisterDateTimeClasses() {
-  Register(DATETIMEPICK_CLASS, PickerProc);
-  Register(MONTHCAL_CLASS, CalendarProc);
+  AfxRegisterControlClass(DATETIMEPICK_CLASS, PickerProc);
+  AfxRegisterControlClass(MONTHCAL_CLASS, CalendarProc);
 }
 
 void AfxTimeToSystemTime(time_t t, SYSTEMTIME& st) {

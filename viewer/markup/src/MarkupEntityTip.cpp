@@ -11,8 +11,6 @@ namespace {
 constexpr UINT kBodyId = 1, kCaptionId = 2;
 // Multi-line and read-only, shown (the parts are hidden until a tip shows them).
 constexpr DWORD kPartStyle = WS_CHILD | WS_VISIBLE | 0x804;
-// The tip's background when there is no tooltip to ask.
-constexpr COLORREF kTipBackground = 0xC4FFFF;
 
 }  // namespace
 
@@ -74,7 +72,7 @@ HFONT CMrkEntityTip::TipFont() const {
 
 void CMrkEntityTip::CreateParts() {
   if (!m_pTip || !m_pTip->GetSafeHwnd()) return;
-  const COLORREF background = m_pTip ? m_pTip->GetTipBkColor() : kTipBackground;
+  const COLORREF background = m_pTip->GetTipBkColor();
   const CRect area(0, 0, 100, 100);
   if (!m_pBody) {
     auto* body = new CRichEditCtrl;
