@@ -207,6 +207,47 @@ TEST_F(ViewFileTest, TextSearchDialogListsTheTextsAndHandsSearchesToTheView) {
   View()->m_pTextSearchDlg = nullptr;
 }
 
+// Whether the search opens the dialog is decided by the texts of every page:
+// a drawing whose only text is on a later page gets the dialog, one without
+// any text gets the message instead.
+TEST_F(ViewFileTest, TextSearchOpensOnTextOfAnyPageAndTellsWhenThereIsNone) {
+  std::vector<std::string> messages;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    messages.push_back(text ? text : "");
+    return IDOK;
+  });
+  struct Case {
+    const char* name;
+    bool laterText;
+  } cases[] = {{"mem:later-text", true}, {"mem:no-text", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    ctlbase::DocumentBuilder builder;
+    builder.Kind(2).AddPage(100, 100).AddPage(100, 100);
+    if (c.laterText) builder.AddText(1, 90, 5, "plum");
+    Show(c.name, builder.Build());
+    ASSERT_EQ(View()->GetOpenFileKind(), 2);
+    ASSERT_EQ(Control()->GetPage(), 1u) << "the page shown has no text";
+    View()->SendMessage(WM_COMMAND, ID_EDIT_SEARCH);
+    auto* dlg = dynamic_cast<CTextSearchDlg*>(View()->m_pTextSearchDlg);
+    if (c.laterText) {
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_TRUE(messages.empty());
+      auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_TEXTSEARCH_LIST));
+      ASSERT_EQ(list->GetCount(), 1);
+      EXPECT_NE(list->FindStringExact(-1, "\"plum\""), LB_ERR);
+      dlg->SendMessage(WM_COMMAND, IDCANCEL);
+      EXPECT_EQ(View()->m_pTextSearchDlg, nullptr);
+    } else {
+      EXPECT_EQ(dlg, nullptr);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "The document has no text.");
+    }
+  }
+  NyxTest_SetMessageBoxResponder(nullptr);
+}
+
 TEST_F(ViewFileTest, TableSearchAdvancesByRowUntilTheCaretMoves) {
   auto doc = ctlbase::DocumentBuilder()
                  .Kind(4)

@@ -278,8 +278,19 @@ TEST_F(MarkupMeasureTest, EditingACoordinateLeaderWritesTheVertexDialogsAnswers)
   shifted->m_strName = "Shifted";
   shifted->m_transform = CPanTransform::Translation(10, 0, 0);
   ASSERT_TRUE(systems->Add(shifted));
-  // The document's unit (DEFAULTFILEUNITS for an unknown one: the view's own test).
+  // A drawing of no known unit: its coordinates are in DEFAULTFILEUNITS
+  // (inches); the leader shows them in a unit of its own (millimetres).
+  {
+    const std::string odd = (dir / "docs" / "odd.json").string();
+    std::ofstream(odd) << R"({"units": 40, "pages": [{"width": 200, "height": 100, "entities": []}]})";
+    control.SetFile(odd.c_str());
+    view->RefreshFileInfo();
+    ::WritePrivateProfileStringA("Options", "DEFAULTFILEUNITS", "1", profile.c_str());
+  }
+  ASSERT_EQ(view->GetFileInfo().Insert.nUnits, 40);
   const int units = view->GetDocumentUnits();
+  ASSERT_EQ(units, 1);
+  const int16_t shownUnit = 2;
   const int kind = view->MapEntityCode(1040);
   ASSERT_GT(kind, 0);
   MRK_CtlEntity e{};
@@ -292,7 +303,7 @@ TEST_F(MarkupMeasureTest, EditingACoordinateLeaderWritesTheVertexDialogsAnswers)
     ASSERT_TRUE(Markup()->GetEntity(&r));
     ASSERT_GE(r.plugin.nSize, 1096);
     char* d = static_cast<char*>(r.plugin.pData);
-    int16_t state = 2, unit = (int16_t)units;
+    int16_t state = 2, unit = shownUnit;
     std::memcpy(d + 56, &state, sizeof state);
     const double anchor[3] = {12.5, 4, 2};
     std::memcpy(d + 8, anchor, sizeof anchor);
@@ -320,13 +331,14 @@ TEST_F(MarkupMeasureTest, EditingACoordinateLeaderWritesTheVertexDialogsAnswers)
   AfxSetModalResponder(nullptr);
   ASSERT_EQ(opened, 1);
   EXPECT_EQ(startSystem, 0) << "the system the leader refers to";
-  EXPECT_EQ(startUnit, units);
-  EXPECT_EQ(fileUnit, units);
+  EXPECT_EQ(startUnit, shownUnit) << "the leader's own unit";
+  EXPECT_EQ(fileUnit, units) << "the document's unit";
   std::vector<char> data = LastData();
   ASSERT_GT(data.size(), 1096u);
-  EXPECT_STREQ(data.data() + 64, "(2.500, 4.000, 2.000)");
+  // The anchor in the chosen system, turned from inches into millimetres.
+  EXPECT_STREQ(data.data() + 64, "(63.500, 101.600, 50.800)");
   EXPECT_EQ(At<int32_t>(data, 1092), 1) << "the unit is appended";
-  EXPECT_EQ(At<int16_t>(data, 1088), units);
+  EXPECT_EQ(At<int16_t>(data, 1088), shownUnit);
   EXPECT_EQ(ReadEntityReference(Markup(), id, systems), shifted->m_nID);
   EXPECT_EQ(ReadEntityReference(Markup(), id, states), 7) << "the saved view stays";
   MRK_CtlEntity r{};
