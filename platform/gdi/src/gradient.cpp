@@ -89,12 +89,7 @@ BOOL GdiGradientPolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int po
     else stop(1, c1);
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pat);
-    cairo_new_path(cr);
-    for (const Poly& q : fill) {
-      cairo_move_to(cr, q[0].first, q[0].second);
-      for (size_t i = 1; i < q.size(); ++i) cairo_line_to(cr, q[i].first, q[i].second);
-      cairo_close_path(cr);
-    }
+    vectorPolysPath(*dc, cr, fill);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
     cairo_pattern_destroy(pat);

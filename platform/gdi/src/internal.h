@@ -396,6 +396,19 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
 // box [l, r] x [t, b] (parametric clipping); false when none of it is.
 bool segmentInBox(double ax, double ay, double dx, double dy, double l, double t, double r, double b, double& u0,
                   double& u1);
+// Geometry far off the page is cut to a box around it before it reaches
+// cairo, whose fixed-point paths hold only a few million pixels.
+struct PageBox {
+  double l, t, r, b;
+  bool holds(const std::pair<double, double>& p) const {
+    return p.first >= l && p.first <= r && p.second >= t && p.second <= b;
+  }
+};
+// A closed polygon cut to the box, one side at a time; what lies inside
+// keeps its fill and winding.
+Poly boxPolygon(const PageBox& box, const Poly& p);
+// A new path of the closed polygons, cut to a box around the page.
+void vectorPolysPath(const DC& dc, cairo_t* cr, const std::vector<Poly>& polys);
 void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush);
 // Inverts the page under the polygons (which do not overlap).
 void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys);

@@ -377,33 +377,6 @@ static std::vector<Poly> glyphOutlines(const FontSpec& small, const std::vector<
   return out;
 }
 
-// A closed outline cut to a box (Sutherland and Hodgman): what lies inside
-// keeps its winding, so outlines of any size fill the box as they would.
-static Poly clipToBox(const Poly& p, double x0, double y0, double x1, double y1) {
-  Poly cur = p;
-  for (int side = 0; side < 4 && !cur.empty(); ++side) {
-    auto inside = [&](const std::pair<double, double>& q) {
-      return side == 0 ? q.first >= x0 : side == 1 ? q.first <= x1 : side == 2 ? q.second >= y0 : q.second <= y1;
-    };
-    auto cross = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
-      double edge = side == 0 ? x0 : side == 1 ? x1 : side == 2 ? y0 : y1;
-      double va = side < 2 ? a.first : a.second, vb = side < 2 ? b.first : b.second;
-      double t = (edge - va) / (vb - va);
-      return std::pair<double, double>{a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t};
-    };
-    Poly next;
-    for (size_t i = 0; i < cur.size(); ++i) {
-      const auto& a = cur[i];
-      const auto& b = cur[(i + 1) % cur.size()];
-      bool ia = inside(a), ib = inside(b);
-      if (ia) next.push_back(a);
-      if (ia != ib) next.push_back(cross(a, b));
-    }
-    cur = std::move(next);
-  }
-  return cur;
-}
-
 // Fills outlines given in device pixels (winding rule), cut to the target
 // (raster) or around the page (vector) first.
 static void fillOutlines(DC& dc, const std::vector<Poly>& polys, COLORREF color, bool aa) {
@@ -414,7 +387,7 @@ static void fillOutlines(DC& dc, const std::vector<Poly>& polys, COLORREF color,
     for (const Poly& p : polys) {
       Poly q;
       for (const auto& v : p) q.push_back({v.first + dc.origin.x, v.second + dc.origin.y});
-      q = clipToBox(q, -2, -2, t->width + 2, t->height + 2);
+      q = boxPolygon({-2.0, -2.0, t->width + 2.0, t->height + 2.0}, q);
       if (q.size() >= 3) cut.push_back(std::move(q));
     }
     double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
@@ -440,19 +413,11 @@ static void fillOutlines(DC& dc, const std::vector<Poly>& polys, COLORREF color,
     cairo_fill(cr);
     composeCoverage(dc, cr, surf, x0, y0, color);
   } else if (cairo_t* cr = dc.vectorContext()) {
-    double w = std::max(dc.caps.physWidth, dc.caps.width), h = std::max(dc.caps.physHeight, dc.caps.height);
     cairo_save(cr);
     vectorClip(dc, cr);
     cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
                           dc.s.textAlpha / 255.0);
-    cairo_new_path(cr);
-    for (const Poly& p : polys) {
-      Poly q = clipToBox(p, -w, -h, 2 * w, 2 * h);
-      if (q.size() < 3) continue;
-      cairo_move_to(cr, q[0].first, q[0].second);
-      for (size_t i = 1; i < q.size(); ++i) cairo_line_to(cr, q[i].first, q[i].second);
-      cairo_close_path(cr);
-    }
+    vectorPolysPath(dc, cr, polys);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
     cairo_restore(cr);

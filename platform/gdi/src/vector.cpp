@@ -17,12 +17,6 @@ namespace {
 // Geometry far off the page is cut to a box around it first: cairo keeps
 // paths in fixed point, which holds a few million pixels, and what lies
 // beyond the box is never seen.
-struct PageBox {
-  double l, t, r, b;
-  bool holds(const std::pair<double, double>& p) const {
-    return p.first >= l && p.first <= r && p.second >= t && p.second <= b;
-  }
-};
 
 PageBox pageBox(const DC& dc) {
   const double margin = 1 << 15, size = std::max(dc.caps.physWidth, dc.caps.physHeight);
@@ -46,8 +40,8 @@ bool boxRect(const PageBox& box, double x, double y, double w, double h, double 
   return true;
 }
 
-// A polygon cut to the box, one side at a time; its fill inside the box is
-// the same.
+}  // namespace
+
 Poly boxPolygon(const PageBox& box, const Poly& p) {
   Poly out = p;
   for (int side = 0; side < 4 && !out.empty(); ++side) {
@@ -79,6 +73,8 @@ Poly boxPolygon(const PageBox& box, const Poly& p) {
   }
   return out;
 }
+
+namespace {
 
 // Polygons cut to the box where they pass it.
 std::vector<Poly> boxPolygons(const PageBox& box, const std::vector<Poly>& polys) {
@@ -228,13 +224,17 @@ static void pathOf(cairo_t* cr, const std::vector<Poly>& polys, const std::vecto
   }
 }
 
+void vectorPolysPath(const DC& dc, cairo_t* cr, const std::vector<Poly>& polys) {
+  pathOf(cr, boxPolygons(pageBox(dc), polys), nullptr, 0);
+}
+
 void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush) {
   cairo_t* cr = dc.vectorContext();
   if (!cr) return;
   cairo_save(cr);
   vectorClip(dc, cr);
   if (setBrush(dc, cr, brush) && applyRop2(dc, cr)) {
-    pathOf(cr, boxPolygons(pageBox(dc), polys), nullptr, 0);
+    vectorPolysPath(dc, cr, polys);
     cairo_set_fill_rule(cr, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
   }
@@ -248,7 +248,7 @@ void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys) {
   vectorClip(dc, cr);
   setRgb(cr, 0xFFFFFF);
   cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  pathOf(cr, boxPolygons(pageBox(dc), polys), nullptr, 0);
+  vectorPolysPath(dc, cr, polys);
   cairo_fill(cr);
   cairo_restore(cr);
 }

@@ -25,10 +25,11 @@ class CMeasureUnitDlg : public CDialog {
   static double ConversionResolution(const PAN_CtlFileInfo& info);
   // "%.7lf" whatever the locale.
   static CString FormatValue(double value);
+  // An engine window's file information, zeros when it cannot tell.
+  static PAN_CtlFileInfo FileInfoOf(CDOLVControl* window);
 
  protected:
-  // The engine window's file information, zeros when it cannot tell.
-  PAN_CtlFileInfo FileInfo();
+  PAN_CtlFileInfo FileInfo() { return FileInfoOf(m_pWindow); }
   // value converted from one unit to another (squared for an area).
   double Converted(double value, WORD from, WORD to);
   CComboBox* UnitList() { return static_cast<CComboBox*>(GetDlgItem(kUnits)); }

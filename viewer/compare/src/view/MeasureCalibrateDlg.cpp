@@ -1,14 +1,13 @@
 // The calibration dialog of the compare view: the measured distance in the
 // unit remembered in [Calibrate] DistanceUnits, the true distance typed over
 // it, and the factor of the two.
-#include <DOLVException.h>
 #include <MeasureCalibrateDlg.h>
+#include <MeasureUnitDlgs.h>
 #include <afxrescode.h>
 #include <baseio.h>
 #include <uilang.h>
 #include <unitutils.h>
 
-#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -38,25 +37,6 @@ void RegisterTemplate() {
   AfxRegisterDialogTemplate(CViewMeasureCalibrateDlg::IDD, d);
 }
 
-// "%.7lf" whatever the locale.
-CString Seven(double value) {
-  char text[400];
-  auto r = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 7);
-  *r.ptr = 0;
-  return r.ec == std::errc() ? CString(text) : CString("0.0000000");
-}
-
-PAN_CtlFileInfo FileInfoOf(CDOLVControl* control) {
-  PAN_CtlFileInfo info{};
-  if (!control) return info;
-  try {
-    control->GetFile(info);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
-  return info;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CViewMeasureCalibrateDlg, CDialog)
@@ -74,16 +54,13 @@ void CViewMeasureCalibrateDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CViewMeasureCalibrateDlg::ConvertMeasured(WORD to) {
-  const PAN_CtlFileInfo info = FileInfoOf(m_pControl);
-  // The file's resolution, else 200 pixels an inch for a raster and 1000
-  // for any other file.
-  const double resolution = info.Insert.Resolution.x > 0 ? info.Insert.Resolution.x : info.nType == 1 ? 200.0 : 1000.0;
+  const double resolution = CMeasureUnitDlg::ConversionResolution(CMeasureUnitDlg::FileInfoOf(m_pControl));
   CUnitUtils::ConvertUnits(m_dMeasured, short(m_nCurrentUnit), short(to), FALSE, resolution);
   m_nCurrentUnit = to;
 }
 
 void CViewMeasureCalibrateDlg::ShowDistance() {
-  m_strDistance = Seven(m_dMeasured);
+  m_strDistance = CMeasureUnitDlg::FormatValue(m_dMeasured);
   if (CWnd* edit = GetDlgItem(kDistance)) edit->SetWindowText(m_strDistance);
 }
 
@@ -92,7 +69,7 @@ BOOL CViewMeasureCalibrateDlg::OnInitDialog() {
   CDialogTranslate::TranslateDlg(this, IDD);
   CWinApp* app = AfxGetApp();
   const int stored = app ? (int)app->GetProfileInt("Calibrate", "DistanceUnits", -1) : -1;
-  const int kind = FileInfoOf(m_pControl).nType;
+  const int kind = CMeasureUnitDlg::FileInfoOf(m_pControl).nType;
   // A stored unit that is none, or pixels for a drawing, gives way to the
   // measurement's own.
   const WORD chosen = stored < 0 || stored > 15 || (stored == 0 && kind == 2) ? m_nMeasuredUnit : WORD(stored);

@@ -62,11 +62,11 @@ CString CMeasureUnitDlg::FormatValue(double value) {
   return r.ec == std::errc() ? CString(text) : CString("0.0000000");
 }
 
-PAN_CtlFileInfo CMeasureUnitDlg::FileInfo() {
+PAN_CtlFileInfo CMeasureUnitDlg::FileInfoOf(CDOLVControl* window) {
   PAN_CtlFileInfo info{};
-  if (!m_pWindow) return info;
+  if (!window) return info;
   try {
-    m_pWindow->GetFile(info);
+    window->GetFile(info);
   } catch (CDOLVException* e) {
     e->Delete();
   }
