@@ -1,8 +1,12 @@
 // Encoders of rendered bitmaps: the chunks and transparency a PNG carries,
-// the row order of PNG and JPEG, JPEG's blocks, and storages that take fewer
-// bytes than offered.
+// the row order of PNG and JPEG, JPEG's blocks, GIFs as Pillow decodes them,
+// and storages that take fewer bytes than offered.
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <png.h>
@@ -195,6 +199,70 @@ TEST(EncodeTest, AStorageThatTakesFewerBytesFailsBothEncoders) {
   ASSERT_TRUE(dib.CreateBitmap(24, 64, 64));
   TestStorage shortStorage(100);
   EXPECT_FALSE(quor::WriteJPEG(dib, 64, 64, shortStorage));
+}
+
+// What Pillow reads from a GIF file: format, size, mode and the colour of
+// its clear entry ("opaque" without one), then the red, green and blue of
+// the top-left and the bottom-left pixel.
+std::string PillowReads(const std::string& path) {
+  std::ofstream("gif_read.py") << "import sys\n"
+                                  "from PIL import Image\n"
+                                  "im = Image.open(sys.argv[1])\n"
+                                  "t = im.info.get('transparency')\n"
+                                  "clear = 'opaque' if t is None else 'clear %d %d %d' % tuple(im.getpalette()[3 * t:3 * t + 3])\n"
+                                  "print(im.format, im.size[0], im.size[1], im.mode, clear)\n"
+                                  "rgb = im.convert('RGB')\n"
+                                  "print(*rgb.getpixel((0, 0)), *rgb.getpixel((0, im.size[1] - 1)))\n";
+  FILE* pipe = popen(("/usr/bin/python3 gif_read.py '" + path + "' 2>&1").c_str(), "r");
+  if (!pipe) return "no python";
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  return out;
+}
+
+TEST(EncodeTest, GifsOfEveryDepthArePaletteImagesThatPillowDecodesTopRowFirst) {
+  const struct {
+    int depth;
+    bool transparent;
+    uint8_t top, rest;  // bytes of the top row and of the others
+    const char* reads;
+  } cases[] = {
+      // 1 bit: a black top row over white; white is the clear colour.
+      {1, true, 0x00, 0xFF, "GIF 16 4 P clear 255 255 255\n0 0 0 255 255 255\n"},
+      {1, false, 0x00, 0xFF, "GIF 16 4 P opaque\n0 0 0 255 255 255\n"},
+      // 8 bits: the default 256-colour table (entry 9 is (32, 32, 0), 255 white).
+      {8, false, 9, 255, "GIF 16 4 P opaque\n32 32 0 255 255 255\n"},
+      // 24 bits: reduced to a palette in which grey and white stay exact.
+      {24, true, 0x80, 0xFF, "GIF 16 4 P clear 255 255 255\n128 128 128 255 255 255\n"},
+  };
+  FakeContext f;
+  for (const auto& c : cases) {
+    quor::CCvtDIB dib(&f.control());
+    ASSERT_TRUE(dib.CreateBitmap(c.depth, 16, 4)) << c.depth;
+    MarkTopRow(dib, c.top, c.rest);
+    dib.m_crBackground = 0xFFFFFF;
+    dib.m_bTransparent = c.transparent;
+    TestStorage storage;
+    ASSERT_TRUE(quor::WriteGIF(dib, 16, 4, storage)) << c.depth;
+    const std::string path = "depth" + std::to_string(c.depth) + (c.transparent ? "t" : "") + ".gif";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(storage.bytes.data()), std::streamsize(storage.bytes.size()));
+    EXPECT_EQ(PillowReads(path), c.reads) << "depth " << c.depth << (c.transparent ? ", transparent" : "");
+  }
+}
+
+TEST(EncodeTest, AGifIntoAStorageThatTakesFewerBytesFails) {
+  FakeContext f;
+  quor::CCvtDIB dib(&f.control());
+  ASSERT_TRUE(dib.CreateBitmap(8, 64, 64));
+  auto* bits = const_cast<uint8_t*>(dib.Bits());
+  for (size_t i = 0; i < dib.Stride() * 64; ++i) bits[i] = uint8_t(i * 7919 % 251);
+  TestStorage full;
+  ASSERT_TRUE(quor::WriteGIF(dib, 64, 64, full));
+  TestStorage shortStorage(full.bytes.size() / 2);
+  EXPECT_FALSE(quor::WriteGIF(dib, 64, 64, shortStorage));
 }
 
 TEST(EncodeTest, TheNearestTableColourPrefersTheEarlierEntryOnATie) {

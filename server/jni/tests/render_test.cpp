@@ -139,7 +139,6 @@ TEST(RenderTest, FormatsAreComparedExactlyAndOversizedBitmapsAreRefused) {
   } cases[] = {
       {"jpg", 10, 10, "Unsupported format: jpg"},
       {"emf", 10, 10, "Unsupported format: emf"},
-      {"GIF", 10, 10, "CCvtDIB::Render: GIF output is not available"},
       {"PNG", 40000, 10, "CCvtDIB::Render: Invalid bitmap size"},
       {"PNG", 20000, 20000, "CCvtDIB::Render: Invalid bitmap size"},
       {"PNG", 0.5, 10, "CCvtDIB::Render: Invalid bitmap size"},

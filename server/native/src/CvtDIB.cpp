@@ -265,8 +265,7 @@ bool CCvtDIB::Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const
   if (png) return WritePNG(*this, width, height, storage);
   if (jpg) return WriteJPEG(*this, width, height, storage);
   if (dib) return WritePackedDIB(*this, storage);
-  // No GIF encoder: a GIF request fails rather than answering with no bytes.
-  throw ZEPHException("CCvtDIB::Render: GIF output is not available");
+  return WriteGIF(*this, width, height, storage);
 }
 
 bool CCvtDIB::RenderIntoBitmap(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format) {

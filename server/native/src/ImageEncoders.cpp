@@ -1,9 +1,10 @@
 // Encoders of a rendered bitmap: PNG through libpng, JPEG through libjpeg,
-// and the packed DIB. Each writes into the request's storage and reports a
+// GIF through giflib, and the packed DIB. Each writes into the request's storage and reports a
 // storage that does not take every byte as a failure.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first; jerror.h follows it.
@@ -11,6 +12,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
+#include <gif_lib.h>
 #include <png.h>
 
 #include "baseio.h"
@@ -229,6 +231,129 @@ bool WriteJPEG(CCvtDIB& dib, int width, int height, CPanStorage& storage) {
     return false;
   }
   return true;
+}
+
+// ---- GIF ---------------------------------------------------------------------------
+
+namespace {
+
+struct GifSink {
+  CPanStorage* storage;
+  bool failed;
+};
+
+int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
+  auto* sink = static_cast<GifSink*>(gif->UserData);
+  if (length <= 0) return 0;
+  const size_t took = WriteToStorage(*sink->storage, data, size_t(length));
+  if (took != size_t(length)) sink->failed = true;
+  return int(took);
+}
+
+// The pixel at x of a bitmap row of 1, 4 or 8 bits: its palette index.
+GifByteType IndexAt(const uint8_t* row, int bits, int x) {
+  switch (bits) {
+    case 1: return GifByteType((row[x >> 3] >> (7 - (x & 7))) & 1);
+    case 4: return GifByteType((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4);
+    default: return row[x];
+  }
+}
+
+}  // namespace
+
+bool WriteGIF(CCvtDIB& dib, int width, int height, CPanStorage& storage) {
+  const BITMAPINFOHEADER& h = dib.Header();
+  const int bits = h.biBitCount;
+  if (!dib.Bits() || width <= 0 || height <= 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return false;
+  const size_t stride = dib.Stride();
+  // Top-down palette indices and the palette: the bitmap's own colour table,
+  // or for a true-colour bitmap the 256 colours giflib chooses.
+  std::vector<GifByteType> pixels(size_t(width) * size_t(height));
+  int colours = bits == 24 ? 256 : 1 << bits;
+  std::vector<GifColorType> palette(static_cast<size_t>(colours));
+  if (bits == 24) {
+    // A picture of at most 256 colours keeps them exactly; one of more is
+    // reduced by giflib.
+    std::vector<GifByteType> red(pixels.size()), green(pixels.size()), blue(pixels.size());
+    std::map<COLORREF, GifByteType> seen;
+    bool exact = true;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = dib.Bits() + stride * size_t(height - 1 - y);
+      for (int x = 0; x < width; ++x) {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        blue[at] = from[x * 3];
+        green[at] = from[x * 3 + 1];
+        red[at] = from[x * 3 + 2];
+        if (!exact) continue;
+        auto [it, added] = seen.emplace(RGB(red[at], green[at], blue[at]), GifByteType(seen.size()));
+        if (added && seen.size() > 256) exact = false;
+        else pixels[at] = it->second;
+      }
+    }
+    if (exact) {
+      colours = int(seen.size());
+      for (const auto& [c, i] : seen) palette[i] = GifColorType{GetRValue(c), GetGValue(c), GetBValue(c)};
+    } else if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colours, red.data(), green.data(), blue.data(),
+                                 pixels.data(), palette.data()) != GIF_OK) {
+      return false;
+    }
+  } else {
+    const RGBQUAD* table = dib.ColourTable();
+    const int have = dib.ColourCount();
+    for (int i = 0; i < colours; ++i) {
+      const RGBQUAD q = table && i < have ? table[i] : RGBQUAD{};
+      palette[size_t(i)] = GifColorType{q.rgbRed, q.rgbGreen, q.rgbBlue};
+    }
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = dib.Bits() + stride * size_t(height - 1 - y);
+      for (int x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = IndexAt(from, bits, x);
+    }
+  }
+  // A colour map holds a power of two of at least two entries.
+  int mapSize = 2;
+  while (mapSize < colours) mapSize *= 2;
+  palette.resize(size_t(mapSize), GifColorType{0, 0, 0});
+
+  // The first entry of the background's nearest colour is the clear one.
+  int clear = -1;
+  if (dib.m_bTransparent) {
+    RGBQUAD quads[256];
+    for (int i = 0; i < mapSize; ++i) {
+      quads[i] = RGBQUAD{};
+      quads[i].rgbRed = palette[size_t(i)].Red;
+      quads[i].rgbGreen = palette[size_t(i)].Green;
+      quads[i].rgbBlue = palette[size_t(i)].Blue;
+    }
+    const COLORREF nearest = NearestTableColour(quads, colours, dib.m_crBackground);
+    for (int i = 0; i < colours && clear < 0; ++i)
+      if (RGB(palette[size_t(i)].Red, palette[size_t(i)].Green, palette[size_t(i)].Blue) == nearest) clear = i;
+  }
+
+  GifSink sink{&storage, false};
+  int error = 0;
+  GifFileType* gif = EGifOpen(&sink, GifWrite, &error);
+  if (!gif) return false;
+  ColorMapObject* map = GifMakeMapObject(mapSize, palette.data());
+  bool ok = map != nullptr;
+  if (ok) {
+    EGifSetGifVersion(gif, true);
+    ok = EGifPutScreenDesc(gif, width, height, map->BitsPerPixel, 0, map) == GIF_OK;
+  }
+  if (ok && clear >= 0) {
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.DelayTime = 0;
+    control.TransparentColor = clear;
+    GifByteType extension[4];
+    const size_t n = EGifGCBToExtension(&control, extension);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), extension) == GIF_OK;
+  }
+  if (ok) ok = EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+  for (int y = 0; ok && y < height; ++y)
+    ok = EGifPutLine(gif, pixels.data() + size_t(y) * size_t(width), width) == GIF_OK;
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  GifFreeMapObject(map);
+  return ok && !sink.failed;
 }
 
 bool WritePackedDIB(CCvtDIB& dib, CPanStorage& storage) {

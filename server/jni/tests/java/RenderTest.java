@@ -11,7 +11,8 @@ import javax.imageio.ImageIO;
 
 /**
  * Pages rendered to bytes: PNG that pngcheck accepts and that decodes to the
- * size and depth asked for, JPEG of three components at quality 75, an EMF
+ * size and depth asked for, JPEG of three components at quality 75, a GIF
+ * that Pillow decodes to the size asked for and not blank, an EMF
  * file an outside reader converts, WMF and DIB bytes; formats and sizes that
  * are refused. Arguments: a JSON document, optionally a DWG drawing.
  */
@@ -105,6 +106,14 @@ public class RenderTest {
     check(image.getRaster().getNumBands() == 3 && image.getColorModel().getPixelSize() == 24, "JPEG of 24 bits");
     checkQuality75(jpeg);
 
+    byte[] gif = (byte[]) dolv.fileRender(handle, Renders.request("GIF", 120, 90), null, 0);
+    Path gifFile = Path.of("plan.gif").toAbsolutePath();
+    Files.write(gifFile, gif);
+    String pillow = "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+        + "assert im.format == 'GIF' and im.size == (120, 90), (im.format, im.size)\n"
+        + "assert len(im.convert('RGB').getcolors(65536)) > 1, 'the picture is blank'\n";
+    check(run("/usr/bin/python3", "-c", pillow, gifFile.toString()) == 0, "Pillow decodes the GIF");
+
     String emf = (String) dolv.fileRender(handle, Renders.request("EMF", 400, 300), null, 0);
     Path emfFile = Path.of(emf);
     check(Files.size(emfFile) > 0, "the EMF file is written");
@@ -118,7 +127,6 @@ public class RenderTest {
     check((dib[0] & 0xFF) == 40 && dib[4] == 33 && dib[8] == 20, "packed DIB header");
 
     expectFailure("Unsupported format: jpg", dolv, handle, Renders.request("jpg", 100, 100));
-    expectFailure("CCvtDIB::Render: GIF output is not available", dolv, handle, Renders.request("GIF", 100, 100));
     expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 100000, 100000));
     expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 0, 100));
     expectFailure("fileRender: lDolvContext is 0L", dolv, 0, Renders.request("PNG", 10, 10));

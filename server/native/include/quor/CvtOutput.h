@@ -1,5 +1,5 @@
 // Render output converters: a page of a document context rendered into a
-// device-independent bitmap (then encoded as PNG, JPEG or a packed DIB) or
+// device-independent bitmap (then encoded as PNG, JPEG, GIF or a packed DIB) or
 // recorded into a Windows metafile or an enhanced metafile.
 #pragma once
 
@@ -60,7 +60,7 @@ class CCvtDIB : public CCvtBase {
   // Renders the source range (document units) into a bitmap the size of the
   // target range and writes it in the format ("GIF", "DIB", "JPG", "PNG").
   // False when the bitmap cannot be made or written; throws ZEPHException for
-  // an invalid document, a size out of range or a format without an encoder.
+  // an invalid document or a size out of range.
   bool Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format, CPanStorage& storage);
 
   // What the encoders read.
@@ -120,6 +120,9 @@ class CCvtMF : public CCvtBase {
 // The encoders of a rendered bitmap.
 bool WritePNG(CCvtDIB& dib, int width, int height, CPanStorage& storage);
 bool WriteJPEG(CCvtDIB& dib, int width, int height, CPanStorage& storage);
+// A GIF89a of the bitmap's palette (a true-colour bitmap is reduced to 256
+// colours); when transparent, the entry nearest the background is clear.
+bool WriteGIF(CCvtDIB& dib, int width, int height, CPanStorage& storage);
 // Compresses a packed top-down RGB image (greyscale when colour is false).
 bool CompressRGBToJPEG(CPanStorage& storage, const uint8_t* image, int width, int height, bool colour, int quality);
 // A packed DIB: header, colour table and bits, as the clipboard carries it.
