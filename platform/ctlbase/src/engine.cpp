@@ -298,6 +298,7 @@ CPanRange PlanRange(EngineWindow* w) {
 // turned range of the page and of what lies on it (lifted off the page too),
 // never flat in one direction.
 CPanRange PageRange(EngineWindow* w) {
+  if (model3d::ShowsModelPage(w)) return model3d::TurnedModelPageRange(w);
   CPanRange r = PlanRange(w);
   if (!w->turned) return r;
   for (const auto& e : ShownEntities(w)) r.Union(e.Extents());
@@ -364,7 +365,7 @@ void ViewChanged(EngineWindow* w) {
 
 }  // namespace
 
-void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& c) {
+CPanTransform CameraTurn(const PAN_CtlCamera& c) {
   double dir[3] = {c.position.x - c.target.x, c.position.y - c.target.y, c.position.z - c.target.z};
   double up[3] = {c.up.x, c.up.y, c.up.z}, right[3], upright[3];
   auto unit = [](double v[3]) {
@@ -382,7 +383,11 @@ void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& c) {
   const double* axes[3] = {right, upright, dir};
   for (int col = 0; col < 3; ++col)
     for (int row = 0; row < 3; ++row) turn.m[row][col] = axes[col][row];
-  SetEye(w, turn);
+  return turn;
+}
+
+void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& c) {
+  SetEye(w, CameraTurn(c));
   w->extents = PageRange(w);
   ViewChanged(w);
 }
@@ -434,15 +439,12 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
     }
     return true;
   }
-  // A model's own page is painted shaded through OpenGL; the page's edges
-  // remain the picture when no OpenGL context can be had.
-  if (w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == w->doc->model->page && !w->turned) {
-    CPanTransform back;
-    if (req.toDevice.Inverse(back)) {
-      CPanRange shown;
-      for (auto p : {CPanPoint(dest.left, dest.top), CPanPoint(dest.right, dest.bottom)}) shown.Add(back.Apply(p));
-      if (model3d::PaintModelView(w, hdc, shown, dest)) return true;
-    }
+  // A model's own page is painted shaded through OpenGL; the page's edges,
+  // turned as the model is, remain the picture when no OpenGL context can
+  // be had.
+  if (model3d::ShowsModelPage(w)) {
+    if (model3d::PaintModelView(w, hdc, req.toDevice, dest)) return true;
+    req.toDevice = model3d::ModelViewTurn(w).Then(req.toDevice);
   }
   const std::vector<Entity>& shown = ShownEntities(w);
   req.grid = TableGridOf(w->doc.get(), shown);
@@ -540,6 +542,8 @@ int Install(EngineWindow* w, ReadResult&& r, int page, bool metafile) {
   }
   w->rotation = 0;
   w->flip = 0;
+  // The camera of the document before goes with it too.
+  w->hasCamera = false;
   // The ECAD state of the document before goes with it.
   w->removedEntities.clear();
   w->entityHighlights.clear();
@@ -814,13 +818,15 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case PAN_CTLM_GETTRANSFORM: {
       if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
-      // Documents here are flat: the view of a model is not turned.
       if (!l) return bad();
       if (wp != PAN_TRANSFORM_VIEW) {
         a.error = PAN_ERR_UNSUPPORTED;
         return a;
       }
-      CPanTransform().ToHMatrix(static_cast<PAN_CtlTransform*>(l)->Matrix);
+      // A model's page is seen through its camera's turn; other pages lie
+      // flat (a page turned to a viewpoint reports its ranges turned).
+      (model3d::ShowsModelPage(w) ? model3d::ModelViewTurn(w) : CPanTransform())
+          .ToHMatrix(static_cast<PAN_CtlTransform*>(l)->Matrix);
       return a;
     }
     case PAN_CTLM_GETFILE:
@@ -970,8 +976,14 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
                                                                                : nullptr;
       if (msg == PAN_CTLM_GETPAGESIZE) {
         auto* r = static_cast<tagPAN_Rect*>(l);
-        // A block shown on the page measures as the block.
-        *r = p ? ToRect(page == w->page && (w->turned || w->block) ? PageRange(w) : p->extents) : tagPAN_Rect{};
+        // A block shown on the page measures as the block; the page of a
+        // model shown measures as the model, in model coordinates that the
+        // view transform turns.
+        const bool shown = page == w->page;
+        *r = !p                                   ? tagPAN_Rect{}
+             : shown && model3d::ShowsModelPage(w) ? ToRect(model3d::ModelPageRange(w))
+             : shown && (w->turned || w->block)    ? ToRect(PageRange(w))
+                                                   : ToRect(p->extents);
       } else {
         auto* info = static_cast<PAN_CtlPageInfo*>(l);
         std::memset(info, 0, sizeof *info);
@@ -1116,7 +1128,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!l) return bad();
       auto* p = static_cast<tagPAN_Point*>(l);
       CPanTransform t = ClientMapping(w);
-      if (w->doc && w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == w->doc->model->page && !w->turned) {
+      if (model3d::ShowsModelPage(w)) {
         // The model's picture: through its camera, with depth.
         model3d::MapModelPoint(w, *p, msg == PAN_CTLM_CLIENTTOWORLD, Client(w), t);
         return a;
@@ -1462,6 +1474,15 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       bool window = r.Width() > 0 || r.Height() > 0;
       if (!window && !turn) return bad();
+      if (model3d::ShowsModelPage(w)) {
+        // A model turns its camera: a view matrix gives the direction from
+        // the target to the eye, a named view its own camera; the window
+        // shows the model, or the record's window around the target.
+        if (index < 0 && turn && !model3d::TurnModelToMatrix(w, eye)) return bad();
+        model3d::AimModelView(w, window ? &r : nullptr);
+        ViewChanged(w);
+        return a;
+      }
       if (turn) SetEye(w, eye);
       w->extents = window ? r : PageRange(w);
       ViewChanged(w);
@@ -1475,7 +1496,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       v->nID = -1;
       v->vMin = {r.low.x, r.low.y, r.low.z};
       v->vMax = {r.high.x, r.high.y, r.high.z};
-      w->eye.ToHMatrix(v->Matrix);
+      (model3d::ShowsModelPage(w) ? model3d::ModelViewTurn(w) : w->eye).ToHMatrix(v->Matrix);
       return a;
     }
     case PAN_CTLM_GETBOOKMARKS: {

@@ -174,6 +174,9 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
 // A document without a model turns its page's 3D data to a camera: the
 // camera's sight line becomes the view direction and the page is fitted.
 void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& camera);
+// The turn that brings a camera's right, up and backward (towards the eye)
+// directions onto x, y and z (p' = p * M); the camera must be usable.
+CPanTransform CameraTurn(const PAN_CtlCamera& camera);
 
 // Hyperlink hits (PAN_CTLM_GETHITS w 4); false for other messages. The
 // records handed out are kept per window until its next query or its end.

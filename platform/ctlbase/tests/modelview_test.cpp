@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "gdi/gdiextra.h"
 #include "viewcore/attribkeys.h"
+#include "viewcore/vmatrix.h"
 
 using namespace ctlbase;
 
@@ -119,6 +120,82 @@ TEST_F(ModelViewTest, CameraIsKeptCheckedAndTurnsThePicture) {
   Send(PAN_CTLM_GETCAMERA, 0, &again);
   EXPECT_DOUBLE_EQ(again.position.x, -20);
   EXPECT_DOUBLE_EQ(again.up.z, 1);
+}
+
+// The view transform is the camera's turn: a view matrix turns the camera,
+// the page keeps its model coordinates for the transform to turn, and the
+// picture, a rotation and the client mapping all follow it.
+TEST_F(ModelViewTest, AViewpointTurnsTheViewTransformThePictureAndTheClientMapping) {
+  auto viewTransform = [&] {
+    PAN_CtlTransform t{};
+    Send(PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_VIEW, &t);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    return CPanTransform(t.Matrix);
+  };
+  const CPanTransform plan = viewTransform();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(plan.m[i][j], i == j ? 1 : 0) << i << j;
+  const int redAbove = Count(Reddish).first, blueAbove = Count(Bluish).first;
+
+  PAN_VIEW view{};
+  create_vmatrix(1, -1, 1, view.Matrix);
+  Send(PAN_CTLM_SETVIEW, WPARAM(0xFFFE), &view);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  const CPanTransform turn = viewTransform();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(turn.m[i][j], view.Matrix.m[i][j], 1e-12) << i << j;
+  PAN_CtlCamera c{};
+  Send(PAN_CTLM_GETCAMERA, 0, &c);
+  const double dx = c.position.x - c.target.x, dy = c.position.y - c.target.y, dz = c.position.z - c.target.z;
+  EXPECT_NEAR(dx, -dy, 1e-9);
+  EXPECT_NEAR(dx, dz, 1e-9);
+  EXPECT_GT(dx, 0) << "the eye stands at (1, -1, 1) from the target";
+  PAN_VIEW back{};
+  Send(PAN_CTLM_GETVIEW, 0, &back);
+  EXPECT_NEAR(back.Matrix.m[0][2], view.Matrix.m[0][2], 1e-12);
+
+  // The page in model coordinates, the model's depth with it.
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  EXPECT_DOUBLE_EQ(page.min.x, 0);
+  EXPECT_DOUBLE_EQ(page.max.x, 6);
+  EXPECT_DOUBLE_EQ(page.max.y, 2);
+  EXPECT_DOUBLE_EQ(page.min.z, 0);
+  EXPECT_DOUBLE_EQ(page.max.z, 2);
+
+  // The window shows the turned page: both bodies, seen otherwise than from above.
+  const int redTurned = Count(Reddish).first, blueTurned = Count(Bluish).first;
+  EXPECT_GT(redTurned, 0);
+  EXPECT_GT(blueTurned, 0);
+  EXPECT_NE(std::make_pair(redTurned, blueTurned), std::make_pair(redAbove, blueAbove));
+
+  // A quarter turn keeps the ball round, and a point of the model mapped to
+  // the client lands on its picture.
+  Send(PAN_CTLM_ROTATE, 90, 0);
+  Canvas canvas(200, 100);
+  Paint(canvas);
+  int left = 200, right = -1, top = 100, bottom = -1;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (Bluish(canvas.Pixel(x, y))) left = std::min(left, x), right = std::max(right, x),
+                                       top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GT(right, left);
+  EXPECT_NEAR(double(bottom - top) / double(right - left), 1.0, 0.08);
+  tagPAN_Point centre{5, 1, 1};
+  Send(PAN_CTLM_WORLDTOCLIENT, 0, &centre);
+  EXPECT_NEAR(centre.x, (left + right) / 2.0, 1.5);
+  EXPECT_NEAR(centre.y, (top + bottom) / 2.0, 1.5);
+  tagPAN_Point there{centre.x, centre.y, centre.z};
+  Send(PAN_CTLM_CLIENTTOWORLD, 0, &there);
+  EXPECT_NEAR(there.x, 5, 1e-6);
+  EXPECT_NEAR(there.y, 1, 1e-6);
+  EXPECT_NEAR(there.z, 1, 1e-6);
+
+  // The next document is seen from above again, not through this camera.
+  ASSERT_EQ(Open(Json(kScene)), PAN_ERR_NONE);
+  const CPanTransform reopened = viewTransform();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(reopened.m[i][j], i == j ? 1 : 0) << i << j;
 }
 
 TEST_F(ModelViewTest, SectionPlanesVisibilityAndTranslucencyChangeThePicture) {

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
+#include "ctlbase/panmodel.h"
 #include "ctlbase/panshow.h"
 #include "fixture.h"
 #include "jvm.h"
 #include "quor/ComparisonManager.h"
 #include "quor/DOLVContext.h"
+#include "quor/DOLVControl.h"
 #include "quor/JNIFrame.h"
 #include "solidlib/pantreeinfo.h"
 
@@ -164,8 +166,19 @@ TEST_F(Model3DNativesTest, TheViewTransformComesAsSixteenValuesRowByRow) {
   ASSERT_EQ(env->GetArrayLength(values), 16);
   double m[16];
   env->GetDoubleArrayRegion(values, 0, 16, m);
-  // The engine keeps a model's coordinates unturned by the view.
+  // Seen from above the model's coordinates are the view's.
   for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+
+  // Seen from the front (the eye on -y, z up) the view's x is the model's x,
+  // its y the model's z and its z (towards the eye) the model's -y:
+  // p' = p * M with M given row by row.
+  PAN_CtlCamera front{{1, -20, 1}, {1, 1, 1}, {0, 0, 1}};
+  context->GetControl()->SendMessageA(PAN_CTLM_SETCAMERA, 0, reinterpret_cast<LPARAM>(&front));
+  values = static_cast<jdoubleArray>(NATIVE(fileGet3DModelViewTransform)(env, nullptr, handle));
+  ASSERT_FALSE(Raised());
+  env->GetDoubleArrayRegion(values, 0, 16, m);
+  const double expected[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-12) << i;
   EXPECT_FALSE(NATIVE(fileGet3DModelViewTransform)(env, nullptr, 0));
   EXPECT_TRUE(Raised()) << "no context is reported";
 }

@@ -402,6 +402,11 @@ class CDOLVControl : public CWnd {
   CUserResLocate* m_pResLocate = nullptr;
 };
 
+// A range of a model as its 3D view shows it: its corners carried through
+// the engine's view transform (PAN_CTLM_GETTRANSFORM 3). An empty range, and
+// an engine that gives no transform, leave it as it is.
+void TurnRangeToView(CDOLVControl* control, tagPAN_Rect& range);
+
 // Opens path in the engine window when it is a streaming metafile (or the
 // cache holds one for it): non-zero when it did; 0 lets the caller use
 // SetFile. A metafile path too long for the open record throws.

@@ -85,6 +85,22 @@ void CDOLVControl::GetTransform(int sub, hmatrix* matrix, const PAN_EntityRef& e
   *matrix = request.Matrix;
 }
 
+void TurnRangeToView(CDOLVControl* control, tagPAN_Rect& range) {
+  if (!control || range.min.x > range.max.x || range.min.y > range.max.y) return;
+  hmatrix view;
+  CPanTransform().ToHMatrix(view);
+  try {
+    control->GetTransform(PAN_TRANSFORM_VIEW, &view, PAN_EntityRef(0, nullptr));
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return;
+  }
+  CPanRange turned({range.min.x, range.min.y, range.min.z}, {range.max.x, range.max.y, range.max.z});
+  turned.Transform(CPanTransform(view));
+  if (turned.IsEmpty()) return;
+  range = tagPAN_Rect{{turned.low.x, turned.low.y, turned.low.z}, {turned.high.x, turned.high.y, turned.high.z}};
+}
+
 void CDOLVControl::SetDisplayItem(const PAN_CtlDisplayItem& item) {
   PAN_CtlDisplayItem copy = item;
   Request(PAN_CTLM_SETDISPLAYITEM, 0, &copy);

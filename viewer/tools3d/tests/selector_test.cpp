@@ -43,10 +43,10 @@ TEST_F(Model3DTest, ClicksSelectBodies) {
 
 TEST_F(Model3DTest, ClicksFollowTheCamera) {
   // Seen from the front (looking along +y, z up) the plate is a thin band
-  // under the bolt heads; a click on a head still finds a head.
+  // under the bolt heads; a click on a head (z 4 to 6) still finds a head.
   PAN_CtlCamera camera{{20, -100, 2}, {20, 15, 2}, {0, 0, 1}};
   control.Request1122(LPARAM(&camera));
-  POINT head = ClientOf(6, 6, 6);
+  POINT head = ClientOf(6, 6, 5);
   ASSERT_TRUE(Select3DBodyAtPoint(&view, 0, head));
   char name[256] = "";
   control.GetName(name, PAN_EntityRef(Selected()[0], nullptr));

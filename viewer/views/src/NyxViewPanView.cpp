@@ -96,22 +96,25 @@ void CNyxView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanN
           std::vector<PanNodeRef> selected;
           GetSelectedNodes(selected, FALSE);
           GetNodesRange(selected, 0, range);
-          return;
+          break;
         }
         [[fallthrough]];
       case 0:
         control->GetPageSize(range, 0);
-        return;
+        break;
       case 3:
         if (nodes) GetNodesRange(*nodes, 0, range);
-        return;
+        break;
       default:
         return;
     }
   } catch (CDOLVException* e) {
     LogDOLVError(e);
     EmptyRange(range);
+    return;
   }
+  // Ranges of the model as the view turns it.
+  TurnRangeToView(control, range);
 }
 
 BOOL CNyxView::IsMarkupMode() {

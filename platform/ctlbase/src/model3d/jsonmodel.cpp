@@ -818,7 +818,8 @@ void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLO
 
 void AddModelPage(Document& doc, int at) {
   if (!doc.model) return;
-  doc.hints |= PAN_HINT_3DMODEL;
+  // A viewpoint turns the model's camera.
+  doc.hints |= PAN_HINT_3DMODEL | PAN_HINT_VIEWPOINT;
   if (!doc.pages.empty() && at < 1) return;
   Page page;
   page.title = "Model";

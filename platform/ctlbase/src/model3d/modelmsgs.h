@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "ctlbase/document.h"
+#include "ctlbase/panmodel.h"
 #include "ctlbase/panrecords.h"
 #include "viewcore/vecentity.h"
 
@@ -100,14 +101,33 @@ bool HandleLightMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT
 bool WindowLights(const EngineWindow* w, std::vector<ViewLight>& lights, double& ambient);
 // PAN_CTLM_SETCAMERA and PAN_CTLM_GETCAMERA (false for other messages).
 bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
-// Paints the window's model shaded into dest, the world rectangle `shown`
-// seen through the window's camera (from above without one); false when
-// there is no OpenGL picture to paint.
-bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT& dest);
+// Whether the window shows a model's own page, drawn from the model.
+bool ShowsModelPage(const EngineWindow* w);
+// The camera the window's model is seen through: its own, else from above.
+PAN_CtlCamera WindowCamera(const EngineWindow* w);
+// The view transform of the window's model (PAN_CTLM_GETTRANSFORM w 3): the
+// turn of its camera, the identity from above. The window's extents and the
+// ranges rendered of the model's page are in the turned coordinates.
+CPanTransform ModelViewTurn(const EngineWindow* w);
+// The model page in model coordinates (its rectangle and the model's
+// depth: what PAN_CTLM_GETPAGESIZE answers), and that range turned.
+CPanRange ModelPageRange(const EngineWindow* w);
+CPanRange TurnedModelPageRange(const EngineWindow* w);
+// After the camera changed: the window shows the turned model page, or a
+// window of size's width and height around the camera's target.
+void AimModelView(EngineWindow* w, const CPanRange* size);
+// Turns the camera to a view matrix (p' = p * M; its columns the x axis,
+// the y axis and the direction from the target to the eye), keeping the
+// camera's target and distance, and shows
+// the turned page; false when the matrix gives no direction.
+bool TurnModelToMatrix(EngineWindow* w, const CPanTransform& matrix);
+// Paints the window's model shaded into dest, the turned coordinates
+// mapped to the device by toDevice (zoom, pan, rotation and flip as on a
+// page); false when there is no OpenGL picture to paint.
+bool PaintModelView(EngineWindow* w, HDC hdc, const CPanTransform& toDevice, const RECT& dest);
 // A point between client pixels (x, y, and the depth: 0 the near side of
 // the model, 1 the far side) and model coordinates, through the window's
-// camera (from above as the plan lies without one); plan is the page's
-// client mapping.
+// camera; plan is the client mapping of the turned coordinates.
 void MapModelPoint(EngineWindow* w, tagPAN_Point& p, bool toWorld, const RECT& client, const CPanTransform& plan);
 // Kilograms per cubic model unit of a density value (mass per volume in
 // its own units) for a model in the document's length unit.

@@ -84,6 +84,122 @@ int MeshLevel(const EngineWindow* w, const Model& model, uint32_t id) {
 
 }  // namespace
 
+bool ShowsModelPage(const EngineWindow* w) {
+  return w->doc && w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == w->doc->model->page &&
+         !w->turned;
+}
+
+PAN_CtlCamera WindowCamera(const EngineWindow* w) {
+  if (w->hasCamera) return w->camera;
+  if (!w->doc || !w->doc->model) return PAN_CtlCamera{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}};
+  ViewCamera top = TopCamera(*w->doc->model);
+  return PAN_CtlCamera{{top.eye[0], top.eye[1], top.eye[2]},
+                       {top.target[0], top.target[1], top.target[2]},
+                       {top.up[0], top.up[1], top.up[2]}};
+}
+
+CPanTransform ModelViewTurn(const EngineWindow* w) {
+  if (!w->hasCamera) return CPanTransform();  // from above: the page's own x and y
+  return CameraTurn(w->camera);
+}
+
+CPanRange ModelPageRange(const EngineWindow* w) {
+  const Model& model = *w->doc->model;
+  CPanRange r = model.page >= 1 && model.page <= int(w->doc->pages.size())
+                    ? w->doc->pages[size_t(model.page - 1)].extents
+                    : CPanRange({0, 0, 0}, {1, 1, 0});
+  const Box box = WorldBox(model.Root());
+  if (!box.Empty()) r.low.z = box.lo.z, r.high.z = box.hi.z;
+  return r;
+}
+
+CPanRange TurnedModelPageRange(const EngineWindow* w) {
+  CPanRange r = ModelPageRange(w);
+  if (!w->hasCamera) {
+    // From above the page lies as the document gives it.
+    r.low.z = r.high.z = 0;
+    return r;
+  }
+  r.Transform(ModelViewTurn(w));
+  // A model seen edge-on keeps some breadth.
+  const double least = std::max(r.Width(), r.Height()) / 100;
+  if (r.Width() < least) r.low.x -= least / 2, r.high.x += least / 2;
+  if (r.Height() < least) r.low.y -= least / 2, r.high.y += least / 2;
+  return r;
+}
+
+void AimModelView(EngineWindow* w, const CPanRange* size) {
+  if (!size || !(size->Width() > 0) || !(size->Height() > 0)) {
+    w->extents = TurnedModelPageRange(w);
+    return;
+  }
+  const PAN_CtlCamera c = WindowCamera(w);
+  const CPanPoint at = ModelViewTurn(w).Apply({c.target.x, c.target.y, c.target.z});
+  const double hw = size->Width() / 2, hh = size->Height() / 2;
+  w->extents = CPanRange({at.x - hw, at.y - hh, 0}, {at.x + hw, at.y + hh, 0});
+}
+
+bool TurnModelToMatrix(EngineWindow* w, const CPanTransform& m) {
+  // The columns of a view matrix (p' = p * M): its x axis, its y axis and
+  // the direction towards the eye.
+  const Vec3 up{m.m[0][1], m.m[1][1], m.m[2][1]}, back{m.m[0][2], m.m[1][2], m.m[2][2]};
+  if (!Finite(up) || !Finite(back) || !(Length(back) > 0) || !(Length(Cross(up, back)) > 0)) return false;
+  const PAN_CtlCamera now = WindowCamera(w);
+  const Vec3 target = ToVec(now.target);
+  double distance = Length(ToVec(now.position) - target);
+  if (!(distance > 0)) distance = 1;
+  const Vec3 eye = target + back * (distance / Length(back));
+  w->camera = PAN_CtlCamera{{eye.x, eye.y, eye.z}, now.target, {up.x, up.y, up.z}};
+  w->hasCamera = true;
+  AimModelView(w, nullptr);
+  return true;
+}
+
+namespace {
+
+// The picture's camera and window from the device mapping of the turned
+// coordinates: the device's centre, right and up directions carried back
+// into the model, so that the zoom, pan, rotation and flip of the window
+// show as they do on a page.
+bool ModelViewRequest(const EngineWindow* w, const CPanTransform& toDevice, const RECT& dest, GlViewRequest& req) {
+  CPanTransform back;
+  if (!toDevice.Inverse(back)) return false;
+  const CPanTransform turn = ModelViewTurn(w);
+  CPanTransform unturn;
+  if (!turn.Inverse(unturn)) return false;
+  auto toModel = [&](const Vec3& v) {
+    const CPanPoint a = unturn.Apply({v.x, v.y, v.z}), o = unturn.Apply({0, 0, 0});
+    return Vec3{a.x - o.x, a.y - o.y, a.z - o.z};
+  };
+  const double cx = (dest.left + dest.right) / 2.0, cy = (dest.top + dest.bottom) / 2.0;
+  const CPanPoint o = back.Apply({cx, cy, 0}), ox = back.Apply({cx + 1, cy, 0}), oy = back.Apply({cx, cy - 1, 0});
+  const Vec3 rx{ox.x - o.x, ox.y - o.y, 0}, uy{oy.x - o.x, oy.y - o.y, 0};
+  const double px = Length(rx), py = Length(uy);  // model units per pixel
+  if (!(px > 0) || !(py > 0) || !std::isfinite(px) || !std::isfinite(py)) return false;
+  const Vec3 right = toModel(rx * (1 / px)), up = toModel(uy * (1 / py)), toEye = toModel({0, 0, 1});
+  const PAN_CtlCamera c = WindowCamera(w);
+  const Vec3 target = ToVec(c.target);
+  double distance = Length(ToVec(c.position) - target);
+  if (!(distance > 0)) distance = 1;
+  // The picture's centre at the depth of the camera's target.
+  const CPanPoint depth = turn.Apply({target.x, target.y, target.z});
+  const CPanPoint centre = unturn.Apply({o.x, o.y, depth.z});
+  const Vec3 eye = Vec3{centre.x, centre.y, centre.z} + toEye * distance;
+  req.camera = {{eye.x, eye.y, eye.z}, {centre.x, centre.y, centre.z}, {up.x, up.y, up.z}};
+  const double hw = px * req.width / 2, hh = py * req.height / 2;
+  req.left = -hw, req.right = hw, req.bottom = -hh, req.top = hh;
+  // A flipped window shows the model mirrored.
+  if (Dot(Cross(toEye * -1, up), right) < 0) std::swap(req.left, req.right);
+  // A point at a whole device coordinate lights the pixel there, as the
+  // device context draws it: OpenGL's pixel centres sit half a pixel on.
+  const double sx = (req.right - req.left) / req.width, sy = (req.top - req.bottom) / req.height;
+  req.left -= sx / 2, req.right -= sx / 2;
+  req.bottom += sy / 2, req.top += sy / 2;
+  return true;
+}
+
+}  // namespace
+
 bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM, LPARAM lp, LRESULT& result, int& error) {
   if (msg != PAN_CTLM_SETCAMERA && msg != PAN_CTLM_GETCAMERA) return false;
   result = 0;
@@ -102,8 +218,7 @@ bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM, LPARAM lp, LRESULT& 
     if (!(w->doc->hints & PAN_HINT_3DMODEL)) {
       error = PAN_ERR_UNSUPPORTED;
     } else if (msg == PAN_CTLM_GETCAMERA) {
-      if (w->hasCamera) *cam = w->camera;
-      else *cam = PAN_CtlCamera{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}};
+      *cam = WindowCamera(w);
     } else if (!UsableCamera(*cam)) {
       error = PAN_ERR_BADPARAM;
     } else {
@@ -114,52 +229,29 @@ bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM, LPARAM lp, LRESULT& 
     return true;
   }
   if (msg == PAN_CTLM_GETCAMERA) {
-    if (w->hasCamera) {
-      *cam = w->camera;
-    } else {
-      ViewCamera top = TopCamera(*w->doc->model);
-      cam->position = {top.eye[0], top.eye[1], top.eye[2]};
-      cam->target = {top.target[0], top.target[1], top.target[2]};
-      cam->up = {top.up[0], top.up[1], top.up[2]};
-    }
+    *cam = WindowCamera(w);
     return true;
   }
   if (!UsableCamera(*cam)) {
     error = PAN_ERR_BADPARAM;
     return true;
   }
+  // The window keeps its size, now around the camera's target.
   w->camera = *cam;
   w->hasCamera = true;
+  const CPanRange size = w->extents;
+  AimModelView(w, &size);
   InvalidateRect(w->hwnd, nullptr, FALSE);
   return true;
 }
 
-bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT& dest) {
+bool PaintModelView(EngineWindow* w, HDC hdc, const CPanTransform& toDevice, const RECT& dest) {
   const Model& model = *w->doc->model;
   GlViewRequest req;
   req.width = dest.right - dest.left;
   req.height = dest.bottom - dest.top;
   if (req.width <= 0 || req.height <= 0) return true;
-  ViewCamera top = TopCamera(model);
-  if (w->hasCamera) {
-    const PAN_CtlCamera& c = w->camera;
-    req.camera = {{c.position.x, c.position.y, c.position.z}, {c.target.x, c.target.y, c.target.z},
-                  {c.up.x, c.up.y, c.up.z}};
-    // The shown rectangle's size around the camera's target.
-    double hw = (shown.high.x - shown.low.x) / 2, hh = (shown.high.y - shown.low.y) / 2;
-    req.left = -hw, req.right = hw, req.bottom = -hh, req.top = hh;
-  } else {
-    // From above, as the model page: eye x and y are model x and y about the target.
-    req.camera = top;
-    req.left = shown.low.x - top.target[0], req.right = shown.high.x - top.target[0];
-    req.bottom = shown.low.y - top.target[1], req.top = shown.high.y - top.target[1];
-  }
-  if (!(req.right > req.left) || !(req.top > req.bottom)) return false;
-  // A point at a whole device coordinate lights the pixel there, as the
-  // device context draws it: OpenGL's pixel centres sit half a pixel on.
-  double px = (req.right - req.left) / req.width, py = (req.top - req.bottom) / req.height;
-  req.left -= px / 2, req.right -= px / 2;
-  req.bottom += py / 2, req.top += py / 2;
+  if (!ModelViewRequest(w, toDevice, dest, req)) return false;
   req.background = w->bg;
   // Selected nodes are drawn highlighted (red) unless a show request gave
   // them a colour of their own.
@@ -205,53 +297,27 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
 
 namespace ctlbase::model3d {
 
-void MapModelPoint(EngineWindow* w, tagPAN_Point& p, bool toWorld, const RECT& client, const CPanTransform& plan) {
+void MapModelPoint(EngineWindow* w, tagPAN_Point& p, bool toWorld, const RECT&, const CPanTransform& plan) {
   const Model& model = *w->doc->model;
-  ViewCamera top = TopCamera(model);
-  Vec3 eye{top.eye[0], top.eye[1], top.eye[2]}, target{top.target[0], top.target[1], top.target[2]};
-  Vec3 up{top.up[0], top.up[1], top.up[2]};
-  if (w->hasCamera) {
-    eye = ToVec(w->camera.position), target = ToVec(w->camera.target), up = ToVec(w->camera.up);
-  }
-  Vec3 sight = target - eye;
-  sight = sight * (1 / Length(sight));
-  // Depth 0 is the near side of the model's box, 1 the far side.
+  const PAN_CtlCamera c = WindowCamera(w);
+  const Vec3 target = ToVec(c.target);
+  // Depth 0 is the near side of the model's box, 1 the far side, measured
+  // along the turned z (towards the eye) from the camera's target.
   Box box = WorldBox(model.Root());
   double reach = box.Empty() ? 1.0 : Length(box.Centre() - target) + Length(box.hi - box.lo) * 0.5 + 1e-9;
-  if (!w->hasCamera) {
-    // Seen from above as the plan lies: x and y are the page's.
-    CPanTransform t = plan;
-    if (toWorld) {
-      CPanTransform back;
-      t.Inverse(back);
-      t = back;
-    }
-    CPanPoint q = t.Apply({p.x, p.y, 0});
-    double z = toWorld ? target.z + reach - 2 * reach * p.z : (target.z + reach - p.z) / (2 * reach);
-    p.x = q.x, p.y = q.y, p.z = z;
-    return;
-  }
-  Vec3 right = Cross(sight, up);
-  right = right * (1 / Length(right));
-  Vec3 upward = Cross(right, sight);
-  CPanTransform back;
+  const CPanTransform turn = ModelViewTurn(w);
+  CPanTransform unturn, back;
+  turn.Inverse(unturn);
   plan.Inverse(back);
-  CPanRange shown;
-  for (auto c : {CPanPoint(client.left, client.top), CPanPoint(client.right, client.bottom)}) shown.Add(back.Apply(c));
-  double width = std::max<double>(1, client.right - client.left);
-  double height = std::max<double>(1, client.bottom - client.top);
-  double hw = (shown.high.x - shown.low.x) / 2, hh = (shown.high.y - shown.low.y) / 2;
-  double cx = client.left + width / 2, cy = client.top + height / 2;
+  const double near = turn.Apply({target.x, target.y, target.z}).z + reach;
   if (toWorld) {
-    double a = (p.x - cx) / width * 2 * hw, b = (cy - p.y) / height * 2 * hh, d = -reach + 2 * reach * p.z;
-    Vec3 v = target + right * a + upward * b + sight * d;
-    p.x = v.x, p.y = v.y, p.z = v.z;
+    const CPanPoint q = back.Apply({p.x, p.y, 0});
+    const CPanPoint m = unturn.Apply({q.x, q.y, near - 2 * reach * p.z});
+    p.x = m.x, p.y = m.y, p.z = m.z;
   } else {
-    Vec3 rel = Vec3{p.x, p.y, p.z} - target;
-    double a = Dot(rel, right), b = Dot(rel, upward), d = Dot(rel, sight);
-    p.x = cx + (hw > 0 ? a / (2 * hw) * width : 0);
-    p.y = cy - (hh > 0 ? b / (2 * hh) * height : 0);
-    p.z = (d + reach) / (2 * reach);
+    const CPanPoint t = turn.Apply({p.x, p.y, p.z});
+    const CPanPoint d = plan.Apply({t.x, t.y, 0});
+    p.x = d.x, p.y = d.y, p.z = (near - t.z) / (2 * reach);
   }
 }
 
