@@ -310,6 +310,52 @@ TEST_F(HitsTest, SnapHitsNearAPoint) {
   EXPECT_EQ(ends.hits[0].kind, S::PAN_SNAP_END);
 }
 
+// A filled area with a hole is one polygon set: its rings are near, the
+// area between them is inside, the hole is not, and every hit carries the
+// one geometry.
+TEST_F(HitsTest, AnAreaWithAHoleIsOnePolygonSetOfItsRings) {
+  auto doc = DocumentBuilder()
+                 .AddPage(100, 100, "Holed")
+                 .AddLayer("Shown", RGB(0, 0, 0))
+                 .OnLayer("Shown")
+                 .AddPolygon({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {10, 10}, {30, 10}, {30, 30}, {10, 30}}, kByLayer,
+                             RGB(0, 0, 255))
+                 .Build();
+  doc->pages[0].entities[0].rings = {4, 4};
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  using S = IVec2DSnap;
+  struct Case {
+    const char* what;
+    double x, y;
+    std::vector<std::pair<uint16_t, CPanPoint>> hits;
+  };
+  const Case cases[] = {
+      {"between the rings", 5, 20, {{S::PAN_SNAP_DEFAULT, {5, 20, 0}}}},
+      {"in the hole", 20, 20, {}},
+      {"on the hole's edge, at its middle", 10.3, 20, {{S::PAN_SNAP_DEFAULT, {10, 20, 0}}, {S::PAN_SNAP_MIDDLE, {10, 20, 0}}}},
+      {"at the hole's corner", 30.2, 29.8, {{S::PAN_SNAP_DEFAULT, {30, 29.8, 0}}, {S::PAN_SNAP_END, {30, 30, 0}}}},
+      {"on the outer edge", 39.6, 1, {{S::PAN_SNAP_DEFAULT, {40, 1, 0}}}},
+  };
+  for (const Case& c : cases) {
+    Snap snap;
+    snap.point = CPanPoint(c.x, c.y, 0);
+    Send(PAN_CTLM_GETHITS, PAN_GETHITS_ENTITYSNAP, static_cast<IVec2DEntitySnap*>(&snap));
+    ASSERT_EQ(snap.hits.size(), c.hits.size()) << c.what;
+    for (size_t i = 0; i < c.hits.size(); ++i) {
+      EXPECT_EQ(snap.hits[i].kind, c.hits[i].first) << c.what << " #" << i;
+      EXPECT_NEAR(snap.hits[i].at.x, c.hits[i].second.x, 1e-9) << c.what << " #" << i;
+      EXPECT_NEAR(snap.hits[i].at.y, c.hits[i].second.y, 1e-9) << c.what << " #" << i;
+      EXPECT_EQ(snap.hits[i].geometry, IPan2DGeometry::PAN_GEOM_POLYPOLYGON) << c.what << " #" << i;
+    }
+  }
+  // A request for plain polygons gets none of it.
+  Snap polygons;
+  polygons.point = CPanPoint(5, 20, 0);
+  polygons.kinds = IPan2DGeometry::PAN_GEOM_POLY;
+  Send(PAN_CTLM_GETHITS, PAN_GETHITS_ENTITYSNAP, static_cast<IVec2DEntitySnap*>(&polygons));
+  EXPECT_TRUE(polygons.hits.empty());
+}
+
 TEST_F(HitsTest, BoxHitReferencesHighlightTheirEntitiesUntilEnded) {
   auto plan = Plan();
   ASSERT_EQ(Open(plan), PAN_ERR_NONE);

@@ -65,6 +65,34 @@ double CPan2DPolyline::ComputeLength() const {
   return sum;
 }
 
+CPan2DPolyPolygon::CPan2DPolyPolygon(std::vector<std::vector<CPanPoint>> rings, uint16_t layer, double thickness)
+    : m_rings(std::move(rings)), m_layer(layer), m_thickness(thickness) {
+  for (auto& ring : m_rings) {
+    if (ring.size() < 2) ring.clear();
+    else if (!(ring.front() == ring.back())) ring.push_back(ring.front());
+  }
+}
+
+double CPan2DPolyPolygon::ComputeLength() const {
+  double sum = 0;
+  for (const auto& ring : m_rings)
+    for (size_t i = 1; i < ring.size(); ++i) sum += Dist(ring[i - 1], ring[i]);
+  return sum;
+}
+
+IPan2DOutline* CPan2DPolyPolygon::GetOutline() const {
+  return m_rings.empty() || m_rings.front().empty() ? nullptr : new CPolylineOutline(m_rings.front());
+}
+
+int CPan2DPolyPolygon::GetNumPoint(int poly) const {
+  return poly >= 0 && poly < GetNumPoly() ? int(m_rings[size_t(poly)].size()) : 0;
+}
+
+CPanPoint CPan2DPolyPolygon::GetPoint(int poly, int i) const {
+  if (i < 0 || i >= GetNumPoint(poly)) return {};
+  return m_rings[size_t(poly)][size_t(i)];
+}
+
 IPan2DOutline* CPan2DPolyline::GetOutline() const {
   if (m_kind != PAN_GEOM_POLY && m_kind != PAN_GEOM_RECTANGLE && m_kind != PAN_GEOM_LINE) return nullptr;
   return new CPolylineOutline(m_points);

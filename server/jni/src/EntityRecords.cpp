@@ -124,14 +124,17 @@ jobject Pan2DGeometryToJava(JNIEnv* env, uint16_t kind, const IPan2DGeometry* g)
       return o;
     }
     case IPan2DGeometry::PAN_GEOM_POLYPOLYGON: {
-      // The engine's polygon sets hand out one outline: one inner polygon.
-      if (!poly) return nullptr;
+      // Each ring a polygon of its own, without a closed flag or fill mode.
+      const auto* set = dynamic_cast<const CPan2DPolyPolygon*>(g);
+      if (!set) return nullptr;
       jobject o = GeometryObject(env, "com/halvern/core/Pan2DPolyPolygon", found);
-      CallSetter(env, o, found, "ensureCapacity", "(I)V", {JInt(1)});
+      CallSetter(env, o, found, "ensureCapacity", "(I)V", {JInt(set->GetNumPoly())});
       LocalRef<jclass> inner(env, FindClassOrThrow(env, "com/halvern/core/Pan2DPoly"));
-      LocalRef<jobject> p(env, NewJavaRecord(env, inner.get()));
-      AddPoints(env, p.get(), inner.get(), *poly);
-      CallSetter(env, o, found, "addPoly", "(Lcom/halvern/core/Pan2DPoly;)V", {JObject(p.get())}, true);
+      for (int i = 0; i < set->GetNumPoly(); ++i) {
+        LocalRef<jobject> p(env, NewJavaRecord(env, inner.get()));
+        for (int j = 0; j < set->GetNumPoint(i); ++j) SetPoint(env, p.get(), inner.get(), "addPoint", set->GetPoint(i, j));
+        CallSetter(env, o, found, "addPoly", "(Lcom/halvern/core/Pan2DPoly;)V", {JObject(p.get())}, true);
+      }
       return o;
     }
     case IPan2DGeometry::PAN_GEOM_RECTANGLE:

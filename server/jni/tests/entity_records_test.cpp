@@ -69,9 +69,20 @@ TEST_F(EntityRecordsTest, PickedGeometryReachesJavaAsItsKindsClass) {
   CPan2DRectangle box({0, 0, 0}, {2, 1, 0});
   jobject r = Pan2DGeometryToJava(env, IPan2DGeometry::PAN_GEOM_RECTANGLE, &box);
   EXPECT_EQ(Int(Obj(r, "getPoints", "()Ljava/util/List;"), "size"), box.GetVertexCount());
+  // A polygon set: each ring a polygon of its own (closed by its first
+  // point again), an empty ring an empty polygon.
+  CPan2DPolyPolygon rings({{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, {}, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}}});
+  jobject pp = Pan2DGeometryToJava(env, IPan2DGeometry::PAN_GEOM_POLYPOLYGON, &rings);
+  jobject polys = Obj(pp, "getPolys", "()Ljava/util/ArrayList;");
+  ASSERT_EQ(Int(polys, "size"), 3);
+  const int points[] = {4, 0, 5};
+  for (int i = 0; i < 3; ++i) {
+    jobject ring = env->CallObjectMethod(polys, env->GetMethodID(env->GetObjectClass(polys), "get", "(I)Ljava/lang/Object;"), i);
+    EXPECT_EQ(Int(Obj(ring, "getPoints", "()Ljava/util/List;"), "size"), points[i]) << i;
+  }
+  // A polyline told to be a polygon set is no polygon set.
   CPan2DPolyline poly(IPan2DGeometry::PAN_GEOM_POLYPOLYGON, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-  jobject pp = Pan2DGeometryToJava(env, IPan2DGeometry::PAN_GEOM_POLYPOLYGON, &poly);
-  EXPECT_EQ(Int(Obj(pp, "getPolys", "()Ljava/util/ArrayList;"), "size"), 1);
+  EXPECT_EQ(Pan2DGeometryToJava(env, IPan2DGeometry::PAN_GEOM_POLYPOLYGON, &poly), nullptr);
 
   // A kind outside the seven, or an arc given as a line: a hit without geometry.
   hit.nKind = 0x80;

@@ -3,7 +3,9 @@
 // for its traces) and the sharpest corner of a net.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -126,6 +128,44 @@ TEST_F(HitNativesTest, SnapQueriesTakeTheFirstHitTheTypedEntityOrTheSnapPoint) {
   EXPECT_FALSE(Refused());
   EXPECT_FALSE(NATIVE(fileGetHits)(env, nullptr, 0, Snap(6, 5, kDefault, false, {})));
   EXPECT_TRUE(Refused()) << "no context";
+}
+
+// A solid hatch with a hole, written by an independent writer, reaches Java
+// as one polygon set of its two rings.
+TEST_F(HitNativesTest, AHatchWithAHoleReachesJavaAsAPolygonSetOfItsRings) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "d = ezdxf.new('R2000')\n"
+      "h = d.modelspace().add_hatch(color=5)\n"
+      "h.paths.add_polyline_path([(0, 0), (40, 0), (40, 40), (0, 40)], is_closed=True, flags=1)\n"
+      "h.paths.add_polyline_path([(10, 10), (30, 10), (30, 30), (10, 30)], is_closed=True, flags=16)\n"
+      "d.saveas(sys.argv[1])\n";
+  std::ofstream("holed.py") << script;
+  ASSERT_EQ(std::system("/usr/bin/python3 holed.py holed.dxf"), 0) << "python3-ezdxf writes the drawing";
+  NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF("holed.dxf"), nullptr, 0, nullptr, JNI_TRUE);
+  ASSERT_FALSE(Refused());
+  jobject hit = Hits(Snap(10.1, 20, IVec2DSnap::PAN_SNAP_DEFAULT, false, {}));
+  ASSERT_TRUE(hit);
+  jobject set = Checked(env->CallObjectMethod(hit, M(hit, "getGeometry", "()Lcom/halvern/core/Pan2DGeometry;")));
+  ASSERT_TRUE(set);
+  ASSERT_TRUE(env->IsInstanceOf(set, env->FindClass("com/halvern/core/Pan2DPolyPolygon")));
+  jobject polys = Checked(env->CallObjectMethod(set, M(set, "getPolys", "()Ljava/util/ArrayList;")));
+  ASSERT_EQ(Int(polys, "size"), 2);
+  double widths[2];
+  for (jint i = 0; i < 2; ++i) {
+    jobject ring = Checked(env->CallObjectMethod(polys, M(polys, "get", "(I)Ljava/lang/Object;"), i));
+    jobject points = Checked(env->CallObjectMethod(ring, M(ring, "getPoints", "()Ljava/util/List;")));
+    ASSERT_EQ(Int(points, "size"), 5) << "ring " << i << ": four corners and the first again";
+    double low = 1e9, high = -1e9;
+    for (jint j = 0; j < 5; ++j) {
+      jobject p = Checked(env->CallObjectMethod(points, M(points, "get", "(I)Ljava/lang/Object;"), j));
+      const double x = PointFromJava(env, p).x;
+      low = std::min(low, x), high = std::max(high, x);
+    }
+    widths[i] = high - low;
+  }
+  EXPECT_DOUBLE_EQ(widths[0], 40);
+  EXPECT_DOUBLE_EQ(widths[1], 20);
 }
 
 TEST_F(HitNativesTest, MinimumDistanceBetweenANetAndAComponent) {

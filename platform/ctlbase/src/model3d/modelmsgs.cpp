@@ -827,21 +827,27 @@ class PageEntity : public IVecEntity {
         }
         break;
       case EntityType::Polygon: {
-        // One closed outline per ring.
+        // One closed outline; an area of several rings is one polygon set.
         size_t total = 0;
         for (uint32_t n : e.rings) total += n;
         std::vector<uint32_t> rings = total == e.points.size() && !e.rings.empty()
                                           ? e.rings
                                           : std::vector<uint32_t>{uint32_t(e.points.size())};
+        std::vector<std::vector<CPanPoint>> outlines;
         size_t at = 0;
         for (uint32_t n : rings) {
           if (n >= 2) {
             std::vector<CPanPoint> closed(e.points.begin() + long(at), e.points.begin() + long(at + n));
-            closed.push_back(closed.front());
-            geometries_.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POLY, closed, layer));
+            if (!(closed.front() == closed.back())) closed.push_back(closed.front());
+            outlines.push_back(std::move(closed));
           }
           at += n;
         }
+        if (outlines.size() == 1)
+          geometries_.push_back(
+              std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POLY, std::move(outlines.front()), layer));
+        else if (outlines.size() > 1)
+          geometries_.push_back(std::make_shared<CPan2DPolyPolygon>(std::move(outlines), layer));
         break;
       }
       case EntityType::Text:

@@ -225,35 +225,52 @@ void ArcHits(const SnapQuery& q, const Entity& e, const CPan2DArc& arc, const st
   if (onArc || Dist(q.p, c) <= q.tol) report(IVec2DSnap::PAN_SNAP_CENTER, c);
 }
 
-// A point, line, polyline, outline or text box: the nearest point of it (the
-// point itself inside an area), and its vertices and segment middles when
-// near.
+// A point, line, polyline, outline, polygon set or text box: the nearest
+// point of it (the point itself inside an area), and its vertices and
+// segment middles when near. A polygon set's rings are paths of their own.
 void PathHits(const SnapQuery& q, bool& inside, const std::shared_ptr<const IPan2DGeometry>& g,
               const IVecEntityPtr& entity) {
   auto report = [&](uint16_t kind, const CPanPoint& at) {
     if (q.snaps & kind) q.request.AddHit(kind, at, g, entity);
   };
-  const int n = g->GetVertexCount();
-  if (n == 0) return;
-  CPanPoint nearest = g->GetVertex(0);
-  double best = Dist(q.p, nearest);
-  for (int i = 1; i < n; ++i) {
-    CPanPoint at;
-    const double d = PanGeom::DistanceToSegment(q.p, g->GetVertex(i - 1), g->GetVertex(i), &at);
-    if (d < best) best = d, nearest = at;
+  std::vector<std::vector<CPanPoint>> paths;
+  if (const auto* set = dynamic_cast<const CPan2DPolyPolygon*>(g.get())) {
+    for (int r = 0; r < set->GetNumPoly(); ++r) {
+      std::vector<CPanPoint>& ring = paths.emplace_back();
+      for (int i = 0; i < set->GetNumPoint(r); ++i) ring.push_back(set->GetPoint(r, i));
+    }
+  } else {
+    std::vector<CPanPoint>& path = paths.emplace_back();
+    for (int i = 0; i < g->GetVertexCount(); ++i) path.push_back(g->GetVertex(i));
   }
-  if (best > q.tol && !inside) return;
+  bool any = false;
+  CPanPoint nearest;
+  double best = HUGE_VAL;
+  for (const auto& path : paths) {
+    if (path.empty()) continue;
+    if (!any || Dist(q.p, path[0]) < best) best = Dist(q.p, path[0]), nearest = path[0];
+    any = true;
+    for (size_t i = 1; i < path.size(); ++i) {
+      CPanPoint at;
+      const double d = PanGeom::DistanceToSegment(q.p, path[i - 1], path[i], &at);
+      if (d < best) best = d, nearest = at;
+    }
+  }
+  if (!any || (best > q.tol && !inside)) return;
   // Inside an area of several rings the point itself is reported once.
   report(IVec2DSnap::PAN_SNAP_DEFAULT, best <= q.tol ? nearest : q.p);
   if (best > q.tol) inside = false;
-  // A closed outline's last vertex repeats its first.
-  const bool closed = n > 2 && g->GetVertex(0) == g->GetVertex(n - 1);
-  for (int i = 0; i < (closed ? n - 1 : n); ++i)
-    if (Dist(q.p, g->GetVertex(i)) <= q.tol) report(IVec2DSnap::PAN_SNAP_END, g->GetVertex(i));
-  for (int i = 1; i < n; ++i) {
-    const CPanPoint a = g->GetVertex(i - 1), b = g->GetVertex(i);
-    const CPanPoint m((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
-    if (!(a == b) && Dist(q.p, m) <= q.tol) report(IVec2DSnap::PAN_SNAP_MIDDLE, m);
+  for (const auto& path : paths) {
+    const size_t n = path.size();
+    // A closed outline's last vertex repeats its first.
+    const bool closed = n > 2 && path[0] == path[n - 1];
+    for (size_t i = 0; i < (closed ? n - 1 : n); ++i)
+      if (Dist(q.p, path[i]) <= q.tol) report(IVec2DSnap::PAN_SNAP_END, path[i]);
+    for (size_t i = 1; i < n; ++i) {
+      const CPanPoint a = path[i - 1], b = path[i];
+      const CPanPoint m((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+      if (!(a == b) && Dist(q.p, m) <= q.tol) report(IVec2DSnap::PAN_SNAP_MIDDLE, m);
+    }
   }
 }
 

@@ -111,9 +111,23 @@ double EntityDistance(const Entity& e, const CPanPoint& p) {
     case EntityType::Line:
     case EntityType::Polyline:
       return PathDistance(p, e.points, false);
-    case EntityType::Polygon:
+    case EntityType::Polygon: {
       if (e.fill != kByLayer && InsideRings(p, e.points, e.rings)) return 0;
-      return PathDistance(p, e.points, true);
+      // Each ring is an outline of its own.
+      size_t total = 0;
+      for (uint32_t c : e.rings) total += c;
+      if (e.rings.size() < 2 || total != e.points.size()) return PathDistance(p, e.points, true);
+      double best = 1e300;
+      size_t start = 0;
+      for (uint32_t c : e.rings) {
+        if (c > 0) {
+          const std::vector<CPanPoint> ring(e.points.begin() + long(start), e.points.begin() + long(start + c));
+          best = std::min(best, PathDistance(p, ring, true));
+        }
+        start += c;
+      }
+      return best;
+    }
     case EntityType::Arc: {
       const CPanPoint& c = e.points[0];
       double d = std::hypot(p.x - c.x, p.y - c.y);

@@ -1,7 +1,8 @@
 // 2D geometries of engine entities: the kinds, the geometry interface the
 // design-rule tests and the hit tests read (ends, layer, width, length,
-// vertices, outline), the concrete line, polyline, rectangle and arc forms,
-// and the pool that keeps one walk over an entity's geometries.
+// vertices, outline), the concrete line, polyline, rectangle, polygon set
+// and arc forms, and the pool that keeps one walk over an entity's
+// geometries.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,35 @@ class CPan2DRectangle : public CPan2DPolyline {
   // The corners in order, closed by the first again.
   CPan2DRectangle(const CPanPoint& low, const CPanPoint& high, uint16_t layer = 0);
   IPan2DGeometry* CloneGeometry() const override { return new CPan2DRectangle(*this); }
+};
+
+// A set of closed polygons: an area with holes, the rings of one fill. Each
+// ring keeps its vertices with the first again at the end. As a geometry it
+// is its first ring (ends, vertices, outline); its length is every ring's.
+class CPan2DPolyPolygon : public IPan2DGeometry {
+ public:
+  // Rings of fewer than two points are kept empty; the others are closed.
+  explicit CPan2DPolyPolygon(std::vector<std::vector<CPanPoint>> rings, uint16_t layer = 0, double thickness = 0);
+  uint16_t GetType() const override { return PAN_GEOM_POLYPOLYGON; }
+  IPan2DGeometry* CloneGeometry() const override { return new CPan2DPolyPolygon(*this); }
+  CPanPoint GetStartPoint() const override { return GetVertex(0); }
+  CPanPoint GetEndPoint() const override { return GetVertex(GetVertexCount() - 1); }
+  uint16_t GetLayerIndex() const override { return m_layer; }
+  double GetThickness() const override { return m_thickness; }
+  double ComputeLength() const override;
+  IPan2DOutline* GetOutline() const override;
+  int GetVertexCount() const override { return GetNumPoint(0); }
+  CPanPoint GetVertex(int index) const override { return GetPoint(0, index); }
+  int GetNumPoly() const { return int(m_rings.size()); }
+  // The points of ring poly (0 outside the set).
+  int GetNumPoint(int poly) const;
+  // Point i of ring poly (the origin outside it).
+  CPanPoint GetPoint(int poly, int i) const;
+
+ private:
+  std::vector<std::vector<CPanPoint>> m_rings;
+  uint16_t m_layer;
+  double m_thickness;
 };
 
 // An arc (closed: a circle) counter-clockwise from the start angle through
