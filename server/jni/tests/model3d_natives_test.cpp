@@ -91,7 +91,9 @@ class Model3DNativesTest : public ::testing::Test {
     Ok("PAN_CtlPoint");
     return p;
   }
-  jobjectArray Headers(std::initializer_list<std::pair<jint, jint>> entities) {
+  // Entity headers of (id, sub-entity) pairs, all of one type (3 a part,
+  // 7 a face, 8 an edge, 9 a vertex).
+  jobjectArray Headers(std::initializer_list<std::pair<jint, jint>> entities, jint type = 3) {
     jclass cls = Class("com/halvern/core/PAN_CtlEntityHeader");
     jobjectArray out = env->NewObjectArray(jsize(entities.size()), cls, nullptr);
     jsize i = 0;
@@ -101,7 +103,7 @@ class Model3DNativesTest : public ::testing::Test {
       Ok("setID");
       env->CallVoidMethod(h, env->GetMethodID(cls, "setSubEntityID", "(I)V"), sub);
       Ok("setSubEntityID");
-      env->CallVoidMethod(h, env->GetMethodID(cls, "setType", "(I)V"), 3);
+      env->CallVoidMethod(h, env->GetMethodID(cls, "setType", "(I)V"), type);
       Ok("setType");
       env->SetObjectArrayElement(out, i++, h);
       Ok("PAN_CtlEntityHeader");
@@ -141,11 +143,12 @@ class Model3DNativesTest : public ::testing::Test {
   double GetDouble(jobject o, const char* name) {
     return Getter<double>(o, name, "()D", [&](jobject x, jmethodID m) { return env->CallDoubleMethod(x, m); });
   }
-  double X(jobject point) {
-    jfieldID f = env->GetFieldID(env->GetObjectClass(point), "x", "D");
-    Ok("PAN_CtlPoint.x");
+  double Coord(jobject point, const char* axis) {
+    jfieldID f = env->GetFieldID(env->GetObjectClass(point), axis, "D");
+    Ok("PAN_CtlPoint field");
     return f ? env->GetDoubleField(point, f) : 0;
   }
+  double X(jobject point) { return Coord(point, "x"); }
   // A Java exception the last native raised: whether there was one.
   bool Raised() {
     const bool raised = env->ExceptionCheck();
@@ -284,6 +287,47 @@ TEST_F(Model3DNativesTest, MinimumDistanceGivesBackJavasSubEntities) {
   ASSERT_TRUE(none);
   EXPECT_TRUE(Get(none, "getFirstEntityHeader", "()Lcom/halvern/core/PAN_CtlEntityHeader;"));
   EXPECT_FALSE(Get(none, "getFirstPosition", "()Lcom/halvern/core/PAN_CtlPoint;"));
+}
+
+// Two faces of one body, numbered as Java numbers them: opposite faces of
+// the 2 x 2 x 2 box are 2 apart, neighbouring ones touch; each result names
+// the face asked for.
+TEST_F(Model3DNativesTest, MinimumDistanceBetweenTwoFacesOfOneBodyIsTheirs) {
+  const jint part = Id("PA");  // the part of body A: its mesh server numbers A's faces
+  int apart = 0, touching = 0;
+  for (jint i = 0; i < 6; ++i)
+    for (jint j = i + 1; j < 6; ++j) {
+      SCOPED_TRACE(std::to_string(i) + " and " + std::to_string(j));
+      auto d = NATIVE(fileGet3DMinimumDistance)(env, nullptr, handle, 0, Headers({{part, i}}, 7),
+                                                Headers({{part, j}}, 7));
+      ASSERT_FALSE(Raised());
+      ASSERT_TRUE(d);
+      EXPECT_EQ(GetInt(Get(d, "getFirstEntityHeader", "()Lcom/halvern/core/PAN_CtlEntityHeader;"), "getSubEntityID"), i);
+      EXPECT_EQ(GetInt(Get(d, "getSecondEntityHeader", "()Lcom/halvern/core/PAN_CtlEntityHeader;"), "getSubEntityID"), j);
+      jobject a = Get(d, "getFirstPosition", "()Lcom/halvern/core/PAN_CtlPoint;");
+      jobject b = Get(d, "getSecondPosition", "()Lcom/halvern/core/PAN_CtlPoint;");
+      ASSERT_TRUE(a && b);
+      const double dist = std::hypot(Coord(a, "x") - Coord(b, "x"), Coord(a, "y") - Coord(b, "y"),
+                                     Coord(a, "z") - Coord(b, "z"));
+      if (std::fabs(dist - 2) < 1e-9) ++apart;
+      else if (dist < 1e-9) ++touching;
+      else ADD_FAILURE() << "distance " << dist;
+    }
+  EXPECT_EQ(apart, 3) << "three pairs of opposite faces";
+  EXPECT_EQ(touching, 12);
+  // An edge of the box against its opposite edge across the body: the
+  // diagonal of a 2 x 2 face at least, never 0 for all of them.
+  double farthest = 0;
+  for (jint j = 1; j < 12; ++j) {
+    auto d = NATIVE(fileGet3DMinimumDistance)(env, nullptr, handle, 0, Headers({{part, 0}}, 8), Headers({{part, j}}, 8));
+    ASSERT_FALSE(Raised());
+    jobject a = Get(d, "getFirstPosition", "()Lcom/halvern/core/PAN_CtlPoint;");
+    jobject b = Get(d, "getSecondPosition", "()Lcom/halvern/core/PAN_CtlPoint;");
+    ASSERT_TRUE(a && b);
+    farthest = std::max(farthest, std::hypot(Coord(a, "x") - Coord(b, "x"), Coord(a, "y") - Coord(b, "y"),
+                                             Coord(a, "z") - Coord(b, "z")));
+  }
+  EXPECT_NEAR(farthest, std::sqrt(8.0), 1e-9) << "the edge across the body";
 }
 
 TEST_F(Model3DNativesTest, CollisionsAsATaskAndTheTreeGivenBack) {

@@ -212,7 +212,8 @@ struct PAN_CtlMassProperties {
 // surfaces of two sets of entities; with PAN_DISTANCE_SOLIDS in nMode,
 // geometry inside a closed body of the other set is 0 away from it. nMode
 // comes back as the result code (0 found, else the PAN_ERR_ code of the
-// message).
+// message). An entity reference whose second member is the id of a face,
+// edge or vertex below its entity measures that sub-entity alone.
 #define PAN_DISTANCE_SOLIDS 0x1
 struct PAN_CtlDistanceEntity {
   boost::any entity;

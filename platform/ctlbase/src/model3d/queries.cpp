@@ -419,6 +419,23 @@ int MassProps(Document& doc, PAN_CtlMassProperties& r) {
   return PAN_ERR_NONE;
 }
 
+// The node a distance item measures: its entity, or the face, edge or
+// vertex below it whose id the reference's second member carries.
+const Node* DistanceNode(Model* model, const boost::any& ref, int& error) {
+  const Node* n = Resolve(model, ref, error);
+  unsigned long id = 0;
+  const void* handle = nullptr;
+  if (!n || !RefOf(ref, id, handle) || id == 0 || !handle) return n;
+  const uintptr_t sub = reinterpret_cast<uintptr_t>(handle);
+  if (sub > UINT32_MAX || sub == n->id) return n;
+  const Node* part = model->Find(static_cast<unsigned long>(sub), nullptr);
+  if (!part || (part->kind != NodeKind::Face && part->kind != NodeKind::Edge && part->kind != NodeKind::Vertex))
+    return n;
+  for (const Node* up = part->parent; up; up = up->parent)
+    if (up == n) return part;
+  return n;
+}
+
 int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
   if (r.first.empty() || r.second.empty()) return PAN_ERR_BADPARAM;
   int error = PAN_ERR_NONE;
@@ -426,7 +443,7 @@ int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
   const std::vector<PAN_CtlDistanceEntity>* lists[2] = {&r.first, &r.second};
   for (int s = 0; s < 2; ++s)
     for (size_t i = 0; i < lists[s]->size(); ++i) {
-      const Node* n = Resolve(doc.model.get(), (*lists[s])[i].entity, error);
+      const Node* n = DistanceNode(doc.model.get(), (*lists[s])[i].entity, error);
       if (!n) return error;
       CollectPrimitives(*n, uint32_t(i), sets[s]);
     }
@@ -438,7 +455,7 @@ int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
     for (int s = 0; s < 2 && d.distance > 0; ++s) {
       std::vector<const Node*> bodies;
       for (const auto& item : *lists[1 - s]) {
-        const Node* n = Resolve(doc.model.get(), item.entity, error);
+        const Node* n = DistanceNode(doc.model.get(), item.entity, error);
         std::vector<const Node*> stack{n};
         while (!stack.empty()) {
           const Node* c = stack.back();
@@ -459,7 +476,7 @@ int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
             (s == 0 ? d.ownerA : d.ownerB) = prim.owner;
             // The other set's item: the one holding the body.
             for (size_t i = 0; i < lists[1 - s]->size(); ++i) {
-              const Node* n = Resolve(doc.model.get(), (*lists[1 - s])[i].entity, error);
+              const Node* n = DistanceNode(doc.model.get(), (*lists[1 - s])[i].entity, error);
               for (const Node* up = body; up; up = up->parent)
                 if (up == n) (s == 0 ? d.ownerB : d.ownerA) = uint32_t(i);
             }
