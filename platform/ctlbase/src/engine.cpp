@@ -219,6 +219,8 @@ class EngineResourceContext : public IPanResourceContext {
   void* value_;
 };
 
+}  // namespace
+
 void ResolveAll(HWND hwnd, Document& doc, const std::string& path, const zeph::PAN_CtlSetFile& request) {
   std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
   std::vector<std::unique_ptr<EngineResource>> wanted;
@@ -240,6 +242,8 @@ void ResolveAll(HWND hwnd, Document& doc, const std::string& path, const zeph::P
     sources[i]->missing = false;
   }
 }
+
+namespace {
 
 // ---- View ---------------------------------------------------------------------
 

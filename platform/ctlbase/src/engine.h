@@ -178,6 +178,10 @@ void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& camera);
 // directions onto x, y and z (p' = p * M); the camera must be usable.
 CPanTransform CameraTurn(const PAN_CtlCamera& camera);
 
+// Hands the document's missing resources to the request's resolver (its
+// pfnResolveResources, with a resource context of its tracker and value)
+// and keeps where the resolver found each.
+void ResolveAll(HWND hwnd, Document& doc, const std::string& path, const zeph::PAN_CtlSetFile& request);
 // Hyperlink hits (PAN_CTLM_GETHITS w 4); false for other messages. The
 // records handed out are kept per window until its next query or its end.
 bool HandleLinkHitMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, int& error);

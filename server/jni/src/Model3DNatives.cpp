@@ -17,6 +17,7 @@
 #include "quor/JavaRecords.h"
 #include "quor/Observers.h"
 #include "quor/ResourceRecords.h"
+#include "quor/ResourceTracker.h"
 #include "quor/TreeModifierRecords.h"
 #include "solidlib/pantreeinfo.h"
 #include "viewcore/attribtypes.h"
@@ -253,8 +254,13 @@ NATIVE(jobject, fileImport3DModel)(JNIEnv* env, jobject, jlong handle, jobject r
                               record.wszPath, true);
     PAN_CtlFileInfo info{};
     record.pFileInfo = &info;
+    // The resources the imported file misses are asked of Java through the
+    // task, as an open asks them.
+    record.pfnResolveResources = ResolveResourcesCallback;
+    record.pTracker = c->GetResourseHandler();
     const int id = c->fileImport3DModel(record);
     record.pFileInfo = nullptr;
+    record.pTracker = nullptr;
     CallSetter(env, request, nullptr, "setID", "(I)V", {JInt(id)}, true);
     CallSetter(env, request, nullptr, "setPage", "(I)V", {JInt(jint(record.nPage))}, true);
     SetFileInfo(env, request, info);

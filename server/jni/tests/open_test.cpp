@@ -140,6 +140,54 @@ TEST_F(OpenTest, ResourcesAskedForWhileOpeningAreAnsweredFromJava) {
   NATIVE(destroyDolvControl)(env, nullptr, handle);
 }
 
+// A model imported into the open one asks Java for the resources it
+// misses through the import's task, and the answer reaches the context's
+// tracker; the import then goes on.
+TEST_F(OpenTest, AnImportedModelAsksJavaForItsResources) {
+  std::ofstream("host.json") << R"({"kind": "vector", "model": {"name": "Host", "children": [
+    {"type": "part", "name": "PH", "children": [{"type": "body", "name": "H", "box": [0, 0, 0, 1, 1, 1]}]}]}})";
+  std::ofstream("textured.json") << R"({"kind": "vector", "model": {"name": "Textured", "children": [
+    {"type": "part", "name": "PT", "children": [{"type": "body", "name": "T", "box": [2, 0, 0, 3, 1, 1]}]}]},
+    "resources": [{"type": 0, "name": "grain.png", "path": "grain.png", "missing": true}]})";
+  jlong handle = NewContext(60);
+  auto context = ContextRegistry::Find(handle);
+  NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF("host.json"), nullptr, 0, nullptr, JNI_TRUE);
+  ASSERT_FALSE(env->ExceptionCheck());
+  jint imported = 0;
+  std::thread importer([handle, &imported] {
+    JNIEnv* e = Env();
+    jclass cls = e->FindClass("com/halvern/core/PAN_CtlImportFile");
+    jobject request = e->NewObject(cls, e->GetMethodID(cls, "<init>", "(II)V"), 1, 0);
+    NATIVE(fileImport3DModel)(e, nullptr, handle, request, e->NewStringUTF("textured.json"), nullptr);
+    EXPECT_FALSE(e->ExceptionCheck());
+    imported = e->CallIntMethod(request, e->GetMethodID(cls, "getID", "()I"));
+    e->ExceptionClear();
+    Jvm()->DetachCurrentThread();
+  });
+  jobject request = WaitForRequest(context);
+  if (!request) context->CancelCurrentTask();
+  ASSERT_NE(request, nullptr) << "the import asks for its resource";
+  jclass info = env->GetObjectClass(request);
+  jstring name = static_cast<jstring>(Call(env, request, "getName", "()Ljava/lang/String;"));
+  const char* text = env->GetStringUTFChars(name, nullptr);
+  EXPECT_STREQ(text, "grain.png");
+  env->ReleaseStringUTFChars(name, text);
+  jclass fileClass = env->FindClass("com/halvern/core/ResourceFile");
+  jobject file = env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;JJ)V"),
+                                env->NewStringUTF("c:/maps/grain.png"), jlong(7), jlong(1000));
+  env->CallVoidMethod(file, env->GetMethodID(fileClass, "setServerResolvedPath", "(Ljava/lang/String;)V"),
+                      env->NewStringUTF("/srv/maps/grain.png"));
+  env->CallVoidMethod(request, env->GetMethodID(info, "setResolvedFiles", "([Lcom/halvern/core/ResourceFile;)V"),
+                      env->NewObjectArray(1, fileClass, file));
+  ASSERT_FALSE(env->ExceptionCheck());
+  context->AddResolvedResources(env, env->NewObjectArray(1, info, request));
+  importer.join();
+  EXPECT_GT(imported, 0) << "the model was imported";
+  EXPECT_EQ(context->GetResourseHandler()->m_ResolvedPaths[u"c:/maps/grain.png"], u"/srv/maps/grain.png");
+  context.reset();
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+}
+
 TEST_F(OpenTest, CancellingEndsTheOpenWithoutTheResource) {
   jlong handle = NewContext(60);
   auto context = ContextRegistry::Find(handle);

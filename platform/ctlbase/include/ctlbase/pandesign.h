@@ -39,7 +39,9 @@ struct PAN_CtlImportDesign {
 // assembly's id), nPage (the page count of the imported document) and, when
 // pFileInfo is given, its file information; PAN_IMPORTDESIGN_FAILED (55)
 // changes nothing. A given metafile path is the file's cached rendition and
-// is read in its place.
+// is read in its place. With pfnResolveResources set, the resources the
+// imported document misses go to it as they do for PAN_CTLM_SETFILEEX (a
+// resource context of pTracker and pContext) before its model is added.
 #define PAN_TREEFLAG_COMPAREMODEL 0x10000000
 struct PAN_CtlImportFile {
   uint32_t nParentID = 0;           // the node to hang the model under
@@ -49,6 +51,9 @@ struct PAN_CtlImportFile {
   PAN_CtlFileInfo* pFileInfo = nullptr;  // receives the imported file's information
   std::u16string wszMetafile;       // the file's streaming metafile, when one is cached
   uint32_t nCompare = 0;            // 1: the second model of a compare
+  PAN_RESOLVERESOURCESPROC pfnResolveResources = nullptr;  // the resolver of the imported file's resources
+  void* pContext = nullptr;                                // the resource context's value
+  CResourceTracker* pTracker = nullptr;                    // the caller's resource tracker
 };
 static_assert(offsetof(PAN_CtlImportFile, nParentID) == 0);
 

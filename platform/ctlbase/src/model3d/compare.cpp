@@ -27,7 +27,12 @@ LRESULT ImportFile(EngineWindow* w, PAN_CtlImportFile& r) {
   const std::u16string& from = r.wszMetafile.empty() ? r.wszPath : r.wszMetafile;
   const std::string path = nyx::win32::utf16FieldToUtf8(from.c_str(), from.size());
   ImportedModel done;
-  if (!ImportModel(w, path, r.nParentID, r.nCompare == 1 ? PAN_TREEFLAG_COMPAREMODEL : 0, r.pFileInfo, done))
+  zeph::PAN_CtlSetFile resolver{};
+  resolver.pfnResolveResources = r.pfnResolveResources;
+  resolver.pContext = r.pContext;
+  resolver.pTracker = r.pTracker;
+  if (!ImportModel(w, path, r.nParentID, r.nCompare == 1 ? PAN_TREEFLAG_COMPAREMODEL : 0, r.pFileInfo, done,
+                   &resolver))
     return PAN_IMPORTDESIGN_FAILED;
   if (r.pFileInfo && r.pFileInfo->nPages > 0) r.pFileInfo->Insert.nPage = 1;
   r.nRootID = done.rootId;

@@ -1044,13 +1044,17 @@ LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
 }  // namespace
 
 bool ImportModel(EngineWindow* w, const std::string& path, uint32_t parent, uint32_t treeFlags,
-                 PAN_CtlFileInfo* info, ImportedModel& done) {
+                 PAN_CtlFileInfo* info, ImportedModel& done, const zeph::PAN_CtlSetFile* resolver) {
   if (!w->doc || !w->doc->model || path.empty()) return false;
   if (!w->doc->model->Find(parent, nullptr)) return false;
   QuietLoad ctx;
   int error = PAN_ERR_NONE;
   std::shared_ptr<Document> design = LoadDocument(path, ctx, error);
   if (!design || !design->model) return false;
+  if (resolver && resolver->pfnResolveResources) ResolveAll(w->hwnd, *design, path, *resolver);
+  // The resolver may have let messages through: the window's model must
+  // still hold the parent.
+  if (!w->doc || !w->doc->model || !w->doc->model->Find(parent, nullptr)) return false;
   Model& own = OwnModel(*w->doc);
   Node* under = own.Find(parent, nullptr);
   const Node& top = design->model->Root();

@@ -79,8 +79,9 @@ struct ImportedModel {
   uint32_t rootId = 0;
   int pages = 0;
 };
+// With a resolver, the file's missing resources go to it first.
 bool ImportModel(EngineWindow* w, const std::string& path, uint32_t parent, uint32_t treeFlags,
-                 PAN_CtlFileInfo* info, ImportedModel& done);
+                 PAN_CtlFileInfo* info, ImportedModel& done, const zeph::PAN_CtlSetFile* resolver = nullptr);
 // PAN_CTLM_IMPORTFILE and PAN_CTLM_GRAPHICALCOMPARE3D (false for other
 // messages).
 bool HandleCompareMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
