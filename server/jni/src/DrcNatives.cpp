@@ -1,6 +1,7 @@
 // Natives of the document control that run the ECAD analyses as tasks Java
 // polls and cancels: the design-rule check with the entities of its
 // violations, and the bill of materials with its attributes.
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,9 +137,13 @@ NATIVE(jobjectArray, fileGetDRCViolationDetails)(JNIEnv* env, jobject, jlong han
     Context c = WithControl(env, handle, "fileGetDRCViolationDetails: DolvContext is NULL");
     if (!c) return nullptr;
     boost::shared_ptr<CDesignErrorRepository> repository = c->GetDesignErrorRepository(false);
-    if (!repository || !repository->GetEntityAccess() || CheckRunning(*c)) return nullptr;
-    CEntityAccess* access = repository->GetEntityAccess();
-    const std::vector<IDesignError*>& errors = repository->GetErrors();
+    if (!repository || !repository->GetEntityAccess()) return nullptr;
+    // While the check runs it uses the repository's access and adds
+    // errors: the entities of those found so far are found through an
+    // access of this call's own.
+    std::unique_ptr<CEcadLogic> own;
+    if (CheckRunning(*c)) own = std::make_unique<CEcadLogic>(c->GetControl()->GetSafeHwnd());
+    CEntityAccess* access = own ? own.get() : repository->GetEntityAccess();
     LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/DRCViolation"));
     jmethodID addEntity = env->GetMethodID(cls.get(), "addEntity", "(Ljava/lang/String;Ljava/lang/String;)V");
     CheckJava(env, "addEntity");
@@ -148,9 +153,10 @@ NATIVE(jobjectArray, fileGetDRCViolationDetails)(JNIEnv* env, jobject, jlong han
       CheckJava(env, "GetObjectArrayElement");
       if (!violation) continue;
       const jlong id = CallLongGetter(env, violation.get(), cls.get(), "getID", -1);
-      if (id < 0 || id >= jlong(errors.size()) || !errors[size_t(id)]) continue;
+      const IDesignError* error = repository->GetError(id);
+      if (!error) continue;
       CVecEntityList entities;
-      if (!errors[size_t(id)]->CollectEntities(entities, access)) entities.clear();
+      if (!error->CollectEntities(entities, access)) entities.clear();
       for (const IVecEntityPtr& entity : entities) {
         if (!entity) continue;
         LocalRef<jstring> type(env, CStringConverter::ToJString(env, MBString(entity->GetTypeName()), 0));

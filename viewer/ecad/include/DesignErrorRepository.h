@@ -3,6 +3,7 @@
 // reports written from its records.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,12 @@ class CDesignErrorRepository {
   int GetRemaining() const { return m_nRemaining; }
   // Violations found: the maximum less what remains.
   int GetFoundCount() const { return m_nMaximum - m_nRemaining; }
+  // The records in the order they were found; only for the thread that
+  // runs the check, or once it has ended.
   const std::vector<IDesignError*>& GetErrors() const { return m_errors; }
+  // The record at index (null outside the list), from any thread while the
+  // check adds records: a record stays until the collector is cleared.
+  IDesignError* GetError(long long index) const;
   CEntityAccess* GetEntityAccess() const { return m_pAccess; }
 
   // The text report: the header, then a block per record. False, with the
@@ -66,6 +72,7 @@ class CDesignErrorRepository {
   int m_nRemaining = 0;
   int m_nMaximum = 0;
   std::vector<IDesignError*> m_errors;
+  mutable std::mutex m_errorsLock;  // m_errors while another thread reads it
   std::vector<IDesignErrorObserver*> m_observers;
   std::string m_strReportError;
 };

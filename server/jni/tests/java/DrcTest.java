@@ -12,8 +12,8 @@ import java.util.List;
 /**
  * Design-rule checks as tasks: a check of a small board gives its violations
  * with progress 1.0 and their entities; a long check is polled and
- * cancelled from a second thread, which meanwhile has a second check
- * refused; the cancelled check gives null and its violations keep their
+ * cancelled from a second thread, which meanwhile gets the entities of the
+ * violations found so far and has a second check refused; the cancelled check gives null and its violations keep their
  * entities. Argument: a board design.
  */
 public class DrcTest {
@@ -143,8 +143,15 @@ public class DrcTest {
           if (r == null) Thread.sleep(5);
           polled.addAll(violations(r));
         }
-        // The errors are still being added: no details yet.
-        running[0] = dolv.fileGetDRCViolationDetails(handle, polled.toArray(new DRCViolation[0]));
+        // The errors are still being added: those found so far have their
+        // details (asked of copies, so that the violations polled stay
+        // without entities).
+        DRCViolation[] asked = new DRCViolation[polled.size()];
+        for (int i = 0; i < asked.length; ++i) {
+          asked[i] = new DRCViolation();
+          asked[i].setID(polled.get(i).getID());
+        }
+        running[0] = dolv.fileGetDRCViolationDetails(handle, asked);
         try {
           dolv.fileGetDesignRuleViolations(handle, padClearance(0.5));
         } catch (QuorRemoteException e) {
@@ -165,7 +172,10 @@ public class DrcTest {
            + "DOLVContext::SetCurrentTask : another long operation runs on this document").equals(refusal[0]),
           "a second check meanwhile is refused: " + refusal[0]);
     check(cancelled == null, "a cancelled check gives null");
-    check(running[0] == null && polled.get(0).getEntityNames().isEmpty(), "no details while the check runs");
+    check(running[0] != null && running[0].length > 0, "details while the check runs");
+    for (DRCViolation v : running[0])
+      check(v.getEntityNames().size() == 2, "violation " + v.getID() + " named while the check runs: "
+            + v.getEntityNames());
     // The refused check left the running one's errors: their entities are there.
     checkDetails(dolv, handle, polled);
     dolv.destroyDolvControl(handle);

@@ -32,19 +32,32 @@ bool CDesignErrorRepository::AddError(IDesignError* record, bool dropIfNoEntitie
     return false;
   }
   if (!record) return true;
-  m_errors.push_back(record);
+  int index = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    m_errors.push_back(record);
+    index = int(m_errors.size()) - 1;
+  }
   --m_nRemaining;
-  for (IDesignErrorObserver* o : m_observers) o->OnDesignError(record, int(m_errors.size()) - 1);
+  for (IDesignErrorObserver* o : m_observers) o->OnDesignError(record, index);
   return true;
 }
 
+IDesignError* CDesignErrorRepository::GetError(long long index) const {
+  std::lock_guard<std::mutex> lock(m_errorsLock);
+  return index >= 0 && index < (long long)m_errors.size() ? m_errors[size_t(index)] : nullptr;
+}
+
 void CDesignErrorRepository::ClearErrors() {
-  for (IDesignError*& e : m_errors) {
+  std::vector<IDesignError*> gone;
+  {
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    gone.swap(m_errors);
+  }
+  for (IDesignError* e : gone) {
     e->OnDiscard();
     delete e;
-    e = nullptr;
   }
-  m_errors.clear();
 }
 
 namespace {
