@@ -78,6 +78,7 @@ TEST_F(EntityRecordsTest, PickedGeometryReachesJavaAsItsKindsClass) {
   const int points[] = {4, 0, 5};
   for (int i = 0; i < 3; ++i) {
     jobject ring = env->CallObjectMethod(polys, env->GetMethodID(env->GetObjectClass(polys), "get", "(I)Ljava/lang/Object;"), i);
+    ASSERT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(Int(Obj(ring, "getPoints", "()Ljava/util/List;"), "size"), points[i]) << i;
   }
   // A polyline told to be a polygon set is no polygon set.

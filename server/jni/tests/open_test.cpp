@@ -158,6 +158,7 @@ TEST_F(OpenTest, AnImportedModelAsksJavaForItsResources) {
     JNIEnv* e = Env();
     jclass cls = e->FindClass("com/halvern/core/PAN_CtlImportFile");
     jobject request = e->NewObject(cls, e->GetMethodID(cls, "<init>", "(II)V"), 1, 0);
+    EXPECT_FALSE(e->ExceptionCheck());
     NATIVE(fileImport3DModel)(e, nullptr, handle, request, e->NewStringUTF("textured.json"), nullptr);
     EXPECT_FALSE(e->ExceptionCheck());
     imported = e->CallIntMethod(request, e->GetMethodID(cls, "getID", "()I"));
@@ -175,10 +176,14 @@ TEST_F(OpenTest, AnImportedModelAsksJavaForItsResources) {
   jclass fileClass = env->FindClass("com/halvern/core/ResourceFile");
   jobject file = env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;JJ)V"),
                                 env->NewStringUTF("c:/maps/grain.png"), jlong(7), jlong(1000));
+  ASSERT_FALSE(env->ExceptionCheck());
   env->CallVoidMethod(file, env->GetMethodID(fileClass, "setServerResolvedPath", "(Ljava/lang/String;)V"),
                       env->NewStringUTF("/srv/maps/grain.png"));
+  ASSERT_FALSE(env->ExceptionCheck());
+  jobjectArray files = env->NewObjectArray(1, fileClass, file);
+  ASSERT_FALSE(env->ExceptionCheck());
   env->CallVoidMethod(request, env->GetMethodID(info, "setResolvedFiles", "([Lcom/halvern/core/ResourceFile;)V"),
-                      env->NewObjectArray(1, fileClass, file));
+                      files);
   ASSERT_FALSE(env->ExceptionCheck());
   context->AddResolvedResources(env, env->NewObjectArray(1, info, request));
   importer.join();
