@@ -495,6 +495,21 @@ CE_API int CE_GetMLine(int drawing, const CE_Entity* mline, CE_MLineInfo* info, 
                        int capacity);
 
 /* ---------------------------------------------------------------------------
+ * Wire edges
+ *
+ * The edges of an entity whose record carries no drawable geometry: a MESH
+ * (DXF) from its vertex and face lists, a 3DSOLID, BODY or REGION from its
+ * ACIS text where that gives straight, circular and elliptical edges (other
+ * curves are left out). The edges come as polylines in world coordinates:
+ * the first `capacity` points in `points` and the first `run_capacity`
+ * point counts, one per polyline, in `runs` (either may be null when its
+ * capacity is 0); *point_count and *run_count (may be null) receive the
+ * totals. 1 when the entity has edges, else 0.
+ */
+CE_API int CE_GetWires(int drawing, const CE_Entity* entity, CE_Point* points, int capacity, int32_t* runs,
+                       int run_capacity, int* point_count, int* run_count);
+
+/* ---------------------------------------------------------------------------
  * Why an open failed
  *
  * CE_Open answers 0 for every failure; CE_GetOpenFailure tells what was

@@ -7,6 +7,7 @@
 #include "base/dispatch.h"
 #include "base/library.h"
 #include "base/reader.h"
+#include "base/wires.h"
 #include "dwgacc_draw.h"
 
 namespace dwgacc {
@@ -22,6 +23,7 @@ int DrawingReader::layer_info(int, CE_LayerInfo*) { return 1; }
 int DrawingReader::layouts(std::vector<CE_LayoutInfo>*) { return 0; }
 int DrawingReader::viewport_view(const CE_Entity&, CE_ViewportView*, std::vector<uint8_t>*) { return 1; }
 int DrawingReader::style_truetype(int, CE_StyleFont*) { return 0; }
+int DrawingReader::wires(const CE_Entity&, Wires*) { return 0; }
 
 }  // namespace dwgacc
 
@@ -113,6 +115,24 @@ int CE_GetViewportView(int drawing, const CE_Entity* viewport, CE_ViewportView* 
                                              : 0;
     if (out.layer_count > 0) std::copy_n(layers.begin(), out.layer_count, frozen);
     *view = out;
+    return 1;
+  });
+}
+
+int CE_GetWires(int drawing, const CE_Entity* entity, CE_Point* points, int capacity, int32_t* runs,
+                int run_capacity, int* point_count, int* run_count) {
+  return ce_guarded(0, [&] {
+    if (point_count) *point_count = 0;
+    if (run_count) *run_count = 0;
+    Slot* slot = ce_open_slot(drawing);
+    if (!slot || !entity || !slot->reader || entity->drawing != drawing) return 0;
+    ReadPositionGuard keep(*slot);
+    Wires w;
+    if (!slot->reader->wires(*entity, &w) || w.runs.empty()) return 0;
+    if (points && capacity > 0) std::copy_n(w.points.begin(), std::min(w.points.size(), size_t(capacity)), points);
+    if (runs && run_capacity > 0) std::copy_n(w.runs.begin(), std::min(w.runs.size(), size_t(run_capacity)), runs);
+    if (point_count) *point_count = int(w.points.size());
+    if (run_count) *run_count = int(w.runs.size());
     return 1;
   });
 }

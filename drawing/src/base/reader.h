@@ -43,6 +43,7 @@
 namespace dwgacc {
 
 class HatchData;
+struct Wires;
 
 // The multiline data of CE_GetMLine as a reader gives it: the entity's
 // fields and vertices, and its style when the reader reads the style
@@ -172,6 +173,10 @@ class DrawingReader {
   // The TrueType face a text style names, with its flags, character set and
   // pitch and family (the CE_StyleFont fields); 0 when the style names none.
   virtual int style_truetype(int style, CE_StyleFont* font);
+  // The wire edges of a record that draws nothing itself (a mesh, an ACIS
+  // body), read again from its position; the caller restores the read
+  // position. 1 when the record has any.
+  virtual int wires(const CE_Entity& entity, Wires* out);
   // The full record of an entity this reader's walk left undecoded (read
   // again from the record's position; the caller restores the read
   // position). out holds a copy of the record on entry. 1, or 0 when the

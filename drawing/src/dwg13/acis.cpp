@@ -1,4 +1,12 @@
-// The ACIS data of REGION, 3DSOLID and BODY objects, written to a file.
+// The ACIS data of REGION, 3DSOLID and BODY objects, written to a file, and
+// the wire edges it gives.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/wires.h"
 #include "dwg13/dispatch.h"
 #include "dwg13/entity_fields.h"
 #include "dwg13/reader.h"
@@ -46,6 +54,28 @@ int Dwg13DrawingReader::acis_out(uint32_t low, uint32_t high, const char* path) 
   const int head_bits = r.r13_layout() ? dwg13_read_entity(r) : dwg15_read_entity(r);
   if (head_bits <= 0) return 0;
   return write_acis(r, position, head_bits, path);
+}
+
+// The ACIS text goes through a file of our own in the temporary folder, as
+// CE_ACISOut writes it, and is read back.
+int Dwg13DrawingReader::wires(const CE_Entity& entity, Wires* out) {
+  if (entity.type < CE_ENT_3DSOLID || entity.type > CE_ENT_REGION) return 0;
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/dwgacc-acis-XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return 0;
+  ::close(fd);
+  std::string sat;
+  if (acis_out(entity.handle[0], entity.handle[1], path.c_str()) > 0) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buffer[65536];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && sat.size() < (64u << 20)) sat.append(buffer, n);
+      std::fclose(f);
+    }
+  }
+  std::remove(path.c_str());
+  return !sat.empty() && acis_wires(sat, out) ? 1 : 0;
 }
 
 }  // namespace dwgacc::dwg13

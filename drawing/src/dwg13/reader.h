@@ -70,6 +70,7 @@ class Dwg13DrawingReader : public DrawingReader {
   int style_truetype(int style, CE_StyleFont* font) override;
   // acis.cpp
   int acis_out(uint32_t low, uint32_t high, const char* path) override;
+  int wires(const CE_Entity& entity, Wires* out) override;
   // The code page the file header names (Windows-1252 when it names none
   // this reader knows); texts come out of it as UTF-8 (file.cpp).
   unsigned text_code_page() override;

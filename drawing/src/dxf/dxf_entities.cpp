@@ -25,7 +25,9 @@ constexpr KindName kKinds[] = {
     {"ENDBLK", RK_ENDBLK},     {"INSERT", RK_INSERT},     {"ATTDEF", RK_ATTDEF},
     {"ATTRIB", RK_ATTRIB},     {"SEQEND", RK_SEQEND},     {"POLYLINE", RK_POLYLINE},
     {"VERTEX", RK_VERTEX},     {"3DLINE", RK_3DLINE},     {"3DFACE", RK_3DFACE},
-    {"DIMENSION", RK_DIMENSION}, {"VIEWPORT", RK_VIEWPORT}};
+    {"DIMENSION", RK_DIMENSION}, {"VIEWPORT", RK_VIEWPORT},
+    // A table is read as the insert of the anonymous block that draws it.
+    {"ACAD_TABLE", RK_INSERT}};
 
 uint8_t kind_of(const char* name) {
   // Names are compared without regard to case; the first letter sorts most out.
@@ -266,6 +268,16 @@ void DxfParser::read_body() {
           break;
         default: break;
       }
+    }
+    // A table's own groups (cells, row heights, its direction as 11/21/31)
+    // follow its block reference; the block already draws them.
+    if (g.code == 100 && dxf_iequal(g.text, "AcDbTable")) {
+      while (groups_.read())
+        if (groups_.group().code == 0) {
+          groups_.seek_back();
+          return;
+        }
+      return;
     }
     if (!kind_group(g)) common_group();
   }

@@ -1,12 +1,14 @@
 // What DXF drawings of release 2000 and later add for pages and colours:
 // layer true colours and plot flags, the LAYOUT objects with the blocks of
-// their paper space, and the R2000 groups of VIEWPORT entities.
+// their paper space, the R2000 groups of VIEWPORT entities, and the wire
+// edges of MESH entities and of ACIS data.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
+#include "base/wires.h"
 #include "dxf/dxf_parser.h"
 
 namespace dwgacc {
@@ -279,6 +281,72 @@ bool DxfParser::read_viewport_view(int32_t position, CE_ViewportView* view, std:
       if (auto at = by_handle.find(h); at != by_handle.end()) (*frozen)[at->second] = 1;
   }
   return true;
+}
+
+bool DxfParser::read_wires(int32_t position, Wires* out) {
+  if (!groups_.seek(position) || !groups_.read()) return false;
+  const DxfGroup& head = groups_.group();
+  if (head.code != 0) return false;
+  const bool mesh = dxf_iequal(head.text, "MESH");
+  static const char* const kAcis[] = {"3DSOLID",         "BODY",           "REGION",         "SURFACE",
+                                      "PLANESURFACE",    "EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE",
+                                      "SWEPTSURFACE"};
+  const bool acis = std::any_of(std::begin(kAcis), std::end(kAcis), [&](const char* k) { return dxf_iequal(head.text, k); });
+  if (!mesh && !acis) return false;
+  // Integers of codes 90 to 99 stand as text in the ASCII form.
+  auto integer = [&](const DxfGroup& g) -> int64_t {
+    return groups_.binary() ? g.integer : std::strtoll(g.text, nullptr, 10);
+  };
+  std::vector<CE_Point> vertices;
+  std::vector<int32_t> faces;
+  std::string sat;
+  int64_t vertices_left = 0, faces_left = 0;
+  bool in_mesh = false;
+  while (groups_.read()) {
+    const DxfGroup& g = groups_.group();
+    if (g.code == 0) break;
+    if (g.code == 100) {
+      in_mesh = dxf_iequal(g.text, "AcDbSubDMesh");
+      continue;
+    }
+    if (acis) {
+      if (g.code == 1) sat += (sat.empty() ? "" : "\n") + acis_dxf_decode(g.text);
+      else if (g.code == 3) sat += acis_dxf_decode(g.text);
+      if (sat.size() > (64u << 20)) return false;
+      continue;
+    }
+    if (!in_mesh) continue;
+    switch (g.code) {
+      case 92: vertices_left = std::clamp<int64_t>(integer(g), 0, 10000000); break;
+      case 10:
+        if (vertices_left > 0) vertices.push_back({g.real, 0, 0});
+        break;
+      case 20:
+        if (vertices_left > 0 && !vertices.empty()) vertices.back().y = g.real;
+        break;
+      case 30:
+        if (vertices_left > 0 && !vertices.empty()) {
+          vertices.back().z = g.real;
+          --vertices_left;
+        }
+        break;
+      case 93: faces_left = std::clamp<int64_t>(integer(g), 0, 50000000); break;
+      case 94: faces_left = 0; break;  // the edge list that follows is not the faces'
+      case 90:
+        if (faces_left > 0) {
+          faces.push_back(int32_t(std::clamp<int64_t>(integer(g), INT32_MIN, INT32_MAX)));
+          --faces_left;
+        }
+        break;
+      default: break;
+    }
+  }
+  if (groups_.read_error()) return false;
+  if (mesh) {
+    mesh_wires(vertices, faces, out);
+    return true;
+  }
+  return acis_wires(sat, out);
 }
 
 }  // namespace dwgacc

@@ -18,6 +18,8 @@
 
 namespace dwgacc {
 
+struct Wires;
+
 // HEADER values as the file gives them (with the reader's defaults).
 struct DxfHeaderValues {
   int version_index = 3;
@@ -150,6 +152,9 @@ class DxfParser {
   // The R2000 groups of the VIEWPORT at the position over what the view
   // holds already (its R12 form); frozen gets a byte per layer.
   bool read_viewport_view(int32_t position, CE_ViewportView* view, std::vector<uint8_t>* frozen);
+  // The wire edges of a MESH or of an ACIS entity (3DSOLID, BODY, REGION,
+  // the surfaces) at the position.
+  bool read_wires(int32_t position, Wires* out);
 
   // --- Later entity kinds (dxf_later.cpp) -------------------------------------
   // Reads the entity whose group 0 lies at the position, through the current

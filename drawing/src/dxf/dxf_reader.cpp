@@ -165,6 +165,11 @@ class DxfReader : public DrawingReader {
     return parser_->read_viewport_view(viewport.position, view, frozen) ? 1 : 0;
   }
 
+  int wires(const CE_Entity& entity, Wires* out) override {
+    ce_select_read_handle(slot_, entity.position);
+    return parser_->read_wires(entity.position, out) ? 1 : 0;
+  }
+
   // A later entity kind: its fields and type from the groups, the common
   // part as the walk gave it.
   int decode_entity(const CE_Entity& record, CE_Entity* out) override {

@@ -553,7 +553,9 @@ int Install(EngineWindow* w, ReadResult&& r, int page, bool metafile) {
   w->entityHighlights.clear();
   w->highlightGroups.clear();
   SetEye(w, CPanTransform());
-  ShowPage(w, page >= 1 && page <= int(w->doc->pages.size()) ? page : 1);
+  // Without a page asked for (0 or 0xFFFF), the document's own.
+  int start = std::clamp(w->doc->startPage, 1, int(w->doc->pages.size()));
+  ShowPage(w, page >= 1 && page <= int(w->doc->pages.size()) ? page : start);
   InvalidateRect(w->hwnd, nullptr, FALSE);
   Notify(w, PAN_CTLN_FILEOPENED, 0, reinterpret_cast<LPARAM>(w->path.c_str()));
   // Every finished load reports the update; a document that replaced
@@ -849,7 +851,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       int page = int(wp & 0xFFFF);
       a.error = OpenDocument(w, l ? NormalPath(static_cast<const char*>(l)) : std::string(),
-                             page == 0xFFFF ? 1 : page, false, nullptr);
+                             page == 0xFFFF ? 0 : page, false, nullptr);
       return a;
     }
     case PAN_CTLM_SETFILEEX: {
@@ -861,7 +863,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         return a;
       }
       int page = int(wp & 0xFFFF);
-      a.error = OpenDocument(w, path, page == 0xFFFF ? 1 : page, false, req);
+      a.error = OpenDocument(w, path, page == 0xFFFF ? 0 : page, false, req);
       return a;
     }
     case PAN_CTLM_SETREADFILE: {
@@ -869,7 +871,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       auto* read = static_cast<PAN_ReadFileRec*>(l);
       int page = int(wp & 0xFFFF);
       w->reason.clear();
-      a.error = w->openError = Install(w, std::move(*read), page == 0xFFFF ? 1 : page, false);
+      a.error = w->openError = Install(w, std::move(*read), page == 0xFFFF ? 0 : page, false);
       if (a.error == PAN_ERR_NONE) w->reason.clear();
       return a;
     }

@@ -239,6 +239,160 @@ doc.saveas(sys.argv[1])
   GdiSaveBitmapPng(c.bitmap(), "layouts-sheet.png");
 }
 
+// A layout whose only viewport shows the model (numbered 2, no sheet
+// viewport before it) shows the model through it, clipped to its frame.
+TEST_F(DrawingTest, LayoutWithOnlyAModelViewport) {
+  const char* script = R"PY(
+import sys
+import ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_circle((50, 50), 40, dxfattribs={"color": 1})
+msp.add_line((-1000, 50), (1000, 50), dxfattribs={"color": 5})
+layout = doc.layouts.get("Layout1")
+vp = layout.add_viewport(center=(100, 100), size=(100, 100), view_center_point=(50, 50), view_height=100)
+assert (vp.dxf.id, vp.dxf.status) == (2, 1)
+layout.add_line((0, 0), (200, 0), dxfattribs={"color": 3})
+layout.add_line((0, 200), (200, 200), dxfattribs={"color": 3})
+doc.saveas(sys.argv[1])
+)PY";
+  fs::path p = Temp("floorplan.dxf");
+  if (!Ezdxf(script, p)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  ASSERT_EQ(int(Send(PAN_CTLM_GETNUMPAGES)), 2);
+  Send(PAN_CTLM_SETPAGE, 2, 0);
+  Canvas c(200, 200);
+  tagPAN_Rect sheet{{0, 0, 0}, {200, 200, 0}};
+  Render(c, 200, 200, &sheet);
+  // The viewport holds the middle half of the sheet, the circle inside it
+  // and the blue line cut at its frame.
+  EXPECT_GT(Count(c, 200, 200, 0xFF0000), 150);
+  EXPECT_GT(CountIn(c, 55, 145, 200, 0x0000FF), 60);
+  EXPECT_EQ(CountIn(c, 0, 45, 200, 0x0000FF), 0);
+  EXPECT_EQ(CountIn(c, 155, 200, 200, 0x0000FF), 0);
+}
+
+// An R11 sheet: saved with paper space active and nothing in model space,
+// the drawing opens on its layout unless a page is asked for; with
+// anything in model space, or with model space active, on the model.
+TEST_F(DrawingTest, PaperSpaceSheetOpensOnItsLayout) {
+  auto drawing = [](int tilemode, bool model) {
+    std::string paper = Line("0", 0, 0, 100, 0, 1);
+    paper.insert(paper.find("62\n"), "67\n1\n");
+    std::string d = Dxf({{"0", 7}}, paper + (model ? Line("0", 0, 0, 10, 10, 5) : std::string()));
+    d.insert(d.find("0\nENDSEC"), "9\n$TILEMODE\n70\n" + std::to_string(tilemode) + "\n");
+    return d;
+  };
+  struct Case {
+    int tilemode;
+    bool model;
+    int asked, shown;
+  } cases[] = {{0, false, 0xFFFF, 2}, {0, false, 0, 2}, {0, false, 1, 1}, {1, false, 0xFFFF, 1}, {0, true, 0xFFFF, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "tilemode " << k.tilemode << " model " << k.model << " page " << k.asked);
+    fs::path p = Temp("sheet.dxf");
+    { std::ofstream(p) << drawing(k.tilemode, k.model); }
+    PAN_ClearCtlErrorCode();
+    Send(PAN_CTLM_SETFILE, WPARAM(k.asked), p.string().c_str());
+    ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    ASSERT_EQ(int(Send(PAN_CTLM_GETNUMPAGES)), 2);
+    EXPECT_EQ(int(Send(PAN_CTLM_GETPAGE)), k.shown);
+  }
+}
+
+// A table (ACAD_TABLE) is drawn once from its anonymous block; its own
+// groups (columns, rows, spacings) do not make an array of it.
+TEST_F(DrawingTest, TableDrawnFromItsBlock) {
+  const char* script = R"PY(
+import sys
+import ezdxf
+doc = ezdxf.new("R2000")
+blk = doc.blocks.new_anonymous_block(type_char="T")
+blk.add_lwpolyline([(0, 0), (60, 0), (60, -30), (0, -30)], close=True, dxfattribs={"color": 1})
+blk.add_line((0, -15), (60, -15), dxfattribs={"color": 1})
+msp = doc.modelspace()
+msp.add_blockref(blk.name, (10, 40))
+msp.add_line((0, 0), (200, 0), dxfattribs={"color": 5})
+msp.add_line((0, 100), (200, 100), dxfattribs={"color": 5})
+doc.saveas(sys.argv[1])
+text = open(sys.argv[1]).read()
+at = text.index("\n  0\nINSERT\n")
+text = text[:at] + "\n  0\nACAD_TABLE\n" + text[at + len("\n  0\nINSERT\n"):]
+end = text.index("\n  0\n", at + 5)
+table = "\n100\nAcDbTable\n342\n0\n 11\n0.0\n 21\n1.0\n 31\n0.0\n 70\n3\n 71\n3\n 44\n70.0\n 45\n40.0\n 41\n2.0\n 50\n90.0\n141\n15.0\n142\n30.0\n  1\ncell"
+text = text[:end] + table + text[end:]
+open(sys.argv[1], "w").write(text)
+)PY";
+  fs::path p = Temp("table.dxf");
+  if (!Ezdxf(script, p)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  Canvas c(200, 100);
+  Render(c, 200, 100);
+  // The table spans x 10..70, y 10..40 of the 200 x 100 drawing, upright.
+  EXPECT_GT(CountIn(c, 8, 73, 100, 0xFF0000), 150);
+  EXPECT_EQ(CountIn(c, 76, 200, 100, 0xFF0000), 0);
+  EXPECT_GT(InkHeight(c, 200, 100, 0xFF0000), 25);
+  EXPECT_LT(InkHeight(c, 200, 100, 0xFF0000), 40);
+}
+
+// A MESH is drawn as the edges of its faces; an ACIS body (here a REGION)
+// as its straight, circular and elliptical edges, an arc from its start to
+// its end vertex the way its curve runs.
+TEST_F(DrawingTest, MeshesAndAcisBodiesAsWireEdges) {
+  const char* script = R"PY(
+import sys
+import ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+mesh = msp.add_mesh(dxfattribs={"color": 1})
+with mesh.edit_data() as d:
+    d.vertices = [(0, 0, 0), (80, 0, 0), (80, 80, 0), (0, 80, 0), (40, 40, 30)]
+    d.faces = [(0, 1, 4), (1, 2, 4), (2, 3, 4), (3, 0, 4)]
+sat = """400 11 1 0
+16 Autodesk AutoCAD 19 ASM 223.0.1.1930 NT 0
+1 9.9999999999999995e-07 1e-10
+body $-1 $-1 $-1 $-1 #
+edge $-1 $4 $5 $-1 $8 forward #
+edge $-1 $5 $4 $-1 $9 forward #
+edge $-1 $6 $6 $-1 $10 forward #
+vertex $-1 $1 $11 #
+vertex $-1 $1 $12 #
+vertex $-1 $3 $13 #
+straight-curve $-1 100 -100 0 1 0 0 I I #
+straight-curve $-1 200 -100 0 -1 0 0 I I #
+ellipse-curve $-1 150 -100 0 0 0 1 50 0 0 1 I I #
+ellipse-curve $-1 250 -50 0 0 0 1 0 20 0 0.5 I I #
+point $-1 100 -100 0 #
+point $-1 200 -100 0 #
+point $-1 250 -30 0 #
+End-of-ACIS-data
+"""
+region = msp.add_region(dxfattribs={"color": 5})
+region.sat = sat.splitlines()
+msp.add_line((0, -170), (300, -170), dxfattribs={"color": 3})
+doc.saveas(sys.argv[1])
+)PY";
+  fs::path p = Temp("wires.dxf");
+  if (!Ezdxf(script, p)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  // The drawing spans x 0..300, y -170..80: 300 x 250 pixels at scale 1.
+  Canvas c(300, 250);
+  Render(c, 300, 250);
+  auto red = [&](int x0, int x1, int y0, int y1) { return CountIn(c, x0, x1, y1, 0xFF0000, y0); };
+  auto blue = [&](int x0, int x1, int y0, int y1) { return CountIn(c, x0, x1, y1, 0x0000FF, y0); };
+  // The mesh: its square and the four edges to its apex, the diagonals.
+  EXPECT_GT(red(0, 85, 0, 85), 300);
+  EXPECT_GT(red(15, 25, 15, 25), 5);   // on the diagonal from (0,80) to (40,40)
+  EXPECT_EQ(red(30, 50, 5, 20), 0);    // inside a face
+  // The region: the chord along y = -100 (row 180), the arc above it
+  // (rows 130..180), none below; the ellipse round (250, -50).
+  EXPECT_GT(blue(105, 195, 178, 183), 80);
+  EXPECT_GT(blue(140, 160, 125, 135), 5);
+  EXPECT_EQ(blue(100, 200, 186, 240), 0);
+  EXPECT_GT(blue(235, 265, 105, 155), 60);
+  EXPECT_EQ(blue(246, 254, 122, 138), 0);  // inside the ellipse
+}
+
 // Model space as the active view shows it: its direction and its twist.
 TEST_F(DrawingTest, ModelSpaceInTheActiveView) {
   // A red line along y and a blue one along z from the origin, and a green

@@ -329,6 +329,7 @@ struct Document {
   Insertion insertion;
   std::string password;            // non-empty: opening needs it
   std::vector<Page> pages;         // at least one
+  int startPage = 1;               // the page an open shows unless asked for another
   std::vector<Block> blocks;
   std::vector<NamedView> views;
   std::vector<XRef> xrefs;

@@ -96,6 +96,7 @@ std::unique_ptr<Loaded> Load() {
   d.GetLayouts = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayouts"));
   d.GetViewportView = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetViewportView"));
   d.DecodeEntity = reinterpret_cast<void*>(GetProcAddress(m, "CE_DecodeEntity"));
+  d.GetWires = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetWires"));
   d.GetOpenFailure = reinterpret_cast<int (*)(char*)>(GetProcAddress(m, "CE_GetOpenFailure"));
   if (!d.StartLibrary("", "", 0)) {
     l->reason = "drawing library dwgacc did not start";

@@ -43,6 +43,7 @@ struct DwgLib {
   void* GetMTextFormat = nullptr;
   void* GetMLine = nullptr;
   void* GetHatchGradient = nullptr;  // the colours of gradient fills
+  void* GetWires = nullptr;  // edges of meshes and ACIS bodies
 };
 
 // The library, loaded on first use; null when it is missing or lacks a

@@ -345,6 +345,8 @@ struct Item {
   CE_HatchGradient hgrad{};
 #endif
   bool hgradient = false;
+  // Meshes and ACIS bodies: their edges as polylines of pts, points each.
+  std::vector<int32_t> wruns;
 };
 
 // A paper layout: its name, limits and where its entities are.
@@ -422,6 +424,7 @@ class Reader {
   std::vector<LayoutPage> Layouts(bool streamPaper);
   std::shared_ptr<const std::vector<Entity>> ModelIn(const View& v, const std::vector<uint8_t>& frozen);
   void Viewport(const Item& it, std::vector<Entity>& out);
+  int ViewportId(const Item& it);
 
   const DwgLib& lib_;
   int dwg_;
@@ -701,11 +704,30 @@ bool Reader::Next(Item& it, bool& end) {
   it.pts.clear(), it.bulges.clear(), it.sw.clear(), it.ew.clear(), it.knots.clear(), it.weights.clear();
   it.vflags.clear(), it.faces.clear(), it.fits.clear(), it.text.clear(), it.subs.clear();
   it.hpts.clear(), it.hpaths.clear(), it.hlines.clear(), it.hsolid = false, it.helev = 0;
+  it.wruns.clear();
 #ifdef CTLBASE_DRAWING_AIDS
   it.mverts.clear();
 #endif
   const CE_Entity& e = it.e;
   switch (e.type) {
+#ifdef CTLBASE_DRAWING_AIDS
+    case CE_ENT_NONE:
+    case CE_ENT_3DSOLID:
+    case CE_ENT_BODY:
+    case CE_ENT_REGION:
+      // A mesh or an ACIS body: the edges the library finds.
+      if (lib_.GetWires) {
+        using WiresFn = int (*)(int, const CE_Entity*, CE_Point*, int, int32_t*, int, int*, int*);
+        auto fn = reinterpret_cast<WiresFn>(lib_.GetWires);
+        int points = 0, runs = 0;
+        if (fn(dwg_, &e, nullptr, 0, nullptr, 0, &points, &runs) && points > 0 && runs > 0) {
+          it.pts.resize(size_t(points));
+          it.wruns.resize(size_t(runs));
+          if (!fn(dwg_, &e, it.pts.data(), points, it.wruns.data(), runs, &points, &runs)) it.pts.clear(), it.wruns.clear();
+        }
+      }
+      break;
+#endif
     case CE_ENT_LWPOLYLINE: {
       const auto& l = e.u.lwpolyline;
       int n = std::clamp(l.numVertices, 0, 10000000);
@@ -2342,8 +2364,20 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
     case CE_ENT_INSERT:
       Insert(it, out, depth_);
       break;
-    default:
-      break;  // solids, bodies, regions, proxies and the rest are not drawn
+    default: {
+      // Meshes and ACIS bodies as their edges; proxies and the rest are
+      // not drawn.
+      size_t at = 0;
+      for (int32_t n : it.wruns) {
+        if (n < 2 || size_t(n) > it.pts.size() - at) break;
+        std::vector<CPanPoint> pts;
+        for (size_t k = at; k < at + size_t(n); ++k)
+          if (Finite(it.pts[k])) pts.push_back(P(it.pts[k]));
+        if (pts.size() == size_t(n)) line(std::move(pts), n == 2 ? EntityType::Line : EntityType::Polyline);
+        at += size_t(n);
+      }
+      break;
+    }
   }
 }
 
@@ -2658,6 +2692,7 @@ int Reader::Run() {
       paperBlocks.push_back(int(i));
 
   std::vector<Page> pages;
+  size_t activeLayout = 0;  // the layout of the paper space of the stream
   for (size_t k = 0; k < layouts.size() && !stopped_; ++k) {
     Page p;
     p.title = layouts[k].name;
@@ -2666,6 +2701,7 @@ int Reader::Run() {
     int index = layouts[k].block;
     if (index == CE_LAYOUT_UNKNOWN) index = k == 0 ? CE_LAYOUT_STREAM_PAPER : k - 1 < paperBlocks.size() ? paperBlocks[k - 1] : -4;
     if (index == CE_LAYOUT_STREAM_PAPER) {
+      activeLayout = k;
       p.entities = std::move(paperEntities);
       p.strings = std::move(paperStrings);
       items = std::move(paperViewports);
@@ -2686,19 +2722,29 @@ int Reader::Run() {
         }
       }
     }
-    bool first = true;
+    // The viewport that is the sheet itself: the one numbered 1; where the
+    // drawing numbers none of them (DWG from R2000 on), the first. A layout
+    // whose viewports are all numbered from 2 shows every one of them.
+    const Item *sheet = nullptr, *first = nullptr;
+    bool numbered = false;
+    for (const auto& it : items) {
+      if (stopped_ || it.e.type != CE_ENT_VIEWPORT) continue;
+      if (!first) first = &it;
+      int id = ViewportId(it);
+      numbered = numbered || id > 0;
+      if (id == 1) {
+        sheet = &it;
+        break;
+      }
+    }
+    if (!numbered) sheet = first;
     for (const auto& it : items) {
       if (stopped_) break;
       if (it.e.type != CE_ENT_VIEWPORT) {
         Convert(it, p.entities, 0);
         continue;
       }
-      // The first viewport of a layout is the sheet itself.
-      if (first) {
-        first = false;
-        continue;
-      }
-      Viewport(it, p.entities);
+      if (&it != sheet) Viewport(it, p.entities);
     }
     CPanRange ext;
     if (layouts[k].limits) {
@@ -2755,6 +2801,13 @@ int Reader::Run() {
   double pad = std::max(ext.Width(), ext.Height()) * 0.01;
   model.extents = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
 
+  // A drawing saved with paper space active (TILEMODE 0) whose model page
+  // is empty opens on the layout it was saved on.
+  int32_t tilemode = 1;
+  if (model.entities.empty() && !pages.empty() && lib_.GetHeaderVar(dwg_, "TILEMODE", &tilemode) && tilemode == 0)
+    doc_.startPage = int(activeLayout) + 2;
+  else
+    doc_.startPage = 1;
   model.layers = layers_;
   doc_.pages.clear();
   doc_.pages.push_back(std::move(model));
@@ -2850,6 +2903,10 @@ void Reader::ProjectItem(Item& it, const Map3& v) {
       if (e.u.polyline.flags & (8 | 16 | 64))
         for (auto& p : it.pts) p = vec(p);
       break;
+    case CE_ENT_NONE:
+    case CE_ENT_3DSOLID:
+    case CE_ENT_BODY:
+    case CE_ENT_REGION:
     case CE_ENT_SPLINE:
     case CE_ENT_MLINE:
     case CE_ENT_LEADER:
@@ -3002,6 +3059,19 @@ std::shared_ptr<const std::vector<Entity>> Reader::ModelIn(const View& v, const 
     if (!(e.layer >= 1 && e.layer <= frozen.size() && frozen[e.layer - 1])) kept->push_back(e);
   withoutFrozen_[key] = kept;
   return kept;
+}
+
+// The number of a layout's viewport as the drawing stores it (1 for the
+// sheet), 0 where it stores none.
+int Reader::ViewportId(const Item& it) {
+  int id = it.e.u.viewport.id;
+#ifdef CTLBASE_DRAWING_AIDS
+  CE_ViewportView vv{};
+  if (lib_.GetViewportView &&
+      reinterpret_cast<ViewportViewFn>(lib_.GetViewportView)(dwg_, &it.e, &vv, nullptr, 0))
+    id = vv.id;
+#endif
+  return std::max(id, 0);
 }
 
 // A viewport of a layout: its frame, and model space as its view shows it
