@@ -153,11 +153,13 @@ bool acis_wires(const std::string& sat, Wires* out) {
     if (r.type != "body") continue;
     std::vector<int> p = r.pointers();
     if (const Record* x = p.empty() ? nullptr : of(p.back(), "transform")) {
+      // The last 13 numbers: a history number may stand before them.
       std::vector<double> v = x->numbers();
       if (v.size() >= 13) {
-        std::copy_n(v.begin(), 9, m);
-        std::copy_n(v.begin() + 9, 3, t);
-        scale = v[12];
+        const auto at = v.end() - 13;
+        std::copy_n(at, 9, m);
+        std::copy_n(at + 9, 3, t);
+        scale = at[12];
       }
     }
     break;
