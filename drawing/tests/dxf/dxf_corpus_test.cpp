@@ -166,6 +166,9 @@ TEST_F(DxfCorpusTest, CountsPerKindMatchEzdxf) {
       const auto it = expected[path].find(kind);
       if (it != expected[path].end()) want[kind] = it->second;
     }
+    // A table is read as the insert of its block.
+    if (const auto tables = expected[path].find("ACAD_TABLE"); tables != expected[path].end())
+      want["INSERT"] += tables->second;
     EXPECT_EQ(counts, want);
   }
 }
