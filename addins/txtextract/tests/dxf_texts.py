@@ -1,6 +1,7 @@
 # The texts an independent reader finds in drawings: TEXT and ATTRIB values,
 # paragraph text as plain text split at its line breaks, in every layout and
-# in the blocks that inserts draw (once per array cell); blank lines left out.
+# in the blocks that inserts draw (once per array cell) and in the anonymous
+# blocks that tables are drawn as; blank lines left out.
 #
 #   dxf_texts.py fixture OUT.dxf   writes a small drawing, then lists it
 #   dxf_texts.py list FILE...      lists each file
@@ -28,6 +29,12 @@ def texts_of(entities, doc, depth, out):
             if block is None or block.block.is_xref or depth >= 16:
                 continue
             for _ in range(e.mcount):
+                texts_of(block, doc, depth + 1, out)
+        elif kind == "ACAD_TABLE" and depth < 16:
+            # the table's cells as its anonymous block holds them
+            name = e.xtags.get_subclass("AcDbBlockReference").get_first_value(2, None)
+            block = doc.blocks.get(name) if name else None
+            if block is not None:
                 texts_of(block, doc, depth + 1, out)
 
 
