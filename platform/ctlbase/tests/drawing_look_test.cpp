@@ -458,3 +458,32 @@ doc.saveas(sys.argv[1])
   EXPECT_TRUE(barOnTop(upright));
   EXPECT_FALSE(barOnTop(turned));
 }
+
+// An attribute definition standing in model space shows its tag; one inside
+// a block is not drawn where the block is inserted (its inserts' attributes
+// are).
+TEST_F(DrawingLookTest, FreeAttributeDefinitionsShowTheirTags) {
+  if (!Open("attdef.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+b = doc.blocks.new("B")
+b.add_line((0, 0), (10, 0), dxfattribs={"color": 5})
+b.add_attdef("INBLOCK", (0, 2), dxfattribs={"height": 4, "color": 3})
+msp.add_blockref("B", (10, 40))
+msp.add_attdef("FREE", (10, 10), text="3", dxfattribs={"height": 6, "color": 1})
+msp.add_line((0, 0), (60, 50), dxfattribs={"color": 7})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 600, kH = 500;
+  tagPAN_Rect range{{0, 0, 0}, {60, 50, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  Ink tag = InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0xFF0000); });
+  // "FREE" 6 high from (10, 10): some 60 pixels high above row 400.
+  EXPECT_GT(tag.count, 500);
+  EXPECT_NEAR(tag.left, 100, 15);
+  EXPECT_NEAR(tag.bottom, 400, 10);
+  EXPECT_GT(InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0x0000FF); }).count, 50);  // the block's line
+  EXPECT_EQ(InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0x00FF00); }).count, 0);
+}

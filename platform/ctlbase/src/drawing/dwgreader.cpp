@@ -2345,6 +2345,15 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
            a.vertical, a.generation, out);
       break;
     }
+    case CE_ENT_ATTDEF: {
+      // A definition standing outside a block shows its tag; inside a block
+      // its inserts show their attributes instead.
+      if (depth_ > 0) break;
+      const auto& a = e.u.attdef;
+      Text(e, Utf8(a.tag, sizeof a.tag), a.insertion, a.alignment, a.style, a.height, a.width_factor,
+           a.oblique_angle, a.horizontal, a.vertical, a.generation, out);
+      break;
+    }
     case CE_ENT_MTEXT:
       MText(it, out);
       break;
