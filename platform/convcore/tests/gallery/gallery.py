@@ -338,6 +338,8 @@ def main():
         recall, precision, n_ours, n_ref = compare(ours_dir / (slug(name) + ".png"), r["ref"], size, sheet)
         low = [w for w, v, f in (("recall", recall, floor[0]), ("precision", precision, floor[1])) if v < f]
         note = ("BELOW FLOOR: " + ", ".join(low)) if low else ""
+        if not n_ours and not n_ref:
+            note = (note + "; " if note else "") + "both pictures are blank"
         if low:
             failures.append(f"{name}: {', '.join(low)} below the floor "
                             f"(recall {recall:.3f}/{floor[0]:.2f}, precision {precision:.3f}/{floor[1]:.2f})")
