@@ -291,7 +291,7 @@ def main():
         ours = {name: pool.submit(run_ours, args.render, drawing, ours_dir / (slug(name) + ".png"), size,
                                   max(args.timeout, 60))
                 for name, drawing, _ in todo}
-        refs = {}
+        refs, drawn = {}, {}
         for name, drawing, dxf in todo:
             answer = ours[name].result()
             results[name] = {"ours": answer}
@@ -306,8 +306,11 @@ def main():
             key = reference_key(dxf, answer["title"], answer["window"], size, ezdxf.__version__)
             ref = cache / f"{key}.png"
             results[name]["ref"] = ref
-            refs[name] = pool.submit(run_reference, dxf, answer["title"], answer["window"], size, ref,
-                                     args.timeout)
+            # A DWG and its DXF twin seen at the same window share one drawing.
+            if key not in drawn:
+                drawn[key] = pool.submit(run_reference, dxf, answer["title"], answer["window"], size, ref,
+                                         args.timeout)
+            refs[name] = drawn[key]
         for name, f in refs.items():
             why = f.result()
             if why:
