@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ctlbase/model3d.h"
@@ -247,6 +250,36 @@ TEST_F(MeshFileTest, AFaultOfTheImportLibraryEndsOnlyItsChild) {
   ASSERT_EQ(scene.meshes.size(), 1u);
   EXPECT_EQ(scene.meshes[0].corners.size(), 36u);
   EXPECT_EQ(scene.meshes[0].points.size(), 24u);
+}
+
+// The import starts its child while other threads of the caller allocate
+// (as a renderer's worker threads do): the child owes nothing to a lock one
+// of them held when it began, so the damaged cube is read promptly each
+// time, as it is read with no other thread about.
+TEST_F(MeshFileTest, AnImportBesideBusyThreadsEndsPromptly) {
+  std::string damaged = GltfPair();
+  const size_t second = damaged.find("\"componentType\"", damaged.find("\"componentType\"") + 1);
+  ASSERT_NE(second, std::string::npos);
+  damaged.replace(second, 15, "\"componentT\xffpe\"");
+  const std::string path = Write("damaged.gltf", damaged);
+  const int alone = OpenFile(path);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  for (int t = 0; t < 4; ++t)
+    busy.emplace_back([&stop] {
+      while (!stop) {
+        std::vector<std::string> held;
+        for (int i = 0; i < 64; ++i) held.emplace_back(size_t(16 + i * 24), 'x');
+      }
+    });
+  for (int i = 0; i < 20 && !HasFailure(); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OpenFile(path), alone);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2) << "import " << i;
+  }
+  stop = true;
+  for (auto& t : busy) t.join();
 }
 
 // Asked to stop at its first progress, the child is ended.

@@ -1,13 +1,19 @@
-// Mesh files read by the import library in a child process: the child reads
-// the file, turns the scene into plain records and writes them, with its
-// progress, into a pipe; the parent reads them back, relays the progress and
-// ends the child when asked to stop. A fault of the library (a crash, an
-// abort, memory it never frees) ends with the child.
+// Mesh files read by the import library in a child process: the child (the
+// program ctlbase_meshimport, see meshimport/main.cpp) reads the file, turns
+// the scene into plain records and writes them, with its progress, into a
+// pipe; the parent reads them back, relays the progress and ends the child
+// when asked to stop. A fault of the library (a crash, an abort, memory it
+// never frees) ends with the child. The child is a program started afresh,
+// not a fork of the caller: a fork of a process with other threads (a
+// renderer's workers, say) inherits the locks they held at that moment,
+// and the library's first allocation could wait for one of them forever.
 #include "model3d/meshimport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,53 +21,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unordered_set>
-
-#include <assimp/Importer.hpp>
-#include <assimp/ProgressHandler.hpp>
-#include <assimp/config.h>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include "ctlbase/panmsgs.h"
 
 namespace ctlbase::model3d {
 namespace {
 
-// Frames the child writes: a progress step, an error text or the scene.
-constexpr char kProgress = 'P';
-constexpr char kError = 'E';
-constexpr char kScene = 'S';
-
 // A child that neither writes nor uses the processor for this long is stuck
-// (a lock it inherited in use by a thread that is not there) and is ended.
+// and is ended.
 constexpr int kStallSeconds = 30;
 
 // ---- Records to bytes and back ----------------------------------------------
-
-class Packer {
- public:
-  void U32(uint32_t v) { Raw(&v, 4); }
-  void F32(const float* v, size_t n) { Raw(v, n * 4); }
-  void Text(const std::string& s) {
-    U32(uint32_t(s.size()));
-    Raw(s.data(), s.size());
-  }
-  template <class T>
-  void List(const std::vector<T>& v) {
-    U32(uint32_t(v.size()));
-    Raw(v.data(), v.size() * sizeof(T));
-  }
-  std::string bytes;
-
- private:
-  void Raw(const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); }
-};
 
 class Unpacker {
  public:
@@ -94,28 +68,6 @@ class Unpacker {
   const char* p_;
   const char* end_;
 };
-
-std::string Pack(const ImportedScene& s) {
-  Packer o;
-  o.U32(uint32_t(s.meshes.size()));
-  for (const ImportedMesh& m : s.meshes) {
-    o.Text(m.name);
-    o.U32(m.faces);
-    o.U32(uint32_t(m.triangles) | uint32_t(m.colored) << 1);
-    o.F32(m.rgb, 3);
-    o.List(m.points);
-    o.List(m.corners);
-  }
-  o.U32(uint32_t(s.nodes.size()));
-  for (const ImportedNode& n : s.nodes) {
-    o.Text(n.name);
-    o.F32(n.matrix, 16);
-    o.U32(uint32_t(n.depth));
-    o.List(n.meshes);
-    o.List(n.children);
-  }
-  return std::move(o.bytes);
-}
 
 // Reads the records back and checks that they hold together: vertex numbers
 // inside their mesh, mesh numbers inside the scene, children after their
@@ -158,120 +110,6 @@ bool Unpack(const std::string& bytes, ImportedScene& s) {
   return in.Left() == 0;
 }
 
-// ---- The child --------------------------------------------------------------
-
-bool WriteAll(int fd, const void* p, size_t n) {
-  auto* c = static_cast<const char*>(p);
-  while (n) {
-    ssize_t w = ::write(fd, c, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    c += w, n -= size_t(w);
-  }
-  return true;
-}
-
-bool WriteFrame(int fd, char kind, const std::string& body) {
-  uint64_t n = body.size();
-  return WriteAll(fd, &kind, 1) && WriteAll(fd, &n, 8) && WriteAll(fd, body.data(), body.size());
-}
-
-class ChildProgress : public Assimp::ProgressHandler {
- public:
-  explicit ChildProgress(int fd) : fd_(fd) {}
-  bool Update(float) override { return WriteAll(fd_, &kProgress, 1); }
-
- private:
-  int fd_;
-};
-
-ImportedScene FromLibrary(const aiScene& scene) {
-  ImportedScene s;
-  s.meshes.resize(scene.mMeshes ? scene.mNumMeshes : 0);
-  for (size_t i = 0; i < s.meshes.size(); ++i) {
-    const aiMesh* am = scene.mMeshes[i];
-    ImportedMesh& m = s.meshes[i];
-    if (!am) continue;
-    m.name = am->mName.C_Str();
-    m.faces = am->mNumFaces;
-    m.triangles = (am->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) && am->mVertices && am->mFaces;
-    if (!m.triangles) continue;
-    m.points.resize(size_t(am->mNumVertices) * 3);
-    for (unsigned v = 0; v < am->mNumVertices; ++v) {
-      m.points[v * 3] = am->mVertices[v].x;
-      m.points[v * 3 + 1] = am->mVertices[v].y;
-      m.points[v * 3 + 2] = am->mVertices[v].z;
-    }
-    for (unsigned f = 0; f < am->mNumFaces; ++f) {
-      const aiFace& face = am->mFaces[f];
-      if (face.mNumIndices != 3 || !face.mIndices) continue;
-      if (face.mIndices[0] >= am->mNumVertices || face.mIndices[1] >= am->mNumVertices ||
-          face.mIndices[2] >= am->mNumVertices)
-        continue;
-      m.corners.insert(m.corners.end(), face.mIndices, face.mIndices + 3);
-    }
-    const aiMaterial* material =
-        scene.mMaterials && am->mMaterialIndex < scene.mNumMaterials ? scene.mMaterials[am->mMaterialIndex] : nullptr;
-    aiColor3D c;
-    if (material && material->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) {
-      m.colored = true;
-      m.rgb[0] = c.r, m.rgb[1] = c.g, m.rgb[2] = c.b;
-    }
-  }
-  // The hierarchy breadth first; a node met a second time (the library's
-  // graph is not always a tree) and nodes below the depth limit are left out.
-  struct Pending {
-    const aiNode* node;
-    int depth;
-  };
-  std::deque<Pending> queue{{scene.mRootNode, 0}};
-  std::unordered_set<const aiNode*> seen{scene.mRootNode};
-  while (!queue.empty()) {
-    const Pending p = queue.front();
-    queue.pop_front();
-    ImportedNode n;
-    n.name = p.node->mName.C_Str();
-    const float* f = &p.node->mTransformation.a1;
-    std::copy(f, f + 16, n.matrix);
-    n.depth = p.depth;
-    for (unsigned i = 0; p.node->mMeshes && i < p.node->mNumMeshes; ++i)
-      if (p.node->mMeshes[i] < s.meshes.size()) n.meshes.push_back(p.node->mMeshes[i]);
-    for (unsigned i = 0; p.node->mChildren && i < p.node->mNumChildren; ++i) {
-      const aiNode* c = p.node->mChildren[i];
-      if (!c || p.depth + 1 > kMaxNodeDepth || !seen.insert(c).second) continue;
-      n.children.push_back(uint32_t(s.nodes.size() + 1 + queue.size()));
-      queue.push_back({c, p.depth + 1});
-    }
-    s.nodes.push_back(std::move(n));
-  }
-  return s;
-}
-
-[[noreturn]] void RunChild(const std::string& path, int fd) {
-  // A fault of the library ends the child quietly; the parent tells why.
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(sig, SIG_DFL);
-  try {
-    Assimp::Importer importer;
-    // Points and lines are not part of a solid model.
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    ChildProgress progress(fd);
-    importer.SetProgressHandler(&progress);
-    const aiScene* scene = importer.ReadFile(
-        path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
-    if (!scene || !scene->mRootNode) WriteFrame(fd, kError, importer.GetErrorString());
-    else WriteFrame(fd, kScene, Pack(FromLibrary(*scene)));
-    importer.SetProgressHandler(nullptr);  // ours is not the importer's to free
-    ::_exit(0);  // what the library holds goes with the process
-  } catch (const std::bad_alloc&) {
-    WriteFrame(fd, kError, "out of memory");
-  } catch (...) {
-    WriteFrame(fd, kError, "");
-  }
-  // The parent's stack below us is not ours to unwind, its buffers and exit
-  // handlers not ours to run.
-  ::_exit(0);
-}
-
 // ---- The parent -------------------------------------------------------------
 
 // Processor time of a process in clock ticks, -1 when unknown.
@@ -290,6 +128,15 @@ long long CpuTicks(pid_t pid) {
   return user + system;
 }
 
+// The child program, beside this library.
+std::string ChildProgram() {
+  Dl_info info{};
+  if (!::dladdr(reinterpret_cast<void*>(&ImportMeshFile), &info) || !info.dli_fname) return "ctlbase_meshimport";
+  std::error_code ec;
+  const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, ec);
+  return ((ec ? std::filesystem::path(info.dli_fname) : library).parent_path() / "ctlbase_meshimport").string();
+}
+
 class Child {
  public:
   ~Child() {
@@ -299,18 +146,28 @@ class Child {
       Wait();
     }
   }
+  // Starts the child program with the pipe's writing end as its
+  // descriptor 3; false with errno set when it cannot be started.
   bool Start(const std::string& path) {
+    const std::string program = ChildProgram();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      RunChild(path, fds[1]);
-    }
+    int out = fds[1];
+    if (out == 3) out = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 4);  // dup2 onto itself would keep close-on-exec
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 3);
+    std::string file = path;
+    char* argv[] = {const_cast<char*>(program.c_str()), file.data(), nullptr};
+    const int err = out < 0 ? errno : ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out != fds[1] && out >= 0) ::close(out);
     ::close(fds[1]);
-    if (pid_ < 0) {
+    if (err != 0) {
       ::close(fds[0]);
+      pid_ = -1;
+      errno = err;
       return false;
     }
     fd_ = fds[0];

@@ -3,43 +3,16 @@
 // only the child.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ctlbase/document.h"
+#include "model3d/meshrecords.h"
 
 namespace ctlbase::model3d {
 
-// Node hierarchies deeper than this are cut there.
-constexpr int kMaxNodeDepth = 64;
-
-struct ImportedMesh {
-  std::string name;
-  uint32_t faces = 0;         // faces of every kind, as the library counts them
-  bool triangles = false;     // the mesh holds triangles (only then are the lists filled)
-  std::vector<float> points;  // x, y, z of each vertex
-  std::vector<uint32_t> corners;  // three vertex numbers a triangle
-  bool colored = false;
-  float rgb[3] = {0, 0, 0};  // the diffuse colour of its material, 0 to 1
-};
-
-struct ImportedNode {
-  std::string name;
-  float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // row-major, on column vectors
-  std::vector<uint32_t> meshes;
-  std::vector<uint32_t> children;  // always nodes after this one
-  int depth = 0;                   // 0: the root
-};
-
-// Node 0 is the root; every other node is the child of exactly one earlier
-// node, so the hierarchy is a tree.
-struct ImportedScene {
-  std::vector<ImportedMesh> meshes;
-  std::vector<ImportedNode> nodes;
-};
-
-// Reads the mesh file through the import library in a child process and
+// Reads the mesh file through the import library in a child process (the
+// program `ctlbase_meshimport` beside this library, started afresh, so that
+// it owes nothing to the locks of the caller's threads) and
 // returns PAN_ERR_NONE with the scene, PAN_ERR_INTERRUPTED when ctx asked to
 // stop (the child is ended), or PAN_ERR_BADFORMAT with `why` saying what the
 // library reported or that it failed on the file.
