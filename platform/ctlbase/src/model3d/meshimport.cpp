@@ -196,11 +196,12 @@ class Child {
     }
   }
   // Ends the child and waits for it; its wait status. The child has nothing
-  // more to give once its result is read.
-  int Finish(bool done) {
+  // more to give once its result is read, and a stuck one never ends by
+  // itself.
+  int Finish(bool end) {
     ::close(fd_);
     fd_ = -1;
-    if (done) ::kill(pid_, SIGKILL);
+    if (end) ::kill(pid_, SIGKILL);
     return Wait();
   }
   bool stuck = false;
@@ -253,7 +254,7 @@ int ImportMeshFile(const std::string& path, LoadContext& ctx, ImportedScene& sce
     if (at == in.size()) in.clear(), at = 0;
   }
   const bool stuck = child.stuck;
-  const int status = child.Finish(result != 0);
+  const int status = child.Finish(result != 0 || stuck);
   if (result == kError) {
     why = body;
     return PAN_ERR_BADFORMAT;
