@@ -36,6 +36,16 @@ std::map<void*, Loaded>& loaded() {
   return *m;
 }
 
+// A library's own entry point (DllMain), called after its first load and
+// before its last unload; null when the library has none of its own.
+typedef BOOL(WINAPI* EntryPoint)(HINSTANCE, DWORD, LPVOID);
+EntryPoint entryOf(void* handle, void* base) {
+  void* sym = ::dlsym(handle, "DllMain");
+  Dl_info info{};
+  if (!sym || !::dladdr(sym, &info) || info.dli_fbase != base) return nullptr;  // a dependency's
+  return reinterpret_cast<EntryPoint>(sym);
+}
+
 std::string programPath() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -174,11 +184,26 @@ extern "C" HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD) {
       ::dlclose(handle);
       continue;
     }
-    std::lock_guard<std::mutex> lock(g_modMu);
-    Loaded& l = loaded()[base];
-    if (l.handle) ::dlclose(handle);  // one dlopen reference per library is enough
-    else l.handle = handle;
-    ++l.count;
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(g_modMu);
+      Loaded& l = loaded()[base];
+      if (l.handle) ::dlclose(handle);  // one dlopen reference per library is enough
+      else l.handle = handle, first = true;
+      ++l.count;
+    }
+    // The library's entry point hears of its first load; a refusal unloads it.
+    EntryPoint entry = first ? entryOf(handle, base) : nullptr;
+    if (entry && !entry(static_cast<HINSTANCE>(base), DLL_PROCESS_ATTACH, nullptr)) {
+      entry(static_cast<HINSTANCE>(base), DLL_PROCESS_DETACH, nullptr);
+      {
+        std::lock_guard<std::mutex> lock(g_modMu);
+        loaded().erase(base);
+      }
+      ::dlclose(handle);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
     return static_cast<HMODULE>(base);
   }
   SetLastError(error);
@@ -225,7 +250,10 @@ extern "C" BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
       loaded().erase(it);
     }
   }
-  if (handle) ::dlclose(handle);
+  if (handle) {
+    if (EntryPoint entry = entryOf(handle, hLibModule)) entry(static_cast<HINSTANCE>(hLibModule), DLL_PROCESS_DETACH, nullptr);
+    ::dlclose(handle);
+  }
   return TRUE;
 }
 

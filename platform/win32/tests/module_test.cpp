@@ -57,6 +57,34 @@ TEST(Modules, LoadByPathAndByBareNameBesideTheProgram) {
   EXPECT_TRUE(FreeLibrary(byPath));
 }
 
+// The library's entry point hears its first load and its last unload only;
+// a refusal fails the load and unloads the library again.
+TEST(Modules, EntryPointHearsTheFirstLoadAndTheLastUnload) {
+  char events[16] = {};
+  auto Events = [&] {
+    events[0] = 0;
+    GetEnvironmentVariableA("NYXPROBE_EVENTS", events, sizeof events);
+    return std::string(events);
+  };
+  SetEnvironmentVariableA("NYXPROBE_EVENTS", "");
+  HMODULE first = LoadLibraryA("nyxprobe.dll");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Events(), "A");
+  EXPECT_EQ(LoadLibraryA("nyxprobe.dll"), first);
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(Events(), "A");
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(Events(), "AD");
+
+  SetEnvironmentVariableA("NYXPROBE_EVENTS", "");
+  SetEnvironmentVariableA("NYXPROBE_REFUSE", "1");
+  EXPECT_EQ(LoadLibraryA("nyxprobe.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+  EXPECT_EQ(Events(), "AD");
+  EXPECT_EQ(GetModuleHandleA("nyxprobe.dll"), nullptr) << "unloaded again";
+  SetEnvironmentVariableA("NYXPROBE_REFUSE", nullptr);
+}
+
 TEST(Modules, ANameWithoutExtensionIsTakenWithDll) {
   char folder[] = "/tmp/nyxmodule-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

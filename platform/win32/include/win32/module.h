@@ -6,7 +6,10 @@
 // are the same value. LoadLibrary("x.dll") (or "x.ocx") tries, in the folder given or else
 // beside the running program: "x.dll", "libx.so", "x.so" (a name without an
 // extension is taken as "x.dll"); it never searches the system's folders for
-// a bare name. Environment variable names are matched exactly first, then
+// a bare name. A library that exports its own DllMain(instance, reason,
+// reserved) hears DLL_PROCESS_ATTACH after its first load (FALSE refuses
+// the load: it hears DLL_PROCESS_DETACH and is unloaded again) and
+// DLL_PROCESS_DETACH before its last FreeLibrary unloads it. Environment variable names are matched exactly first, then
 // without regard to case.
 #pragma once
 
@@ -19,6 +22,8 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001
 #define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
 #define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
 #define MAX_COMPUTERNAME_LENGTH 15
 #define UNLEN 256
 

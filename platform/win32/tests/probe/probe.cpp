@@ -19,3 +19,13 @@ extern "C" HMODULE nyxprobe_self() {
                      reinterpret_cast<LPCSTR>(&nyxprobe_self), &h);
   return h;
 }
+
+// The entry point notes each call in NYXPROBE_EVENTS ("A" attach, "D"
+// detach) and refuses the load while NYXPROBE_REFUSE is set.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  char events[64] = {};
+  GetEnvironmentVariableA("NYXPROBE_EVENTS", events, sizeof events);
+  std::strncat(events, reason == DLL_PROCESS_ATTACH ? "A" : "D", sizeof events - std::strlen(events) - 1);
+  SetEnvironmentVariableA("NYXPROBE_EVENTS", events);
+  return reason != DLL_PROCESS_ATTACH || GetEnvironmentVariableA("NYXPROBE_REFUSE", nullptr, 0) == 0;
+}
