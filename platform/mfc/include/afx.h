@@ -20,7 +20,6 @@
 #define AFX_MSG_CALL
 #define DEBUG_NEW new
 #define THIS_FILE __FILE__
-#define AFX_MANAGE_STATE(p)
 
 #ifndef ASSERT
 #define ASSERT(f) ((void)0)
@@ -242,10 +241,66 @@ inline bool operator>=(const CString& a, const CString& b) { return a.str() >= b
 typedef CString CStringA;
 
 // In-code string table: ids mapped to texts, read by CString::LoadString and
-// AfxMessageBox(UINT).
+// AfxMessageBox(UINT). A library keeps strings of its own under its module
+// handle; a lookup searches the current resource module's strings, then the
+// program's (those registered without a module).
 AFX_EXT_API void AfxRegisterString(UINT nID, LPCSTR lpszText);
+AFX_EXT_API void AfxRegisterString(HINSTANCE hModule, UINT nID, LPCSTR lpszText);
 AFX_EXT_API BOOL AfxLookupString(UINT nID, CString& rString);
 AFX_EXT_API int AfxLoadString(UINT nID, LPSTR lpszBuf, UINT nMaxBuf);
+
+// Module state -----------------------------------------------------------------
+// Each module (the program, or a library built with the framework's DLL part,
+// target mfcdll) has its instance and resource handles and its application
+// object. Code runs in the current module's state: AfxGetApp,
+// AfxGetInstanceHandle, AfxGetResourceHandle and every resource lookup read
+// it. A library's procedures enter their own state with
+// AFX_MANAGE_STATE(AfxGetStaticModuleState()) for the rest of the scope; the
+// caller's state comes back when the scope ends, also through an exception.
+// Messages of a framework window run in the state its object was attached in.
+
+class CWinApp;
+
+struct AFX_EXT_CLASS AFX_MODULE_STATE {
+  HINSTANCE m_hCurrentInstanceHandle = nullptr;
+  HINSTANCE m_hCurrentResourceHandle = nullptr;  // null: the instance's
+  CWinApp* m_pCurrentWinApp = nullptr;           // null in a library: the program's
+  BOOL m_bDLL = FALSE;
+};
+
+// The state code runs in now (per thread; the program's when none was entered).
+AFX_EXT_API AFX_MODULE_STATE* AfxGetModuleState();
+AFX_EXT_API AFX_MODULE_STATE* AfxGetAppModuleState();
+// Enters a state; gives back the one before.
+AFX_EXT_API AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* pState);
+// The state of the module holding an address: a library's own, or the program's.
+AFX_EXT_API AFX_MODULE_STATE* AfxModuleStateOf(const void* pAddress);
+// The framework's DLL part calls these from the library's DllMain: the
+// library's application object initialises (FALSE refuses the load), and at
+// unload exits and the library's resources are forgotten.
+AFX_EXT_API BOOL AfxDllProcessAttach(HINSTANCE hModule);
+AFX_EXT_API void AfxDllProcessDetach(HINSTANCE hModule);
+// Forgets the resources registered under a module's handle.
+AFX_EXT_API void AfxFreeModuleResources(HINSTANCE hModule);
+
+// The state of the module this is compiled into: hidden, so that every
+// module has its own copy.
+__attribute__((visibility("hidden"))) inline AFX_MODULE_STATE* AfxGetStaticModuleState() {
+  static const char anchor = 0;
+  return AfxModuleStateOf(&anchor);
+}
+
+class AFX_EXT_CLASS AFX_MAINTAIN_STATE2 {
+ public:
+  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* pState) : m_pPrevState(AfxSetModuleState(pState)) {}
+  ~AFX_MAINTAIN_STATE2() { AfxSetModuleState(m_pPrevState); }
+  AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
+  AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
+
+ private:
+  AFX_MODULE_STATE* m_pPrevState;
+};
+#define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 _afxManageState(p)
 
 // Exceptions ------------------------------------------------------------------
 // Thrown by pointer as the framework always did: `catch (CException* e) {

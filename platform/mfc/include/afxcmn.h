@@ -163,6 +163,9 @@ typedef struct tagNMITEMACTIVATE {
 #define INDEXTOSTATEIMAGEMASK(i) ((UINT)(i) << 12)
 #define LVS_EX_GRIDLINES 0x00000001
 #define LVS_EX_CHECKBOXES 0x00000004
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
 #define LVS_EX_FULLROWSELECT 0x00000020
 #define LVS_EX_INFOTIP 0x00000400
 #define LVNI_ALL 0x0000
@@ -440,7 +443,11 @@ class AFX_EXT_CLASS CListCtrl : public CWnd {
   // Check boxes (LVS_EX_CHECKBOXES): state image 2 ticked, 1 empty.
   BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
   BOOL GetCheck(int nItem) const;
+  // The pictures of the rows (LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE); the
+  // lists stay the caller's. A row shows its image (InsertItem; -1 or none
+  // given: the first) of the small images before its label.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageListType) const;
   // The row's rectangle in client coordinates (any code: the whole row).
   BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
   // The row under a client point, -1 (LVHT_NOWHERE) when none.

@@ -37,7 +37,9 @@ struct CDialogTemplateDesc {
   int cx = 300, cy = 200;
   std::vector<CDialogItemTemplate> items;
 };
+// Found as strings are (afx.h): the current resource module's first, then the program's.
 AFX_EXT_API void AfxRegisterDialogTemplate(UINT nID, const CDialogTemplateDesc& desc);
+AFX_EXT_API void AfxRegisterDialogTemplate(HINSTANCE hModule, UINT nID, const CDialogTemplateDesc& desc);
 AFX_EXT_API const CDialogTemplateDesc* AfxFindDialogTemplate(UINT nID);
 
 // Accelerator table: AfxLoadAccelerators(nID) returns one shared handle per id.
@@ -47,7 +49,11 @@ AFX_EXT_API void AfxRegisterAccelerators(UINT nID, std::initializer_list<ACCEL> 
 // process, whole or the part of a sheet from column x, width pixels wide
 // (-1: to the right edge). An id may be registered once per picture height;
 // AfxLoadBitmap and LoadImage pick the height asked for.
+// A library's own bitmaps go under its module handle (found as strings are);
+// the library's pictures are forgotten when it is unloaded.
 AFX_EXT_API void AfxRegisterBitmap(UINT nID, const void* pngData, size_t size, int x = 0, int width = -1);
+AFX_EXT_API void AfxRegisterBitmap(HINSTANCE hModule, UINT nID, const void* pngData, size_t size, int x = 0,
+                                   int width = -1);
 
 // Toolbar: command ids in order, 0 for a separator.
 AFX_EXT_API void AfxRegisterToolBar(UINT nID, std::initializer_list<UINT> ids);

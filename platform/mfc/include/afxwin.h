@@ -148,6 +148,8 @@ class AFX_EXT_CLASS CWnd : public CCmdTarget {
   ~CWnd() override;
 
   HWND m_hWnd;
+  // The module state the object took its window in; its messages run in it.
+  AFX_MODULE_STATE* m_pModuleState = nullptr;
   operator HWND() const { return m_hWnd; }
   HWND GetSafeHwnd() const { return m_hWnd; }  // not on a null pointer
   bool operator==(const CWnd& w) const { return m_hWnd == w.m_hWnd; }

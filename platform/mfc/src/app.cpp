@@ -4,6 +4,8 @@
 
 #include <ole/com.h>
 
+#include "afximpl.h"
+
 #include <afxdlgs.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -17,26 +19,32 @@ class CDocManager {
 };
 
 namespace {
-CWinApp* g_pApp = nullptr;
-HINSTANCE g_hInstance = nullptr;
-HINSTANCE g_hResource = nullptr;
+// The program's application object: the one the user-interface thread runs.
+CWinApp*& ProgramApp() { return AfxGetAppModuleState()->m_pCurrentWinApp; }
 }  // namespace
 
-CWinApp* AfxGetApp() { return g_pApp; }
+// A library without an application object of its own runs with the program's.
+CWinApp* AfxGetApp() {
+  CWinApp* app = AfxGetModuleState()->m_pCurrentWinApp;
+  return app ? app : ProgramApp();
+}
 CWinApp* AfxSwapApp(CWinApp* app) {
-  CWinApp* old = g_pApp;
-  g_pApp = app;
+  CWinApp* old = AfxGetModuleState()->m_pCurrentWinApp;
+  AfxGetModuleState()->m_pCurrentWinApp = app;
   return old;
 }
-CWinThread* AfxGetThread() { return g_pApp; }
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->GetMainWnd() : nullptr; }
-HINSTANCE AfxGetInstanceHandle() { return g_hInstance; }
-HINSTANCE AfxGetResourceHandle() { return g_hResource ? g_hResource : g_hInstance; }
-void AfxSetResourceHandle(HINSTANCE h) { g_hResource = h; }
-LPCSTR AfxGetAppName() { return g_pApp && g_pApp->m_pszAppName ? g_pApp->m_pszAppName : ""; }
+CWinThread* AfxGetThread() { return ProgramApp(); }
+CWnd* AfxGetMainWnd() { return AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr; }
+HINSTANCE AfxGetInstanceHandle() { return AfxGetModuleState()->m_hCurrentInstanceHandle; }
+HINSTANCE AfxGetResourceHandle() {
+  AFX_MODULE_STATE* state = AfxGetModuleState();
+  return state->m_hCurrentResourceHandle ? state->m_hCurrentResourceHandle : state->m_hCurrentInstanceHandle;
+}
+void AfxSetResourceHandle(HINSTANCE h) { AfxGetModuleState()->m_hCurrentResourceHandle = h; }
+LPCSTR AfxGetAppName() { return AfxGetApp() && AfxGetApp()->m_pszAppName ? AfxGetApp()->m_pszAppName : ""; }
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
-  if (g_pApp) return g_pApp->DoMessageBox(lpszText, nType, nIDHelp);
+  if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(lpszText, nType, nIDHelp);
   return ::MessageBox(nullptr, lpszText, "", nType);
 }
 
@@ -74,7 +82,7 @@ void AfxOleUnlockApp() {
 void AfxOleSetUserCtrl(BOOL bUserCtrl) { g_oleUserCtrl = bUserCtrl; }
 BOOL AfxOleGetUserCtrl() { return g_oleUserCtrl; }
 void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
-BOOL AfxPumpMessage() { return g_pApp ? g_pApp->PumpMessage() : FALSE; }
+BOOL AfxPumpMessage() { return ProgramApp() ? ProgramApp()->PumpMessage() : FALSE; }
 
 BOOL AfxFullPath(LPSTR lpszPathOut, LPCSTR lpszFileIn) {
   std::string p = lpszFileIn ? lpszFileIn : "";
@@ -95,11 +103,11 @@ BOOL AfxComparePath(LPCSTR a, LPCSTR b) {
 }
 
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
-  g_hInstance = hInstance;
-  if (g_pApp) {
-    g_pApp->m_hInstance = hInstance;
-    g_pApp->m_lpCmdLine = lpCmdLine;
-    g_pApp->m_nCmdShow = nCmdShow;
+  AfxGetAppModuleState()->m_hCurrentInstanceHandle = hInstance;
+  if (CWinApp* app = ProgramApp()) {
+    app->m_hInstance = hInstance;
+    app->m_lpCmdLine = lpCmdLine;
+    app->m_nCmdShow = nCmdShow;
   }
   AfxRegisterControlClasses();
   return TRUE;
@@ -187,7 +195,10 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
   m_pszAppName = lpszAppName ? strdup(lpszAppName) : nullptr;
-  g_pApp = this;
+  // An object defined in a library is that library's application; any
+  // other is the program's.
+  if (AFX_MODULE_STATE* library = AfxLibraryStateOf(this)) library->m_pCurrentWinApp = this;
+  else ProgramApp() = this;
   m_pDocManager = new CDocManager;
 }
 
@@ -204,7 +215,7 @@ CWinApp::~CWinApp() {
   free(const_cast<char*>(m_pszProfileName));
   free(const_cast<char*>(m_pszRegistryKey));
   free(const_cast<char*>(m_pszHelpFilePath));
-  if (g_pApp == this) g_pApp = nullptr;
+  AfxForgetApp(this);
 }
 
 BOOL CWinApp::InitApplication() {

@@ -10,6 +10,7 @@
 #include "afxcmn.h"
 #include "afxcursors.h"
 #include "afxrescode.h"
+#include "afximpl.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ std::vector<uint8_t> DecodePackedDib(const uint8_t* data, size_t size) {
 
 struct Table {
   std::mutex lock;
-  std::map<UINT, std::vector<Registration>> bitmaps;
+  AfxModuleTable<std::vector<Registration>> bitmaps;
   // Bitmap resources as packed bitmaps, made on the first FindResource.
-  std::map<UINT, std::vector<uint8_t>> dibs;
+  AfxModuleTable<std::vector<uint8_t>> dibs;
   // Decoded pictures by their bytes; failed ones as null.
   std::map<std::pair<const uint8_t*, size_t>, std::shared_ptr<Picture>> decoded;
 
@@ -215,20 +216,34 @@ HBITMAP MakeDib(const Picture& sheet, int x0, int width) {
 }  // namespace
 
 void AfxRegisterBitmap(UINT nID, const void* pngData, size_t size, int x, int width) {
+  AfxRegisterBitmap(nullptr, nID, pngData, size, x, width);
+}
+
+void AfxRegisterBitmap(HINSTANCE hModule, UINT nID, const void* pngData, size_t size, int x, int width) {
   if (!pngData || !size) return;
   Table& t = Bitmaps();
   std::lock_guard<std::mutex> guard(t.lock);
-  t.bitmaps[nID].push_back({static_cast<const uint8_t*>(pngData), size, x, width});
+  t.bitmaps[{AfxResourceKey(hModule), nID}].push_back({static_cast<const uint8_t*>(pngData), size, x, width});
+}
+
+// The pictures of an unloaded library are gone with it.
+void AfxForgetBitmaps(HINSTANCE key) {
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  for (auto it = t.bitmaps.lower_bound({key, 0u}); it != t.bitmaps.end() && it->first.first == key; ++it)
+    for (const Registration& r : it->second) t.decoded.erase({r.data, r.size});
+  AfxForgetModule(t.bitmaps, key);
+  AfxForgetModule(t.dibs, key);
 }
 
 HBITMAP AfxLoadBitmap(UINT nID, int cy) {
   Table& t = Bitmaps();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.bitmaps.find(nID);
-  if (it == t.bitmaps.end()) return nullptr;
+  const std::vector<Registration>* found = AfxFindInModules(t.bitmaps, nID);
+  if (!found) return nullptr;
   const Registration* chosen = nullptr;
   const Picture* sheet = nullptr;
-  for (const Registration& r : it->second) {
+  for (const Registration& r : *found) {
     const Picture* p = t.Sheet(r);
     if (!p) continue;
     if (!chosen || (cy > 0 && p->height == cy && sheet->height != cy)) {
@@ -259,15 +274,18 @@ HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
   UINT id = (UINT)(ULONG_PTR)name;
   Table& t = Bitmaps();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto made = t.dibs.find(id);
-  if (made == t.dibs.end()) {
-    auto it = t.bitmaps.find(id);
-    if (it == t.bitmaps.end() || it->second.empty()) return nullptr;
-    // The resource is the first picture registered under the id, whole.
-    const Registration& r = it->second.front();
-    made = t.dibs.emplace(id, DecodePackedDib(r.data, r.size)).first;
+  for (HINSTANCE key : AfxResourceSearchOrder()) {
+    auto made = t.dibs.find({key, id});
+    if (made == t.dibs.end()) {
+      auto it = t.bitmaps.find({key, id});
+      if (it == t.bitmaps.end() || it->second.empty()) continue;
+      // The resource is the first picture registered under the id, whole.
+      const Registration& r = it->second.front();
+      made = t.dibs.emplace(std::make_pair(key, id), DecodePackedDib(r.data, r.size)).first;
+    }
+    return made->second.empty() ? nullptr : reinterpret_cast<HRSRC>(&made->second);
   }
-  return made->second.empty() ? nullptr : reinterpret_cast<HRSRC>(&made->second);
+  return nullptr;
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) { return reinterpret_cast<HGLOBAL>(resource); }
@@ -338,7 +356,14 @@ int CImageList::Add(HBITMAP hbmImage, COLORREF crMask) {
       memcpy(&px[(size_t)y * width * 4], static_cast<const uint8_t*>(ds.dsBm.bmBits) + (size_t)row * ds.dsBm.bmWidthBytes,
              (size_t)width * 4);
     }
-    for (size_t i = 3; i < px.size() && !alpha; i += 4) alpha = px[i] != 0;
+    // Alpha that is the same everywhere (all clear or all opaque, as a
+    // bitmap resource without transparency is) says nothing.
+    bool clear = false, solid = false;
+    for (size_t i = 3; i < px.size(); i += 4) {
+      clear = clear || px[i] != 255;
+      solid = solid || px[i] != 0;
+    }
+    alpha = clear && solid;
   } else {
     BITMAPINFO bmi = TopDown32(width, height);
     if (::GetDIBits(nullptr, hbmImage, 0, height, px.data(), &bmi, DIB_RGB_COLORS) <= 0) return -1;

@@ -414,8 +414,10 @@ struct CListCtrl::Impl {
     std::vector<CString> texts;
     DWORD_PTR data = 0;
     UINT state = 0;
+    int image = 0;
   };
   std::vector<std::pair<CString, int>> columns;
+  CImageList* images[3] = {};
   std::vector<Row> rows;
   DWORD exStyle = 0;
   // The label being edited; a closed box is kept until the next edit, as
@@ -550,10 +552,18 @@ void CListCtrl::PaintRows() {
     if (sel) ::FillRect(dc, &row, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     ::SetTextColor(dc, ::GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     int x = 0;
+    CImageList* small = m_pImpl->images[LVSIL_SMALL];
     for (int c = 0; c < std::max(1, GetColumnCount()); ++c) {
       int w = GetColumnCount() ? GetColumnWidth(c) : row.right;
       CString t = GetItemText(i, c);
-      RECT r{x + 4, row.top, x + w - 2, row.bottom};
+      int indent = 0;
+      if (c == 0 && small && small->GetImageCount() > 0) {
+        CSize size = small->GetIconSize();
+        small->Draw(CDC::FromHandle(dc), std::min(m_pImpl->rows[i].image, small->GetImageCount() - 1),
+                    CPoint(x + 2, row.top + (row.bottom - row.top - size.cy) / 2), ILD_NORMAL);
+        indent = size.cx + 2;
+      }
+      RECT r{x + 4 + indent, row.top, x + w - 2, row.bottom};
       ::DrawText(dc, t, t.GetLength(), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       x += w;
     }
@@ -616,11 +626,12 @@ BOOL CListCtrl::SetColumnWidth(int n, int cx) {
   m_pImpl->columns[n].second = cx;
   return TRUE;
 }
-int CListCtrl::InsertItem(int n, LPCSTR t, int) {
+int CListCtrl::InsertItem(int n, LPCSTR t, int image) {
   auto& r = m_pImpl->rows;
   n = std::clamp(n, 0, (int)r.size());
   Impl::Row row;
   row.texts.push_back(t);
+  row.image = std::max(image, 0);
   r.insert(r.begin() + n, row);
   return n;
 }
@@ -704,7 +715,14 @@ BOOL CListCtrl::SetCheck(int n, BOOL fCheck) {
   return SetItemState(n, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 BOOL CListCtrl::GetCheck(int n) const { return (GetItemState(n, LVIS_STATEIMAGEMASK) >> 12) == 2; }
-CImageList* CListCtrl::SetImageList(CImageList*, int) { return nullptr; }
+CImageList* CListCtrl::SetImageList(CImageList* p, int type) {
+  if (type < LVSIL_NORMAL || type > LVSIL_STATE) return nullptr;
+  std::swap(m_pImpl->images[type], p);
+  return p;
+}
+CImageList* CListCtrl::GetImageList(int type) const {
+  return type >= LVSIL_NORMAL && type <= LVSIL_STATE ? m_pImpl->images[type] : nullptr;
+}
 
 // Tree control ----------------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 #include <afxrescode.h>
 #include <unordered_map>
 
+#include "afximpl.h"
+
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
@@ -15,8 +17,8 @@ std::map<UINT, std::vector<CMenuTemplateItem>>& MenuTemplates() {
   static std::map<UINT, std::vector<CMenuTemplateItem>> t;
   return t;
 }
-std::map<UINT, CDialogTemplateDesc>& DialogTemplates() {
-  static std::map<UINT, CDialogTemplateDesc> t;
+AfxModuleTable<CDialogTemplateDesc>& DialogTemplates() {
+  static AfxModuleTable<CDialogTemplateDesc> t;
   return t;
 }
 std::map<UINT, std::vector<UINT>>& ToolBars() {
@@ -48,12 +50,17 @@ HMENU AfxLoadMenu(UINT nID) {
   return h;
 }
 
-void AfxRegisterDialogTemplate(UINT nID, const CDialogTemplateDesc& desc) { DialogTemplates()[nID] = desc; }
-
-const CDialogTemplateDesc* AfxFindDialogTemplate(UINT nID) {
-  auto it = DialogTemplates().find(nID);
-  return it == DialogTemplates().end() ? nullptr : &it->second;
+void AfxRegisterDialogTemplate(UINT nID, const CDialogTemplateDesc& desc) {
+  AfxRegisterDialogTemplate(nullptr, nID, desc);
 }
+
+void AfxRegisterDialogTemplate(HINSTANCE hModule, UINT nID, const CDialogTemplateDesc& desc) {
+  DialogTemplates()[{AfxResourceKey(hModule), nID}] = desc;
+}
+
+const CDialogTemplateDesc* AfxFindDialogTemplate(UINT nID) { return AfxFindInModules(DialogTemplates(), nID); }
+
+void AfxForgetDialogTemplates(HINSTANCE key) { AfxForgetModule(DialogTemplates(), key); }
 
 namespace {
 // The tables live until exit.

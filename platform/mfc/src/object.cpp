@@ -1,6 +1,8 @@
 // Run-time classes, CObject, exceptions and the in-code string table.
 #include "pch.h"
 
+#include "afximpl.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -9,8 +11,8 @@ std::map<std::string, const CRuntimeClass*>& ClassRegistry() {
   static std::map<std::string, const CRuntimeClass*> registry;
   return registry;
 }
-std::map<UINT, std::string>& StringTable() {
-  static std::map<UINT, std::string> table;
+AfxModuleTable<std::string>& StringTable() {
+  static AfxModuleTable<std::string> table;
   return table;
 }
 }  // namespace
@@ -64,14 +66,20 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject) {
 
 // String table -------------------------------------------------------------------
 
-void AfxRegisterString(UINT nID, LPCSTR lpszText) { StringTable()[nID] = lpszText ? lpszText : ""; }
+void AfxRegisterString(UINT nID, LPCSTR lpszText) { AfxRegisterString(nullptr, nID, lpszText); }
+
+void AfxRegisterString(HINSTANCE hModule, UINT nID, LPCSTR lpszText) {
+  StringTable()[{AfxResourceKey(hModule), nID}] = lpszText ? lpszText : "";
+}
 
 BOOL AfxLookupString(UINT nID, CString& rString) {
-  auto it = StringTable().find(nID);
-  if (it == StringTable().end()) return FALSE;
-  rString = it->second;
+  const std::string* text = AfxFindInModules(StringTable(), nID);
+  if (!text) return FALSE;
+  rString = *text;
   return TRUE;
 }
+
+void AfxForgetStrings(HINSTANCE key) { AfxForgetModule(StringTable(), key); }
 
 int AfxLoadString(UINT nID, LPSTR lpszBuf, UINT nMaxBuf) {
   CString s;

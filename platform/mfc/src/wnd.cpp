@@ -104,6 +104,7 @@ static void EnsureFrameworkClasses() {
 // Calls the object's window procedure for one message, keeping the message
 // for Default() and turning escaping exceptions into a result of 0.
 static LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(pWnd->m_pModuleState ? pWnd->m_pModuleState : AfxGetModuleState());
   CurrentMsg saved = t_lastMsg;
   t_lastMsg = {hWnd, nMsg, wParam, lParam};
   LRESULT lResult = 0;
@@ -220,6 +221,7 @@ BOOL CWnd::Attach(HWND hWndNew) {
   }
   PermanentMap()[hWndNew] = this;
   m_hWnd = hWndNew;
+  m_pModuleState = AfxGetModuleState();
   return TRUE;
 }
 
