@@ -2,76 +2,11 @@
 // package file, processing and the report, five pages over one writer.
 #include <PkgMaker.h>
 #include <afxdlgs.h>
-#include <afxrescode.h>
 #include <baseio.h>
 
-#include <mutex>
+#include "resources.h"
 
 namespace {
-
-enum {
-  kResourceList = 1032, kResSelectAll = 1033, kResDeselectAll = 1034,
-  kMarkupList = 1029, kAddMarkups = 1031, kMkSelectAll = 1035, kMkDeselectAll = 1036, kSetPassword = 1057,
-  kOutput = 1027, kBrowse = 1038,
-  kSummary = 1053, kWait = 1051, kProgress = 1030,
-  kLog = 1056,
-  kPrompt = 1058, kPassword = 1059, kConfirm = 1060
-};
-
-void RegisterTemplates() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    auto page = [](UINT id, const char* caption, std::vector<CDialogItemTemplate> items) {
-      CDialogTemplateDesc d;
-      d.caption = caption;
-      d.cx = 460;
-      d.cy = 300;
-      d.items = std::move(items);
-      AfxRegisterDialogTemplate(id, d);
-    };
-    page(150, "Step 1 - Resource Selection",
-         {{"Static", "Select Resources (Fonts, Xrefs, etc) to add to package file.\r\nClick Next button to continue.",
-           -1, 0, 10, 5, 440, 40},
-          {"SysListView32", "", kResourceList, WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, 10, 50, 440, 200},
-          {"Button", "Select All", kResSelectAll, WS_TABSTOP, 10, 260, 100, 26},
-          {"Button", "DeSelect All", kResDeselectAll, WS_TABSTOP, 120, 260, 100, 26}});
-    page(148, "Step 2 - Markup Selection",
-         {{"Static", "Click Add Markups button to add more markups. Select markups to add to package file.", -1, 0,
-           10, 5, 440, 40},
-          {"SysListView32", "", kMarkupList, WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, 10, 50, 440, 200},
-          {"Button", "Add Markups", kAddMarkups, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 260, 100, 26},
-          {"Button", "Select All", kMkSelectAll, WS_TABSTOP, 120, 260, 100, 26},
-          {"Button", "DeSelect All", kMkDeselectAll, WS_TABSTOP, 230, 260, 100, 26},
-          {"Button", "Set Password", kSetPassword, WS_TABSTOP, 340, 260, 100, 26}});
-    page(147, "Step 3 - Specify a name and location for the package file",
-         {{"Static", "Specify a name and location for the output package file:\r\nClick Next button to continue.", -1,
-           0, 10, 5, 440, 40},
-          {"Edit", "", kOutput, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 60, 340, 22},
-          {"Button", "Browse", kBrowse, BS_DEFPUSHBUTTON | WS_TABSTOP, 360, 60, 90, 26}});
-    page(149, "Step 4 - Processing...",
-         {{"Edit", "", kSummary, ES_READONLY | ES_MULTILINE | WS_BORDER, 10, 10, 440, 150},
-          {"Static", "Please wait for the creation of the package file", kWait, 0, 10, 170, 440, 20},
-          {"msctls_progress32", "", kProgress, WS_BORDER, 10, 200, 440, 20},
-          {"Static", "Click Back to make any modifications. Click Next to start the creation process.", -1, 0, 10,
-           230, 440, 40}});
-    page(151, "Step 5 - Status Summary",
-         {{"Edit", "", kLog, ES_READONLY | ES_MULTILINE | WS_BORDER, 10, 10, 440, 240},
-          {"Static", "Click Done button to finish.", -1, 0, 10, 260, 440, 20}});
-    CDialogTemplateDesc password;
-    password.caption = "Set Password";
-    password.cx = 340;
-    password.cy = 220;
-    password.items = {{"Button", "Set password for selected markups:", -1, BS_GROUPBOX, 5, 5, 330, 120},
-                      {"Static", "Password:", -1, 0, 15, 30, 120, 20},
-                      {"Edit", "", kPassword, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 140, 30, 180, 22},
-                      {"Static", "Confirm password:", -1, 0, 15, 60, 120, 20},
-                      {"Edit", "", kConfirm, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 140, 60, 180, 22},
-                      {"Edit", "", kPrompt, ES_READONLY | ES_MULTILINE | WS_BORDER, 15, 130, 310, 40},
-                      {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 180, 86, 26},
-                      {"Button", "Cancel", IDCANCEL, WS_TABSTOP, 180, 180, 86, 26}};
-    AfxRegisterDialogTemplate(158, password);
-  });
-}
 
 CString JoinNames(const std::vector<CString>& names) {
   CString text;
@@ -88,7 +23,7 @@ CString JoinNames(const std::vector<CString>& names) {
 
 class CPasswordDialog : public CDialog {
  public:
-  explicit CPasswordDialog(CWnd* parent) : CDialog((RegisterTemplates(), 158u), parent) {}
+  explicit CPasswordDialog(CWnd* parent) : CDialog(158, parent) {}
   CString m_strPrompt, m_strPassword, m_strConfirm;
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
@@ -118,7 +53,7 @@ class CPasswordDialog : public CDialog {
 
 class CResourceDialog : public CPropertyPage, public CListViewHelper {
  public:
-  explicit CResourceDialog(CPackageCreation* writer) : CPropertyPage((RegisterTemplates(), 150u)), m_pWriter(writer) {}
+  explicit CResourceDialog(CPackageCreation* writer) : CPropertyPage(150), m_pWriter(writer) {}
   BOOL OnInitDialog() override {
     CPropertyPage::OnInitDialog();
     m_list.SubclassDlgItem(kResourceList, this);
@@ -154,12 +89,18 @@ class CResourceDialog : public CPropertyPage, public CListViewHelper {
 
 class CMarkupDialog : public CPropertyPage, public CListViewHelper {
  public:
-  explicit CMarkupDialog(CPackageCreation* writer) : CPropertyPage((RegisterTemplates(), 148u)), m_pWriter(writer) {}
+  explicit CMarkupDialog(CPackageCreation* writer) : CPropertyPage(148), m_pWriter(writer) {}
   BOOL OnInitDialog() override {
     CPropertyPage::OnInitDialog();
     m_list.SubclassDlgItem(kMarkupList, this);
     SetListCtrlStyles(m_list);
+    m_images.Create(IDB_MARKUPS, 16, 4, RGB(0, 0, 0));
+    m_list.SetImageList(&m_images, LVSIL_SMALL);
     RefreshButtons();
+    if (GetListViewData()) {
+      SetListCtrlColumns(m_list);
+      SetListCtrlContent(m_list);
+    }
     return TRUE;
   }
   BOOL OnSetActive() override {
@@ -234,6 +175,7 @@ class CMarkupDialog : public CPropertyPage, public CListViewHelper {
     return CPropertyPage::OnCommand(w, l);
   }
   CListCtrl m_list;
+  CImageList m_images;
   std::vector<int> m_flags;
   int m_nFlagged = 0;
 
@@ -243,7 +185,7 @@ class CMarkupDialog : public CPropertyPage, public CListViewHelper {
 
 class COutputDialog : public CPropertyPage {
  public:
-  explicit COutputDialog(CPackageCreation* writer) : CPropertyPage((RegisterTemplates(), 147u)), m_pWriter(writer) {}
+  explicit COutputDialog(CPackageCreation* writer) : CPropertyPage(147), m_pWriter(writer) {}
   BOOL OnSetActive() override {
     GetParentSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     char temp[MAX_PATH] = {};
@@ -280,7 +222,7 @@ class COutputDialog : public CPropertyPage {
 class CProgressingDialog : public CPropertyPage {
  public:
   CProgressingDialog(CPackageCreation* writer, CResourceDialog* resources, CMarkupDialog* markups)
-      : CPropertyPage((RegisterTemplates(), 149u)), m_pWriter(writer), m_pResources(resources), m_pMarkups(markups) {}
+      : CPropertyPage(149), m_pWriter(writer), m_pResources(resources), m_pMarkups(markups) {}
   BOOL OnInitDialog() override {
     CPropertyPage::OnInitDialog();
     m_progress.SubclassDlgItem(kProgress, this);
@@ -310,7 +252,7 @@ class CProgressingDialog : public CPropertyPage {
 
 class CStatusDialog : public CPropertyPage {
  public:
-  explicit CStatusDialog(CPackageCreation* writer) : CPropertyPage((RegisterTemplates(), 151u)), m_pWriter(writer) {}
+  explicit CStatusDialog(CPackageCreation* writer) : CPropertyPage(151), m_pWriter(writer) {}
   BOOL OnInitDialog() override {
     CPropertyPage::OnInitDialog();
     SetDlgItemText(kLog, m_pWriter->GetReport());

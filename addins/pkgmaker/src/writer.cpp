@@ -1,6 +1,6 @@
 // The package writer: base document, resources and markups with their
 // attributes into one package file, a progress step each, and a numbered
-// report; the tool's strings.
+// report.
 #include <PkgMaker.h>
 #include <afxcmn.h>
 #include <ctlbase/panmsgs.h>
@@ -8,44 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
-
-CString ToolString(UINT id) {
-  static const std::map<UINT, const char*> strings = {
-      {105, "Error occured while creating package file."},
-      {106, "Resource Type;Resource Path;"},
-      {107, "Name;Author;Title;Date;Type;Base Version;"},
-      {108, "object_name;owner_name;title;r_creation_date;a_content_type;"},
-      {109, "Please specify a valid file name and location for the output package file."},
-      {110, "There is no resources selected for this package creation."},
-      {111, "There is no markups selected for the package creation."},
-      {112, "There is one resource selected for the pacakge creation."},
-      {113, "There are %d resources selected for the package creation."},
-      {114, "There is one markup selected for the package creation."},
-      {115, "There are %d markups selected for the package creation."},
-      {116, "The location or name was not correct. Please check and specify again."},
-      {117, "Package file %s will be created."},
-      {118, "%d. Base file %s was written into the package file."},
-      {119, "%d. Resource %s was written into the package file."},
-      {120, "%d. Markup file %s was written into the package file."},
-      {121, "%d. Failed to wite base file %s into the package file."},
-      {122, "%d. Failed to write resource %s into the package file."},
-      {123, "%d. Failed to write markup file %s into the package file."},
-      {124, "%s already exists, Do you want to replace it?"},
-      {125, "Could not make connection to DMS system. Please check the system configuration."},
-      {126, "No markup is selected. Please click Markup Browse to select markups first."},
-      {127, "No markup is highlighted. Please select and highlight markups first."},
-      {128, "The passwords do not match. Please try again."},
-      {129, "Password can not be empty. Please try again."},
-      {130, "Set password for markups (%s)."},
-      {134, "%d. The package file was not created: no connection to the DMS system."},
-  };
-  auto it = strings.find(id);
-  return it == strings.end() ? CString() : CString(it->second);
-}
 
 // ---- list data --------------------------------------------------------------------------------
 

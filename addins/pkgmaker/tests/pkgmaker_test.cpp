@@ -1,6 +1,7 @@
 // The package tool over the test document-management library: its six
 // procedures, the link, the writer's package and report, and the wizard.
 #include <PkgMaker.h>
+#include <afxcmn.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
 #include <ctlbase.h>
@@ -12,22 +13,51 @@
 #include <filesystem>
 #include <fstream>
 
-namespace fs = std::filesystem;
+#include "../src/resources.h"
 
-extern "C" {
-int RegisterProc(DWORD* toolId, HWND mainWindow);
-int UnRegisterProc(DWORD, HWND);
-int GetInfoProc(DWORD, HWND, int* value, char* menuText, char* description, DWORD, DWORD, DWORD, DWORD, DWORD);
-int SetDMSProc(void* table);
-int OnUpdateProc(DWORD, HWND mainWindow, HWND engine, HWND);
-int AToolProc(DWORD, HWND, HWND engine, HWND);
-}
+namespace fs = std::filesystem;
 
 namespace {
 
+// The tool library as the viewer loads it, with its six procedures.
+struct ToolLibrary {
+  HMODULE module = nullptr;
+  int (*RegisterProc)(DWORD* toolId, HWND mainWindow) = nullptr;
+  int (*UnRegisterProc)(DWORD, HWND) = nullptr;
+  int (*GetInfoProc)(DWORD, HWND, int*, char*, char*, DWORD, DWORD, DWORD, DWORD, DWORD) = nullptr;
+  int (*SetDMSProc)(void* table) = nullptr;
+  int (*OnUpdateProc)(DWORD, HWND, HWND, HWND) = nullptr;
+  int (*AToolProc)(DWORD, HWND, HWND, HWND) = nullptr;
+
+  template <class F>
+  void Find(F& f, const char* name) {
+    f = reinterpret_cast<F>(::GetProcAddress(module, name));
+  }
+  bool Load() {
+    module = ::LoadLibraryA("plg_pkgmaker.dll");
+    if (!module) return false;
+    Find(RegisterProc, "RegisterProc");
+    Find(UnRegisterProc, "UnRegisterProc");
+    Find(GetInfoProc, "GetInfoProc");
+    Find(SetDMSProc, "SetDMSProc");
+    Find(OnUpdateProc, "OnUpdateProc");
+    Find(AToolProc, "AToolProc");
+    return RegisterProc && UnRegisterProc && GetInfoProc && SetDMSProc && OnUpdateProc && AToolProc;
+  }
+  void Free() {
+    if (!module) return;
+    if (UnRegisterProc) UnRegisterProc(0, nullptr);
+    ::FreeLibrary(module);
+    module = nullptr;
+  }
+};
+
 class PkgMakerTest : public ::testing::Test {
  protected:
+  // The tool's code in this program reads its strings from the program's.
+  static void SetUpTestSuite() { RegisterToolResources(nullptr); }
   void SetUp() override {
+    ASSERT_TRUE(tool.Load());
     dir = fs::absolute("pkgmaker");
     fs::remove_all(dir);
     fs::create_directories(dir / "vault");
@@ -52,13 +82,15 @@ class PkgMakerTest : public ::testing::Test {
                                         "NyxGetDocInfoProc", "NyxSetDocInfoProc", "RirGetInfoProc"};
     void** slots = reinterpret_cast<void**>(&table);
     for (int i = 0; i < 12; ++i) slots[i] = reinterpret_cast<void*>(::GetProcAddress(library, names[i]));
-    NyxTest_SetMessageBoxResponder([this](HWND, const char* text, const char*, UINT type) {
+    NyxTest_SetMessageBoxResponder([this](HWND, const char* text, const char* caption, UINT type) {
       messages.push_back(text);
+      captions.push_back(caption ? caption : "");
       return (type & MB_YESNO) ? IDYES : IDOK;
     });
   }
   void TearDown() override {
-    UnRegisterProc(0, nullptr);
+    tool.Free();
+    DestroyDMSLink();
     NyxTest_SetMessageBoxResponder(nullptr);
     AfxSetModalResponder(nullptr);
     if (library) ::FreeLibrary(library);
@@ -81,6 +113,8 @@ class PkgMakerTest : public ::testing::Test {
   }
 
   fs::path dir;
+  ToolLibrary tool;
+  std::vector<std::string> captions;
   HMODULE library = nullptr;
   DMSSTRUCTURE table{};
   std::vector<std::string> messages;
@@ -88,33 +122,56 @@ class PkgMakerTest : public ::testing::Test {
 
 TEST_F(PkgMakerTest, ProceduresAnswerAsTheViewerExpects) {
   DWORD id = 7;
-  EXPECT_EQ(RegisterProc(&id, nullptr), 0);
+  EXPECT_EQ(tool.RegisterProc(&id, nullptr), 0);
   EXPECT_EQ(id, 0u);
-  EXPECT_STREQ(ToolProfilePath(), "nyxwin.ini");
   int value = 5;
   char menu[260] = {}, text[260] = {};
-  GetInfoProc(0, nullptr, &value, menu, text, 0, 0, 0, 0, 0);
+  tool.GetInfoProc(0, nullptr, &value, menu, text, 0, 0, 0, 0, 0);
   EXPECT_EQ(value, 0);
   EXPECT_STREQ(menu, "Create &Packaged File");
   EXPECT_STREQ(text, "Create Packaged File");
   // Without a link: greyed, and the command says why.
-  EXPECT_EQ(GetDMSHelper(), nullptr);
   ASSERT_TRUE(PAN_LoadControls("pkg.ini", "NYXTEST"));
   PAN_CtlRect rect{0, 0, 100, 100};
   HWND engine = PAN_CreateControl(nullptr, 0, &rect, nullptr, nullptr);
   ASSERT_NE(engine, nullptr);
   HWND main = engine;  // any window stands for the main window here
-  EXPECT_EQ(OnUpdateProc(0, main, engine, nullptr), 0) << "no file open";
+  EXPECT_EQ(tool.OnUpdateProc(0, main, engine, nullptr), 0) << "no file open";
   ::SendMessage(engine, PAN_CTLM_SETFILE, WPARAM(-1), (LPARAM)(dir / "vault/plan.json").c_str());
-  EXPECT_EQ(OnUpdateProc(0, main, engine, nullptr), 0) << "no link";
-  EXPECT_EQ(AToolProc(0, main, engine, nullptr), 1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], (LPCSTR)ToolString(125));
-  EXPECT_EQ(SetDMSProc(&table), 1);
-  EXPECT_EQ(OnUpdateProc(0, main, engine, nullptr), 1);
-  EXPECT_EQ(OnUpdateProc(0, nullptr, engine, nullptr), 0);
+  EXPECT_EQ(tool.OnUpdateProc(0, main, engine, nullptr), 0) << "no link";
+  EXPECT_EQ(tool.SetDMSProc(&table), 1);
+  EXPECT_EQ(tool.OnUpdateProc(0, main, engine, nullptr), 1);
+  EXPECT_EQ(tool.OnUpdateProc(0, nullptr, engine, nullptr), 0);
   ::WritePrivateProfileStringA("Session", "Packaging", "0", (dir / "vault/dms.ini").c_str());
-  EXPECT_EQ(OnUpdateProc(0, main, engine, nullptr), 0) << "packaging not allowed";
+  EXPECT_EQ(tool.OnUpdateProc(0, main, engine, nullptr), 0) << "packaging not allowed";
+  ::DestroyWindow(engine);
+  PAN_FreeControls();
+}
+
+// The tool's message 125 is the library's own string, shown by the
+// library's application, although the program has a string 125 of its own;
+// the program's state is back after every procedure.
+TEST_F(PkgMakerTest, ProceduresRunInTheLibrarysOwnState) {
+  CString saved = ToolString(125);
+  AfxRegisterString(125, "the viewer's string 125");
+  ASSERT_TRUE(PAN_LoadControls("pkg.ini", "NYXTEST"));
+  PAN_CtlRect rect{0, 0, 100, 100};
+  HWND engine = PAN_CreateControl(nullptr, 0, &rect, nullptr, nullptr);
+  ::SendMessage(engine, PAN_CTLM_SETFILE, WPARAM(-1), (LPARAM)(dir / "vault/plan.json").c_str());
+  AFX_MODULE_STATE* program = AfxGetModuleState();
+  EXPECT_EQ(tool.AToolProc(0, engine, engine, nullptr), 1);
+  EXPECT_EQ(AfxGetModuleState(), program);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Could not make connection to DMS system. Please check the system configuration.");
+  EXPECT_EQ(captions[0], "Package File Creation Tool");
+  EXPECT_STREQ(ToolString(125), "the viewer's string 125");
+  int value = 0;
+  char menu[260] = {}, text[260] = {};
+  tool.GetInfoProc(0, nullptr, &value, menu, text, 0, 0, 0, 0, 0);
+  EXPECT_EQ(tool.OnUpdateProc(0, engine, engine, nullptr), 0);
+  EXPECT_EQ(tool.SetDMSProc(&table), 1);
+  EXPECT_EQ(AfxGetModuleState(), program);
+  AfxRegisterString(125, saved);
   ::DestroyWindow(engine);
   PAN_FreeControls();
 }
@@ -194,7 +251,7 @@ TEST_F(PkgMakerTest, WithoutALinkNoPackageIsMade) {
 }
 
 TEST_F(PkgMakerTest, WizardRunsToTheReport) {
-  SetPendingDMS(table);
+  ASSERT_EQ(tool.SetDMSProc(&table), 1);
   ASSERT_TRUE(PAN_LoadControls("pkg.ini", "NYXTEST"));
   PAN_CtlRect rect{0, 0, 100, 100};
   HWND engine = PAN_CreateControl(nullptr, 0, &rect, nullptr, nullptr);
@@ -206,7 +263,21 @@ TEST_F(PkgMakerTest, WizardRunsToTheReport) {
     if (!sheet) return IDCANCEL;
     sheet->PressButton(PSBTN_NEXT);  // resources
     CWnd* markups = sheet->GetActivePage();
-    EXPECT_EQ(static_cast<CListCtrl*>(markups->GetDlgItem(1029))->GetItemCount(), 2);
+    auto* list = static_cast<CListCtrl*>(markups->GetDlgItem(1029));
+    EXPECT_EQ(list->GetItemCount(), 2);
+    // The rows' small pictures: bitmap 157 cut into 16-pixel images, black
+    // clear, the page white.
+    CImageList* images = list->GetImageList(LVSIL_SMALL);
+    EXPECT_NE(images, nullptr);
+    if (images) {
+      EXPECT_EQ(images->GetImageCount(), 2);
+      EXPECT_EQ(images->GetIconSize(), CSize(16, 16));
+      BYTE alpha = 255;
+      images->GetPixel(0, 0, 0, &alpha);
+      EXPECT_EQ(alpha, 0) << "black is the mask colour";
+      EXPECT_EQ(images->GetPixel(1, 5, 3, &alpha), RGB(255, 255, 255));
+      EXPECT_EQ(alpha, 255);
+    }
     sheet->PressButton(PSBTN_NEXT);  // markups
     sheet->GetActivePage()->SetDlgItemText(1027, package.c_str());
     sheet->PressButton(PSBTN_NEXT);  // output
@@ -215,7 +286,7 @@ TEST_F(PkgMakerTest, WizardRunsToTheReport) {
     sheet->PressButton(PSBTN_FINISH);
     return IDOK;
   });
-  EXPECT_EQ(AToolProc(0, engine, engine, nullptr), 1);
+  EXPECT_EQ(tool.AToolProc(0, engine, engine, nullptr), 1);
   EXPECT_TRUE(fs::exists(package));
   EXPECT_NE(report.Find("3. Markup file blue was written"), -1) << (LPCSTR)report;
   ::DestroyWindow(engine);
