@@ -429,7 +429,7 @@ TEST_F(ConvertTest, DxfReadsBackWithTheSameEntities) {
       "  if t == 'TEXT': extra = e.dxf.text\n"
       "  if t == 'ARC': extra = '%g %g %g' % (e.dxf.radius, e.dxf.start_angle, e.dxf.end_angle)\n"
       "  if t == 'LINE': extra = '%g %g %g %g' % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y)\n"
-      "  if t == 'POLYLINE': extra = '%d %s' % (len(list(e.points())), e.is_closed)\n"
+      "  if t == 'LWPOLYLINE': extra = '%d %s' % (len(e), e.closed)\n"
       "  print(t, e.dxf.layer, extra)\n";
   std::ofstream(dir / "read.py") << script;
   int status = -1;
@@ -437,7 +437,7 @@ TEST_F(ConvertTest, DxfReadsBackWithTheSameEntities) {
                         &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out,
-            "POLYLINE Walls 4 True\n"
+            "LWPOLYLINE Walls 4 True\n"
             "LINE Walls 10 50 190 50\n"
             "ARC Walls 20 0 180\n"
             "TEXT Notes Ground floor\n");

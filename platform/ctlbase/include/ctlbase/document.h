@@ -172,8 +172,19 @@ struct EntitySource {
   COLORREF trueColor = 0;      // with colour -1
   std::string linetype;        // "BYLAYER", "BYBLOCK" or the linetype's name
   std::string block;           // INSERT, DIMENSION: the block's name
-  std::string text;            // TEXT, MTEXT, ATTRIB, ATTDEF: the text
+  std::string text;            // TEXT, MTEXT, ATTRIB, ATTDEF: the text; TOLERANCE: its codes
   std::vector<std::pair<std::string, std::string>> attribs;  // INSERT: attribute tags and values
+  // MTEXT: where the file places it on the page it lies on, or in its
+  // block (null where the text does not lie in that plane): insertion,
+  // the direction of its lines (degrees counter-clockwise from +x),
+  // character height, reference width (0 none), attachment (1 top left ..
+  // 9 bottom right) and line spacing factor.
+  struct TextFrame {
+    CPanPoint at;
+    double angle = 0, height = 0, width = 0, spacing = 1;
+    int attach = 1;
+  };
+  std::shared_ptr<const TextFrame> frame;
 };
 
 struct Layer {
@@ -184,6 +195,10 @@ struct Layer {
   bool thawed = true;
   bool readOnly = false;
   bool noPrint = false;
+  // What the file gives beside the colour: its colour number (0 none) and
+  // the name of its linetype (empty none).
+  int16_t colorIndex = 0;
+  std::string linetype;
 };
 
 struct Page {

@@ -403,6 +403,7 @@ class Reader {
     double Height(int k) const { return k >= 0 && size_t(k) < heights.size() ? heights[size_t(k)] : 0; }
   };
   MTextFrame MTextFrameOf(const CE_Entity& e);
+  std::shared_ptr<const EntitySource::TextFrame> MTextPlacement(const Item& it);
   class MTextMeter;
   bool ShxStyle(int style);
   bool Tick();
@@ -531,6 +532,7 @@ void Reader::ReadTables() {
       } else {
         int aci = std::abs(t.u.layer.color);
         info.color = aci == 7 || aci == 0 || aci > 255 ? 0 : COLORREF(t.u.layer.rgb & 0xFFFFFF);
+        if (aci > 0 && aci < 256) l.colorIndex = int16_t(aci);
         l.visible = lib_.IsLayerOn(dwg_, &t, -1) != 0;
         l.thawed = lib_.IsLayerFrozen(dwg_, &t, -1) == 0;
         l.readOnly = lib_.IsLayerLocked(dwg_, &t, -1) != 0;
@@ -561,6 +563,10 @@ void Reader::ReadTables() {
     linetypes_.push_back(lib_.GetTableEntryByIndex(dwg_, CE_TABLE_LTYPE, i, &t)
                              ? Utf8(t.u.ltype.name, sizeof t.u.ltype.name)
                              : std::string());
+  }
+  for (size_t i = 0; i < layers_.size() && i < layerInfo_.size(); ++i) {
+    int lt = layerInfo_[i].linetype;
+    if (lt >= 0 && size_t(lt) < linetypes_.size()) layers_[i].linetype = linetypes_[size_t(lt)];
   }
 
   std::string folder = path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
@@ -2093,6 +2099,27 @@ const char* TypeName(int type) {
 }
 }  // namespace
 
+// Where a paragraph text stands on the page, for those drawn in the page's
+// plane as the file places them (plan views, the text facing up, one
+// column); null for the others.
+std::shared_ptr<const EntitySource::TextFrame> Reader::MTextPlacement(const Item& it) {
+  const CE_Entity& e = it.e;
+  const auto& m = e.u.mtext;
+  const CE_Point& n = e.extrusion;
+  bool up = (n.x == 0 && n.y == 0 && n.z == 0) || (std::fabs(n.x) < 1e-9 && std::fabs(n.y) < 1e-9 && n.z > 0);
+  if (g_map || !up || !Finite(m.insertion) || !(Finite(m.height) && m.height > 0)) return nullptr;
+  auto f = std::make_shared<EntitySource::TextFrame>();
+  f->at = P(m.insertion);
+  f->angle = Finite(e.angle) ? e.angle * 180 / kPi : 0;
+  f->height = m.height;
+  f->width = Finite(m.reference_width) && m.reference_width > 0 ? m.reference_width : 0;
+  f->attach = std::clamp<int>(m.attachment, 1, 9);
+  MTextFrame frame = MTextFrameOf(e);
+  if (frame.columns > 0) return nullptr;
+  f->spacing = frame.factor;
+  return f;
+}
+
 uint32_t Reader::SourceFor(const Item& it) {
   const CE_Entity& e = it.e;
   uint64_t handle = uint64_t(e.handle[1]) << 32 | e.handle[0];
@@ -2122,6 +2149,10 @@ uint32_t Reader::SourceFor(const Item& it) {
       break;
     case CE_ENT_MTEXT:
       s.text = it.text;
+      s.frame = MTextPlacement(it);
+      break;
+    case CE_ENT_TOLERANCE:
+      s.text = Utf8(e.u.tolerance.szText, sizeof e.u.tolerance.szText);
       break;
     case CE_ENT_ATTRIB:
       if (e.u.attrib.value_type == 0) s.text = Utf8(e.u.attrib.value.text, sizeof e.u.attrib.value.text);
@@ -2869,6 +2900,9 @@ void Reader::TakeLayerInfo(int index, Layer& l, LayerInfo& info) {
   CE_LayerInfo li{};
   if (!lib_.GetLayerInfo || !reinterpret_cast<LayerInfoFn>(lib_.GetLayerInfo)(dwg_, index, &li)) return;
   if (li.true_color) info.color = TrueColor(li.rgb);
+  l.colorIndex = li.color_kind == CE_COLOR_INDEX && li.color_index > 0 && li.color_index < 256 ? li.color_index
+                 : li.true_color                                                                 ? 0
+                                                                                                 : l.colorIndex;
   if (!li.plot) l.noPrint = true;
 #else
   (void)index, (void)l, (void)info;

@@ -124,7 +124,7 @@ int ConvertDxf(HWND hwnd, const PAN_CtlConvertRequest* request) {
   int pageNo = request->nPage == 0 ? w->page : request->nPage;
   if (pageNo < 1 || pageNo > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
   std::string part = ConvertPartName(request->pszPath);
-  if (!WritePageDxf(w->doc->pages[size_t(pageNo - 1)], part)) {
+  if (!WritePageDxf(*w->doc, w->doc->pages[size_t(pageNo - 1)], part)) {
     std::error_code ec;
     std::filesystem::remove(part, ec);
     return PAN_ERR_FILENOTFOUND;

@@ -1,60 +1,125 @@
 // The DXF converter the engine hands out (PAN_CONVERT_DXF): the 2D entities
-// of one page as an R12 DXF drawing (layers, lines, circles, arcs,
-// polylines, texts; viewports give the entities they show, placed on the
-// page). Written beside the target and renamed into place.
+// of one page as a DXF drawing of release 2004: layers with their colours
+// and linetypes, the linetypes with their dash patterns, colour numbers as
+// the drawing gave them (true colours in group 420), lines, circles, arcs,
+// polylines, solids and filled hatches, texts, paragraph texts with their
+// own formatting codes and feature control frames; viewports give the
+// entities they show, placed on the page. Written beside the target and
+// renamed into place.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
-#include <system_error>
+#include <strings.h>
+#include <tuple>
+
+#include <baseio.h>
 
 #include "ctlbase/panmsgs.h"
+#include "ctlbase/panstyle.h"
 #include "textops.h"
 
 namespace ctlbase {
 
 namespace {
 
-// The AutoCAD colour index nearest an RGB colour (1..255 of the standard
-// palette's first seven and grey ramp is enough for what the engine draws:
-// exact primaries keep their index, anything else its nearest of those).
+// Colours of entities drawn by a block's insert (the reader's BYBLOCK).
+constexpr COLORREF kByBlockColor = 0xFFFFFFFE;
+
+// Handles of the objects every written drawing has; the others count up
+// from kFirstHandle.
+enum : unsigned {
+  kBlockRecordTable = 1,
+  kLayerTable = 2,
+  kStyleTable = 3,
+  kLinetypeTable = 5,
+  kViewTable = 6,
+  kUcsTable = 7,
+  kVportTable = 8,
+  kAppidTable = 9,
+  kDimstyleTable = 0xA,
+  kRootDictionary = 0xC,
+  kGroupDictionary = 0xD,
+  kStandardStyle = 0x11,
+  kAcadAppid = 0x12,
+  kByBlockLinetype = 0x14,
+  kByLayerLinetype = 0x15,
+  kContinuousLinetype = 0x16,
+  kStandardDimstyle = 0x27,
+  kPaperSpaceRecord = 0x1B,
+  kModelSpaceRecord = 0x1F,
+  kPaperSpaceBlock = 0x1C,
+  kPaperSpaceEnd = 0x1D,
+  kModelSpaceBlock = 0x20,
+  kModelSpaceEnd = 0x21,
+  kFirstHandle = 0x30,
+};
+
+// The colour a colour number is drawn in: 7 (white) is black on paper.
+COLORREF Drawn(int index) { return index == 7 ? 0 : GetAcadRGBColor(index); }
+
+// The colour number whose colour is nearest an RGB colour.
 int NearestIndex(COLORREF c) {
-  struct Entry {
-    int index;
-    int r, g, b;
-  };
-  static const Entry kPalette[] = {{1, 255, 0, 0},     {2, 255, 255, 0},   {3, 0, 255, 0},     {4, 0, 255, 255},
-                                   {5, 0, 0, 255},     {6, 255, 0, 255},   {7, 255, 255, 255}, {8, 128, 128, 128},
-                                   {9, 192, 192, 192}, {250, 51, 51, 51},  {251, 91, 91, 91},  {252, 132, 132, 132},
-                                   {253, 173, 173, 173}, {254, 214, 214, 214}, {18, 127, 0, 0}, {58, 127, 127, 0},
-                                   {98, 0, 127, 0},    {138, 0, 127, 127}, {178, 0, 0, 127},   {218, 127, 0, 127}};
-  int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-  // Black draws as the foreground: index 7 shows black on a white sheet.
-  if (r + g + b == 0) return 7;
   int best = 7;
   long bestDistance = -1;
-  for (const Entry& e : kPalette) {
-    long d = long(r - e.r) * (r - e.r) + long(g - e.g) * (g - e.g) + long(b - e.b) * (b - e.b);
-    if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = e.index;
+  for (int i = 1; i < 256; ++i) {
+    COLORREF p = Drawn(i);
+    long dr = long(GetRValue(c)) - GetRValue(p), dg = long(GetGValue(c)) - GetGValue(p),
+         db = long(GetBValue(c)) - GetBValue(p);
+    long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = i;
+    if (d == 0) break;
   }
   return best;
 }
 
-// DXF names hold no control characters and none of <>/\":;?*|=`.
-std::string LayerName(const std::string& name) {
-  std::string out;
-  for (unsigned char c : name) out += (c < 32 || std::strchr("<>/\\\":;?*|=`", c)) ? '_' : char(c);
-  return out.empty() ? "0" : out;
+// How an entity's or layer's colour is written: its colour number (256
+// BYLAYER: none written, 0 BYBLOCK) and, for a colour of no number, the
+// true colour (0xRRGGBB, -1 none).
+struct DxfColor {
+  int index = 256;
+  long rgb = -1;
+};
+
+// The colour drawn, written as the drawing gave it where that is what was
+// drawn: the colour number `hint` (1..255) or the true colour `trueRgb`
+// (0xRRGGBB, -1 none); else a colour number of the same colour, else the
+// nearest one with the colour itself.
+DxfColor ColorOf(COLORREF c, int hint, long trueRgb) {
+  DxfColor out;
+  if (c == kByLayer) return out;
+  if (c == kByBlockColor) return out.index = 0, out;
+  c &= 0xFFFFFF;
+  if (hint > 0 && hint < 256 && Drawn(hint) == c) return out.index = hint, out;
+  auto rgbOf = [](COLORREF x) { return long(GetRValue(x)) << 16 | long(GetGValue(x)) << 8 | GetBValue(x); };
+  if (trueRgb >= 0) {
+    // White true colours are drawn black on paper.
+    long drawn = trueRgb == 0xFFFFFF ? 0 : trueRgb;
+    if (drawn == rgbOf(c)) return out.index = NearestIndex(c), out.rgb = trueRgb, out;
+  }
+  out.index = NearestIndex(c);
+  if (Drawn(out.index) != c) out.rgb = rgbOf(c);
+  return out;
 }
 
-// Text of an R12 file: ASCII, other characters as \U+XXXX; line breaks as
-// spaces (a TEXT entity has one line).
-std::string DxfText(const std::string& utf8) {
+// DXF names hold no control characters and none of <>/\":;?*|=`.
+std::string DxfName(const std::string& name, const char* empty) {
+  std::string out;
+  for (unsigned char c : name) out += (c < 32 || std::strchr("<>/\\\":;?*|=`", c)) ? '_' : char(c);
+  return out.empty() ? empty : out;
+}
+
+struct CaseBlind {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+// Text of the file: ASCII, other characters as \U+XXXX; line breaks as
+// `lineBreak` (a TEXT entity has one line; paragraph texts break at \P).
+std::string DxfText(const std::string& utf8, const char* lineBreak = " ") {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     unsigned char c = utf8[i];
@@ -64,7 +129,10 @@ std::string DxfText(const std::string& utf8) {
     else if (c >= 0xE0 && i + 2 < utf8.size()) cp = ((c & 15u) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu), n = 3;
     else if (c >= 0xC0 && i + 1 < utf8.size()) cp = ((c & 31u) << 6) | (utf8[i + 1] & 0x3Fu), n = 2;
     i += size_t(n);
-    if (cp == '\r' || cp == '\n' || cp == '\t') {
+    if (cp == '\r' && i < utf8.size() && utf8[i] == '\n') continue;
+    if (cp == '\r' || cp == '\n') {
+      out += lineBreak;
+    } else if (cp == '\t') {
       out += ' ';
     } else if (cp < 32) {
       continue;
@@ -81,90 +149,330 @@ std::string DxfText(const std::string& utf8) {
   return out;
 }
 
+// A dash pattern as a linetype's elements: one period begun `phase` into
+// it (the pattern's units walked before the first point).
+std::vector<double> FromPhase(const std::vector<double>& dashes, double phase) {
+  double period = 0;
+  for (double d : dashes) period += std::fabs(d);
+  if (!(period > 0) || !std::isfinite(phase)) return dashes;
+  phase = std::fmod(std::fmod(phase, period) + period, period);
+  if (phase < period * 1e-9 || period - phase < period * 1e-9) return dashes;
+  std::vector<double> head, tail;
+  double walked = 0;
+  for (double d : dashes) {
+    double len = std::fabs(d), sign = d < 0 ? -1 : 1;
+    if (walked + len <= phase) {
+      tail.push_back(d);
+    } else if (walked >= phase) {
+      head.push_back(d);
+    } else {
+      head.push_back(sign * (walked + len - phase));
+      tail.push_back(sign * (phase - walked));
+    }
+    walked += len;
+  }
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// The nearest standard line weight (hundredths of a millimetre) of a pen
+// width in device pixels at 96 dots an inch.
+int LineWeight(double pixels) {
+  static const int kWeights[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
+                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  double hundredths = pixels * 25.4 / 96 * 100;
+  int best = 0;
+  for (int w : kWeights)
+    if (std::fabs(w - hundredths) < std::fabs(best - hundredths)) best = w;
+  return best;
+}
+
+// One linetype of the table: its name and pattern (drawing units before
+// $LTSCALE).
+struct Linetype {
+  std::string name;
+  std::vector<double> elements;
+};
+
+// The most dash patterns of no linetype of the drawing that get a
+// linetype of their own; lines of further ones are written continuous.
+constexpr size_t kMaxMadeLinetypes = 1000;
+
 class DxfWriter {
  public:
-  explicit DxfWriter(std::ostream& out) : out_(out) { out_.precision(12); }
+  DxfWriter(const Document& doc, const Page& page) : doc_(doc), page_(page) {
+    ents_.precision(12);
+    for (const LineStyle& s : doc.lineStyles) {
+      if (s.flags & PAN_LINESTYLE_PIXELS) continue;
+      if (s.scale > 0 && std::isfinite(s.scale)) ltscale_ = s.scale;
+      AddLinetype(DxfName(s.name, "Continuous"), s.elements);
+    }
+    for (const Layer& l : page.layers) {
+      layerNames_[l.id] = DxfName(l.name, "0");
+      if (!l.linetype.empty()) AddLinetype(DxfName(l.linetype, "Continuous"), {});
+      layerById_[l.id] = &l;
+    }
+  }
 
-  void Pair(int code, const std::string& value) { out_ << code << "\n" << value << "\n"; }
-  void Pair(int code, int value) { out_ << code << "\n" << value << "\n"; }
+  // The page's entities first (they name the linetypes the tables hold),
+  // then the whole file.
+  bool Write(std::ostream& out) {
+    Pair(0, "SECTION");
+    Pair(2, "ENTITIES");
+    for (const ctlbase::Entity& e : page_.entities)
+      if (!e.hidden) Put(e, nullptr);
+    Pair(0, "ENDSEC");
+    std::string entities = Take();
+    Tables();
+    Blocks();
+    std::string tables = Take();
+    Objects();
+    Pair(0, "EOF");
+    std::string objects = Take();
+    Header();
+    out << Take() << tables << entities << objects;
+    return bool(out);
+  }
+
+ private:
+  void Pair(int code, const std::string& value) { ents_ << code << "\n" << value << "\n"; }
+  void Pair(int code, const char* value) { ents_ << code << "\n" << value << "\n"; }
+  void Pair(int code, int value) { ents_ << code << "\n" << value << "\n"; }
+  void Hex(int code, unsigned handle) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", handle);
+    Pair(code, buf);
+  }
   void Real(int code, double value) {
     if (!std::isfinite(value)) value = 0;
-    out_ << code << "\n" << value << "\n";
+    ents_ << code << "\n" << value << "\n";
   }
   void Point(int base, const CPanPoint& p) {
     Real(base, p.x);
     Real(base + 10, p.y);
     Real(base + 20, 0.0);
   }
-
-  void Header(const CPanRange& extents) {
-    Pair(0, "SECTION");
-    Pair(2, "HEADER");
-    Pair(9, "$ACADVER");
-    Pair(1, "AC1009");
-    Pair(9, "$DWGCODEPAGE");
-    Pair(3, "ANSI_1252");
-    if (extents.IsValid()) {
-      Pair(9, "$EXTMIN");
-      Point(10, extents.low);
-      Pair(9, "$EXTMAX");
-      Point(10, extents.high);
-    }
-    Pair(0, "ENDSEC");
+  void Point2(int base, const CPanPoint& p) {
+    Real(base, p.x);
+    Real(base + 10, p.y);
+  }
+  unsigned NewHandle() { return next_++; }
+  // What was written so far, taken out.
+  std::string Take() {
+    std::string text = ents_.str();
+    ents_.str("");
+    return text;
   }
 
-  void Layers(const std::vector<Layer>& layers) {
-    Pair(0, "SECTION");
-    Pair(2, "TABLES");
-    Pair(0, "TABLE");
-    Pair(2, "LAYER");
-    std::set<std::string> names{"0"};
-    for (const Layer& l : layers) names.insert(LayerName(l.name));
-    Pair(70, int(names.size()));
-    auto entry = [&](const std::string& name, int color) {
-      Pair(0, "LAYER");
-      Pair(2, name);
-      Pair(70, 0);
-      Pair(62, color);
-      Pair(6, "CONTINUOUS");
+  void AddLinetype(const std::string& name, const std::vector<double>& elements) {
+    for (const char* fixed : {"ByBlock", "ByLayer", "Continuous"})
+      if (strcasecmp(name.c_str(), fixed) == 0) return;
+    if (linetypeIndex_.count(name)) return;
+    linetypeIndex_[name] = linetypes_.size();
+    linetypes_.push_back({name, elements});
+  }
+  const Linetype* FindLinetype(const std::string& name) const {
+    auto it = linetypeIndex_.find(name);
+    return it == linetypeIndex_.end() ? nullptr : &linetypes_[it->second];
+  }
+
+  // The source record of an entity: the entity inside a block where an
+  // insert drew it (outer: the insert itself).
+  const EntitySource* SourceOf(const ctlbase::Entity& e, bool outer = false) const {
+    uint32_t i = outer || !e.innerSource ? e.source : e.innerSource;
+    return i > 0 && i < doc_.sources.size() ? &doc_.sources[i] : nullptr;
+  }
+
+  // The colour of an entity as the drawing gave it, where it is what was
+  // drawn.
+  DxfColor ColorFor(const ctlbase::Entity& e, COLORREF drawn) const {
+    const EntitySource* s = SourceOf(e);
+    if (s && s->color == 0 && e.innerSource) s = SourceOf(e, true);  // BYBLOCK: the insert's
+    int hint = s && s->color > 0 && s->color < 256 ? s->color : 0;
+    long rgb = s && s->color == -1 ? long(s->trueColor & 0xFFFFFF) : -1;
+    return ColorOf(drawn, hint, rgb);
+  }
+
+  // The linetype an entity is written with and its scale: the one its
+  // drawing names where it draws the dashes drawn, else one of the same
+  // pattern, else one made for the dashes. Empty: BYLAYER.
+  std::pair<std::string, double> LinetypeFor(const ctlbase::Entity& e, double scale) {
+    const EntitySource* s = SourceOf(e);
+    std::string named = s ? DxfName(s->linetype, "") : std::string();
+    const Layer* layer = layerById_.count(e.layer) ? layerById_.at(e.layer) : nullptr;
+    std::string layerType = layer ? DxfName(layer->linetype, "") : std::string();
+    bool byLayer = named.empty() || strcasecmp(named.c_str(), "BYLAYER") == 0;
+    bool byBlock = strcasecmp(named.c_str(), "BYBLOCK") == 0;
+    std::string resolved = byLayer ? layerType : byBlock ? std::string() : named;
+    const Linetype* own = resolved.empty() ? nullptr : FindLinetype(resolved);
+    if (e.dashes.empty() || e.dashPixels) {
+      // Drawn continuous: the named linetype where it has no pattern.
+      if (!own || own->elements.empty()) return {byLayer ? std::string() : byBlock ? "ByBlock" : named, 1};
+      return {"Continuous", 1};
+    }
+    std::vector<double> dashes = FromPhase(e.dashes, e.dashPhase);
+    for (double& d : dashes) d *= scale;
+    auto fits = [&](const Linetype* t, double& k) {
+      if (!t || t->elements.size() != dashes.size()) return false;
+      k = 0;
+      for (size_t i = 0; i < dashes.size() && k == 0; ++i)
+        if (t->elements[i] != 0) k = dashes[i] / (t->elements[i] * ltscale_);
+      if (!(k > 0) || !std::isfinite(k)) return false;
+      double period = 0;
+      for (double d : dashes) period += std::fabs(d);
+      for (size_t i = 0; i < dashes.size(); ++i)
+        if (std::fabs(dashes[i] - t->elements[i] * ltscale_ * k) > period * 1e-6) return false;
+      return true;
     };
-    std::set<std::string> written;
-    if (!std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return LayerName(l.name) == "0"; }))
-      entry("0", 7), written.insert("0");
-    for (const Layer& l : layers) {
-      std::string name = LayerName(l.name);
-      if (!written.insert(name).second) continue;
-      int color = l.color == 0xFFFFFFFF ? 7 : NearestIndex(l.color);
-      entry(name, l.visible ? color : -color);  // a negative colour: the layer is off
-    }
-    Pair(0, "ENDTAB");
-    Pair(0, "ENDSEC");
+    double k = 1;
+    if (fits(own, k)) return {byLayer ? std::string() : own->name, k};
+    for (const Linetype& t : linetypes_)
+      if (fits(&t, k)) return {t.name, k};
+    if (made_ >= kMaxMadeLinetypes) return {"Continuous", 1};
+    std::string name;
+    do name = "DASHES_" + std::to_string(++made_);
+    while (FindLinetype(name));
+    std::vector<double> elements = dashes;
+    for (double& d : elements) d /= ltscale_;
+    AddLinetype(name, elements);
+    return {name, 1};
   }
 
-  // The entity's layer and colour.
-  void Common(const Entity& e, const std::string& layer) {
+  // The common groups of an entity of model space.
+  void Begin(const char* type, const std::string& layer, const DxfColor& color,
+             const std::pair<std::string, double>& linetype = {}, double penWidth = 0, unsigned owner = kModelSpaceRecord) {
+    Pair(0, type);
+    Hex(5, NewHandle());
+    Hex(330, owner);
+    Pair(100, "AcDbEntity");
     Pair(8, layer);
-    if (e.color != kByLayer) Pair(62, NearestIndex(e.color));
+    if (!linetype.first.empty()) Pair(6, linetype.first);
+    if (color.index != 256) Pair(62, color.index);
+    if (color.rgb >= 0) Pair(420, int(color.rgb));
+    if (linetype.second > 0 && std::fabs(linetype.second - 1) > 1e-9) Real(48, linetype.second);
+    if (penWidth > 0) Pair(370, LineWeight(penWidth));
   }
 
-  void Polyline(const Entity& e, const std::string& layer, const std::vector<CPanPoint>& points, bool closed) {
+  void Polyline(const ctlbase::Entity& e, const std::string& layer, const std::vector<CPanPoint>& points, bool closed,
+                double scale) {
     if (points.size() < 2) return;
-    Pair(0, "POLYLINE");
-    Common(e, layer);
-    Pair(66, 1);
-    Point(10, CPanPoint(0, 0, 0));
+    Begin("LWPOLYLINE", layer, ColorFor(e, e.color), LinetypeFor(e, scale), e.width);
+    Pair(100, "AcDbPolyline");
+    Pair(90, int(points.size()));
     Pair(70, closed ? 1 : 0);
-    for (const CPanPoint& p : points) {
-      Pair(0, "VERTEX");
-      Pair(8, layer);
-      Point(10, p);
+    for (const CPanPoint& p : points) Point2(10, p);
+  }
+
+  // A filled polygon: a SOLID where it was one, else a solid (or gradient)
+  // hatch of its rings; its outline as well where drawn in another colour.
+  void Filled(const ctlbase::Entity& e, const std::string& layer, const std::vector<std::vector<CPanPoint>>& rings,
+              double scale) {
+    const EntitySource* s = SourceOf(e);
+    COLORREF fill = e.fill == kFillByLayer ? kByLayer : e.fill;
+    DxfColor color = ColorFor(e, fill);
+    bool solid = s && (std::strcmp(s->type, "SOLID") == 0 || std::strcmp(s->type, "TRACE") == 0);
+    if (solid && rings.size() == 1 && rings[0].size() == 4 && !e.gradient) {
+      // The reader gives the corners round the edge; a SOLID takes its
+      // third and fourth the other way.
+      const auto& p = rings[0];
+      Begin("SOLID", layer, color);
+      Pair(100, "AcDbTrace");
+      Point(10, p[0]);
+      Point(11, p[1]);
+      Point(12, p[3]);
+      Point(13, p[2]);
+      Outline(e, layer, rings, fill, scale);
+      return;
     }
-    Pair(0, "SEQEND");
-    Pair(8, layer);
+    Begin("HATCH", layer, color);
+    Pair(100, "AcDbHatch");
+    Point(10, CPanPoint(0, 0, 0));
+    Real(210, 0.0), Real(220, 0.0), Real(230, 1.0);
+    Pair(2, "SOLID");
+    Pair(70, 1);
+    Pair(71, 0);
+    Pair(91, int(rings.size()));
+    for (size_t r = 0; r < rings.size(); ++r) {
+      Pair(92, r == 0 ? 3 : 2);  // polyline paths, the first the outer one
+      Pair(72, 0);
+      Pair(73, 1);
+      Pair(93, int(rings[r].size()));
+      for (const CPanPoint& p : rings[r]) Point2(10, p);
+      Pair(97, 0);
+    }
+    Pair(75, 0);
+    Pair(76, 1);
+    Pair(98, 0);
+    if (e.gradient) {
+      const GradientFill& g = *e.gradient;
+      const char* name = g.kind == GradientFill::kRadial ? "SPHERICAL" : g.kind == GradientFill::kMirrored ? "CYLINDER" : "LINEAR";
+      Pair(450, 1);
+      Pair(451, 0);
+      Pair(452, 0);
+      Pair(453, 2);
+      Real(460, std::atan2(g.to.y - g.from.y, g.to.x - g.from.x));
+      Real(461, 0.0);
+      Real(462, 0.0);
+      COLORREF colors[2] = {g.first, g.second};
+      if (g.kind == GradientFill::kRadial) std::swap(colors[0], colors[1]);  // the middle's colour first
+      for (int k = 0; k < 2; ++k) {
+        DxfColor c = ColorOf(colors[k], 0, -1);
+        long rgb = c.rgb >= 0 ? c.rgb : long(GetRValue(colors[k])) << 16 | long(GetGValue(colors[k])) << 8 | GetBValue(colors[k]);
+        Real(463, double(k));
+        Pair(63, c.index);
+        Pair(421, int(rgb));
+      }
+      Pair(470, name);
+    }
+    Outline(e, layer, rings, fill, scale);
+  }
+
+  // The outline of a filled polygon drawn in another colour than its fill.
+  void Outline(const ctlbase::Entity& e, const std::string& layer, const std::vector<std::vector<CPanPoint>>& rings,
+               COLORREF fill, double scale) {
+    if (e.color == kByLayer || e.color == fill) return;
+    for (const auto& ring : rings) Polyline(e, layer, ring, true, scale);
+  }
+
+  // The paragraph text of a source, as its frame places it.
+  void ParagraphText(const EntitySource& s, const std::string& layer, const CPanTransform* t) {
+    const EntitySource::TextFrame& f = *s.frame;
+    CPanPoint at = f.at;
+    double scale = 1, turn = 0;
+    if (t) {
+      CPanPoint o = t->Apply({0, 0, 0}), x = t->Apply({1, 0, 0});
+      at = t->Apply(at);
+      scale = std::hypot(x.x - o.x, x.y - o.y);
+      turn = std::atan2(x.y - o.y, x.x - o.x) * 180 / M_PI;
+    }
+    // Its own colour: runs coloured by their codes keep them in the text.
+    DxfColor color;
+    if (s.color >= 0 && s.color < 256) {
+      color.index = s.color;
+    } else if (s.color == -1) {
+      color.rgb = long(s.trueColor & 0xFFFFFF);
+      color.index = NearestIndex(RGB((color.rgb >> 16) & 0xFF, (color.rgb >> 8) & 0xFF, color.rgb & 0xFF));
+    }
+    Begin("MTEXT", layer, color);
+    Pair(100, "AcDbMText");
+    Point(10, at);
+    Real(40, f.height * scale);
+    if (f.width > 0) Real(41, f.width * scale);
+    Pair(71, f.attach);
+    Pair(72, 1);
+    std::string text = DxfText(s.text, "\\P");
+    size_t at250 = 0;
+    while (text.size() - at250 > 250) Pair(3, text.substr(at250, 250)), at250 += 250;
+    Pair(1, text.substr(at250));
+    Pair(7, "Standard");
+    double angle = (f.angle + turn) * M_PI / 180;
+    Real(11, std::cos(angle)), Real(21, std::sin(angle)), Real(31, 0.0);
+    Real(44, f.spacing);
+    Pair(73, 1);
   }
 
   // One entity, its points mapped by t (the page's own entities: identity).
-  void Write(const Entity& e, const std::string& layer, const CPanTransform* t) {
+  void Put(const ctlbase::Entity& e, const CPanTransform* t) {
     auto map = [&](const CPanPoint& p) { return t ? t->Apply(p) : p; };
     double scale = 1, turn = 0;
     if (t) {
@@ -172,62 +480,99 @@ class DxfWriter {
       scale = std::hypot(x.x - o.x, x.y - o.y);
       turn = std::atan2(x.y - o.y, x.x - o.x) * 180 / M_PI;
     }
+    if (e.type != EntityType::Viewport && !e.attributes.count("unbounded")) {
+      CPanRange r = e.Extents();
+      if (r.IsValid())
+        for (CPanPoint p : {r.low, r.high, CPanPoint(r.low.x, r.high.y, 0), CPanPoint(r.high.x, r.low.y, 0)})
+          extents_.Add(map(p));
+    }
+    auto named = layerNames_.find(e.layer);
+    const std::string layer = named == layerNames_.end() ? std::string("0") : named->second;
+    // Texts written whole (paragraph texts, feature control frames) stand
+    // for every piece drawn of them.
+    const EntitySource* src = SourceOf(e);
+    auto whole = std::tuple{e.source, e.innerSource, view_};
+    if (src && std::strcmp(src->type, "TOLERANCE") == 0) {
+      // Drawn as its text, placed where the frame starts.
+      if (e.type == EntityType::Text && !e.points.empty() && (e.sourceStart || !written_.count(whole))) {
+        Begin("TOLERANCE", layer, ColorFor(e, e.color));
+        Pair(100, "AcDbFcf");
+        Pair(3, "Standard");
+        Point(10, map(e.points[0]));
+        Pair(1, DxfText(src->text, "^J"));
+        double angle = (e.rotation + turn) * M_PI / 180;
+        Real(11, std::cos(angle)), Real(21, std::sin(angle)), Real(31, 0.0);
+        written_.insert(whole);
+      }
+      return;
+    }
+    if (src && std::strcmp(src->type, "MTEXT") == 0 && src->frame && !e.innerSource) {
+      if (written_.insert(whole).second) ParagraphText(*src, layer, t);
+      return;
+    }
     switch (e.type) {
       case EntityType::Line:
         if (e.points.size() < 2) return;
-        Pair(0, "LINE");
-        Common(e, layer);
+        Begin("LINE", layer, ColorFor(e, e.color), LinetypeFor(e, scale), e.width);
+        Pair(100, "AcDbLine");
         Point(10, map(e.points[0]));
         Point(11, map(e.points[1]));
-        ++count_;
         return;
       case EntityType::Arc: {
         if (e.points.empty()) return;
-        Pair(0, std::fabs(e.sweepAngle) >= 360 ? "CIRCLE" : "ARC");
-        Common(e, layer);
+        bool whole_ = std::fabs(e.sweepAngle) >= 360;
+        Begin(whole_ ? "CIRCLE" : "ARC", layer, ColorFor(e, e.color), LinetypeFor(e, scale), e.width);
+        Pair(100, "AcDbCircle");
         Point(10, map(e.points[0]));
         Real(40, e.radius * scale);
-        if (std::fabs(e.sweepAngle) < 360) {
+        if (!whole_) {
           double start = e.startAngle + turn, end = start + e.sweepAngle;
           if (e.sweepAngle < 0) std::swap(start, end);
+          Pair(100, "AcDbArc");
           Real(50, std::fmod(std::fmod(start, 360) + 360, 360));
           Real(51, std::fmod(std::fmod(end, 360) + 360, 360));
         }
-        ++count_;
         return;
       }
       case EntityType::Polyline:
       case EntityType::Polygon: {
         bool closed = e.type == EntityType::Polygon;
-        std::vector<uint32_t> rings = e.rings;
-        if (rings.empty()) rings.push_back(uint32_t(e.points.size()));
+        std::vector<uint32_t> counts = e.rings;
+        if (counts.empty()) counts.push_back(uint32_t(e.points.size()));
+        std::vector<std::vector<CPanPoint>> rings;
         size_t at = 0;
-        for (uint32_t n : rings) {
+        for (uint32_t n : counts) {
           std::vector<CPanPoint> points;
           for (size_t i = at; i < at + n && i < e.points.size(); ++i) points.push_back(map(e.points[i]));
           at += n;
-          if (points.size() < 2) continue;
-          Polyline(e, layer, points, closed);
-          ++count_;
+          if (points.size() >= (closed ? 3u : 2u)) rings.push_back(std::move(points));
         }
+        if (rings.empty()) return;
+        if (closed && e.fill != kByLayer) return Filled(e, layer, rings, scale);
+        for (const auto& ring : rings) Polyline(e, layer, ring, closed, scale);
         return;
       }
       case EntityType::Text: {
-        if (e.points.empty() || e.text.empty()) return;
-        Pair(0, "TEXT");
-        Common(e, layer);
+        // A text drawn in the strokes of its shape font: the strokes are
+        // written, as drawn.
+        if (e.points.empty() || e.text.empty() || e.standIn) return;
+        Begin("TEXT", layer, ColorFor(e, e.color));
+        Pair(100, "AcDbText");
         Point(10, map(e.points[0]));
         Real(40, (e.height > 0 ? e.height : 1) * scale);
         Pair(1, DxfText(e.text));
         if (e.rotation + turn != 0) Real(50, e.rotation + turn);
-        if (e.widthFactor != 1 && e.widthFactor > 0) Real(41, e.widthFactor);
+        double wf = std::fabs(e.widthFactor);
+        if (wf != 1 && wf > 0) Real(41, wf);
         if (e.oblique != 0) Real(51, e.oblique);
+        Pair(7, "Standard");
+        if (e.widthFactor < 0) Pair(71, 2);  // backwards
         if (e.hAlign != 0 || e.vAlign != 0) {
           Pair(72, e.hAlign);
           Point(11, map(e.points[0]));
-          Pair(73, e.vAlign);
         }
-        ++count_;
+        Pair(100, "AcDbText");
+        if (e.vAlign != 0) Pair(73, e.vAlign);
         return;
       }
       case EntityType::Image:
@@ -235,51 +580,225 @@ class DxfWriter {
         if (e.points.size() >= 3) {
           CPanPoint a = e.points[0], b = e.points[1], c = e.points[2];
           CPanPoint d(b.x + c.x - a.x, b.y + c.y - a.y, 0);
-          Polyline(e, layer, {map(a), map(b), map(d), map(c)}, true);
-          ++count_;
+          Polyline(e, layer, {map(a), map(b), map(d), map(c)}, true, scale);
         } else if (e.points.size() == 2) {
           CPanPoint a = e.points[0], b = e.points[1];
-          Polyline(e, layer, {map(a), map(CPanPoint(b.x, a.y, 0)), map(b), map(CPanPoint(a.x, b.y, 0))}, true);
-          ++count_;
+          Polyline(e, layer, {map(a), map(CPanPoint(b.x, a.y, 0)), map(b), map(CPanPoint(a.x, b.y, 0))}, true, scale);
         }
         return;
       case EntityType::Viewport:
         if (!e.viewport || !e.viewport->entities) return;
-        for (const Entity& inner : *e.viewport->entities) {
-          if (inner.hidden || inner.type == EntityType::Viewport) continue;
+        {
           CPanTransform placed = t ? e.viewport->toPage.Then(*t) : e.viewport->toPage;
-          Write(inner, layer, &placed);
+          int view = view_;
+          view_ = ++views_;
+          for (const ctlbase::Entity& inner : *e.viewport->entities) {
+            if (inner.hidden || inner.type == EntityType::Viewport) continue;
+            Put(inner, &placed);
+          }
+          view_ = view;
         }
         return;
     }
   }
 
-  int count() const { return count_; }
+  void Header() {
+    Pair(0, "SECTION");
+    Pair(2, "HEADER");
+    Pair(9, "$ACADVER");
+    Pair(1, "AC1018");
+    Pair(9, "$DWGCODEPAGE");
+    Pair(3, "ANSI_1252");
+    Pair(9, "$HANDSEED");
+    Hex(5, next_);
+    Pair(9, "$LTSCALE");
+    Real(40, ltscale_);
+    // The extents of what was written, lines without ends left out (the
+    // page's where it is empty).
+    const CPanRange& extents = extents_.IsValid() ? extents_ : page_.extents;
+    if (extents.IsValid()) {
+      Pair(9, "$EXTMIN");
+      Point(10, extents.low);
+      Pair(9, "$EXTMAX");
+      Point(10, extents.high);
+    }
+    Pair(0, "ENDSEC");
+    Pair(0, "SECTION");
+    Pair(2, "CLASSES");
+    Pair(0, "ENDSEC");
+  }
 
- private:
-  std::ostream& out_;
-  int count_ = 0;
+  void Table(const char* name, unsigned handle, int count, const char* subclass = nullptr) {
+    Pair(0, "TABLE");
+    Pair(2, name);
+    Hex(5, handle);
+    Hex(330, 0);
+    Pair(100, "AcDbSymbolTable");
+    Pair(70, count);
+    if (subclass) Pair(100, subclass);
+  }
+  void Record(const char* type, unsigned handle, unsigned table, const char* subclass, const std::string& name,
+              int handleCode = 5) {
+    Pair(0, type);
+    Hex(handleCode, handle);
+    Hex(330, table);
+    Pair(100, "AcDbSymbolTableRecord");
+    Pair(100, subclass);
+    Pair(2, name);
+    Pair(70, 0);
+  }
+
+  void LinetypeRecord(unsigned handle, const std::string& name, const std::vector<double>& elements) {
+    Record("LTYPE", handle, kLinetypeTable, "AcDbLinetypeTableRecord", name);
+    std::string look;
+    for (double d : elements) look += d > 0 ? "__ " : d < 0 ? " " : ". ";
+    Pair(3, name == "Continuous" ? std::string("Solid line") : look);
+    Pair(72, 65);
+    Pair(73, int(elements.size()));
+    double period = 0;
+    for (double d : elements) period += std::fabs(d);
+    Real(40, period);
+    for (double d : elements) {
+      Real(49, d);
+      Pair(74, 0);
+    }
+  }
+
+  void Tables() {
+    Pair(0, "SECTION");
+    Pair(2, "TABLES");
+    Table("VPORT", kVportTable, 0);
+    Pair(0, "ENDTAB");
+
+    Table("LTYPE", kLinetypeTable, int(linetypes_.size() + 3));
+    LinetypeRecord(kByBlockLinetype, "ByBlock", {});
+    LinetypeRecord(kByLayerLinetype, "ByLayer", {});
+    LinetypeRecord(kContinuousLinetype, "Continuous", {});
+    for (const Linetype& t : linetypes_) LinetypeRecord(NewHandle(), t.name, t.elements);
+    Pair(0, "ENDTAB");
+
+    std::set<std::string, CaseBlind> names{"0"};
+    for (const Layer& l : page_.layers) names.insert(DxfName(l.name, "0"));
+    Table("LAYER", kLayerTable, int(names.size()));
+    std::set<std::string, CaseBlind> written;
+    auto layer = [&](const std::string& name, const Layer* l) {
+      if (!written.insert(name).second) return;
+      Pair(0, "LAYER");
+      Hex(5, NewHandle());
+      Hex(330, kLayerTable);
+      Pair(100, "AcDbSymbolTableRecord");
+      Pair(100, "AcDbLayerTableRecord");
+      Pair(2, name);
+      Pair(70, l ? (l->thawed ? 0 : 1) | (l->readOnly ? 4 : 0) : 0);
+      DxfColor c = l && l->color != 0xFFFFFFFF ? ColorOf(l->color, l->colorIndex, -1) : DxfColor{};
+      if (c.index < 1 || c.index > 255) c.index = 7;
+      Pair(62, l && !l->visible ? -c.index : c.index);  // a negative colour: the layer is off
+      if (c.rgb >= 0) Pair(420, int(c.rgb));
+      Pair(6, l && !l->linetype.empty() && FindLinetype(DxfName(l->linetype, "")) ? DxfName(l->linetype, "")
+                                                                                  : std::string("Continuous"));
+      if (l && l->noPrint && strcasecmp(name.c_str(), "defpoints") != 0) Pair(290, 0);
+    };
+    for (const Layer& l : page_.layers) layer(DxfName(l.name, "0"), &l);
+    layer("0", nullptr);
+    Pair(0, "ENDTAB");
+
+    Table("STYLE", kStyleTable, 1);
+    Record("STYLE", kStandardStyle, kStyleTable, "AcDbTextStyleTableRecord", "Standard");
+    Real(40, 0.0), Real(41, 1.0), Real(50, 0.0), Pair(71, 0), Real(42, 2.5);
+    Pair(3, "txt"), Pair(4, "");
+    Pair(0, "ENDTAB");
+
+    Table("VIEW", kViewTable, 0);
+    Pair(0, "ENDTAB");
+    Table("UCS", kUcsTable, 0);
+    Pair(0, "ENDTAB");
+
+    Table("APPID", kAppidTable, 1);
+    Record("APPID", kAcadAppid, kAppidTable, "AcDbRegAppTableRecord", "ACAD");
+    Pair(0, "ENDTAB");
+
+    Table("DIMSTYLE", kDimstyleTable, 1, "AcDbDimStyleTable");
+    Record("DIMSTYLE", kStandardDimstyle, kDimstyleTable, "AcDbDimStyleTableRecord", "Standard", 105);
+    Pair(0, "ENDTAB");
+
+    Table("BLOCK_RECORD", kBlockRecordTable, 2);
+    Record("BLOCK_RECORD", kModelSpaceRecord, kBlockRecordTable, "AcDbBlockTableRecord", "*Model_Space");
+    Record("BLOCK_RECORD", kPaperSpaceRecord, kBlockRecordTable, "AcDbBlockTableRecord", "*Paper_Space");
+    Pair(0, "ENDTAB");
+    Pair(0, "ENDSEC");
+  }
+
+  void Blocks() {
+    Pair(0, "SECTION");
+    Pair(2, "BLOCKS");
+    for (auto [name, record, begin, end] : {std::tuple{"*Model_Space", kModelSpaceRecord, kModelSpaceBlock, kModelSpaceEnd},
+                                            std::tuple{"*Paper_Space", kPaperSpaceRecord, kPaperSpaceBlock, kPaperSpaceEnd}}) {
+      bool paper = record == kPaperSpaceRecord;
+      Pair(0, "BLOCK");
+      Hex(5, begin);
+      Hex(330, record);
+      Pair(100, "AcDbEntity");
+      if (paper) Pair(67, 1);
+      Pair(8, "0");
+      Pair(100, "AcDbBlockBegin");
+      Pair(2, name);
+      Pair(70, 0);
+      Point(10, CPanPoint(0, 0, 0));
+      Pair(3, name);
+      Pair(1, "");
+      Pair(0, "ENDBLK");
+      Hex(5, end);
+      Hex(330, record);
+      Pair(100, "AcDbEntity");
+      if (paper) Pair(67, 1);
+      Pair(8, "0");
+      Pair(100, "AcDbBlockEnd");
+    }
+    Pair(0, "ENDSEC");
+  }
+
+  void Objects() {
+    Pair(0, "SECTION");
+    Pair(2, "OBJECTS");
+    Pair(0, "DICTIONARY");
+    Hex(5, kRootDictionary);
+    Hex(330, 0);
+    Pair(100, "AcDbDictionary");
+    Pair(281, 1);
+    Pair(3, "ACAD_GROUP");
+    Hex(350, kGroupDictionary);
+    Pair(0, "DICTIONARY");
+    Hex(5, kGroupDictionary);
+    Hex(330, kRootDictionary);
+    Pair(100, "AcDbDictionary");
+    Pair(281, 1);
+    Pair(0, "ENDSEC");
+  }
+
+  const Document& doc_;
+  const Page& page_;
+  std::ostringstream ents_;
+  unsigned next_ = kFirstHandle;
+  double ltscale_ = 1;
+  CPanRange extents_;
+  std::vector<Linetype> linetypes_;
+  std::map<std::string, size_t, CaseBlind> linetypeIndex_;
+  size_t made_ = 0;
+  std::map<uint32_t, std::string> layerNames_;
+  std::map<uint32_t, const Layer*> layerById_;
+  // Texts written whole, by source, inner source and the viewport showing
+  // them (0 the page itself).
+  std::set<std::tuple<uint32_t, uint32_t, int>> written_;
+  int view_ = 0, views_ = 0;
 };
 
 }  // namespace
 
-bool WritePageDxf(const Page& page, const std::string& path) {
+bool WritePageDxf(const Document& doc, const Page& page, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  DxfWriter dxf(out);
-  dxf.Header(page.extents);
-  dxf.Layers(page.layers);
-  dxf.Pair(0, "SECTION");
-  dxf.Pair(2, "ENTITIES");
-  std::map<uint32_t, std::string> layerNames;
-  for (const Layer& l : page.layers) layerNames[l.id] = LayerName(l.name);
-  for (const Entity& e : page.entities) {
-    if (e.hidden) continue;
-    auto it = layerNames.find(e.layer);
-    dxf.Write(e, it == layerNames.end() ? std::string("0") : it->second, nullptr);
-  }
-  dxf.Pair(0, "ENDSEC");
-  dxf.Pair(0, "EOF");
+  DxfWriter dxf(doc, page);
+  if (!dxf.Write(out)) return false;
   out.flush();
   return bool(out);
 }

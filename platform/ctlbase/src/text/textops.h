@@ -39,8 +39,9 @@ int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value);
 EngineWindow* CheckedConvert(HWND hwnd, const PAN_CtlConvertRequest* request, int& error);
 std::string ConvertPartName(const std::string& path);
 int FinishConvert(const std::string& part, const std::string& path);
-// The 2D entities of a page as an R12 DXF file; false when it cannot be written.
-bool WritePageDxf(const Page& page, const std::string& path);
+// The 2D entities of a page of the document as a DXF file; false when it
+// cannot be written.
+bool WritePageDxf(const Document& doc, const Page& page, const std::string& path);
 // PAN_CONVERT_STL: the model of a 3D document (model3d/stlwrite.cpp).
 int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request);
 

@@ -1,0 +1,164 @@
+// Drawings converted to DXF keep what the format holds: linetypes with their
+// patterns, colour numbers and true colours, solids and filled hatches,
+// paragraph texts with their codes and feature control frames; an
+// independent reader audits the file clean and the file draws as the
+// drawing did.
+#include <gtest/gtest.h>
+
+#include "ctlbase/pantext.h"
+#include "drawing_fixture.h"
+#include "ink_compare.h"
+
+using namespace drawtest;
+
+namespace {
+
+class DxfWriteTest : public DrawingTest {
+ protected:
+  // Writes the current page as DXF.
+  void ConvertTo(const fs::path& out) {
+    INT_PTR value = PAN_CONVERT_DXF;
+    Send(PAN_CTLM_CONVERT, PAN_CONVERT_DXF, &value);
+    auto dxf = reinterpret_cast<PAN_CONVERTPROC>(value);
+    ASSERT_NE(dxf, nullptr);
+    PAN_CtlConvertRequest r;
+    std::string path = out.string();
+    r.pszPath = path.c_str();
+    ASSERT_EQ(dxf(hwnd, &r), 0) << path;
+  }
+  // What python3-ezdxf reads in a file: its audit, then a line for each
+  // linetype, layer and model-space entity.
+  std::string EzdxfSees(const fs::path& file) {
+    fs::path py = Temp("sees.py");
+    WriteAll(py, R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+audit = doc.audit()
+print("audit", len(audit.errors), [str(e.message) for e in audit.errors])
+print("ltscale", doc.header.get("$LTSCALE", 1))
+for t in doc.linetypes:
+    if t.dxf.name.upper() not in ("BYLAYER", "BYBLOCK", "CONTINUOUS"):
+        print("ltype", t.dxf.name, ["%g" % g.value for g in t.pattern_tags.tags if g.code == 49])
+for l in doc.layers:
+    print("layer", l.dxf.name, l.dxf.color, l.dxf.linetype)
+for e in doc.modelspace():
+    t = e.dxftype()
+    line = [t, e.dxf.layer, e.dxf.get("linetype", "BYLAYER"), str(e.dxf.get("color", 256))]
+    if e.dxf.hasattr("true_color"): line.append("rgb=%06x" % e.dxf.true_color)
+    if e.dxf.get("ltscale", 1) != 1: line.append("scale=%g" % e.dxf.ltscale)
+    if t == "HATCH": line += ["solid=%d" % e.dxf.solid_fill, "paths=%d" % len(e.paths)]
+    if t == "MTEXT": line.append(e.text)
+    if t == "TOLERANCE": line.append(e.dxf.content)
+    print(" ".join(line))
+)");
+    std::string out = Temp("sees.txt").string();
+    std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' > '" + out + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(out);
+    return ReadAll(out);
+  }
+  static std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The current page drawn into a picture of the window given.
+  ctlbase::Raster Picture(int w, int h, const tagPAN_Rect* range, const std::string& name) {
+    Canvas c(w, h);
+    Render(c, w, h, range);
+    GdiSaveBitmapPng(c.bitmap(), (name + ".png").c_str());  // for a look
+    ctlbase::Raster r;
+    r.width = w, r.height = h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) r.pixels.push_back(c.Pixel(x, y));
+    return r;
+  }
+  // Ink of `a` without like ink near it in `b`, of all of a's ink.
+  static int Lost(const ctlbase::Raster& a, const ctlbase::Raster& b, int& total) {
+    auto ink = [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; };
+    return inkcmp::Misses(a, b, total, ink, inkcmp::Like);
+  }
+};
+
+}  // namespace
+
+// A small drawing of each kind the format holds, converted and read back:
+// the names, numbers and kinds are the drawing's, and the two draw alike.
+TEST_F(DxfWriteTest, KeepsLinetypesColoursFillsAndTexts) {
+  fs::path original = Temp("kinds.dxf"), written = "kinds-written.dxf";  // kept for a look
+  if (!Ezdxf(R"(import sys, ezdxf
+doc = ezdxf.new("R2004", setup=True)
+doc.header["$LTSCALE"] = 2
+doc.layers.add("WALLS", color=30, linetype="DASHED")
+msp = doc.modelspace()
+msp.add_line((0, 0), (100, 0), dxfattribs={"linetype": "DASHED", "color": 30})
+msp.add_line((0, 5), (100, 5), dxfattribs={"layer": "WALLS", "ltscale": 3})
+msp.add_solid([(0, 20), (30, 20), (0, 40), (30, 40)], dxfattribs={"color": 5})
+h = msp.add_hatch(color=3)
+h.paths.add_polyline_path([(40, 20), (70, 20), (70, 40), (40, 40)])
+h.paths.add_polyline_path([(50, 25), (60, 25), (60, 35), (50, 35)])
+msp.add_circle((85, 30), 8, dxfattribs={"true_color": ezdxf.rgb2int((10, 160, 120))})
+msp.add_mtext(r"{\C1;Red} and \Lunder\l\Pnext line", dxfattribs={"insert": (0, 70), "char_height": 4, "width": 80, "color": 6})
+msp.new_entity("TOLERANCE", dxfattribs={"insert": (0, 90), "content": r"{\Fgdt;r}%%v0.1", "dimstyle": "Standard"})
+doc.saveas(sys.argv[1])
+)",
+             original))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(original.string()), PAN_ERR_NONE);
+  tagPAN_Rect window{{-5, -10, 0}, {115, 100, 0}};
+  constexpr int kW = 480, kH = 440;
+  ctlbase::Raster before = Picture(kW, kH, &window, "kinds");
+  ConvertTo(written);
+
+  std::string seen = EzdxfSees(written);
+  EXPECT_NE(seen.find("audit 0 []"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("ltscale 2"), std::string::npos) << seen;
+  // The linetype with its pattern (dash 1.27, gap 0.254), the layer with its
+  // colour and linetype.
+  EXPECT_NE(seen.find("ltype DASHED ['1.27', '-0.254']"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("layer WALLS 30 DASHED"), std::string::npos) << seen;
+  for (const char* line : {"LINE 0 DASHED 30\n", "LINE WALLS BYLAYER 256 scale=3\n", "SOLID 0 BYLAYER 5\n",
+                           "HATCH 0 BYLAYER 3 solid=1 paths=2\n", "CIRCLE 0 BYLAYER ",
+                           "MTEXT 0 BYLAYER 6 {\\C1;Red} and \\Lunder\\l\\Pnext line\n",
+                           "TOLERANCE 0 BYLAYER 256 {\\Fgdt;r}%%v0.1\n"})
+    EXPECT_NE(seen.find(line), std::string::npos) << line << " in\n" << seen;
+  EXPECT_NE(seen.find("rgb=0aa078"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("\nTEXT "), std::string::npos) << "no text of codes\n" << seen;
+
+  ASSERT_EQ(OpenFile(written.string()), PAN_ERR_NONE);
+  ctlbase::Raster after = Picture(kW, kH, &window, "kinds-written");
+  int ink = 0, inkAfter = 0;
+  int lost = Lost(before, after, ink), extra = Lost(after, before, inkAfter);
+  EXPECT_GT(ink, 2000);
+  EXPECT_LE(lost, ink / 50) << "ink of the drawing missing from the written one";
+  EXPECT_LE(extra, inkAfter / 50) << "ink the drawing does not have";
+}
+
+// Corpus drawings of several releases convert to files that audit clean
+// and draw in the drawing's page as the drawings do.
+TEST_F(DxfWriteTest, CorpusDrawingsConvertAlike) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  for (const char* file : {"dxf/2000/entities-2d.dxf", "dxf/r12/Leader.dxf", "dxf/2007/Text.dxf",
+                           "dxf/r2.6/dim.dxf", "dwg/2004/HatchG.dwg"}) {
+    SCOPED_TRACE(file);
+    fs::path path = kCorpus / file;
+    if (!fs::exists(path)) continue;
+    ASSERT_EQ(OpenFile(path.string()), PAN_ERR_NONE);
+    constexpr int kW = 400, kH = 300;
+    tagPAN_Rect page{};
+    Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+    ctlbase::Raster before = Picture(kW, kH, &page, fs::path(file).stem().string());
+    fs::path written = fs::path(file).stem().string() + "-written.dxf";  // kept for a look
+    ConvertTo(written);
+    std::string seen = EzdxfSees(written);
+    EXPECT_NE(seen.find("audit 0 []"), std::string::npos) << seen.substr(0, 2000);
+    ASSERT_EQ(OpenFile(written.string()), PAN_ERR_NONE);
+    ctlbase::Raster after = Picture(kW, kH, &page, fs::path(file).stem().string() + "-written");
+    int ink = 0, inkAfter = 0;
+    int lost = Lost(before, after, ink), extra = Lost(after, before, inkAfter);
+    EXPECT_GT(ink, 100);
+    EXPECT_LE(lost, ink / 20 + 10);
+    EXPECT_LE(extra, inkAfter / 20 + 10);
+  }
+}
