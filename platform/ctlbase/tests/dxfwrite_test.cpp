@@ -162,3 +162,40 @@ TEST_F(DxfWriteTest, CorpusDrawingsConvertAlike) {
     EXPECT_LE(extra, inkAfter / 20 + 10);
   }
 }
+
+// Dashes of no linetype of the document get a linetype of their own, begun
+// where the line's pattern stands at its first point; a fill of a colour of
+// no colour number keeps its true colour, and an outline of another colour
+// than the fill stays.
+TEST_F(DxfWriteTest, DashesAndFillsOfOtherDocuments) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  auto doc = ctlbase::DocumentBuilder()
+                 .AddPage(100, 60)
+                 .AddLine(0, 10, 100, 10, RGB(255, 0, 0))
+                 .AddLine(0, 20, 100, 20, RGB(255, 0, 0))
+                 .AddPolygon({{10, 30, 0}, {40, 30, 0}, {40, 50, 0}, {10, 50, 0}}, RGB(0, 0, 255), RGB(200, 100, 50))
+                 .Build();
+  for (int i : {0, 1}) doc->pages[0].entities[size_t(i)].dashes = {4, -2};
+  doc->pages[0].entities[1].dashPhase = 1;
+  ctlbase::RegisterDocument("mem:dashes", doc);
+  ASSERT_EQ(OpenFile("mem:dashes"), PAN_ERR_NONE);
+  tagPAN_Rect window{{0, 0, 0}, {100, 60, 0}};
+  ctlbase::Raster before = Picture(500, 300, &window, "dashes");
+  fs::path written = "dashes-written.dxf";  // kept for a look
+  ConvertTo(written);
+  ctlbase::RegisterDocument("mem:dashes", nullptr);
+  std::string seen = EzdxfSees(written);
+  EXPECT_NE(seen.find("audit 0 []"), std::string::npos) << seen;
+  for (const char* line : {"ltype DASHES_1 ['4', '-2']\n", "ltype DASHES_2 ['3', '-2', '1']\n",
+                           "LINE 0 DASHES_1 1\n", "LINE 0 DASHES_2 1\n", "HATCH 0 BYLAYER 32 rgb=c86432 solid=1 paths=1\n",
+                           "LWPOLYLINE 0 BYLAYER 5\n"})
+    EXPECT_NE(seen.find(line), std::string::npos) << line << " in\n" << seen;
+  ASSERT_EQ(OpenFile(written.string()), PAN_ERR_NONE);
+  ctlbase::Raster after = Picture(500, 300, &window, "dashes-written");
+  int ink = 0, inkAfter = 0;
+  int lost = Lost(before, after, ink), extra = Lost(after, before, inkAfter);
+  EXPECT_GT(ink, 1000);
+  EXPECT_LE(lost, ink / 50);
+  EXPECT_LE(extra, inkAfter / 50);
+}

@@ -178,11 +178,13 @@ struct EntitySource {
   // block (null where the text does not lie in that plane): insertion,
   // the direction of its lines (degrees counter-clockwise from +x),
   // character height, reference width (0 none), attachment (1 top left ..
-  // 9 bottom right) and line spacing factor.
+  // 9 bottom right), line spacing factor and whether every line is spaced
+  // by the text's height exactly.
   struct TextFrame {
     CPanPoint at;
     double angle = 0, height = 0, width = 0, spacing = 1;
     int attach = 1;
+    bool exactly = false;
   };
   std::shared_ptr<const TextFrame> frame;
 };

@@ -2117,6 +2117,7 @@ std::shared_ptr<const EntitySource::TextFrame> Reader::MTextPlacement(const Item
   MTextFrame frame = MTextFrameOf(e);
   if (frame.columns > 0) return nullptr;
   f->spacing = frame.factor;
+  f->exactly = frame.exactly;
   return f;
 }
 

@@ -212,6 +212,7 @@ class DxfWriter {
       if (!l.linetype.empty()) AddLinetype(DxfName(l.linetype, "Continuous"), {});
       layerById_[l.id] = &l;
     }
+    drawingLinetypes_ = linetypes_.size();
   }
 
   // The page's entities first (they name the linetypes the tables hold),
@@ -326,15 +327,17 @@ class DxfWriter {
     };
     double k = 1;
     if (fits(own, k)) return {byLayer ? std::string() : own->name, k};
-    for (const Linetype& t : linetypes_)
-      if (fits(&t, k)) return {t.name, k};
-    if (made_ >= kMaxMadeLinetypes) return {"Continuous", 1};
+    for (size_t i = 0; i < drawingLinetypes_; ++i)
+      if (fits(&linetypes_[i], k)) return {linetypes_[i].name, k};
+    auto known = made_.find(dashes);
+    if (known != made_.end()) return {known->second, 1};
+    if (made_.size() >= kMaxMadeLinetypes) return {"Continuous", 1};
     std::string name;
-    do name = "DASHES_" + std::to_string(++made_);
-    while (FindLinetype(name));
+    for (size_t n = made_.size() + 1; name.empty() || FindLinetype(name); ++n) name = "DASHES_" + std::to_string(n);
     std::vector<double> elements = dashes;
     for (double& d : elements) d /= ltscale_;
     AddLinetype(name, elements);
+    made_[dashes] = name;
     return {name, 1};
   }
 
@@ -468,7 +471,7 @@ class DxfWriter {
     double angle = (f.angle + turn) * M_PI / 180;
     Real(11, std::cos(angle)), Real(21, std::sin(angle)), Real(31, 0.0);
     Real(44, f.spacing);
-    Pair(73, 1);
+    Pair(73, f.exactly ? 2 : 1);
   }
 
   // One entity, its points mapped by t (the page's own entities: identity).
@@ -783,7 +786,8 @@ class DxfWriter {
   CPanRange extents_;
   std::vector<Linetype> linetypes_;
   std::map<std::string, size_t, CaseBlind> linetypeIndex_;
-  size_t made_ = 0;
+  size_t drawingLinetypes_ = 0;  // the first of linetypes_, the others made for dash patterns (made_)
+  std::map<std::vector<double>, std::string> made_;
   std::map<uint32_t, std::string> layerNames_;
   std::map<uint32_t, const Layer*> layerById_;
   // Texts written whole, by source, inner source and the viewport showing
