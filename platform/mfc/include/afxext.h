@@ -287,13 +287,10 @@ class AFX_EXT_CLASS CDockBar : public CControlBar {
 // Moves a bar between its docked and floating places.
 //
 // StartDrag (pt, the pointer on the screen) captures the mouse and follows
-// the mouse messages until the left button comes up; the bar is moved only
-// then. It docks on the side whose dock bar the pointer is over (an empty
-// side, or a thin one, catches it within kCatch pixels of the frame's edge),
-// and otherwise floats, the bar's frame moved by the pointer's way; with
-// Ctrl held it floats anyway. Escape, the right button or a lost capture
-// cancel the drag, and so does an empty message queue: headless, no one is
-// left at the mouse to finish it. Other messages are dispatched meanwhile.
+// the mouse messages until the left button comes up (TrackDrag); the bar is
+// moved only then. It docks on the side whose dock bar the pointer is over
+// (SideAt), and otherwise floats, the bar's frame moved by the pointer's way;
+// with Ctrl held it floats anyway.
 class AFX_EXT_CLASS CDockContext {
  public:
   explicit CDockContext(CControlBar* pBar);
@@ -301,6 +298,24 @@ class AFX_EXT_CLASS CDockContext {
   virtual void StartDrag(CPoint pt);
   virtual void ToggleDocking();
   static const int kCatch = 8;
+
+  // The drag loop of any bar dragged with the mouse: captures the mouse for
+  // hWnd and follows the mouse messages, ptLast following the pointer, until
+  // the left button comes up (TRUE). Escape, the right button or a lost
+  // capture cancel the drag (FALSE), and so does an empty message queue:
+  // headless, no one is left at the mouse to finish it. Other messages are
+  // dispatched meanwhile.
+  static BOOL TrackDrag(HWND hWnd, CPoint& ptLast);
+  // A side of a frame that a dragged bar can dock on: its alignment
+  // (CBRS_ALIGN_*) and the screen rectangle of the bars docked there, no
+  // thicker than a line along the frame's edge when it has none.
+  struct DockSide {
+    DWORD align;
+    CRect rect;
+  };
+  // The first side whose rectangle, thickened to kCatch pixels from the
+  // frame's edge when thinner, holds pt; -1 when none does.
+  static int SideAt(const DockSide* sides, int count, CPoint pt);
 
   CControlBar* m_pBar;
   CFrameWnd* m_pDockSite;

@@ -172,25 +172,61 @@ void CMiniDockFrameWnd::OnClose() {
 
 CDockContext::CDockContext(CControlBar* pBar) : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite) {}
 
+int CDockContext::SideAt(const DockSide* sides, int count, CPoint pt) {
+  for (int i = 0; i < count; ++i) {
+    CRect r = sides[i].rect;
+    switch (sides[i].align) {
+      case CBRS_ALIGN_LEFT: r.right = std::max(r.right, r.left + kCatch); break;
+      case CBRS_ALIGN_RIGHT: r.left = std::min(r.left, r.right - kCatch); break;
+      case CBRS_ALIGN_TOP: r.bottom = std::max(r.bottom, r.top + kCatch); break;
+      case CBRS_ALIGN_BOTTOM: r.top = std::min(r.top, r.bottom - kCatch); break;
+    }
+    if (r.PtInRect(pt)) return i;
+  }
+  return -1;
+}
+
+BOOL CDockContext::TrackDrag(HWND hWnd, CPoint& ptLast) {
+  ::SetCapture(hWnd);
+  bool dropped = false;
+  while (!dropped && ::GetCapture() == hWnd) {
+    MSG msg;
+    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+      ptLast = msg.pt;
+      dropped = msg.message == WM_LBUTTONUP;
+    } else if (msg.message == WM_RBUTTONDOWN || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
+      break;
+    } else if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) {
+      ::DispatchMessage(&msg);
+    }
+  }
+  if (::GetCapture() == hWnd) ::ReleaseCapture();
+  return dropped && ::IsWindow(hWnd);
+}
+
 namespace {
 
 // The dock bar of the frame whose catch area holds the pointer, for a bar of
 // that dock style; null when none does.
 CDockBar* DockBarUnder(CFrameWnd* site, DWORD dockStyle, CPoint pt) {
-  const int catchWidth = CDockContext::kCatch;
+  CDockContext::DockSide sides[4];
+  CDockBar* bars[4];
+  int n = 0;
   for (const Side& s : kSides) {
     if (!(dockStyle & site->m_dwDockStyle & s.align)) continue;
     CDockBar* dock = DYNAMIC_DOWNCAST(CDockBar, site->GetControlBar(s.id));
     if (!dock || !dock->GetSafeHwnd()) continue;
-    CRect r;
-    dock->GetWindowRect(&r);
-    if (s.align == CBRS_ALIGN_LEFT) r.right = std::max(r.right, r.left + catchWidth);
-    if (s.align == CBRS_ALIGN_RIGHT) r.left = std::min(r.left, r.right - catchWidth);
-    if (s.align == CBRS_ALIGN_TOP) r.bottom = std::max(r.bottom, r.top + catchWidth);
-    if (s.align == CBRS_ALIGN_BOTTOM) r.top = std::min(r.top, r.bottom - catchWidth);
-    if (r.PtInRect(pt)) return dock;
+    sides[n].align = s.align;
+    dock->GetWindowRect(&sides[n].rect);
+    bars[n++] = dock;
   }
-  return nullptr;
+  int i = CDockContext::SideAt(sides, n, pt);
+  return i < 0 ? nullptr : bars[i];
 }
 
 }  // namespace
@@ -206,27 +242,9 @@ void CDockContext::StartDrag(CPoint pt) {
   m_rectDragHorz = m_rectDragVert = start;
 
   m_bDragging = TRUE;
-  ::SetCapture(bar);
-  bool dropped = false;
-  while (!dropped && ::GetCapture() == bar) {
-    MSG msg;
-    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage((int)msg.wParam);
-      break;
-    }
-    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
-      m_ptLast = msg.pt;
-      dropped = msg.message == WM_LBUTTONUP;
-    } else if (msg.message == WM_RBUTTONDOWN || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
-      break;
-    } else if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) {
-      ::DispatchMessage(&msg);
-    }
-  }
-  if (::GetCapture() == bar) ::ReleaseCapture();
+  BOOL dropped = TrackDrag(bar, m_ptLast);
   m_bDragging = FALSE;
-  if (!dropped || !::IsWindow(bar)) return;
+  if (!dropped) return;
 
   CRect moved = start;
   moved.OffsetRect(m_ptLast.x - pt.x, m_ptLast.y - pt.y);
