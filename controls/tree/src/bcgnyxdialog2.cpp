@@ -25,8 +25,8 @@ int CBcgNyxDialog2::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CBcgNyxDialog2::OnSize(UINT nType, int cx, int cy) {
   CBCGPDockingControlBar::OnSize(nType, cx, cy);
   if (!m_page.GetSafeHwnd()) return;
-  CRect rc;
-  GetClientRect(&rc);
+  // Below the caption by which the user drags the pane.
+  CRect rc = GetContentRect();
   m_page.MoveWindow(&rc);
 }
 

@@ -205,7 +205,8 @@ class AFX_EXT_CLASS CBCGPBaseControlBar : public CControlBar {
   virtual DWORD GetCurrentAlignment() const { return m_dwAlignment; }
   virtual BOOL IsDocked() const;
   virtual BOOL IsFloating() const { return m_pMiniFrame != nullptr; }
-  virtual BOOL IsAutoHideMode() const { return m_bAutoHide; }
+  // A pane of a tab group hides with its group.
+  virtual BOOL IsAutoHideMode() const;
   virtual BOOL IsTabbed() const { return m_pParentTabbed != nullptr; }
   virtual BOOL IsVisible() const;
   virtual BOOL CanFloat() const { return TRUE; }
@@ -234,6 +235,11 @@ class AFX_EXT_CLASS CBCGPBaseControlBar : public CControlBar {
   CBCGPMiniFrameWnd* m_pMiniFrame = nullptr;
   BOOL m_bInLayout = FALSE;
   DWORD m_dwBCGStyle = 0;
+  DWORD m_dwRecentAlignment = 0;  // the side a floating bar last left
+  // In auto-hide mode: the strip that holds the bar's tabs, and whether the
+  // bar is slid out over the frame's content.
+  CBCGPAutoHideToolBar* m_pAutoHideBar = nullptr;
+  BOOL m_bSlidOut = FALSE;
 
   afx_msg LRESULT OnSizeParentNone(WPARAM, LPARAM) { return 0; }
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -272,7 +278,47 @@ class AFX_EXT_CLASS CBCGPDockingControlBar : public CBCGPControlBar {
   CString m_strCaption;
   DWORD m_dwTabbedStyle = CBRS_BCGP_REGULAR_TABS;
 
+  // The caption along the top of a pane with a gripper (a tab group has
+  // none): the pane's title, then an auto-hide pin (docked panes only) and a
+  // close button at the right end. The user drags the pane by it; a double
+  // click floats a docked pane or docks a floating one on the side it left;
+  // the pin toggles auto-hide; the close button hides the pane. The pane's
+  // content goes below it (GetContentRect). Rectangles in client coordinates,
+  // empty where there is no such part.
+  static constexpr int kCaptionHeight = 18;
+  virtual BOOL HasCaption() const { return m_bHasGripper; }
+  CRect GetCaptionRect() const;
+  CRect GetPinButtonRect() const;
+  CRect GetCloseButtonRect() const;
+  CRect GetContentRect() const;
+
+  // Follows a drag of the pane begun at pt (screen) until the left button
+  // comes up; let go over another pane's caption or a group's tab strip the
+  // pane joins that group, over a side of the frame (the bars docked there,
+  // or within the catch width of the frame's edge) it docks there, and
+  // elsewhere it floats in a mini frame moved by the pointer's way (also
+  // with Ctrl held). Let go over the place it is docked in, nothing changes.
+  virtual void StartDrag(CPoint pt);
+  // Floats a docked pane where it is; docks a floating one on the side it left.
+  virtual void ToggleDocking();
+
+  // Auto-hide: the bar (the pane, or its tab group) is shown over the frame's
+  // content next to its tab strip, activated on request, until neither the
+  // focus nor the pointer is in it or its tab strip.
+  void SlideOut(BOOL bActivate);
+  void SlideIn();
+  BOOL IsSlidOut() const;
+  static constexpr UINT kSlideTimer = 0xB5A1;
+
  protected:
+  CBCGPDockingControlBar* Place();
+  void ReleaseIfNotHeld(HWND hFocus, BOOL bPointerHolds);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  DECLARE_MESSAGE_MAP()
   BOOL m_bHasGripper = TRUE;
 };
 
@@ -315,6 +361,7 @@ class AFX_EXT_CLASS CBCGPTabbedControlBar : public CBCGPDockingControlBar {
   static const int kTabStripHeight = 22;
   // The strip rectangle of a tab in client coordinates; empty when hidden.
   CRect GetTabRect(int iTab) const;
+  BOOL HasCaption() const override { return FALSE; }
 
  protected:
   afx_msg void OnPaint();
@@ -332,8 +379,36 @@ class AFX_EXT_CLASS CBCGPMiniFrameWnd : public CWnd {
   CBCGPBaseControlBar* m_pBar = nullptr;
 };
 
+// The strip along a frame side that holds the tabs of the side's auto-hidden
+// bars, one tab per shown pane (a tab group shows one for each of its panes),
+// labelled with the pane's caption. Hovering a tab slides its bar out; a
+// click slides it out and gives it the focus.
 class AFX_EXT_CLASS CBCGPAutoHideToolBar : public CBCGPControlBar {
   DECLARE_DYNAMIC(CBCGPAutoHideToolBar)
+ public:
+  static constexpr int kThickness = 22;
+  BOOL Create(CBCGPDockManager* pManager, DWORD dwSide);
+  void AddBar(CBCGPDockingControlBar* pBar);
+  void RemoveBar(CBCGPDockingControlBar* pBar);
+  BOOL IsEmpty();  // no tab to show
+  DWORD GetSide() const { return m_dwSide; }
+  int GetTabsNum() const { return (int)m_tabs.size(); }
+  CBCGPDockingControlBar* GetTabPane(int iTab) const;
+  CRect GetTabRect(int iTab) const;  // client coordinates
+  int TabAt(CPoint point) const;
+
+ protected:
+  void CollectTabs();
+  void OnTab(int iTab, BOOL bActivate);
+  afx_msg void OnPaint();
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+  CBCGPDockManager* m_pManager = nullptr;
+  DWORD m_dwSide = 0;
+  std::vector<CBCGPDockingControlBar*> m_bars;  // the auto-hidden places
+  std::vector<std::pair<CBCGPDockingControlBar*, CBCGPDockingControlBar*>> m_tabs;  // place, pane
 };
 
 // The pictures of toolbar buttons: equal-sized images taken in order from
@@ -536,10 +611,24 @@ class AFX_EXT_CLASS CBCGPDockManager {
   BOOL LoadState(LPCSTR lpszProfileName);
   CFrameWnd* GetFrame() const { return m_pFrame; }
 
+  // Targets of a pane dragged to pt (screen): the pane whose caption or the
+  // tab group whose tab strip is there (never pDragged itself), and the side
+  // (CBRS_ALIGN_*, of those allowed) whose docked bars or edge catch it; 0
+  // when none does.
+  CBCGPDockingControlBar* TabTargetAt(CPoint pt, CBCGPDockingControlBar* pDragged) const;
+  DWORD SideAt(CPoint pt, DWORD dwAllowed) const;
+  // The tab strip of a side's auto-hidden bars, made when asked for.
+  CBCGPAutoHideToolBar* GetAutoHideBar(DWORD dwSide, BOOL bCreate);
+  void OnAutoHideBarGone(CBCGPAutoHideToolBar* pBar);
+  // The bar slid out of its auto-hide strip, if any (one at a time).
+  CBCGPDockingControlBar* m_pSlidOut = nullptr;
+
   CObList m_lstBars;      // every toolkit bar of the frame
   CPtrList m_lstDocked;   // docked places in docking order (bars or tab groups)
 
  private:
+  CRect m_rectInner;  // the frame's client area inside the auto-hide strips, as last laid out
+  CBCGPAutoHideToolBar* m_autoHide[4] = {};
   CFrameWnd* m_pFrame;
   DWORD m_dwEnabledAlignment = 0;
   DWORD m_dwEnabledAutoHide = 0;

@@ -31,6 +31,33 @@ DWORD AlignmentOfDockBar(UINT nDockBarID) {
 
 bool Horizontal(DWORD align) { return (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
 
+const DWORD kSideOrder[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+int SideIndex(DWORD align) {
+  return align & CBRS_ALIGN_TOP ? 0 : align & CBRS_ALIGN_BOTTOM ? 1 : align & CBRS_ALIGN_RIGHT ? 3 : 2;
+}
+
+// Cuts a strip of the given thickness off the side of free; returns it.
+CRect TakeStrip(CRect& free, DWORD align, int thick) {
+  CRect r = free;
+  if (align & CBRS_ALIGN_TOP) {
+    r.bottom = std::min(free.bottom, (LONG)(free.top + thick));
+    free.top = r.bottom;
+  } else if (align & CBRS_ALIGN_BOTTOM) {
+    r.top = std::max(free.top, (LONG)(free.bottom - thick));
+    free.bottom = r.top;
+  } else if (align & CBRS_ALIGN_RIGHT) {
+    r.left = std::max(free.left, (LONG)(free.right - thick));
+    free.right = r.left;
+  } else {
+    r.right = std::min(free.right, (LONG)(free.left + thick));
+    free.left = r.right;
+  }
+  return r;
+}
+
+bool Holds(HWND outer, HWND w) { return w && outer && (w == outer || ::IsChild(outer, w)); }
+
 }  // namespace
 
 CBCGPDockManager* BCGPGetDockManager(CWnd* pFrame) {
@@ -66,7 +93,14 @@ BOOL CBCGPBaseControlBar::CreateToolkitBar(LPCSTR lpszCaption, CWnd* pParentWnd,
   return TRUE;
 }
 
+BOOL CBCGPBaseControlBar::IsAutoHideMode() const {
+  return m_pParentTabbed ? m_pParentTabbed->m_bAutoHide : m_bAutoHide;
+}
+
 void CBCGPBaseControlBar::OnDestroy() {
+  if (m_pAutoHideBar) m_pAutoHideBar->RemoveBar(static_cast<CBCGPDockingControlBar*>(this));
+  m_pAutoHideBar = nullptr;
+  if (CBCGPDockManager* m = GetDockManager(); m && m->m_pSlidOut == this) m->m_pSlidOut = nullptr;
   if (m_pParentTabbed) m_pParentTabbed->RemoveControlBar(static_cast<CBCGPDockingControlBar*>(this));
   if (CBCGPDockManager* m = GetDockManager()) m->RemoveControlBar(this);
   CControlBar::OnDestroy();
@@ -148,6 +182,10 @@ BOOL CBCGPBaseControlBar::FloatControlBar(CRect rectFloat, BCGP_DOCK_METHOD, boo
     m_pMiniFrame->MoveWindow(&rectFloat);
     return TRUE;
   }
+  const CBCGPBaseControlBar* place = m_pParentTabbed ? m_pParentTabbed : this;
+  if (place->m_dwAlignment) m_dwRecentAlignment = place->m_dwAlignment;
+  if (m_bAutoHide && IsKindOf(RUNTIME_CLASS(CBCGPDockingControlBar)))
+    static_cast<CBCGPDockingControlBar*>(this)->SetAutoHideMode(FALSE, 0);
   UndockControlBar();
   auto* mini = new CBCGPMiniFrameWnd;
   if (!mini->CreateEx(WS_EX_TOOLWINDOW, AFX_WND_CLASS, "", WS_POPUP | WS_CAPTION, rectFloat, m_pDockSite, 0)) {
@@ -174,6 +212,14 @@ CBCGPMiniFrameWnd* CBCGPBaseControlBar::GetParentMiniFrame(BOOL) const {
 }
 
 // CBCGPDockingControlBar -----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CBCGPDockingControlBar, CBCGPControlBar)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_TIMER()
+  ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
 
 CBCGPDockingControlBar::CBCGPDockingControlBar() = default;
 CBCGPDockingControlBar::~CBCGPDockingControlBar() = default;
@@ -254,12 +300,251 @@ CBCGPDockingControlBar* CBCGPDockingControlBar::AttachToTabWnd(CBCGPDockingContr
   return group;
 }
 
+CBCGPDockingControlBar* CBCGPDockingControlBar::Place() {
+  return m_pParentTabbed ? static_cast<CBCGPDockingControlBar*>(m_pParentTabbed) : this;
+}
+
+// Only a docked bar (or group) hides at its side; the pane of a group hides
+// the whole group.
 CBCGPAutoHideToolBar* CBCGPDockingControlBar::SetAutoHideMode(BOOL bMode, DWORD, CBCGPAutoHideToolBar*, BOOL) {
-  CBCGPBaseControlBar* bar = m_pParentTabbed ? static_cast<CBCGPBaseControlBar*>(m_pParentTabbed) : this;
-  bar->m_bAutoHide = bMode;
-  if (m_pParentTabbed) m_bAutoHide = bMode;
+  CBCGPDockingControlBar* place = Place();
+  CBCGPDockManager* m = GetDockManager();
+  bMode = bMode != FALSE;
+  if (place->m_bAutoHide == bMode) return place->m_pAutoHideBar;
+  if (bMode) {
+    if (!m || !place->m_dwAlignment || place->m_pMiniFrame) return nullptr;
+    place->m_bAutoHide = TRUE;
+    place->m_pAutoHideBar = m->GetAutoHideBar(place->m_dwAlignment, TRUE);
+    if (place->m_pAutoHideBar) place->m_pAutoHideBar->AddBar(place);
+  } else {
+    place->SlideIn();
+    if (place->m_pAutoHideBar) place->m_pAutoHideBar->RemoveBar(place);
+    place->m_pAutoHideBar = nullptr;
+    place->m_bAutoHide = FALSE;
+  }
   AdjustDockingLayout();
-  return nullptr;
+  return place->m_pAutoHideBar;
+}
+
+BOOL CBCGPDockingControlBar::IsSlidOut() const {
+  return m_pParentTabbed ? m_pParentTabbed->m_bSlidOut : m_bSlidOut;
+}
+
+void CBCGPDockingControlBar::SlideOut(BOOL bActivate) {
+  CBCGPDockingControlBar* place = Place();
+  if (!place->m_bAutoHide || !place->m_hWnd) return;
+  CBCGPDockManager* m = GetDockManager();
+  if (m && m->m_pSlidOut && m->m_pSlidOut != place) m->m_pSlidOut->SlideIn();
+  if (!place->m_bSlidOut) {
+    place->m_bSlidOut = TRUE;
+    if (m) m->m_pSlidOut = place;
+    place->SetTimer(kSlideTimer, 200, nullptr);
+    AdjustDockingLayout();
+  }
+  if (bActivate) {
+    CWnd* target = place;
+    if (place->IsKindOf(RUNTIME_CLASS(CBCGPTabbedControlBar)))
+      if (CWnd* active = static_cast<CBCGPTabbedControlBar*>(place)->GetUnderlinedWindow()->GetActiveWnd())
+        target = active;
+    target->SetFocus();
+  }
+}
+
+void CBCGPDockingControlBar::SlideIn() {
+  CBCGPDockingControlBar* place = Place();
+  if (!place->m_bSlidOut) return;
+  place->m_bSlidOut = FALSE;
+  if (place->m_hWnd) place->KillTimer(kSlideTimer);
+  if (CBCGPDockManager* m = GetDockManager(); m && m->m_pSlidOut == place) m->m_pSlidOut = nullptr;
+  AdjustDockingLayout();
+}
+
+// A slid-out bar stays while the focus is in it, or (bPointerHolds) while
+// the pointer is over it or its tab strip.
+void CBCGPDockingControlBar::ReleaseIfNotHeld(HWND hFocus, BOOL bPointerHolds) {
+  CBCGPDockingControlBar* place = Place();
+  if (!place->m_bSlidOut || Holds(place->m_hWnd, hFocus)) return;
+  if (bPointerHolds) {
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    CRect r;
+    place->GetWindowRect(&r);
+    if (r.PtInRect(cursor)) return;
+    if (place->m_pAutoHideBar && place->m_pAutoHideBar->m_hWnd) {
+      place->m_pAutoHideBar->GetWindowRect(&r);
+      if (r.PtInRect(cursor)) return;
+    }
+  }
+  place->SlideIn();
+}
+
+void CBCGPDockingControlBar::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kSlideTimer) ReleaseIfNotHeld(::GetFocus(), TRUE);
+  else CBCGPControlBar::OnTimer(nIDEvent);
+}
+
+void CBCGPDockingControlBar::OnKillFocus(CWnd* pNewWnd) {
+  CBCGPControlBar::OnKillFocus(pNewWnd);
+  ReleaseIfNotHeld(pNewWnd ? pNewWnd->m_hWnd : nullptr, FALSE);
+}
+
+// Caption ------------------------------------------------------------------------------------
+
+CRect CBCGPDockingControlBar::GetCaptionRect() const {
+  if (!m_hWnd || !HasCaption()) return CRect();
+  CRect r;
+  GetClientRect(&r);
+  r.bottom = std::min(r.bottom, r.top + kCaptionHeight);
+  return r.IsRectEmpty() ? CRect() : r;
+}
+
+CRect CBCGPDockingControlBar::GetCloseButtonRect() const {
+  CRect cap = GetCaptionRect();
+  if (cap.IsRectEmpty()) return CRect();
+  const int side = kCaptionHeight - 4;
+  return CRect(cap.right - 2 - side, cap.top + 2, cap.right - 2, cap.top + 2 + side);
+}
+
+CRect CBCGPDockingControlBar::GetPinButtonRect() const {
+  const CBCGPBaseControlBar* place = m_pParentTabbed ? m_pParentTabbed : this;
+  CRect close = GetCloseButtonRect();
+  if (close.IsRectEmpty() || place->m_pMiniFrame || !(place->m_dwAlignment || place->m_bAutoHide)) return CRect();
+  close.OffsetRect(-close.Width() - 2, 0);
+  return close;
+}
+
+CRect CBCGPDockingControlBar::GetContentRect() const {
+  CRect r;
+  if (!m_hWnd) return r;
+  GetClientRect(&r);
+  CRect cap = GetCaptionRect();
+  if (!cap.IsRectEmpty()) r.top = cap.bottom;
+  return r;
+}
+
+void CBCGPDockingControlBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect cap = GetCaptionRect();
+  if (cap.IsRectEmpty()) return;
+  dc.FillSolidRect(&cap, ::GetSysColor(COLOR_BTNFACE));
+  dc.Draw3dRect(&cap, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+  CRect pin = GetPinButtonRect(), close = GetCloseButtonRect();
+  CRect text = cap;
+  text.left += 4;
+  text.right = (pin.IsRectEmpty() ? close.left : pin.left) - 2;
+  CString title;
+  GetWindowText(title);
+  HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  dc.DrawText(title, &text, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  dc.SelectObject(oldFont);
+  CPen ink(PS_SOLID, 1, ::GetSysColor(COLOR_BTNTEXT));
+  CPen* oldPen = dc.SelectObject(&ink);
+  // The close button: a cross.
+  CRect x = close;
+  x.DeflateRect(3, 3);
+  dc.MoveTo(x.left, x.top);
+  dc.LineTo(x.right, x.bottom);
+  dc.MoveTo(x.right - 1, x.top);
+  dc.LineTo(x.left - 1, x.bottom);
+  // The pin: upright while the pane stays, lying while it auto-hides.
+  if (!pin.IsRectEmpty()) {
+    CRect p = pin;
+    p.DeflateRect(3, 2);
+    CPoint c = p.CenterPoint();
+    if (IsAutoHideMode()) {
+      dc.Rectangle(c.x - 1, c.y - 3, p.right, c.y + 3);
+      dc.MoveTo(p.left, c.y);
+      dc.LineTo(c.x - 1, c.y);
+    } else {
+      dc.Rectangle(c.x - 3, p.top, c.x + 3, c.y + 1);
+      dc.MoveTo(c.x - 5, c.y + 1);
+      dc.LineTo(c.x + 6, c.y + 1);
+      dc.MoveTo(c.x, c.y + 1);
+      dc.LineTo(c.x, p.bottom);
+    }
+  }
+  dc.SelectObject(oldPen);
+}
+
+void CBCGPDockingControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (GetCloseButtonRect().PtInRect(point)) {
+    // As the host's own hiding call does: out of auto-hide, then hidden.
+    if (IsAutoHideMode()) SetAutoHideMode(FALSE, 0);
+    ShowControlBar(FALSE, FALSE, FALSE);
+    return;
+  }
+  if (GetPinButtonRect().PtInRect(point)) {
+    SetAutoHideMode(!IsAutoHideMode(), Place()->m_dwAlignment);
+    return;
+  }
+  if (GetCaptionRect().PtInRect(point)) {
+    if (IsAutoHideMode()) {
+      SetFocus();
+      return;
+    }
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    StartDrag(screen);
+    return;
+  }
+  CBCGPControlBar::OnLButtonDown(nFlags, point);
+}
+
+void CBCGPDockingControlBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  if (GetCaptionRect().PtInRect(point) && !GetCloseButtonRect().PtInRect(point) &&
+      !GetPinButtonRect().PtInRect(point)) {
+    ToggleDocking();
+    return;
+  }
+  CBCGPControlBar::OnLButtonDblClk(nFlags, point);
+}
+
+void CBCGPDockingControlBar::StartDrag(CPoint pt) {
+  CBCGPDockManager* m = GetDockManager();
+  if (!m || !m_hWnd || IsAutoHideMode()) return;
+  CPoint end = pt;
+  if (!CDockContext::TrackDrag(m_hWnd, end)) return;
+  CBCGPDockingControlBar* place = Place();
+  CRect own;
+  place->GetWindowRect(&own);
+  if (!place->m_pMiniFrame && own.PtInRect(end)) return;
+  if (::GetKeyState(VK_CONTROL) >= 0) {
+    if (CBCGPDockingControlBar* target = m->TabTargetAt(end, this)) {
+      AttachToTabWnd(target, DM_MOUSE, TRUE);
+      return;
+    }
+    if (DWORD side = m->SideAt(end, m_dwEnabledAlignment ? m_dwEnabledAlignment : CBRS_ALIGN_ANY)) {
+      DockToFrameWindow(side);
+      return;
+    }
+  }
+  CRect moved;
+  if (m_pMiniFrame) m_pMiniFrame->GetWindowRect(&moved);
+  else GetWindowRect(&moved);
+  moved.OffsetRect(end.x - pt.x, end.y - pt.y);
+  FloatControlBar(moved, DM_MOUSE);
+}
+
+void CBCGPDockingControlBar::ToggleDocking() {
+  CBCGPDockingControlBar* place = Place();
+  if (place->m_bAutoHide) return;
+  if (place->m_pMiniFrame) {
+    DWORD side = m_dwRecentAlignment ? m_dwRecentAlignment : place->m_dwRecentAlignment;
+    DWORD allowed = m_dwEnabledAlignment ? m_dwEnabledAlignment : CBRS_ALIGN_ANY;
+    if (!(side & allowed))
+      for (DWORD a : {(DWORD)CBRS_ALIGN_LEFT, (DWORD)CBRS_ALIGN_RIGHT, (DWORD)CBRS_ALIGN_TOP, (DWORD)CBRS_ALIGN_BOTTOM})
+        if (allowed & a) {
+          side = a;
+          break;
+        }
+    DockToFrameWindow(side);
+    return;
+  }
+  CRect r;
+  GetWindowRect(&r);
+  FloatControlBar(r, DM_DBL_CLICK);
 }
 
 // Tab groups -------------------------------------------------------------------------------
@@ -340,6 +625,8 @@ BOOL CBCGPTabbedControlBar::RemoveControlBar(CBCGPDockingControlBar* pBar) {
   else if (m_tabWnd.m_iActiveTab > i)
     --m_tabWnd.m_iActiveTab;
   ShowActiveTab();
+  // A group whose last pane left takes no place any more.
+  if (!m_tabWnd.GetTabsNum() && m_hWnd) ShowWindow(SW_HIDE);
   return TRUE;
 }
 
@@ -405,6 +692,13 @@ void CBCGPTabbedControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
   for (int i = 0; i < m_tabWnd.GetTabsNum(); ++i)
     if (GetTabRect(i).PtInRect(point)) {
       m_tabWnd.SetActiveTab(i);
+      // A tab drags its pane out of the group.
+      auto* pane = static_cast<CBCGPDockingControlBar*>(m_tabWnd.GetTabWnd(i));
+      if (!IsAutoHideMode()) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        pane->StartDrag(screen);
+      }
       return;
     }
   CBCGPDockingControlBar::OnLButtonDown(nFlags, point);
@@ -454,40 +748,238 @@ BOOL CBCGPDockManager::DockControlBar(CBCGPBaseControlBar* pBar, UINT nDockBarID
     pBar->m_nDockSize = Horizontal(align) ? r.Height() : r.Width();
   }
   m_lstDocked.AddTail(pBar);
+  // An auto-hidden bar moved to another side takes its tab along.
+  if (CBCGPAutoHideToolBar* strip = pBar->m_pAutoHideBar; strip && strip->GetSide() != align) {
+    auto* bar = static_cast<CBCGPDockingControlBar*>(pBar);
+    strip->RemoveBar(bar);
+    pBar->m_pAutoHideBar = GetAutoHideBar(align, TRUE);
+    if (pBar->m_pAutoHideBar) pBar->m_pAutoHideBar->AddBar(bar);
+  }
   if (m_pFrame->m_hWnd) m_pFrame->RecalcLayout();
   return TRUE;
 }
 
+// The docked bars from the outside in, in docking order; the auto-hide
+// strips go just outside the first pane (toolbars docked before stay
+// outermost). An auto-hidden bar takes no place: slid out it lies over the
+// rest at its side, inside the strips; else it shrinks to nothing.
 CRect CBCGPDockManager::AdjustDockingLayout() {
   CRect free;
   m_pFrame->GetClientRect(&free);
+  CRect inner;
+  bool stripsPlaced = false;
+  auto placeStrips = [&] {
+    stripsPlaced = true;
+    for (DWORD side : kSideOrder) {
+      CBCGPAutoHideToolBar* strip = m_autoHide[SideIndex(side)];
+      if (!strip || !strip->m_hWnd) continue;
+      if (strip->IsEmpty()) {
+        strip->ShowWindow(SW_HIDE);
+        continue;
+      }
+      CRect r = TakeStrip(free, side, CBCGPAutoHideToolBar::kThickness);
+      strip->MoveWindow(&r);
+      strip->ShowWindow(SW_SHOWNA);
+      strip->Invalidate();
+    }
+    inner = free;
+  };
   for (POSITION p = m_lstDocked.GetHeadPosition(); p;) {
     CBCGPBaseControlBar* bar = static_cast<CBCGPBaseControlBar*>(m_lstDocked.GetNext(p));
-    if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE) || bar->m_bAutoHide) continue;
+    if (!stripsPlaced && bar->IsKindOf(RUNTIME_CLASS(CBCGPDockingControlBar))) placeStrips();
+    if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
     DWORD align = bar->m_dwAlignment;
     bool horz = Horizontal(align);
     CSize fixed = bar->CalcFixedLayout(FALSE, horz);
     int thick = horz ? fixed.cy : fixed.cx;
-    CRect r = free;
-    if (align & CBRS_ALIGN_TOP) {
-      r.bottom = std::min(free.bottom, (LONG)(free.top + thick));
-      free.top = r.bottom;
-    } else if (align & CBRS_ALIGN_BOTTOM) {
-      r.top = std::max(free.top, (LONG)(free.bottom - thick));
-      free.bottom = r.top;
-    } else if (align & CBRS_ALIGN_RIGHT) {
-      r.left = std::max(free.left, (LONG)(free.right - thick));
-      free.right = r.left;
-    } else {
-      r.right = std::min(free.right, (LONG)(free.left + thick));
-      free.left = r.right;
-    }
     bar->m_bInLayout = TRUE;
-    bar->MoveWindow(&r);
+    if (bar->m_bAutoHide) {
+      CRect over = inner;
+      CRect r = TakeStrip(over, align, bar->m_bSlidOut ? thick : 0);
+      bar->SetWindowPos(&CWnd::wndTop, r.left, r.top, r.Width(), r.Height(), SWP_NOACTIVATE);
+    } else {
+      CRect r = TakeStrip(free, align, thick);
+      bar->MoveWindow(&r);
+    }
     bar->m_bInLayout = FALSE;
     if (bar->IsKindOf(RUNTIME_CLASS(CBCGPTabbedControlBar))) static_cast<CBCGPTabbedControlBar*>(bar)->ShowActiveTab();
   }
+  if (!stripsPlaced) placeStrips();
+  m_rectInner = inner;
   return free;
+}
+
+CBCGPDockingControlBar* CBCGPDockManager::TabTargetAt(CPoint pt, CBCGPDockingControlBar* pDragged) const {
+  for (POSITION p = m_lstBars.GetHeadPosition(); p;) {
+    CBCGPBaseControlBar* bar = static_cast<CBCGPBaseControlBar*>(m_lstBars.GetNext(p));
+    if (bar == pDragged || !bar->m_hWnd || !bar->IsKindOf(RUNTIME_CLASS(CBCGPDockingControlBar)) ||
+        !::IsWindowVisible(bar->m_hWnd) || bar->IsAutoHideMode())
+      continue;
+    auto* pane = static_cast<CBCGPDockingControlBar*>(bar);
+    CRect r;
+    if (pane->IsKindOf(RUNTIME_CLASS(CBCGPTabbedControlBar))) {
+      pane->GetClientRect(&r);
+      r.top = std::max(r.top, r.bottom - CBCGPTabbedControlBar::kTabStripHeight);
+    } else {
+      r = pane->GetCaptionRect();
+    }
+    if (r.IsRectEmpty()) continue;
+    pane->ClientToScreen(&r);
+    if (r.PtInRect(pt)) return pane;
+  }
+  return nullptr;
+}
+
+DWORD CBCGPDockManager::SideAt(CPoint pt, DWORD dwAllowed) const {
+  // The client area inside the auto-hide strips, as last laid out.
+  CRect inner = m_rectInner;
+  m_pFrame->ClientToScreen(&inner);
+  CDockContext::DockSide sides[4];
+  int n = 0;
+  for (DWORD side : kSideOrder) {
+    if (!(dwAllowed & side)) continue;
+    CRect edge = inner;
+    CRect r = TakeStrip(edge, side, 0);
+    for (POSITION p = m_lstDocked.GetHeadPosition(); p;) {
+      CBCGPBaseControlBar* bar = static_cast<CBCGPBaseControlBar*>(m_lstDocked.GetNext(p));
+      if (!bar->m_hWnd || bar->m_dwAlignment != side || !(bar->GetStyle() & WS_VISIBLE) || bar->m_bAutoHide) continue;
+      CRect b;
+      bar->GetWindowRect(&b);
+      if (r.IsRectEmpty()) r = b;
+      else r.UnionRect(&r, &b);
+    }
+    sides[n++] = {side, r};
+  }
+  int i = CDockContext::SideAt(sides, n, pt);
+  return i < 0 ? 0 : sides[i].align;
+}
+
+CBCGPAutoHideToolBar* CBCGPDockManager::GetAutoHideBar(DWORD dwSide, BOOL bCreate) {
+  CBCGPAutoHideToolBar*& strip = m_autoHide[SideIndex(dwSide)];
+  if (!strip && bCreate && m_pFrame->m_hWnd) {
+    strip = new CBCGPAutoHideToolBar;
+    if (!strip->Create(this, kSideOrder[SideIndex(dwSide)])) {
+      delete strip;
+      strip = nullptr;
+    }
+  }
+  return strip;
+}
+
+void CBCGPDockManager::OnAutoHideBarGone(CBCGPAutoHideToolBar* pBar) {
+  for (CBCGPAutoHideToolBar*& strip : m_autoHide)
+    if (strip == pBar) strip = nullptr;
+}
+
+// Auto-hide strips ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CBCGPAutoHideToolBar, CBCGPControlBar)
+  ON_WM_PAINT()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CBCGPAutoHideToolBar::Create(CBCGPDockManager* pManager, DWORD dwSide) {
+  m_pManager = pManager;
+  m_dwSide = dwSide;
+  if (!CWnd::CreateEx(0, AFX_WND_CLASS, "", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), pManager->GetFrame(), 0))
+    return FALSE;
+  m_bAutoDelete = TRUE;
+  return TRUE;
+}
+
+void CBCGPAutoHideToolBar::AddBar(CBCGPDockingControlBar* pBar) {
+  if (std::find(m_bars.begin(), m_bars.end(), pBar) == m_bars.end()) m_bars.push_back(pBar);
+  CollectTabs();
+}
+
+void CBCGPAutoHideToolBar::RemoveBar(CBCGPDockingControlBar* pBar) {
+  m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), pBar), m_bars.end());
+  CollectTabs();
+}
+
+void CBCGPAutoHideToolBar::CollectTabs() {
+  m_tabs.clear();
+  for (CBCGPDockingControlBar* place : m_bars) {
+    if (!place->m_hWnd || !(place->GetStyle() & WS_VISIBLE)) continue;
+    if (place->IsKindOf(RUNTIME_CLASS(CBCGPTabbedControlBar))) {
+      CBCGPBaseTabWnd* tabs = static_cast<CBCGPTabbedControlBar*>(place)->GetUnderlinedWindow();
+      for (int i = 0; i < tabs->GetTabsNum(); ++i)
+        if (tabs->GetTabWnd(i)->GetStyle() & WS_VISIBLE)
+          m_tabs.push_back({place, static_cast<CBCGPDockingControlBar*>(tabs->GetTabWnd(i))});
+    } else {
+      m_tabs.push_back({place, place});
+    }
+  }
+}
+
+BOOL CBCGPAutoHideToolBar::IsEmpty() {
+  CollectTabs();
+  return m_tabs.empty();
+}
+
+CBCGPDockingControlBar* CBCGPAutoHideToolBar::GetTabPane(int iTab) const {
+  return iTab >= 0 && iTab < GetTabsNum() ? m_tabs[iTab].second : nullptr;
+}
+
+// Tabs of 80 pixels one after the other along the strip.
+CRect CBCGPAutoHideToolBar::GetTabRect(int iTab) const {
+  if (!m_hWnd || iTab < 0 || iTab >= GetTabsNum()) return CRect();
+  CRect client;
+  GetClientRect(&client);
+  const int length = 80;
+  if (Horizontal(m_dwSide)) return CRect(client.left + iTab * length, client.top, client.left + (iTab + 1) * length, client.bottom);
+  return CRect(client.left, client.top + iTab * length, client.right, client.top + (iTab + 1) * length);
+}
+
+int CBCGPAutoHideToolBar::TabAt(CPoint point) const {
+  for (int i = 0; i < GetTabsNum(); ++i)
+    if (GetTabRect(i).PtInRect(point)) return i;
+  return -1;
+}
+
+void CBCGPAutoHideToolBar::OnTab(int iTab, BOOL bActivate) {
+  if (iTab < 0 || iTab >= GetTabsNum()) return;
+  auto [place, pane] = m_tabs[iTab];
+  if (place != pane) {
+    CBCGPBaseTabWnd* tabs = static_cast<CBCGPTabbedControlBar*>(place)->GetUnderlinedWindow();
+    int i = tabs->GetTabFromHwnd(pane->m_hWnd);
+    if (i != tabs->GetActiveTab()) tabs->SetActiveTab(i);
+  }
+  place->SlideOut(bActivate);
+}
+
+void CBCGPAutoHideToolBar::OnMouseMove(UINT, CPoint point) { OnTab(TabAt(point), FALSE); }
+void CBCGPAutoHideToolBar::OnLButtonDown(UINT, CPoint point) { OnTab(TabAt(point), TRUE); }
+
+void CBCGPAutoHideToolBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  for (int i = 0; i < GetTabsNum(); ++i) {
+    CRect tab = GetTabRect(i);
+    tab.DeflateRect(1, 1);
+    dc.FillSolidRect(&tab, ::GetSysColor(COLOR_WINDOW));
+    dc.Draw3dRect(&tab, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    CString label;
+    m_tabs[i].second->GetWindowText(label);
+    dc.DrawText(label, &tab, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
+  dc.SelectObject(oldFont);
+}
+
+void CBCGPAutoHideToolBar::OnDestroy() {
+  for (CBCGPDockingControlBar* place : m_bars) place->m_pAutoHideBar = nullptr;
+  m_bars.clear();
+  m_tabs.clear();
+  if (m_pManager) m_pManager->OnAutoHideBarGone(this);
+  m_pManager = nullptr;
+  CBCGPControlBar::OnDestroy();
 }
 
 CBCGPBaseControlBar* CBCGPDockManager::FindBarByID(UINT uID) const {

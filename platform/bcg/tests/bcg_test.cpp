@@ -7,6 +7,7 @@
 #include <bcgp.h>
 #include <gtest/gtest.h>
 #include <win32/systest.h>
+#include <win32/testapi.h>
 
 namespace {
 
@@ -210,15 +211,209 @@ TEST_F(ToolkitTest, TabGroupsFloatingAndAutoHide) {
   f.DockControlBar(&f.m_pane2, AFX_IDW_DOCKBAR_TOP);
   EXPECT_FALSE(f.m_pane2.IsFloating());
   EXPECT_EQ(f.m_pane2.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_TOP);
-  // Auto-hide frees the group's strip.
+  // Auto-hide frees the group's strip for a thin one of its tabs.
   f.m_pane.SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT);
   EXPECT_TRUE(group->IsAutoHideMode());
   f.RecalcLayout();
   CWnd* mdiClient = CWnd::FromHandle(f.m_hWndMDIClient);
-  EXPECT_EQ(run.Rect(*mdiClient).left, 0);
+  EXPECT_EQ(run.Rect(*mdiClient).left, CBCGPAutoHideToolBar::kThickness);
   f.m_pane.SetAutoHideMode(FALSE, CBRS_ALIGN_LEFT);
   f.RecalcLayout();
   EXPECT_EQ(run.Rect(*mdiClient).left, 200);
+}
+
+namespace {
+
+void DrainQueue() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+}
+
+CPoint ScreenOf(CWnd& w, CPoint client) {
+  w.ClientToScreen(&client);
+  return client;
+}
+
+// A point of the pane's caption clear of its buttons, on the screen.
+CPoint CaptionOf(CBCGPDockingControlBar& pane) {
+  CRect cap = pane.GetCaptionRect();
+  return ScreenOf(pane, CPoint(cap.left + 20, cap.CenterPoint().y));
+}
+
+// The user presses the left button at from, moves the mouse to to and lets
+// go there: posted as the input system would and dispatched.
+void MouseDrag(CPoint from, CPoint to) {
+  NyxTest_PostMouse(WM_LBUTTONDOWN, from.x, from.y);
+  NyxTest_PostMouse(WM_MOUSEMOVE, (from.x + to.x) / 2, (from.y + to.y) / 2);
+  NyxTest_PostMouse(WM_MOUSEMOVE, to.x, to.y);
+  NyxTest_PostMouse(WM_LBUTTONUP, to.x, to.y);
+  DrainQueue();
+}
+
+void MouseClick(UINT down, CPoint at) {
+  NyxTest_PostMouse(down, at.x, at.y);
+  NyxTest_PostMouse(WM_LBUTTONUP, at.x, at.y);
+  DrainQueue();
+}
+
+}  // namespace
+
+TEST_F(ToolkitTest, PanesDraggedByTheirCaptionsDockTabAndFloat) {
+  NyxTest_ResetInput();
+  AppRun run;
+  CTestFrame& f = *run.frame;
+  CRect client;
+  f.GetClientRect(&client);
+  f.ClientToScreen(&client);
+  const CPoint middle = client.CenterPoint();
+  auto alone = [](CBCGPDockingControlBar& p) { return !p.IsTabbed() && !p.IsFloating(); };
+
+  // Onto the bottom edge: docked there across the frame.
+  MouseDrag(CaptionOf(f.m_pane), CPoint(middle.x, client.bottom - 3));
+  EXPECT_TRUE(alone(f.m_pane));
+  EXPECT_EQ(f.m_pane.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_BOTTOM);
+  EXPECT_EQ(run.Rect(f.m_pane).bottom, client.Height());
+  EXPECT_EQ(::GetCapture(), nullptr);
+
+  // A click on the caption, or a drag let go in the pane's own place, moves nothing.
+  MouseDrag(CaptionOf(f.m_pane), CaptionOf(f.m_pane) + CSize(30, 2));
+  EXPECT_TRUE(alone(f.m_pane));
+  EXPECT_EQ(f.m_pane.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_BOTTOM);
+
+  // Into the middle: floating in a mini frame moved by the pointer's way.
+  CRect before;
+  f.m_pane.GetWindowRect(&before);
+  CPoint grip = CaptionOf(f.m_pane);
+  MouseDrag(grip, middle);
+  ASSERT_TRUE(f.m_pane.IsFloating());
+  CRect mini;
+  f.m_pane.GetParentMiniFrame()->GetWindowRect(&mini);
+  EXPECT_EQ(mini.TopLeft(), before.TopLeft() + (middle - grip));
+
+  // The floating pane let go over the other pane's caption: one tab group
+  // in the other pane's place, the dragged pane active.
+  MouseDrag(CaptionOf(f.m_pane), CaptionOf(f.m_pane2));
+  ASSERT_TRUE(f.m_pane.IsTabbed());
+  CBCGPTabbedControlBar* group = f.m_pane.GetParentTabbedBar();
+  EXPECT_EQ(f.m_pane2.GetParentTabbedBar(), group);
+  EXPECT_FALSE(f.m_pane.IsFloating());
+  EXPECT_EQ(group->GetCurrentAlignment(), (DWORD)CBRS_ALIGN_RIGHT);
+  EXPECT_EQ(group->GetUnderlinedWindow()->GetActiveWnd(), &f.m_pane);
+
+  // A tab dragged out onto the top edge takes its pane there; the group keeps the other.
+  CRect tab = group->GetTabRect(0);
+  ASSERT_FALSE(tab.IsRectEmpty());
+  MouseDrag(ScreenOf(*group, tab.CenterPoint()), CPoint(middle.x, client.top + 2));
+  EXPECT_TRUE(alone(f.m_pane2));
+  EXPECT_EQ(f.m_pane2.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_TOP);
+  EXPECT_EQ(group->GetUnderlinedWindow()->GetTabsNum(), 1);
+
+  // The last pane dragged out of the group leaves no empty group behind,
+  // and a group's tab strip takes a pane as well as a caption does.
+  MouseDrag(CaptionOf(f.m_pane), CPoint(client.left + 2, middle.y));
+  EXPECT_TRUE(alone(f.m_pane));
+  EXPECT_EQ(f.m_pane.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_LEFT);
+  EXPECT_FALSE(group->IsVisible());
+  CBCGPDockingControlBar* left = f.m_pane2.AttachToTabWnd(&f.m_pane, DM_SHOW, TRUE);
+  ASSERT_NE(left, nullptr);
+  f.m_pane2.UndockControlBar();
+  f.DockControlBar(&f.m_pane2, AFX_IDW_DOCKBAR_RIGHT);
+  auto* leftGroup = static_cast<CBCGPTabbedControlBar*>(left);
+  CRect strip;
+  leftGroup->GetClientRect(&strip);
+  strip.top = strip.bottom - CBCGPTabbedControlBar::kTabStripHeight;
+  MouseDrag(CaptionOf(f.m_pane2), ScreenOf(*leftGroup, CPoint(strip.right - 5, strip.CenterPoint().y)));
+  EXPECT_EQ(f.m_pane2.GetParentTabbedBar(), leftGroup);
+
+  // With Ctrl held a drag onto an edge floats the pane.
+  NyxTest_SetKeyDown(VK_CONTROL, TRUE);
+  MouseDrag(CaptionOf(f.m_pane2), CPoint(client.right - 3, middle.y));
+  NyxTest_SetKeyDown(VK_CONTROL, FALSE);
+  EXPECT_TRUE(f.m_pane2.IsFloating());
+
+  // A double click on the caption docks a floating pane on the side it
+  // left, and floats a docked one where it is.
+  MouseClick(WM_LBUTTONDBLCLK, CaptionOf(f.m_pane2));
+  EXPECT_FALSE(f.m_pane2.IsFloating());
+  EXPECT_EQ(f.m_pane2.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_LEFT);
+  f.m_pane2.GetWindowRect(&before);
+  MouseClick(WM_LBUTTONDBLCLK, CaptionOf(f.m_pane2));
+  ASSERT_TRUE(f.m_pane2.IsFloating());
+  f.m_pane2.GetParentMiniFrame()->GetWindowRect(&mini);
+  EXPECT_EQ(mini.TopLeft(), before.TopLeft());
+}
+
+TEST_F(ToolkitTest, ThePinHidesAPaneToATabThatSlidesItOutAndTheCloseButtonHidesIt) {
+  NyxTest_ResetInput();
+  NyxTest_SetClockManual(TRUE);
+  {
+    AppRun run;
+    CTestFrame& f = *run.frame;
+    CWnd* mdiClient = CWnd::FromHandle(f.m_hWndMDIClient);
+    CRect inside = run.Rect(*mdiClient);
+    const CPoint away = ScreenOf(f, inside.CenterPoint() + CSize(100, 0));
+    const int top = run.Rect(f.m_pane).top;
+    EXPECT_EQ(f.m_pane.GetContentRect().top, CBCGPDockingControlBar::kCaptionHeight);
+
+    MouseClick(WM_LBUTTONDOWN, ScreenOf(f.m_pane, f.m_pane.GetPinButtonRect().CenterPoint()));
+    ASSERT_TRUE(f.m_pane.IsAutoHideMode());
+    CBCGPAutoHideToolBar* strip = f.GetDockManager()->GetAutoHideBar(CBRS_ALIGN_LEFT, FALSE);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->IsWindowVisible());
+    EXPECT_EQ(run.Rect(*strip).Width(), CBCGPAutoHideToolBar::kThickness);
+    EXPECT_EQ(run.Rect(*mdiClient).left, CBCGPAutoHideToolBar::kThickness);
+    EXPECT_EQ(run.Rect(f.m_pane).Width(), 0);  // collapsed to its tab
+    EXPECT_TRUE(f.m_pane.IsVisible());
+    ASSERT_EQ(strip->GetTabsNum(), 1);
+    const CPoint tab = ScreenOf(*strip, strip->GetTabRect(0).CenterPoint());
+
+    // Hovering the tab slides the pane out over the content; the pointer gone, it slides back.
+    NyxTest_PostMouse(WM_MOUSEMOVE, tab.x, tab.y);
+    DrainQueue();
+    EXPECT_TRUE(f.m_pane.IsSlidOut());
+    EXPECT_EQ(run.Rect(f.m_pane), CRect(CBCGPAutoHideToolBar::kThickness, top, CBCGPAutoHideToolBar::kThickness + 200,
+                                        run.Rect(f.m_pane).bottom));
+    EXPECT_EQ(run.Rect(*mdiClient).left, CBCGPAutoHideToolBar::kThickness);
+    EXPECT_EQ(CWnd::WindowFromPoint(ScreenOf(f.m_pane, CPoint(100, 100))), &f.m_pane);
+    NyxTest_AdvanceClock(500);
+    DrainQueue();
+    EXPECT_TRUE(f.m_pane.IsSlidOut());  // the pointer is still on the tab
+    NyxTest_PostMouse(WM_MOUSEMOVE, away.x, away.y);
+    NyxTest_AdvanceClock(500);
+    DrainQueue();
+    EXPECT_FALSE(f.m_pane.IsSlidOut());
+    EXPECT_EQ(run.Rect(f.m_pane).Width(), 0);
+
+    // A click on the tab slides it out with the focus, which holds it while
+    // the pointer is away; losing the focus slides it back.
+    MouseClick(WM_LBUTTONDOWN, tab);
+    EXPECT_TRUE(f.m_pane.IsSlidOut());
+    EXPECT_EQ(::GetFocus(), f.m_pane.m_hWnd);
+    NyxTest_PostMouse(WM_MOUSEMOVE, away.x, away.y);
+    NyxTest_AdvanceClock(500);
+    DrainQueue();
+    EXPECT_TRUE(f.m_pane.IsSlidOut());
+    mdiClient->SetFocus();
+    EXPECT_FALSE(f.m_pane.IsSlidOut());
+
+    // The pin of the slid-out pane docks it again.
+    MouseClick(WM_LBUTTONDOWN, tab);
+    ASSERT_TRUE(f.m_pane.IsSlidOut());
+    MouseClick(WM_LBUTTONDOWN, ScreenOf(f.m_pane, f.m_pane.GetPinButtonRect().CenterPoint()));
+    EXPECT_FALSE(f.m_pane.IsAutoHideMode());
+    EXPECT_FALSE(strip->IsWindowVisible());
+    EXPECT_EQ(run.Rect(f.m_pane), CRect(0, top, 200, run.Rect(f.m_pane).bottom));
+    EXPECT_EQ(run.Rect(*mdiClient).left, 200);
+
+    // The close button hides the pane, out of auto-hide first.
+    f.m_pane.SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT);
+    f.m_pane.SlideOut(FALSE);
+    MouseClick(WM_LBUTTONDOWN, ScreenOf(f.m_pane, f.m_pane.GetCloseButtonRect().CenterPoint()));
+    EXPECT_FALSE(f.m_pane.IsVisible());
+    EXPECT_FALSE(f.m_pane.IsAutoHideMode());
+    EXPECT_EQ(run.Rect(*mdiClient).left, 0);
+  }
+  NyxTest_SetClockManual(FALSE);
 }
 
 class CFontCombo : public CComboBox {
