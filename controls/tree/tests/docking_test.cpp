@@ -143,6 +143,61 @@ TEST_F(DockingTest, SingleSavesPreferredTabsAndFloatingPanes) {
   EXPECT_EQ(tree->Position(TREE_MARKUPS), CBRS_ALIGN_BOTTOM);
 }
 
+TEST_F(DockingTest, PanesDraggedByTheirCaptionsAreSavedWhereTheUserLeftThem) {
+  Make(TREEMODE_3D, k3DTabs);
+  CBcgNyxDialog2* markups = tree->GetPane(TREE_MARKUPS);
+  CRect page;
+  markups->GetPage().GetWindowRect(&page);
+  markups->ScreenToClient(&page);
+  EXPECT_EQ(page.top, CBCGPDockingControlBar::kCaptionHeight);  // the page sits below the caption
+  CRect client;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  auto caption = [&] {
+    CPoint p(markups->GetCaptionRect().left + 20, CBCGPDockingControlBar::kCaptionHeight / 2);
+    markups->ClientToScreen(&p);
+    return p;
+  };
+  auto drag = [](CPoint from, CPoint to) {
+    NyxTest_PostMouse(WM_LBUTTONDOWN, from.x, from.y);
+    NyxTest_PostMouse(WM_MOUSEMOVE, to.x, to.y);
+    NyxTest_PostMouse(WM_LBUTTONUP, to.x, to.y);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+  };
+  auto onTabs = [&] {
+    CBCGPTabbedControlBar* left = tree->Group(TREE_MODELS);
+    CRect strip;
+    left->GetClientRect(&strip);
+    CPoint p(strip.right - 5, strip.bottom - CBCGPTabbedControlBar::kTabStripHeight / 2);
+    left->ClientToScreen(&p);
+    return p;
+  };
+  enum To { kRightEdge, kLeftTabs, kMiddle };
+  struct Step {
+    const char* what;
+    To to;
+    const char* saved;
+  } steps[] = {{"to the right edge", kRightEdge, "16384"},
+               {"onto the left group's tabs", kLeftTabs, "4096"},
+               {"into the middle", kMiddle, "1"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    drag(caption(), s.to == kRightEdge ? CPoint(client.right - 3, client.top + 30)
+                    : s.to == kLeftTabs ? onTabs()
+                                        : client.CenterPoint());
+    tree->SaveTabPositions(TREE_ALL);
+    EXPECT_EQ(Profile("Tab4"), s.saved);
+  }
+  EXPECT_EQ(tree->Position(TREE_MARKUPS), -1);
+  // The tab group it joined came back from the profile.
+  drag(caption(), onTabs());
+  tree->SaveTabPositions(TREE_ALL);
+  Remake(TREEMODE_3D, k3DTabs);
+  tree->RestoreTabPositions(TREE_NONE);
+  EXPECT_EQ(tree->Group(TREE_MARKUPS), tree->Group(TREE_MODELS));
+}
+
 TEST_F(DockingTest, PanesLeaveGroupsAndThePanel) {
   Make(TREEMODE_2D, {TREE_BOOKMARKS, TREE_MARKUPS});
   // The only tab of a group leaves the group's place behind and joins the frame.
