@@ -78,7 +78,11 @@ END_MESSAGE_MAP()
 
 CBCGPBaseControlBar::CBCGPBaseControlBar() = default;
 CBCGPBaseControlBar::~CBCGPBaseControlBar() {
-  if (CBCGPDockManager* m = GetDockManager()) m->RemoveControlBar(this);
+  if (m_pAutoHideBar) m_pAutoHideBar->RemoveBar(static_cast<CBCGPDockingControlBar*>(this));
+  if (CBCGPDockManager* m = GetDockManager()) {
+    m->RemoveControlBar(this);
+    if (m->m_pSlidOut == this) m->m_pSlidOut = nullptr;
+  }
 }
 
 BOOL CBCGPBaseControlBar::CreateToolkitBar(LPCSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, UINT nID,
