@@ -1,6 +1,8 @@
 // The engine library: loading, engine windows and the answers to the engine
 // messages.
 #include "engine.h"
+
+#include <gdi/gdiextra.h>
 #include "viewcore/panprintsettings.h"
 #include "model3d/modelmsgs.h"
 
@@ -422,6 +424,14 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   req.fillBackground = background;
   req.black = black || (w->modes[0] & PAN_MODE_BLACK);
   req.invert = w->imageEx[2] != 0;
+  req.smooth = w->imageEx[1] != 0;
+  // The DC smooths lines and fills as the anti-alias setting says, for this
+  // render only.
+  struct Smoothing {
+    HDC dc;
+    BOOL was;
+    ~Smoothing() { GdiSetSmoothing(dc, was); }
+  } smoothing{hdc, GdiSetSmoothing(hdc, req.smooth ? TRUE : FALSE)};
   req.selected = &Selection(w);
   req.highlights = &w->entityHighlights;
   req.dimLevel = w->dimLevel;

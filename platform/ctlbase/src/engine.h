@@ -136,6 +136,9 @@ struct RenderRequest {
   bool invert = false;
   bool printing = false;
   bool rowsDown = false;  // world y runs down the page (raster pages)
+  // Anti-aliasing (image setting 1): lines and fills smoothed on pixel
+  // output, and black-and-white images reduced to grey rather than ink.
+  bool smooth = true;
   const LOGFONTA* baseFont = nullptr;
   double scale = 1;  // device units per world unit
   // Entities of a selection (sorted identifiers) are drawn as they are; the

@@ -510,4 +510,87 @@ int LoadImageRaster(const std::string& path, Raster& raster, std::string* reason
   return Finish(PAN_ERR_BADFORMAT, raster, "not a PNG, JPEG or TIFF image", reason);
 }
 
+// ---- Reduction for display ------------------------------------------------
+
+namespace {
+
+// The pixels of a side of n that pixel j of a side of m covers (m <= n):
+// [first, first + weights.size()) with the part of each that lies inside.
+struct Cover {
+  int first = 0;
+  std::vector<double> weights;
+};
+
+std::vector<Cover> Covers(int n, int m) {
+  std::vector<Cover> out(static_cast<size_t>(m));
+  const double step = double(n) / m;
+  for (int j = 0; j < m; ++j) {
+    double a = j * step, b = j == m - 1 ? double(n) : (j + 1) * step;
+    Cover& c = out[size_t(j)];
+    c.first = std::min(n - 1, int(a));
+    for (int i = c.first; i < n && i < b; ++i) {
+      double part = std::min(b, double(i + 1)) - std::max(a, double(i));
+      if (part > 1e-9) c.weights.push_back(part);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Raster ReduceRaster(const Raster& in, int w, int h, bool keepInk) {
+  Raster out;
+  out.fileWidth = in.FullWidth();
+  out.fileHeight = in.FullHeight();
+  out.bitsPerPixel = in.bitsPerPixel;
+  if (in.width <= 0 || in.height <= 0 || in.pixels.size() < size_t(in.width) * size_t(in.height)) return out;
+  w = std::clamp(w, 1, in.width);
+  h = std::clamp(h, 1, in.height);
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(size_t(w) * size_t(h), 0);
+  const std::vector<Cover> across = Covers(in.width, w), down = Covers(in.height, h);
+  std::vector<double> sum(size_t(w) * 3), wide(size_t(w), 0);
+  for (int ox = 0; ox < w; ++ox)
+    for (double part : across[size_t(ox)].weights) wide[size_t(ox)] += part;
+  for (int oy = 0; oy < h; ++oy) {
+    const Cover& cy = down[size_t(oy)];
+    std::fill(sum.begin(), sum.end(), keepInk ? 255.0 : 0.0);
+    double area = 0;
+    for (size_t k = 0; k < cy.weights.size(); ++k) {
+      const uint32_t* src = in.pixels.data() + size_t(cy.first + int(k)) * size_t(in.width);
+      const double wy = cy.weights[k];
+      area += wy;
+      for (int ox = 0; ox < w; ++ox) {
+        const Cover& cx = across[size_t(ox)];
+        double r = keepInk ? 255 : 0, g = r, b = r;
+        for (size_t i = 0; i < cx.weights.size(); ++i) {
+          uint32_t p = src[cx.first + int(i)];
+          double pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+          if (keepInk) {
+            r = std::min(r, pr), g = std::min(g, pg), b = std::min(b, pb);
+          } else {
+            const double wx = cx.weights[i];
+            r += pr * wx, g += pg * wx, b += pb * wx;
+          }
+        }
+        double* s = &sum[size_t(ox) * 3];
+        if (keepInk) {
+          s[0] = std::min(s[0], r), s[1] = std::min(s[1], g), s[2] = std::min(s[2], b);
+        } else {
+          s[0] += r * wy, s[1] += g * wy, s[2] += b * wy;
+        }
+      }
+    }
+    uint32_t* dst = out.pixels.data() + size_t(oy) * size_t(w);
+    for (int ox = 0; ox < w; ++ox) {
+      double n = keepInk ? 1 : area * wide[size_t(ox)];
+      const double* s = &sum[size_t(ox) * 3];
+      auto c = [n](double v) { return uint32_t(std::clamp(std::lround(v / n), 0L, 255L)); };
+      dst[ox] = (c(s[0]) << 16) | (c(s[1]) << 8) | c(s[2]);
+    }
+  }
+  return out;
+}
+
 }  // namespace ctlbase

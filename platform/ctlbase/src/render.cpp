@@ -109,6 +109,21 @@ uint32_t ImagePixel(const Raster& img, double u, double v, bool rowsDown, const 
   return px;
 }
 
+// The picture as the device shows it: when its edges (from `o` to `along`
+// for its rows, to `up` for its columns) are fewer device pixels long than
+// it has pixels, the picture reduced to that size into `reduced`, so that
+// every pixel of it counts in what is drawn; else the picture itself.
+const Raster& ShownRaster(const Raster& img, const RenderRequest& req, CPanPoint o, CPanPoint along, CPanPoint up,
+                          Raster& reduced) {
+  const CPanPoint d = req.toDevice.Apply(o), a = req.toDevice.Apply(along), b = req.toDevice.Apply(up);
+  const double wide = std::floor(std::hypot(a.x - d.x, a.y - d.y)), high = std::floor(std::hypot(b.x - d.x, b.y - d.y));
+  if (!std::isfinite(wide) || !std::isfinite(high)) return img;
+  if (!(wide < img.width) && !(high < img.height)) return img;
+  int w = int(std::clamp(wide, 1.0, double(img.width))), h = int(std::clamp(high, 1.0, double(img.height)));
+  reduced = ReduceRaster(img, w, h, img.bitsPerPixel == 1 && !req.smooth);
+  return reduced.width > 0 ? reduced : img;
+}
+
 // Copies 0xRRGGBB rows of the area's size onto the DC at the area.
 void Blit(HDC hdc, const RECT& area, const std::vector<uint32_t>& bits) {
   LONG w = area.right - area.left, h = area.bottom - area.top;
@@ -126,7 +141,8 @@ void Blit(HDC hdc, const RECT& area, const std::vector<uint32_t>& bits) {
 // pixel's corner, the ends of the bottom and left edges), cut to the clip
 // boundary that follows them.
 void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
-  const Raster& img = *e.image;
+  Raster reduced;
+  const Raster& img = ShownRaster(*e.image, req, e.points[0], e.points[1], e.points[2], reduced);
   const CPanPoint o = e.points[0];
   const double ax = e.points[1].x - o.x, ay = e.points[1].y - o.y;
   const double bx = e.points[2].x - o.x, by = e.points[2].y - o.y;
@@ -187,6 +203,8 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
   double x0 = e.points[0].x, y0 = e.points[0].y;
   double iw = e.points[1].x - x0, ih = e.points[1].y - y0;
   if (iw <= 0 || ih <= 0) return;
+  Raster reduced;
+  const Raster& shown = ShownRaster(img, req, e.points[0], {e.points[1].x, y0, 0}, {x0, e.points[1].y, 0}, reduced);
   std::vector<uint32_t> bits(size_t(w) * h);
   for (LONG y = 0; y < h; ++y)
     for (LONG x = 0; x < w; ++x) {
@@ -195,7 +213,7 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
       uint32_t px = req.bg & 0xFFFFFF;
       px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
       if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-        px = ImagePixel(img, u, v, req.rowsDown, req);
+        px = ImagePixel(shown, u, v, req.rowsDown, req);
       } else if (!req.fillBackground) {
         continue;
       }

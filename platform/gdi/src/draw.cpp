@@ -26,6 +26,7 @@ void output(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outl
   const Pen* pen = dc.s.pen.get();
   const Brush* brush = doFill ? dc.s.brush.get() : nullptr;
   if (dc.raster()) {
+    if (dc.s.smooth && smoothOutput(dc, fill, outline, closed, brush, pen)) return;
     if (pen && pen->kindBits() != PS_NULL && !outline.empty() && (!brush || fill.empty()) &&
         thinSolidStroke(dc, outline, closed, *pen))
       return;

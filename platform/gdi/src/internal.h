@@ -224,6 +224,7 @@ struct DcState {
   int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE, fillMode = ALTERNATE;
   UINT textAlign = 0;
   uint8_t textAlpha = 255;  // opacity of text (GdiSetTextAlpha)
+  bool smooth = false;      // anti-aliased lines and fills on pixels (GdiSetSmoothing)
   int charExtra = 0;
   POINT cur{0, 0}, brushOrg{0, 0};
   int mapMode = MM_TEXT;
@@ -309,6 +310,12 @@ typedef std::vector<std::pair<double, double>> Poly;  // device coordinates
 
 // Rectangles of the surface that drawing may touch, in surface coordinates.
 std::vector<RECT> clipRects(const DC& dc, const RECT& bounds);
+// Fills (pixel-edge geometry) and strokes (pixel-centre geometry) drawn
+// anti-aliased on a 32-bit target with a solid brush and a solid pen under
+// R2_COPYPEN; false (nothing drawn) when the DC's pen, brush, mix or target
+// need the exact pixel rules.
+bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outline,
+                  const std::vector<bool>& closed, const Brush* brush, const Pen* pen);
 // Composes coverage with a colour source under a binary raster operation.
 // `source(x, y, covered) -> {native value, use}`; text blends partial
 // coverage on true-colour surfaces.

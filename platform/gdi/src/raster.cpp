@@ -581,3 +581,86 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
 }
 
 }  // namespace gdi
+
+namespace gdi {
+
+// ------------------------------------------------------------ smoothing
+bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outline,
+                  const std::vector<bool>& closed, const Brush* brush, const Pen* pen) {
+  auto t = dc.target();
+  const bool stroke = pen && pen->kindBits() != PS_NULL && !outline.empty();
+  const bool filling = brush && brush->style != BS_NULL && !fill.empty();
+  if (!t || t->bpp != 32 || dc.s.rop2 != R2_COPYPEN) return false;
+  if (stroke && pen->kindBits() != PS_SOLID && pen->kindBits() != PS_INSIDEFRAME) return false;
+  if (filling && brush->style != BS_SOLID) return false;
+  if (!stroke && !filling) return true;
+  double w = stroke ? penDeviceWidth(dc, *pen) : 0;
+  RECT box;
+  std::vector<Poly> all = fill;
+  all.insert(all.end(), outline.begin(), outline.end());
+  // Far points are cut by the exact rules; cairo's fixed point keeps less.
+  constexpr double kFar = 1 << 22;
+  for (const Poly& p : all)
+    for (const auto& pt : p)
+      if (!(std::fabs(pt.first) < kFar && std::fabs(pt.second) < kFar)) return false;
+  if (!strokeBox(dc, *t, all, w, box)) return true;
+  std::vector<RECT> rects = clipRects(dc, box);
+  if (rects.empty()) return true;
+  flushStrokeBatch();
+  // Cairo draws on the bitmap's own rows (rows of bottom-up bitmaps run
+  // upwards in memory); the unused fourth byte is cleared afterwards.
+  cairo_surface_t* s = cairo_image_surface_create_for_data(t->bits, CAIRO_FORMAT_RGB24, t->width, t->height, t->stride);
+  cairo_t* cr = cairo_create(s);
+  if (t->bottomUp) {
+    cairo_matrix_t flip;
+    cairo_matrix_init(&flip, 1, 0, 0, -1, 0, t->height);
+    cairo_transform(cr, &flip);
+  }
+  for (const RECT& r : rects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  auto path = [&](const std::vector<Poly>& polys, double off, const std::vector<bool>* shut) {
+    cairo_new_path(cr);
+    for (size_t k = 0; k < polys.size(); ++k) {
+      const Poly& p = polys[k];
+      if (p.empty()) continue;
+      cairo_move_to(cr, p[0].first + dc.origin.x + off, p[0].second + dc.origin.y + off);
+      for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first + dc.origin.x + off, p[i].second + dc.origin.y + off);
+      if (!shut || (k < shut->size() && (*shut)[k])) cairo_close_path(cr);
+    }
+  };
+  auto colour = [&](COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+  };
+  if (filling) {
+    path(fill, 0, nullptr);
+    cairo_set_fill_rule(cr, dc.s.fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    colour(brushColor(dc, *brush));
+    cairo_fill(cr);
+  }
+  if (stroke) {
+    path(outline, 0.5, &closed);
+    cairo_set_line_width(cr, w);
+    DWORD cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
+    bool geometric = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    cairo_set_line_cap(cr, !geometric || cap == PS_ENDCAP_ROUND ? CAIRO_LINE_CAP_ROUND
+                           : cap == PS_ENDCAP_SQUARE            ? CAIRO_LINE_CAP_SQUARE
+                                                                : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, !geometric || join == PS_JOIN_ROUND ? CAIRO_LINE_JOIN_ROUND
+                            : join == PS_JOIN_BEVEL             ? CAIRO_LINE_JOIN_BEVEL
+                                                                : CAIRO_LINE_JOIN_MITER);
+    colour(penColor(dc, *pen));
+    cairo_stroke(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  cairo_surface_destroy(s);
+  for (const RECT& r : rects)
+    for (int y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(t->row(y));
+      for (int x = r.left; x < r.right; ++x) row[x] &= 0xFFFFFF;
+    }
+  return true;
+}
+
+}  // namespace gdi

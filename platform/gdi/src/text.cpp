@@ -700,6 +700,14 @@ BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha) {
   return old;
 }
 
+BOOL GdiSetSmoothing(HDC hdc, BOOL on) {
+  DC_OR(FALSE);
+  BOOL old = dc->s.smooth ? TRUE : FALSE;
+  if (dc->s.smooth != (on != FALSE)) flushStrokeBatch();
+  dc->s.smooth = on != FALSE;
+  return old;
+}
+
 BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR s, int count) {
   DC_OR(FALSE);
   if (!m || !s || count < 0 || dc->rec) return FALSE;

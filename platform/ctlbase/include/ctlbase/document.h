@@ -492,6 +492,13 @@ int LoadTiffRaster(const std::string& path, Raster& raster, std::string* reason 
 // True for the first bytes of a TIFF file (classic or big, either byte order).
 bool IsTiffSignature(const unsigned char* head, size_t n);
 // A PNG, JPEG or TIFF image (its first page), told apart by its first bytes.
+// The raster reduced to w x h pixels (each side at most its own, at least
+// 1). Each new pixel stands for the part of the image it covers, whole
+// pixels and parts of pixels alike, so that no pixel of the image is left
+// out: by default the mean of their colours; with keepInk the darkest of
+// each channel, so that a black-and-white image stays black and white and
+// keeps every line.
+Raster ReduceRaster(const Raster& in, int w, int h, bool keepInk = false);
 int LoadImageRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
                     int maxSide = kMaxRasterSide);
 

@@ -65,6 +65,13 @@ HDC GdiCreatePreviewDC(HDC printer, double sx, double sy, int x, int y);
 // text is affected; metafile DCs do not record it.
 BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha);
 
+// Whether lines and fills a DC draws on pixels from now on are anti-aliased
+// (edges blended with what lies below) rather than set pixel by pixel, kept
+// and restored with the DC's state; returns the previous setting. Only
+// solid pens and brushes drawn with R2_COPYPEN on 32-bit pixels are
+// smoothed; page and metafile DCs are not affected.
+BOOL GdiSetSmoothing(HDC hdc, BOOL on);
+
 // Size of the virtual display that screen and window DCs draw into.
 void GdiSetScreenSize(int width, int height);
 HBITMAP GdiGetScreenBitmap();
