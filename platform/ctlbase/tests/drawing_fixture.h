@@ -52,8 +52,10 @@ class DrawingTest : public EngineTest {
     Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str());
     return PAN_GetCtlErrorCode();
   }
-  // Paints the current page (or the given world range) into the canvas.
+  // Paints the current page (or the given world range) into the canvas,
+  // pixel-exact (without anti-aliasing): the checks count pixels.
   void Render(Canvas& c, int w, int h, const tagPAN_Rect* range = nullptr) {
+    Send(PAN_CTLM_SETIMAGEEX, 1, LPARAM(0));
     PAN_CtlRenderOptions ro{};
     ro.hDC = c.dc();
     ro.dwFlags = PAN_RENDER_BACKGROUND;

@@ -14,10 +14,13 @@ enum class Children { ByStyle, All, None };
 
 void InvalidateTree(Wnd* w, const RECT* rc, bool erase, Children mode) {
   if (!VisibleLocked(w)) return;  // hidden windows collect nothing; showing invalidates
-  RECT cl = ClientRectLocal(w);
+  // Only what can be seen needs painting: not what lies beyond the edges
+  // of a parent (a window moved out of view collects nothing).
+  RECT cl = ClientRectLocal(w), shown = ShownClientLocal(w);
   RECT r = rc ? Intersect(*rc, cl) : cl;
-  if (!RectEmpty(r)) {
-    w->update = w->updatePending ? Union(w->update, r) : r;
+  RECT mine = Intersect(r, shown);
+  if (!RectEmpty(mine)) {
+    w->update = w->updatePending ? Union(w->update, mine) : mine;
     w->updatePending = true;
     if (erase) w->erasePending = true;
     if (w->q) w->q->cv.notify_all();

@@ -179,6 +179,10 @@ bool InWindowRegion(const Wnd* w, POINT screen);
 RECT ClientRectLocal(const Wnd* w);  // (0, 0, width, height)
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool menu);
 bool VisibleLocked(const Wnd* w);  // WS_VISIBLE on w and all ancestors
+// The part of the client area (client coordinates) that the client areas
+// of its ancestors below the top-level window leave uncovered: all of it
+// for a top-level window, nothing for a child moved out of its parent.
+RECT ShownClientLocal(const Wnd* w);
 BOOL SetWindowPosLocked(Lock& lk, HWND h, HWND after, int x, int y, int cx, int cy, UINT flags);
 BOOL ShowWindowLocked(Lock& lk, HWND h, int cmd);
 void FillMinMaxInfo(const Wnd* w, MINMAXINFO* mmi);

@@ -155,6 +155,20 @@ RECT ScreenRect(const Wnd* w) {
 
 RECT ClientRectLocal(const Wnd* w) { return RECT{0, 0, Width(w->client), Height(w->client)}; }
 
+RECT ShownClientLocal(const Wnd* w) {
+  RECT shown = ClientRectLocal(w);
+  // In the coordinates of x's client area: offset by where w's client lies.
+  long dx = 0, dy = 0;
+  for (const Wnd* x = w; x->parent && x->parent->parent; x = x->parent) {
+    dx += x->client.left, dy += x->client.top;
+    RECT parent = ClientRectLocal(x->parent);
+    OffsetRect(&parent, -dx, -dy);
+    shown = Intersect(shown, parent);
+    if (RectEmpty(shown)) return RECT{};
+  }
+  return shown;
+}
+
 bool VisibleLocked(const Wnd* w) {
   for (const Wnd* x = w; x; x = x->parent)
     if (!(x->style & WS_VISIBLE)) return false;
@@ -244,6 +258,7 @@ BOOL SetWindowPosLocked(Lock& lk, HWND h, HWND after, int x, int y, int cx, int 
   wp.cy = limit(wp.cy, 0);
   const RECT oldRc = w->rc, oldClient = w->client;
   const bool wasVisible = VisibleLocked(w);
+  const RECT shownBefore = ShownClientLocal(w);
   RECT newRc{wp.x, wp.y, Clamped((long long)wp.x + wp.cx), Clamped((long long)wp.y + wp.cy)};
   RECT newClient = w->client;
   bool geometry = !EqualRect(&newRc, &oldRc) || (flags & SWP_FRAMECHANGED);
@@ -283,7 +298,11 @@ BOOL SetWindowPosLocked(Lock& lk, HWND h, HWND after, int x, int y, int cx, int 
       RECT r = oldRc;
       InvalidateLocked(w->parent, &r, true, true);
     }
-    if (visible && (!wasVisible || !(done & SWP_NOCLIENTSIZE) || (flags & SWP_FRAMECHANGED)))
+    // So does one that comes out from behind its parent's edges: what was
+    // hidden there was never painted.
+    const RECT shown = ShownClientLocal(w);
+    const bool uncovered = moved && !EqualRect(&shown, &shownBefore);
+    if (visible && (!wasVisible || uncovered || !(done & SWP_NOCLIENTSIZE) || (flags & SWP_FRAMECHANGED)))
       InvalidateLocked(w, nullptr, true, true);
   }
   wp.flags = done;

@@ -116,6 +116,26 @@ TEST_F(PaintTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
   EXPECT_EQ(order, (std::vector<HWND>{p, c}));
 }
 
+TEST_F(PaintTest, OnlyWhatTheParentsLeaveInViewNeedsPainting) {
+  HWND p = Make(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+  HWND c = Make(WS_CHILD | WS_VISIBLE, {150, 50, 250, 150}, p, 1);
+  HWND g = Make(WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, c, 1);
+  for (HWND h : {p, c, g}) ValidateRect(h, nullptr);
+  InvalidateRect(c, nullptr, FALSE);
+  EXPECT_TRUE(Same(Update(c), RECT{0, 0, 50, 50})) << "the part inside the parent";
+  InvalidateRect(g, nullptr, FALSE);
+  EXPECT_TRUE(Same(Update(g), RECT{0, 0, 50, 50})) << "cut by every ancestor";
+  // Moved out of view (as a view is while it prints): nothing to paint.
+  SetWindowPos(c, nullptr, 2048, 2048, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  for (HWND h : {p, c, g}) ValidateRect(h, nullptr);
+  InvalidateRect(c, nullptr, TRUE);
+  EXPECT_FALSE(GetUpdateRect(c, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(g, nullptr, FALSE));
+  // Back in view, it is painted whole.
+  SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(Same(Update(c), RECT{0, 0, 100, 100}));
+}
+
 TEST_F(PaintTest, ShowingAndUpdateWindowPaint) {
   HWND h = Make(WS_POPUP, {0, 0, 30, 30});
   HWND kid = Make(WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, h, 1);
