@@ -425,6 +425,7 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   req.black = black || (w->modes[0] & PAN_MODE_BLACK);
   req.invert = w->imageEx[2] != 0;
   req.smooth = w->imageEx[1] != 0;
+  req.endPixels = !(GetObjectType(hdc) == OBJ_DC && GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER);
   // The DC smooths lines and fills as the anti-alias setting says, for this
   // render only.
   struct Smoothing {
@@ -466,8 +467,12 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
 }
 
 int PaintWindow(EngineWindow* w, HDC hdc) {
-  // Caps bit 0x10: an overlay window, painted without its background.
-  bool done = Render(w, hdc, w->extents, Client(w), (w->caps[0] & 0x10) == 0, false, false);
+  // Nothing is drawn where nothing can be seen (a view moved out of view
+  // while it prints); caps bit 0x10: an overlay window, painted without its
+  // background.
+  RECT seen;
+  bool done = GetClipBox(hdc, &seen) == NULLREGION ||
+              Render(w, hdc, w->extents, Client(w), (w->caps[0] & 0x10) == 0, false, false);
   Notify(w, PAN_CTLN_PAINTED, reinterpret_cast<WPARAM>(hdc), 0);
   return done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
 }

@@ -139,6 +139,9 @@ struct RenderRequest {
   // Anti-aliasing (image setting 1): lines and fills smoothed on pixel
   // output, and black-and-white images reduced to grey rather than ink.
   bool smooth = true;
+  // Lines are drawn with their end pixel (pixel output); on a page their
+  // square ends cover it already.
+  bool endPixels = true;
   const LOGFONTA* baseFont = nullptr;
   double scale = 1;  // device units per world unit
   // Entities of a selection (sorted identifiers) are drawn as they are; the

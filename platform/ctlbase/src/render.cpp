@@ -448,7 +448,7 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   }
   Polyline(hdc, pts.data(), int(pts.size()));
   // A line includes its end pixel.
-  SetPixelV(hdc, pts.back().x, pts.back().y, color);
+  if (req.endPixels) SetPixelV(hdc, pts.back().x, pts.back().y, color);
 }
 
 // Device points further than this outside the output are cut away before
@@ -549,6 +549,16 @@ bool GradientFillOf(const Entity& e, const Layer* layer, const RenderRequest& re
 
 // Draws entities one at a time with the pens, layers and clip of one
 // request.
+// Chords enough for an arc of the sweep (degrees) and device radius that
+// none strays more than a fifth of a device pixel from it: a small circle
+// takes a few, a large one many (at most 720).
+int ArcSegments(double sweep, double radius) {
+  const double r = std::isfinite(radius) ? std::max(radius, 0.5) : 1e9;
+  const double step = std::max(2 * std::acos(std::max(-1.0, 1 - 0.2 / r)) * 180 / M_PI, 0.25);
+  const double wanted = std::ceil(std::fabs(sweep) / step);
+  return int(std::clamp(std::isfinite(wanted) ? wanted : 720.0, 4.0, 720.0));
+}
+
 class Painter {
  public:
   Painter(const std::vector<Layer>& layers, const RenderRequest& req) : layers_(layers), req_(req), hdc_(req.hdc) {
@@ -651,7 +661,7 @@ class Painter {
       }
       case EntityType::Arc: {
         if (e.points.empty() || e.radius <= 0) break;
-        int segments = std::clamp(int(std::fabs(e.sweepAngle) / 3), 8, 720);
+        int segments = ArcSegments(e.sweepAngle, e.radius * req_.scale);
         std::vector<POINT> pts;
         for (int i = 0; i <= segments; ++i) {
           double a = (e.startAngle + e.sweepAngle * i / segments) * M_PI / 180;

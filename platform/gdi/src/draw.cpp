@@ -38,7 +38,7 @@ void output(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outl
       rasterFillPolys(dc, fill, dc.s.fillMode, brush, &sm.fg);
     }
     if (pen && sm.fg.w > 0) composeStroke(dc, *pen, sm);
-  } else if (dc.vectorContext()) {
+  } else if (dc.onPage()) {
     if (brush && !fill.empty()) vectorFillPolys(dc, fill, dc.s.fillMode, brush);
     if (pen && pen->kindBits() != PS_NULL && !outline.empty()) vectorStrokePolys(dc, outline, closed, pen);
   }

@@ -5,6 +5,7 @@
 #include <wingdi.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -200,6 +201,19 @@ struct DeviceCaps {
 class Recorder;
 struct PrinterSettings;
 
+// Solid lines of one pen under one clip, gathered to be stroked as one path
+// (the page then says once what each line of them would say again).
+struct PendingStrokes {
+  COLORREF color = 0;
+  double width = 1;
+  int cap = 0, join = 0;
+  std::vector<std::array<double, 4>> clip;  // rectangles, empty: none
+  bool clipped = false;
+  std::vector<std::vector<std::pair<double, double>>> polys;
+  std::vector<bool> closed;
+  size_t points = 0;
+};
+
 // A print job: one PDF document (or, from a vector file DC, a PostScript
 // or SVG file), one page per StartPage.
 struct PrintJob {
@@ -209,6 +223,7 @@ struct PrintJob {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   bool pageOpen = false;
+  PendingStrokes strokes;
   int pages = 0;
   int id = 0;
   ~PrintJob();
@@ -268,7 +283,10 @@ struct DC : Object {
 
   std::shared_ptr<Bitmap> target() const { return type == DcType::Memory ? s.bitmap : surface; }
   bool raster() const;
-  cairo_t* vectorContext() const;  // the page being printed, or null
+  // The page being printed, or null; lines gathered for it are drawn
+  // first, so that what is drawn next lies above them.
+  cairo_t* vectorContext() const;
+  bool onPage() const { return job && job->pageOpen; }
 };
 
 std::shared_ptr<DC> dcOf(HDC hdc);
@@ -421,6 +439,8 @@ void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
 void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys);
 void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen);
 void vectorClip(DC& dc, cairo_t* cr);
+// Strokes the lines gathered for the page.
+void flushVectorStrokes(PrintJob& job);
 void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, int ys, int ws, int hs, DWORD rop);
 
 // ------------------------------------------------------------------ text

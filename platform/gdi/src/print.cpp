@@ -461,6 +461,7 @@ int EndPage(HDC hdc) {
   GDI_LOCK;
   auto dc = dcOf(hdc);
   if (!dc || !dc->job || !dc->job->pageOpen) return SP_ERROR;
+  flushVectorStrokes(*dc->job);
   cairo_show_page(dc->job->cr);
   dc->job->pageOpen = false;
   ++dc->job->pages;

@@ -585,6 +585,26 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
 namespace gdi {
 
 // ------------------------------------------------------------ smoothing
+// Cairo draws on the bitmap's own rows (rows of bottom-up bitmaps run
+// upwards in memory) through a context kept for the last bitmap drawn on
+// (under the drawing lock); the unused fourth byte is cleared afterwards.
+static cairo_t* smoothContext(const Bitmap& t) {
+  static cairo_t* cr = nullptr;
+  static const uint8_t* bits = nullptr;
+  static int w = 0, h = 0, stride = 0;
+  if (cr && (bits != t.bits || w != t.width || h != t.height || stride != t.stride)) {
+    cairo_destroy(cr);
+    cr = nullptr;
+  }
+  if (!cr) {
+    cairo_surface_t* s = cairo_image_surface_create_for_data(t.bits, CAIRO_FORMAT_RGB24, t.width, t.height, t.stride);
+    cr = cairo_create(s);
+    cairo_surface_destroy(s);  // the context holds it
+    bits = t.bits, w = t.width, h = t.height, stride = t.stride;
+  }
+  return cr;
+}
+
 bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outline,
                   const std::vector<bool>& closed, const Brush* brush, const Pen* pen) {
   auto t = dc.target();
@@ -607,10 +627,11 @@ bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>
   std::vector<RECT> rects = clipRects(dc, box);
   if (rects.empty()) return true;
   flushStrokeBatch();
-  // Cairo draws on the bitmap's own rows (rows of bottom-up bitmaps run
-  // upwards in memory); the unused fourth byte is cleared afterwards.
-  cairo_surface_t* s = cairo_image_surface_create_for_data(t->bits, CAIRO_FORMAT_RGB24, t->width, t->height, t->stride);
-  cairo_t* cr = cairo_create(s);
+  cairo_t* cr = smoothContext(*t);
+  cairo_surface_t* s = cairo_get_target(cr);
+  cairo_surface_mark_dirty_rectangle(s, box.left, t->bottomUp ? t->height - box.bottom : box.top,
+                                     box.right - box.left, box.bottom - box.top);
+  cairo_save(cr);
   if (t->bottomUp) {
     cairo_matrix_t flip;
     cairo_matrix_init(&flip, 1, 0, 0, -1, 0, t->height);
@@ -652,9 +673,8 @@ bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>
     colour(penColor(dc, *pen));
     cairo_stroke(cr);
   }
-  cairo_destroy(cr);
+  cairo_restore(cr);
   cairo_surface_flush(s);
-  cairo_surface_destroy(s);
   for (const RECT& r : rects)
     for (int y = r.top; y < r.bottom; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(t->row(y));

@@ -10,7 +10,11 @@
 
 namespace gdi {
 
-cairo_t* DC::vectorContext() const { return job && job->pageOpen ? job->cr : nullptr; }
+cairo_t* DC::vectorContext() const {
+  if (!job || !job->pageOpen) return nullptr;
+  flushVectorStrokes(*job);
+  return job->cr;
+}
 
 namespace {
 
@@ -124,15 +128,24 @@ std::vector<LinePiece> boxLine(const PageBox& box, const Poly& p, bool closed) {
 
 }  // namespace
 
-void vectorClip(DC& dc, cairo_t* cr) {
-  if (!dc.s.clip) return;
+// The clip's rectangles cut to the page box.
+static std::vector<std::array<double, 4>> clipBoxes(const DC& dc) {
+  std::vector<std::array<double, 4>> out;
   const PageBox box = pageBox(dc);
-  cairo_new_path(cr);
-  double r[4];
+  std::array<double, 4> r;
   for (const RECT& c : dc.s.clip->rects())
-    if (boxRect(box, c.left, c.top, (double)c.right - c.left, (double)c.bottom - c.top, r))
-      cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
+    if (boxRect(box, c.left, c.top, (double)c.right - c.left, (double)c.bottom - c.top, r.data())) out.push_back(r);
+  return out;
+}
+
+static void clipTo(cairo_t* cr, const std::vector<std::array<double, 4>>& rects) {
+  cairo_new_path(cr);
+  for (const auto& r : rects) cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
   cairo_clip(cr);
+}
+
+void vectorClip(DC& dc, cairo_t* cr) {
+  if (dc.s.clip) clipTo(cr, clipBoxes(dc));
 }
 
 static void setRgb(cairo_t* cr, COLORREF c) {
@@ -253,24 +266,69 @@ void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys) {
   cairo_restore(cr);
 }
 
-void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen) {
-  cairo_t* cr = dc.vectorContext();
-  if (!cr || !pen || pen->kindBits() == PS_NULL) return;
+// Points a gathered path holds before it is stroked.
+constexpr size_t kGatheredPoints = 1 << 16;
+
+void flushVectorStrokes(PrintJob& job) {
+  PendingStrokes& p = job.strokes;
+  if (p.polys.empty() || !job.cr) return;
+  cairo_t* cr = job.cr;
   cairo_save(cr);
-  vectorClip(dc, cr);
+  if (p.clipped) clipTo(cr, p.clip);
+  setRgb(cr, p.color);
+  cairo_set_line_width(cr, p.width);
+  cairo_set_line_cap(cr, cairo_line_cap_t(p.cap));
+  cairo_set_line_join(cr, cairo_line_join_t(p.join));
+  pathOf(cr, p.polys, &p.closed, 0.5);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  p.polys.clear();
+  p.closed.clear();
+  p.points = 0;
+}
+
+void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen) {
+  if (!dc.onPage() || !pen || pen->kindBits() == PS_NULL) return;
   // A pen wider than the box covers it all.
   double w = std::min(penDeviceWidth(dc, *pen), double(1 << 17));
+  DWORD cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
+  const cairo_line_cap_t lineCap = w <= 1.5 ? CAIRO_LINE_CAP_SQUARE
+                                   : cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
+                                   : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                             : CAIRO_LINE_CAP_ROUND;
+  const cairo_line_join_t lineJoin = join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                                     : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                             : CAIRO_LINE_JOIN_ROUND;
+  // Solid lines drawn as they are gather into one path with the lines of
+  // the same pen and clip before them.
+  const int kind = pen->kindBits();
+  if ((kind == PS_SOLID || kind == PS_INSIDEFRAME) && dc.s.rop2 == R2_COPYPEN && holdsAll(pageBox(dc), polys)) {
+    PendingStrokes& p = dc.job->strokes;
+    const COLORREF color = penColor(dc, *pen);
+    std::vector<std::array<double, 4>> clip;
+    if (dc.s.clip) clip = clipBoxes(dc);
+    const bool same = p.color == color && p.width == w && p.cap == int(lineCap) && p.join == int(lineJoin) &&
+                      p.clipped == dc.s.clip.has_value() && p.clip == clip;
+    size_t points = 0;
+    for (const Poly& q : polys) points += q.size();
+    if (!p.polys.empty() && (!same || p.points + points > kGatheredPoints)) flushVectorStrokes(*dc.job);
+    if (p.polys.empty()) {
+      p.color = color, p.width = w, p.cap = int(lineCap), p.join = int(lineJoin);
+      p.clipped = dc.s.clip.has_value(), p.clip = std::move(clip);
+    }
+    p.polys.insert(p.polys.end(), polys.begin(), polys.end());
+    p.closed.insert(p.closed.end(), closed.begin(), closed.end());
+    p.points += points;
+    return;
+  }
+  cairo_t* cr = dc.vectorContext();
+  cairo_save(cr);
+  vectorClip(dc, cr);
   setRgb(cr, penColor(dc, *pen));
   if (applyRop2(dc, cr)) {
     cairo_set_line_width(cr, w);
-    DWORD cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
-    cairo_set_line_cap(cr, w <= 1.5 ? CAIRO_LINE_CAP_SQUARE
-                           : cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
-                           : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                                                     : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
-                            : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
-                                                    : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, lineCap);
+    cairo_set_line_join(cr, lineJoin);
     std::vector<double> dash;
     switch (pen->kindBits()) {
       case PS_DASH: dash = {18, 6}; break;

@@ -242,6 +242,48 @@ TEST_F(Printing, FillsAndBitmapsLandOnThePage) {
   EXPECT_EQ(img.at(6 + 90, 6 + 15), RGB(255, 255, 255));
 }
 
+TEST_F(Printing, LinesOfOnePenAreStrokedTogetherInTheirOrder) {
+  if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  HDC dc = CreateDC(nullptr, "Office PDF", nullptr, nullptr);
+  std::string target = (dir / "order.pdf").string();
+  DOCINFOA di{sizeof di, "order", target.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  // Thick lines crossing at (300, 300), each drawn over the one before:
+  // red across, blue down, a white fill over the middle, red down again
+  // beside it; then a clip keeps the last red line to its left half.
+  HPEN red = CreatePen(PS_SOLID, 60, RGB(255, 0, 0)), blue = CreatePen(PS_SOLID, 60, RGB(0, 0, 255));
+  auto line = [&](HPEN pen, int x0, int y0, int x1, int y1) {
+    SelectObject(dc, pen);
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+  };
+  line(red, 0, 300, 600, 300);
+  line(blue, 300, 0, 300, 600);
+  RECT mid{380, 240, 520, 360};
+  FillRect(dc, &mid, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  line(red, 450, 0, 450, 600);
+  HRGN left = CreateRectRgn(0, 0, 600, 150);
+  SelectClipRgn(dc, left);
+  line(red, 540, 0, 540, 600);
+  SelectClipRgn(dc, nullptr);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteDC(dc), DeleteObject(red), DeleteObject(blue), DeleteObject(left);
+  std::string base = (dir / "order").string();
+  run("pdftoppm -r 30 -singlefile '" + target + "' '" + base + "'");
+  Ppm img = readPpm(base + ".ppm");
+  ASSERT_GT(img.w, 0);
+  auto at = [&](int x, int y) { return img.at(6 + x / 10, 6 + y / 10); };  // printer pixels at 30 dpi
+  EXPECT_EQ(at(300, 300), RGB(0, 0, 255)) << "the later pen lies above";
+  EXPECT_EQ(at(150, 300), RGB(255, 0, 0));
+  EXPECT_EQ(at(450, 300), RGB(255, 0, 0)) << "the line after the fill lies above it";
+  EXPECT_EQ(at(400, 300), RGB(255, 255, 255)) << "the fill lies above the line before it";
+  EXPECT_EQ(at(540, 80), RGB(255, 0, 0));
+  EXPECT_EQ(at(540, 450), RGB(255, 255, 255)) << "each line keeps its own clip";
+}
+
 // Without a settings file the document converter's printer is there beside
 // the default one and prints into the file its job names; a settings file
 // that lists no printer has the default one only.

@@ -282,6 +282,7 @@ int PrintPage(EngineWindow* w, int page, PAN_CtlPrintOptions& o) {
     req.fillBackground = (o.dwFlags & PAN_PRINT_OPAQUE) != 0;
     req.black = (w->modes[0] & PAN_MODE_BLACK) != 0;
     req.printing = true;
+    req.endPixels = false;  // a page: square line ends
     req.baseFont = w->baseFont.lfFaceName[0] ? &w->baseFont : nullptr;
     req.hideParts = w->options[6];
     req.grid = TableGridOf(w->doc.get(), p->entities);
