@@ -2,9 +2,13 @@
 // to a 1600 x 1200 PNG and open + PRINT to PDF, each a run of nyxwin, against
 // the independent DXF reader's drawing add-on on the same file.
 // Usage: convert_print_bench [ENTITIES [EZDXF_SECONDS]] (default 165000 and
-// 300; 0 seconds leaves the add-on out). The drawing is written by
+// 300; 0 seconds leaves the add-on out); NYXWIN names another nyxwin to
+// measure (an older build, say). Each figure is the best of three runs, as
+// time on the clock and as processor time (user and system), which a busy
+// machine disturbs less. The drawing is written by
 // drawing/bench/make_big_dxf.py into a private temporary folder, removed at
 // the end; nothing is written anywhere else.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,26 +27,44 @@ namespace {
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
-// Seconds a shell command takes, -1 when it fails.
-double Run(const std::string& cmd) {
-  auto t0 = Clock::now();
-  int rc = std::system(cmd.c_str());
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  return rc == 0 ? s : -1;
+struct Timing {
+  double wall = -1, cpu = -1;  // seconds; -1: the command failed
+};
+
+double ChildCpu() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+Timing Run(const std::string& cmd) {
+  const double cpu0 = ChildCpu();
+  const auto t0 = Clock::now();
+  const int rc = std::system(cmd.c_str());
+  Timing t;
+  if (rc == 0) t.wall = std::chrono::duration<double>(Clock::now() - t0).count(), t.cpu = ChildCpu() - cpu0;
+  return t;
 }
 
 // The best of a few runs of nyxwin with the script.
-double Viewer(const fs::path& dir, const std::string& name, const std::string& script, int runs) {
+Timing Viewer(const fs::path& dir, const std::string& name, const std::string& script, int runs) {
   fs::path file = dir / (name + ".txt");
   std::ofstream(file) << script;
-  double best = 1e300;
+  const char* other = std::getenv("NYXWIN");
+  const std::string program = other && *other ? other : NYXWIN_PROGRAM;
+  Timing best{1e300, 1e300};
   for (int i = 0; i < runs; ++i) {
-    double s = Run("HOME=" + Quote(dir) + " " + Quote(NYXWIN_PROGRAM) + " -s " + Quote(file) + " >" +
+    Timing t = Run("HOME=" + Quote(dir) + " " + Quote(program) + " -s " + Quote(file) + " >" +
                    Quote(dir / (name + ".log")) + " 2>&1");
-    if (s < 0) return -1;
-    best = std::min(best, s);
+    if (t.wall < 0) return t;
+    best.wall = std::min(best.wall, t.wall), best.cpu = std::min(best.cpu, t.cpu);
   }
   return best;
+}
+
+void Row(const char* what, const Timing& t, const char* note = "") {
+  if (t.wall < 0) std::printf("%-36s %9s %9s  (failed)\n", what, "-", "-");
+  else std::printf("%-36s %9.2f %9.2f%s\n", what, t.wall, t.cpu, note);
 }
 
 }  // namespace
@@ -55,26 +77,32 @@ int main(int argc, char** argv) {
   const fs::path dir = templ;
   const fs::path dxf = dir / "big.dxf", png = dir / "big.png", pdf = dir / "big.pdf";
   std::printf("writing a drawing of %ld entities ...\n", entities);
-  if (Run("/usr/bin/python3 " + Quote(MAKE_BIG_DXF) + " " + Quote(dxf) + " " + std::to_string(entities)) < 0) {
+  if (Run("/usr/bin/python3 " + Quote(MAKE_BIG_DXF) + " " + Quote(dxf) + " " + std::to_string(entities)).wall < 0) {
     std::printf("python3-ezdxf is needed to write the drawing\n");
     fs::remove_all(dir);
     return 1;
   }
   std::printf("%s: %.1f MB\n", dxf.c_str(), double(fs::file_size(dxf)) / 1e6);
   const std::string view = "VIEW " + dxf.string() + "\n";
-  double start = Viewer(dir, "start", "", 3);
-  double open = Viewer(dir, "open", view, 3);
-  double toPng = Viewer(dir, "png", view + "CONVERT-OPTION PAGERANGE 1\nCONVERT-OPTION FORMAT PNG\n"
+  const std::string print = "PRINT-OPTION OUTPUTFILE \"" + pdf.string() + "\"\nPRINT\n";
+  Timing start = Viewer(dir, "start", "", 3);
+  Timing open = Viewer(dir, "open", view, 3);
+  Timing toPng = Viewer(dir, "png", view + "CONVERT-OPTION PAGERANGE 1\nCONVERT-OPTION FORMAT PNG\n"
                                            "CONVERT-OPTION SIZE 1600 1200\nCONVERT-OPTION OUTPUT " + png.string() +
                                            "\nCONVERT\n", 3);
-  double toPdf = Viewer(dir, "pdf", view + "PRINT-OPTION OUTPUTFILE \"" + pdf.string() + "\"\nPRINT\n", 3);
+  Timing toPdf1 = Viewer(dir, "pdf1", view + "PRINT-OPTION PAGERANGE 1\n" + print, 3);
+  Timing toPdf = Viewer(dir, "pdf", view + print, 3);
   bool pngOk = fs::exists(png) && fs::file_size(png) > 0, pdfOk = fs::exists(pdf) && fs::file_size(pdf) > 0;
-  std::printf("\n%-34s %9s\n", "nyxwin run (best of 3)", "seconds");
-  std::printf("%-34s %9.2f\n", "start and quit", start);
-  std::printf("%-34s %9.2f\n", "open", open);
-  std::printf("%-34s %9.2f%s\n", "open + CONVERT 1600 x 1200 PNG", toPng, pngOk ? "" : "  (no PNG written)");
-  std::printf("%-34s %9.2f%s\n", "open + PRINT to PDF", toPdf, pdfOk ? "" : "  (no PDF written)");
-  if (toPng > 0 && toPdf > 0) std::printf("%-34s %9.2fx\n", "PDF print / PNG conversion", toPdf / toPng);
+  std::printf("\n%-36s %9s %9s\n", "nyxwin run (best of 3)", "wall s", "cpu s");
+  Row("start and quit", start);
+  Row("open", open);
+  Row("open + CONVERT page 1, 1600x1200 PNG", toPng, pngOk ? "" : "  (no PNG written)");
+  Row("open + PRINT page 1 to PDF", toPdf1);
+  Row("open + PRINT all pages to PDF", toPdf, pdfOk ? "" : "  (no PDF written)");
+  if (toPng.wall > 0 && toPdf1.wall > 0)
+    std::printf("%-36s %8.2fx %8.2fx\n", "PRINT page 1 / CONVERT", toPdf1.wall / toPng.wall, toPdf1.cpu / toPng.cpu);
+  if (toPng.wall > 0 && toPdf.wall > 0)
+    std::printf("%-36s %8.2fx %8.2fx\n", "PRINT all / CONVERT", toPdf.wall / toPng.wall, toPdf.cpu / toPng.cpu);
   if (ezLimit > 0) {
     // matplotlib draws at 100 dots per inch: 16 x 12 inches is 1600 x 1200.
     std::string cmd = "timeout " + std::to_string(ezLimit) + " /usr/bin/python3 -c \"import sys, ezdxf, matplotlib; "
@@ -82,11 +110,12 @@ int main(int argc, char** argv) {
                       "from ezdxf.addons.drawing import matplotlib as m; doc = ezdxf.readfile(sys.argv[1]); "
                       "m.qsave(doc.modelspace(), sys.argv[2], size_inches=(16, 12), dpi=100)\" " +
                       Quote(dxf) + " " + Quote(dir / "ezdxf.png") + " >/dev/null 2>&1";
-    double ez = Run(cmd);
-    if (ez < 0 || ez >= ezLimit)
-      std::printf("%-34s %9s\n", "ezdxf drawing add-on, PNG", ("> " + std::to_string(ezLimit)).c_str());
+    Timing ez = Run(cmd);
+    if (ez.wall < 0 || ez.wall >= ezLimit)
+      std::printf("%-36s %9s\n", "ezdxf drawing add-on, 1600x1200 PNG", ("> " + std::to_string(ezLimit)).c_str());
     else
-      std::printf("%-34s %9.2f   (%.0fx ours)\n", "ezdxf drawing add-on, PNG", ez, toPng > 0 ? ez / toPng : 0.0);
+      std::printf("%-36s %9.2f %9.2f   (%.0fx our CONVERT)\n", "ezdxf drawing add-on, 1600x1200 PNG", ez.wall, ez.cpu,
+                  toPng.wall > 0 ? ez.wall / toPng.wall : 0.0);
   }
   fs::remove_all(dir);
   return 0;
