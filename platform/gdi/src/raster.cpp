@@ -618,8 +618,9 @@ bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>
   RECT box;
   std::vector<Poly> all = fill;
   all.insert(all.end(), outline.begin(), outline.end());
-  // Far points are cut by the exact rules; cairo's fixed point keeps less.
-  constexpr double kFar = 1 << 22;
+  // Lines reaching far outside the bitmap (rays, construction lines) are
+  // cut by the exact rules: cairo's stroker loses them out there.
+  constexpr double kFar = 1 << 15;
   for (const Poly& p : all)
     for (const auto& pt : p)
       if (!(std::fabs(pt.first) < kFar && std::fabs(pt.second) < kFar)) return false;
