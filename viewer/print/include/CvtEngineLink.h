@@ -1,5 +1,6 @@
 // The converter's road to a document through its engine control, for a PDF
-// that the PDF viewer's plug-in shows in a window of another process.
+// that the PDF viewer's plug-in shows in a window of another process, and
+// the range of a model as its view shows it.
 #pragma once
 
 #include <convcore.h>
@@ -28,3 +29,8 @@ class CControlConvertLink : public IConvertEngineLink {
 // control when the window is a PDF window of the plug-in, else null (the
 // converter then asks the engine window itself).
 std::unique_ptr<IConvertEngineLink> MakeConvertLink(HWND engine);
+
+// A model's range as its view shows it: the range of its corners carried
+// through the engine's view transform. An engine that gives no transform,
+// and a range that turns empty, leave it as it is.
+tagPAN_Rect ViewedModelRange(HWND engine, const tagPAN_Rect& range);

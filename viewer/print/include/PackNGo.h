@@ -15,6 +15,7 @@
 
 class IPanConvertView;
 class CDOLVControl;
+class CCvtOptions;
 class CPackResLocate;
 
 struct CPNGTiffOptions {
@@ -102,6 +103,10 @@ class CPackNGoManager : public CPackNGoLogic {
   bool CreateRendition(HWND window, const CPackNGoRequest& request, CPNGCreateInfo& info);
   bool ConvertRendition(HWND window, const std::vector<std::string>& markups, bool pdf, const CPNGTiffOptions* tiff,
                         std::string& outputPath);
+  // The rendition's input range: the engine's page range, for a 3D model
+  // as its view shows it (through the view transform), which also takes the
+  // profile's entity colour.
+  void SetRenditionRange(HWND window, CCvtOptions& options);
   int CollectResources(std::list<CPNGResourceRow>& rows);
   int CollectMarkups(std::list<CPNGMarkupRow>& rows);
   std::string GetDocumentPath();

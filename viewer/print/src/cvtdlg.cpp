@@ -248,23 +248,6 @@ const PAN_CtlFileInfo& CCvtDlg::GetFileInfo() {
 
 namespace {
 bool Is3D(const PAN_CtlFileInfo& info) { return (info.dwHints & 0x400) != 0; }
-
-// A model's range as its view shows it: the range of its corners carried
-// through the view transform. An engine that gives no transform leaves it.
-tagPAN_Rect ViewedRange(HWND engine, const tagPAN_Rect& range) {
-  if (!engine) return range;
-  PAN_CtlTransform view{};
-  PAN_ClearCtlErrorCode();
-  ::SendMessage(engine, PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_VIEW, (LPARAM)&view);
-  if (PAN_GetCtlErrorCode() != 0) {
-    PAN_ClearCtlErrorCode();
-    return range;
-  }
-  CPanRange turned({range.min.x, range.min.y, range.min.z}, {range.max.x, range.max.y, range.max.z});
-  turned.Transform(CPanTransform(view.Matrix));
-  if (turned.IsEmpty()) return range;
-  return tagPAN_Rect{{turned.low.x, turned.low.y, turned.low.z}, {turned.high.x, turned.high.y, turned.high.z}};
-}
 }  // namespace
 
 std::vector<CCvtFormat>& CCvtDlg::GetFormats() {
@@ -1226,7 +1209,7 @@ void CCvtDlg::FillCvtOptions(CCvtOptions& o, bool withPens) {
     tagPAN_Rect range{};
     if (m_hEngine) ::SendMessage(m_hEngine, PAN_CTLM_GETPAGESIZE, 0, (LPARAM)&range);
     if (Is3D(GetFileInfo())) {
-      range = ViewedRange(m_hEngine, range);
+      range = ViewedModelRange(m_hEngine, range);
       o.entityColour = (uint32_t)GetInt("Options", "ENTITYDEFAULTCOLOR", 0x808040);
     }
     m_inputRange = range;

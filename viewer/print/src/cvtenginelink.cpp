@@ -1,10 +1,14 @@
 // The converter's road through an engine control: the control's calls with
-// engine errors turned into false, and the choice of that road for PDF
-// windows of the plug-in.
+// engine errors turned into false, the choice of that road for PDF windows
+// of the plug-in, and a model's range as its view shows it.
 #include <CvtEngineLink.h>
 
 #include <DOLVException.h>
 #include <DOLVPDFControl.h>
+#include <ctlbase.h>
+#include <ctlbase/panmsgs.h>
+#include <ctlbase/panrecords.h>
+#include <viewcore/pangeom.h>
 
 namespace {
 
@@ -54,4 +58,19 @@ std::unique_ptr<IConvertEngineLink> MakeConvertLink(HWND engine) {
   CDOLVPDFControl* pdf = CDOLVPDFControl::FromPDFWindow(engine);
   if (!pdf) return nullptr;
   return std::make_unique<CControlConvertLink>(pdf);
+}
+
+tagPAN_Rect ViewedModelRange(HWND engine, const tagPAN_Rect& range) {
+  if (!engine) return range;
+  PAN_CtlTransform view{};
+  PAN_ClearCtlErrorCode();
+  ::SendMessage(engine, PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_VIEW, (LPARAM)&view);
+  if (PAN_GetCtlErrorCode() != 0) {
+    PAN_ClearCtlErrorCode();
+    return range;
+  }
+  CPanRange turned({range.min.x, range.min.y, range.min.z}, {range.max.x, range.max.y, range.max.z});
+  turned.Transform(CPanTransform(view.Matrix));
+  if (turned.IsEmpty()) return range;
+  return tagPAN_Rect{{turned.low.x, turned.low.y, turned.low.z}, {turned.high.x, turned.high.y, turned.high.z}};
 }

@@ -2,6 +2,7 @@
 // renditions and the streaming metafile are made (from the view's engine
 // window or an isolated one), the package is written and mailed, and every
 // temporary file and window goes again on every road.
+#include <CvtEngineLink.h>
 #include <CvtStrings.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
@@ -349,11 +350,7 @@ bool CPackNGoManager::ConvertRendition(HWND window, const std::vector<std::strin
                                        const CPNGTiffOptions* tiff, std::string& outputPath) {
   CConvert converter(window, m_pView ? m_pView->GetMarkupControlWindow() : nullptr);
   CCvtOptions options;
-  tagPAN_Rect range{};
-  ::SendMessage(window, PAN_CTLM_GETPAGESIZE, 0, (LPARAM)&range);
-  if (m_pView && m_pView->Is3DView())
-    options.entityColour = (uint32_t)CProfileUtils::GetProfileIntA("Options", "ENTITYDEFAULTCOLOR", 0x808040);
-  options.inputRange = range;
+  SetRenditionRange(window, options);
   std::string name = PrivateTempName(pdf ? "rendition.pdf" : "rendition.tif");
   if (name.empty()) return false;
   options.SetFileName(name.c_str());
@@ -394,6 +391,16 @@ bool CPackNGoManager::ConvertRendition(HWND window, const std::vector<std::strin
   }
   outputPath = name;
   return true;
+}
+
+void CPackNGoManager::SetRenditionRange(HWND window, CCvtOptions& options) {
+  tagPAN_Rect range{};
+  ::SendMessage(window, PAN_CTLM_GETPAGESIZE, 0, (LPARAM)&range);
+  if (m_pView && m_pView->Is3DView()) {
+    range = ViewedModelRange(window, range);
+    options.entityColour = (uint32_t)CProfileUtils::GetProfileIntA("Options", "ENTITYDEFAULTCOLOR", 0x808040);
+  }
+  options.inputRange = range;
 }
 
 int CPackNGoManager::CollectResources(std::list<CPNGResourceRow>& rows) {

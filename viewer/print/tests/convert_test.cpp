@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "test_panapp.h"
+#include "turned_engine.h"
 
 namespace fs = std::filesystem;
 
@@ -228,23 +229,6 @@ TEST_F(ConvertTest, ModelsListTheirFormatsWithoutBatchOrPens) {
   ctlbase::RegisterDocument("mem:plate", nullptr);
 }
 
-// The engine as a turned model view answers it: the page 4 x 2 x 1 and a
-// view transform of a quarter turn about z, then 5 along x.
-WNDPROC g_engineProc = nullptr;
-LRESULT TurnedEngine(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-  if (msg == PAN_CTLM_GETPAGESIZE && l) {
-    *reinterpret_cast<tagPAN_Rect*>(l) = {{0, 0, 0}, {4, 2, 1}};
-    return 0;
-  }
-  if (msg == PAN_CTLM_GETTRANSFORM && w == PAN_TRANSFORM_VIEW && l) {
-    CPanTransform::RotationZ(90)
-        .Then(CPanTransform::Translation(5, 0, 0))
-        .ToHMatrix(reinterpret_cast<PAN_CtlTransform*>(l)->Matrix);
-    return 0;
-  }
-  return ::CallWindowProc(g_engineProc, hwnd, msg, w, l);
-}
-
 // Extents go to the converter as the view shows them: a model's page range
 // through the view transform, with the entity colour; a drawing's as it is.
 TEST_F(ConvertTest, ModelExtentsAreTurnedThroughTheViewTransform) {
@@ -254,28 +238,22 @@ TEST_F(ConvertTest, ModelExtentsAreTurnedThroughTheViewTransform) {
     bool model;
     tagPAN_Rect range;
     uint32_t colour;
-  } cases[] = {{true, {{3, 0, 0}, {5, 4, 1}}, 255}, {false, {{0, 0, 0}, {4, 2, 1}}, CCvtOptions().entityColour}};
+  } cases[] = {{true, TurnedEngine::kViewed, 255}, {false, TurnedEngine::kPage, CCvtOptions().entityColour}};
   for (const auto& c : cases) {
     if (c.model) OpenPlate(control);
     else control.SetFile((dir / "plan.json").c_str());
-    g_engineProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(engine, GWLP_WNDPROC));
-    ::SetWindowLongPtr(engine, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TurnedEngine));
-    CCvtDlg dlg(nullptr, engine, nullptr, nullptr, nullptr, {}, 0, 102);
-    dlg.m_nArea = 0;
-    for (dlg.m_nFormatIndex = 0; dlg.GetSelectedFormat(); ++dlg.m_nFormatIndex)
-      if (dlg.GetSelectedFormat()->m_nType == CVT_FORMAT_RASTER) break;
-    ASSERT_NE(dlg.GetSelectedFormat(), nullptr);
     CCvtOptions o;
-    dlg.FillCvtOptions(o, false);
-    ::SetWindowLongPtr(engine, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_engineProc));
-    const tagPAN_Rect& r = o.inputRange;
+    {
+      TurnedEngine turned(engine);
+      CCvtDlg dlg(nullptr, engine, nullptr, nullptr, nullptr, {}, 0, 102);
+      dlg.m_nArea = 0;
+      for (dlg.m_nFormatIndex = 0; dlg.GetSelectedFormat(); ++dlg.m_nFormatIndex)
+        if (dlg.GetSelectedFormat()->m_nType == CVT_FORMAT_RASTER) break;
+      ASSERT_NE(dlg.GetSelectedFormat(), nullptr);
+      dlg.FillCvtOptions(o, false);
+    }
     EXPECT_EQ(o.area, 0);
-    EXPECT_NEAR(r.min.x, c.range.min.x, 1e-9) << c.model;
-    EXPECT_NEAR(r.min.y, c.range.min.y, 1e-9) << c.model;
-    EXPECT_NEAR(r.min.z, c.range.min.z, 1e-9) << c.model;
-    EXPECT_NEAR(r.max.x, c.range.max.x, 1e-9) << c.model;
-    EXPECT_NEAR(r.max.y, c.range.max.y, 1e-9) << c.model;
-    EXPECT_NEAR(r.max.z, c.range.max.z, 1e-9) << c.model;
+    ExpectSameRange(o.inputRange, c.range, c.model ? "model" : "drawing");
     EXPECT_EQ(o.entityColour, c.colour) << c.model;
   }
   ctlbase::RegisterDocument("mem:plate", nullptr);

@@ -7,6 +7,7 @@
 #include <afxresponder.h>
 #include <ctlbase.h>
 #include <ctlbase/ctltest.h>
+#include <convcore.h>
 #include <ctlbase/panmsgs.h>
 #include <gtest/gtest.h>
 #include <profileutils.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 #include "test_panapp.h"
+#include "turned_engine.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,9 @@ class PackView : public CNullPanView {
  public:
   explicit PackView(CDOLVControl* control) : m_pControl(control) {}
   CDOLVControl* GetViewControl() const override { return m_pControl; }
+  BOOL Is3DView() const override { return threeD; }
   void Refresh() { m_pControl->GetFile(m_fileInfo); }
+  bool threeD = false;
 
  private:
   CDOLVControl* m_pControl;
@@ -214,6 +218,26 @@ TEST_F(PackNGoTest, TiffRenditionGoesInAndABadSubFormatFailsIt) {
   EXPECT_NE(messages[0].find("rendition"), std::string::npos);
   EXPECT_FALSE(fs::exists(request.outputPath));
   EXPECT_EQ(Count(dir / "tmp"), 0);
+}
+
+// A rendition of a model takes the page range as its view shows it, with
+// the profile's entity colour; a drawing's range goes as the engine gives it.
+TEST_F(PackNGoTest, ModelRenditionRangeIsTurnedThroughTheViewTransform) {
+  CProfileUtils::WriteProfileStringA("Options", "ENTITYDEFAULTCOLOR", "255");
+  TurnedEngine turned(control.GetSafeHwnd());
+  const struct {
+    bool model;
+    tagPAN_Rect range;
+    uint32_t colour;
+  } cases[] = {{true, TurnedEngine::kViewed, 255}, {false, TurnedEngine::kPage, CCvtOptions().entityColour}};
+  for (const auto& c : cases) {
+    view.threeD = c.model;
+    CPackNGoManager manager(&view);
+    CCvtOptions o;
+    manager.SetRenditionRange(control.GetSafeHwnd(), o);
+    ExpectSameRange(o.inputRange, c.range, c.model ? "model" : "drawing");
+    EXPECT_EQ(o.entityColour, c.colour) << c.model;
+  }
 }
 
 TEST_F(PackNGoTest, EngineFailureReleasesTheIsolatedWindowAndTemporaryFiles) {
