@@ -5,6 +5,7 @@
 // dialog.
 #pragma once
 
+#include <ColorPicker.h>
 #include <PanToolDialog.h>
 #include <ctlbase/panrecords.h>
 #include <viewcore/pangeom.h>
@@ -168,7 +169,7 @@ class C3DLightProperty : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  // As the colour button's dialog chose it.
+  // As the colour picker chose it: the light follows at once.
   void ChooseColor(COLORREF colour);
   COLORREF m_crPicked;
   COLORREF m_crSpecularBase;
@@ -177,11 +178,13 @@ class C3DLightProperty : public CDialog {
 
  protected:
   afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
-  afx_msg void OnColorButton();
+  // The picker's answer: a colour chosen (w), or -1 when none was.
+  afx_msg LRESULT OnColorPicked(WPARAM colour, LPARAM id);
   DECLARE_MESSAGE_MAP()
 
  private:
   void Update();
+  CColorPicker m_picker;
   C3DLightToolsDlg* m_pTools;
   COLORREF m_crDiffuse0, m_crSpecular0;
   double m_dBrightness0, m_dSpecularLevel0;

@@ -171,6 +171,40 @@ TEST_F(LightsTest, TheColourDialogShowsAtOnceAndCancelPutsTheLightBack) {
   EXPECT_DOUBLE_EQ(dlg->GetLights()[1].brightness, 0.5);
 }
 
+// The colour is a picker button: a colour chosen in its palette colours the
+// light at once (at the slider's brightness); OK tells the engine.
+TEST_F(LightsTest, AColourChosenInThePickerColoursTheLightAtOnce) {
+  OpenDialog();
+  const CPoint centre = dlg->PreviewToClient({0, 0, 110});
+  COLORREF shown = 0, chosen = 0, during = 0;
+  PAN_CtlLight engineDuring{};
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* picker = dynamic_cast<CColorPicker*>(w->GetDlgItem(IDC_LIGHTPROP_COLOR));
+    if (!picker) return IDCANCEL;
+    shown = picker->GetColor();
+    auto* slider = static_cast<CSliderCtrl*>(w->GetDlgItem(IDC_LIGHTPROP_BRIGHTNESS));
+    slider->SetPos(50);
+    w->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), LPARAM(slider->GetSafeHwnd()));
+    w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LIGHTPROP_COLOR, BN_CLICKED), LPARAM(picker->GetSafeHwnd()));
+    if (!picker->GetPopup()) return IDCANCEL;
+    CColorBarNyx& palette = picker->GetPopup()->GetPalette();
+    chosen = palette.GetColors()[7];
+    palette.ClickAt(palette.GetCellRect(7).CenterPoint());
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    during = dlg->GetLights()[1].light.Color1;
+    engineDuring = EngineLight(1);
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  dlg->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+  EXPECT_EQ(shown, 0xFFFFFFu) << "the picker shows the light's colour at full brightness";
+  ASSERT_NE(chosen, 0xFFFFFFu);
+  EXPECT_EQ(during, ScaleColor(chosen, 0.5)) << "the preview follows the picker";
+  EXPECT_EQ(engineDuring.Color1, 0xFFFFFFu) << "the engine is told on OK only";
+  EXPECT_EQ(EngineLight(1).Color1, ScaleColor(chosen, 0.5));
+}
+
 TEST_F(LightsTest, AtMostEightLightsAreStoredAndColoursStayInRange) {
   // Light 3 is switched off: the dialog's list holds nothing for it.
   for (int i = 0; i < 8; ++i) control.AddLight(PAN_CtlLight{RGB(10 * i, 0, 0), 0, {0, 1, 0}, i == 1 ? 0 : 1, 0});

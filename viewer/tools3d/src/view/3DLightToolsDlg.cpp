@@ -60,7 +60,7 @@ void RegisterTemplates() {
                                        {"LIGHTPROPERTY", "Light Properties"},
                                        {"BRIGHTNESS", "Brightness"},
                                        {"SPECULARITY", "Specularity"},
-                                       {"D_LIGHTPROPERTY_COLOR", "Colour..."}});
+                                       {"D_LIGHTPROPERTY_COLOR", "Colour:"}});
     CDialogTemplateDesc d;
     d.caption = "D_3DLIGHTTOOLSDLG_CAPTION";
     d.cx = 300;
@@ -81,7 +81,8 @@ void RegisterTemplates() {
     p.caption = "LIGHTPROPERTY";
     p.cx = 260;
     p.cy = 170;
-    p.items = {{"Button", "D_LIGHTPROPERTY_COLOR", IDC_LIGHTPROP_COLOR, WS_TABSTOP, 10, 10, 100, 24},
+    p.items = {{"Static", "D_LIGHTPROPERTY_COLOR", IDC_STATIC, 0, 10, 14, 60, 16},
+               {"Button", "", IDC_LIGHTPROP_COLOR, WS_TABSTOP, 72, 10, 80, 20},
                {"Button", "BRIGHTNESS", 0xFFFF, BS_GROUPBOX, 10, 40, 240, 44},
                {TRACKBAR_CLASS, "", IDC_LIGHTPROP_BRIGHTNESS, WS_TABSTOP, 18, 56, 224, 24},
                {"Button", "SPECULARITY", 0xFFFF, BS_GROUPBOX, 10, 88, 240, 44},
@@ -683,7 +684,7 @@ void C3DLightToolsDlg::OnDestroy() {
 
 BEGIN_MESSAGE_MAP(C3DLightProperty, CDialog)
   ON_WM_HSCROLL()
-  ON_BN_CLICKED(IDC_LIGHTPROP_COLOR, &C3DLightProperty::OnColorButton)
+  ON_MESSAGE(WM_NYX_COLORPICKED, &C3DLightProperty::OnColorPicked)
 END_MESSAGE_MAP()
 
 C3DLightProperty::C3DLightProperty(C3DLightToolsDlg* tools, COLORREF diffuse, COLORREF specular, double brightness,
@@ -708,6 +709,8 @@ C3DLightProperty::C3DLightProperty(C3DLightToolsDlg* tools, COLORREF diffuse, CO
 BOOL C3DLightProperty::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_3DLIGHTPROPERTY);
+  m_picker.SubclassDlgItem(IDC_LIGHTPROP_COLOR, this);
+  m_picker.SetColor(m_crPicked);
   SetupSlider(static_cast<CSliderCtrl*>(GetDlgItem(IDC_LIGHTPROP_BRIGHTNESS)), 1, 100, int(m_dBrightness * 100));
   SetupSlider(static_cast<CSliderCtrl*>(GetDlgItem(IDC_LIGHTPROP_SPECULAR)), 1, 99, int(m_dSpecularLevel * 100));
   return TRUE;
@@ -732,9 +735,9 @@ void C3DLightProperty::ChooseColor(COLORREF colour) {
   Update();
 }
 
-void C3DLightProperty::OnColorButton() {
-  CColorDialog picker(m_crPicked, CC_FULLOPEN, this);
-  if (picker.DoModal() == IDOK) ChooseColor(picker.GetColor());
+LRESULT C3DLightProperty::OnColorPicked(WPARAM colour, LPARAM id) {
+  if (id == IDC_LIGHTPROP_COLOR && (COLORREF)colour != (COLORREF)-1) ChooseColor((COLORREF)colour);
+  return 0;
 }
 
 void C3DLightProperty::OnOK() { EndDialog(IDOK); }
