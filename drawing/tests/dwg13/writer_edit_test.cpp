@@ -1,6 +1,6 @@
 // Editing R13/R14 drawings: deletes of the kinds the editor deletes (inserts
 // without attributes, proxies and their neighbours) and the groups of a
-// deleted entity; operations that fail half-way leave the edit as it was;
+// deleted entity; groups changed and renamed; operations that fail half-way leave the edit as it was;
 // edits whose process was killed, at every step of a save, are recovered by
 // the next editable open.
 #include <gtest/gtest.h>
@@ -252,6 +252,123 @@ TEST_F(Dwg13Save, DeletedEntitiesLeaveTheirGroups) {
   ASSERT_GT(d, 0);
   expect_members(d, "saved");
   CE_Close(d);
+}
+
+// A stored group and one added since opening, changed: names (in the group
+// dictionary too), descriptions and members, while editing and as saved,
+// by our reader and by the independent one; flags left as they are listed
+// keep the stored unnamed and selectable values.
+TEST_F(Dwg13Save, ChangedGroupsAreRenamedInTheirDictionaryAndReadBack) {
+  // Each saved drawing with its original, the stored group's name before
+  // and its new members, for the independent reader.
+  struct Saved {
+    std::string path, original, old_name;
+    std::vector<uint32_t> members;
+  };
+  std::vector<Saved> saved_drawings;
+  for (const char* name : {"dwg/r14/Leader.dwg", "dwg/example_r13.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = copy_of(name, fs::path(name).stem().string() + "_groups");
+    int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    const int groups = CE_GetNumTableEntries(d, CE_TABLE_GROUP);
+    ASSERT_GE(groups, 1);
+    CE_TableEntry stored = {};
+    ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_GROUP, 0, &stored), 1);
+    ASSERT_GE(stored.u.group.count, 2);
+    const std::string old_name = stored.u.group.name;
+    uint32_t line[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, new_line(700), -1, line), 1);
+    CE_TableEntry added = {};
+    std::strcpy(added.u.group.name, "ADDED");
+    added.u.group.count = 1;
+    added.u.group.handles = line;
+    ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_GROUP, added), groups);
+
+    // The stored group: renamed, described, its second member and the new
+    // line; the added one: renamed, described, no members.
+    const std::vector<uint32_t> members = {stored.u.group.handles[2], stored.u.group.handles[3], line[0], line[1]};
+    CE_TableEntry changed = stored;
+    std::strcpy(changed.u.group.name, "RENAMED");
+    std::strcpy(changed.u.group.description, "two members");
+    changed.u.group.count = 2;
+    changed.u.group.handles = const_cast<uint32_t*>(members.data());
+    ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_GROUP, 0, changed), 1);
+    CE_TableEntry emptied = added;
+    std::strcpy(emptied.u.group.name, "EMPTIED");
+    std::strcpy(emptied.u.group.description, "none left");
+    emptied.u.group.flags = 1;
+    emptied.u.group.count = 0;
+    ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_GROUP, groups, emptied), 1);
+    // Another group's name, and a member that is no object, are refused.
+    CE_TableEntry clash = emptied;
+    std::strcpy(clash.u.group.name, "renamed");
+    EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_GROUP, groups, clash), 0);
+    uint32_t missing[2] = {0xFFFFFF, 0};
+    CE_TableEntry bad = changed;
+    bad.u.group.count = 1;
+    bad.u.group.handles = missing;
+    EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_GROUP, 0, bad), 0);
+
+    auto expect_groups = [&](int drawing, const char* when) {
+      EXPECT_EQ(CE_GetNumTableEntries(drawing, CE_TABLE_GROUP), groups + 1) << when;
+      CE_TableEntry got = {};
+      ASSERT_EQ(CE_GetTableEntryByIndex(drawing, CE_TABLE_GROUP, 0, &got), 1) << when;
+      EXPECT_STREQ(got.u.group.name, "RENAMED") << when;
+      EXPECT_STREQ(got.u.group.description, "two members") << when;
+      EXPECT_EQ(got.u.group.flags, stored.u.group.flags) << when;
+      ASSERT_EQ(got.u.group.count, 2) << when;
+      EXPECT_EQ(std::vector<uint32_t>(got.u.group.handles, got.u.group.handles + 4), members) << when;
+      ASSERT_EQ(CE_GetTableEntryByName(drawing, CE_TABLE_GROUP, "EMPTIED", &got), 1) << when;
+      EXPECT_STREQ(got.u.group.description, "none left") << when;
+      EXPECT_EQ(got.u.group.count, 0) << when;
+      EXPECT_EQ(CE_GetTableEntryByName(drawing, CE_TABLE_GROUP, old_name.c_str(), &got), 0) << when;
+      EXPECT_EQ(CE_GetTableEntryByName(drawing, CE_TABLE_GROUP, "ADDED", &got), 0) << when;
+    };
+    expect_groups(d, "while editing");
+    ASSERT_EQ(CE_Close(d), 1);
+    EXPECT_EQ(check_values(read_bytes(path)), "");
+    d = CE_Open(path.c_str(), CE_OPEN_READ);
+    ASSERT_GT(d, 0);
+    expect_groups(d, "saved");
+    CE_Close(d);
+
+    saved_drawings.push_back({path, corpus() + "/" + name, old_name, members});
+  }
+
+  // One run of the independent reader for the saved drawings and their
+  // originals, in turn.
+  std::vector<std::string> paths;
+  for (const Saved& s : saved_drawings) paths.insert(paths.end(), {fs::absolute(s.path).string(), s.original});
+  const std::vector<std::string> answers = independent_read_all(paths);
+  if (answers.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  ASSERT_EQ(answers.size(), paths.size());
+  auto groups_of = [](const std::string& answer) {
+    std::map<std::string, nlohmann::json> out;
+    const nlohmann::json found = nlohmann::json::parse(answer.substr(answer.find('{')), nullptr, false);
+    if (found.is_discarded() || found["error"] != 0) return out;
+    for (const nlohmann::json& g : found["groups"]) out[g["name"].is_string() ? g["name"].get<std::string>() : ""] = g;
+    return out;
+  };
+  for (size_t k = 0; k < saved_drawings.size(); ++k) {
+    const Saved& s = saved_drawings[k];
+    SCOPED_TRACE(s.path);
+    EXPECT_EQ(complaint(answers[2 * k]), complaint(answers[2 * k + 1]));
+    std::map<std::string, nlohmann::json> found = groups_of(answers[2 * k]), then = groups_of(answers[2 * k + 1]);
+    EXPECT_EQ(found.size(), then.size() + 1);
+    EXPECT_FALSE(found.count(s.old_name));
+    ASSERT_TRUE(found.count("RENAMED"));
+    ASSERT_TRUE(then.count(s.old_name));
+    const nlohmann::json& renamed = found["RENAMED"];
+    EXPECT_EQ(renamed["description"], "two members");
+    EXPECT_EQ(renamed["members"], nlohmann::json::array({s.members[0], s.members[2]}));
+    EXPECT_EQ(renamed["unnamed"], then[s.old_name]["unnamed"]);
+    EXPECT_EQ(renamed["selectable"], then[s.old_name]["selectable"]);
+    ASSERT_TRUE(found.count("EMPTIED"));
+    EXPECT_EQ(found["EMPTIED"]["description"], "none left");
+    EXPECT_EQ(found["EMPTIED"]["members"], nlohmann::json::array());
+    EXPECT_EQ(found["EMPTIED"]["selectable"], 1);
+  }
 }
 
 TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {

@@ -230,9 +230,10 @@ class Dwg13Editor {
   int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle) {
     return atomic([&] { return create_table_entry(kind, entry, handle); });
   }
-  // Replaces the entry of a kind (application id, block, layer, text
-  // style, UCS) at an index; 1 or 0. The object keeps its handles (a block
-  // its entities), extended data and reactors.
+  // Replaces the entry of a kind (application id, block, group, layer,
+  // text style, UCS, view, viewport) at an index; 1 or 0. The object keeps
+  // its handles (a block its entities), extended data and reactors; a
+  // renamed group is renamed in the group dictionary too.
   int set_table_entry(int kind, int index, const CE_TableEntry& entry) {
     return atomic([&] { return replace_table_entry(kind, index, entry); });
   }
@@ -376,6 +377,9 @@ class Dwg13Editor {
   int new_named_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
   int new_group(const CE_TableEntry& entry, Handle64* handle);
   bool add_to_dictionary(Handle64 dictionary, const std::string& name, Handle64 item);
+  bool rename_in_dictionary(Handle64 dictionary, Handle64 item, const std::string& name);
+  int replace_group(Handle64 h, int index, const CE_TableEntry& entry);
+  bool write_group_members(const CE_TeGroup& g, SpreadWriter& w) const;
   Handle64 appid_handle(int index) const;
   int appid_index(Handle64 h) const;
   // The entity with its groups replaced by groups (a new version).

@@ -1,6 +1,7 @@
 // Table entries of edited R13/R14 drawings: the objects of application ids,
 // layers, text styles, UCSs, views and viewports, new ones and replacements
-// of any entry of these kinds and of blocks.
+// of any entry of these kinds and of blocks; new and changed groups with
+// the group dictionary that names them.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -145,6 +146,7 @@ Handle64 Dwg13Editor::entry_handle(int kind, int index) const {
     case CE_TABLE_UCS: return stored_or_added(r_.ucs, new_ucs_, index);
     case CE_TABLE_VIEW: return stored_or_added(r_.views, new_views_, index);
     case CE_TABLE_VPORT: return stored_or_added(r_.vports, new_vports_, index);
+    case CE_TABLE_GROUP: return stored_or_added(r_.groups, new_groups_, index);
     default: return {};
   }
 }
@@ -291,6 +293,7 @@ int Dwg13Editor::replace_table_entry(int kind, int index, const CE_TableEntry& e
   if (kind == CE_TABLE_VP_ENT_HDR) return set_vp_header(index, entry);
   const Handle64 h = entry_handle(kind, index);
   if (null_handle(h)) return 0;
+  if (kind == CE_TABLE_GROUP) return replace_group(h, index, entry);
   const std::vector<uint8_t> old = latest(h);
   if (old.empty()) return 0;
   std::vector<uint8_t> object = encode_table_entry(kind, entry, h, &old);
@@ -302,45 +305,119 @@ int Dwg13Editor::replace_table_entry(int kind, int index, const CE_TableEntry& e
 
 namespace dwgacc::dwg13 {
 
-// Appends an item (name and handle) to a dictionary: its count (a
-// bit-short in R13 dictionaries without reactors, else a bit-long, then in
-// R13/R14 the byte behind it), its names and its item handles grow by one.
+namespace {
+
+constexpr int kGroupType = 72;
+
+// Where the parts of a dictionary stand: its count (a bit-short in R13
+// dictionaries without reactors, else a bit-long, then in R13/R14 the byte
+// behind it), the bits of each name and the item handles as resolved.
+struct DictionaryLayout {
+  bool short_count = false;
+  int32_t count = 0;
+  int64_t count_end = 0, names_end = 0, items_end = 0;
+  std::vector<std::pair<int64_t, int64_t>> names;  // the bits of each name
+  std::vector<std::string> texts;                   // each name as stored
+  std::vector<Handle64> items;
+};
+
+bool parse_dictionary(const uint8_t* data, const ObjectLayout& l, int version, DictionaryLayout& out) {
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.data_bit;
+  out.short_count = l.reactors == 0 && version < kAC1013;
+  out.count = out.short_count ? c.bs() : c.bl();
+  out.count_end = c.pos;
+  if (version >= kAC1013) c.rc();
+  if (out.count < 0 || out.count > l.size) return false;
+  for (int32_t i = 0; i < out.count && !c.overrun; ++i) {
+    const int64_t at = c.pos;
+    out.texts.push_back(c.text());
+    out.names.push_back({at, c.pos});
+  }
+  out.names_end = c.pos;
+  c.pos = l.handle_bit;
+  c.h();  // parent
+  for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+  c.h();  // extension dictionary
+  for (int32_t i = 0; i < out.count && !c.overrun; ++i) {
+    uint8_t code = 0;
+    const Handle64 v = c.h(&code);
+    out.items.push_back(resolve_reference(code, v, l.handle));
+  }
+  out.items_end = c.pos;
+  return !c.overrun && out.names_end <= l.handle_bit;
+}
+
+// A group's own data: description, unnamed and selectable values and the
+// member count.
+void write_group_data(const CE_TeGroup& g, const std::string& description, int unnamed, int selectable,
+                      SpreadWriter& w) {
+  w.text(description, 256);
+  w.bitshort(unnamed);
+  w.bitshort(selectable);
+  w.bitlong(g.count);
+}
+
+}  // namespace
+
+// Appends an item (name and handle) to a dictionary: its count, its names
+// and its item handles grow by one.
 bool Dwg13Editor::add_to_dictionary(Handle64 dictionary, const std::string& name, Handle64 item) {
   const std::vector<uint8_t> old = latest(dictionary);
   ObjectLayout l;
   if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.entity) return false;
   const uint8_t* data = old.data() + l.ms_bytes;
-  PackedBits c(data, int64_t{l.size} * 8);
-  c.pos = l.data_bit;
-  const bool short_count = l.reactors == 0 && r_.version_code < kAC1013;
-  const int32_t count = short_count ? c.bs() : c.bl();
-  const int64_t count_end = c.pos;
-  if (r_.version_code >= kAC1013) c.rc();
-  for (int32_t i = 0; i < count && !c.overrun; ++i) c.text();
-  const int64_t names_end = c.pos;
-  c.pos = l.handle_bit;
-  c.h();  // parent
-  for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
-  c.h();  // extension dictionary
-  for (int32_t i = 0; i < count && !c.overrun; ++i) c.h();
-  const int64_t items_end = c.pos;
-  if (c.overrun || count < 0 || (short_count && count >= 0x7FFF) || count == 0x7FFFFFFF ||
-      names_end > l.handle_bit)
+  DictionaryLayout d;
+  if (!parse_dictionary(data, l, r_.version_code, d) || (d.short_count && d.count >= 0x7FFF) ||
+      d.count == 0x7FFFFFFF)
     return false;
   SpreadWriter w;
   copy_bits(data, 0, l.data_bit, w);
-  if (short_count)
-    w.bitshort(count + 1);
+  if (d.short_count)
+    w.bitshort(d.count + 1);
   else
-    w.bitlong(count + 1);
-  copy_bits(data, count_end, names_end, w);
+    w.bitlong(d.count + 1);
+  copy_bits(data, d.count_end, d.names_end, w);
   w.text(stored_text(name), 256);
-  copy_bits(data, names_end, l.handle_bit, w);
+  copy_bits(data, d.names_end, l.handle_bit, w);
   w.patch_raw_long(l.size_bit, w.size());
-  copy_bits(data, l.handle_bit, items_end, w);
+  copy_bits(data, l.handle_bit, d.items_end, w);
   w.handle(item, 0x20);
-  copy_bits(data, items_end, object_end_bit(l), w);
+  copy_bits(data, d.items_end, object_end_bit(l), w);
   return store(dictionary, frame_object(w.pack()), key(dictionary) >= key(r_.header.handle_seed));
+}
+
+// Gives the item of a dictionary the name name: a new version of the
+// dictionary, unless the item has that name already.
+bool Dwg13Editor::rename_in_dictionary(Handle64 dictionary, Handle64 item, const std::string& name) {
+  const std::vector<uint8_t> old = latest(dictionary);
+  ObjectLayout l;
+  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.entity) return false;
+  const uint8_t* data = old.data() + l.ms_bytes;
+  DictionaryLayout d;
+  if (!parse_dictionary(data, l, r_.version_code, d)) return false;
+  const auto at = std::find_if(d.items.begin(), d.items.end(), [&](Handle64 h) { return same_handle(h, item); });
+  if (at == d.items.end()) return false;
+  const size_t i = static_cast<size_t>(at - d.items.begin());
+  const std::string stored = stored_text(name);
+  if (d.texts[i] == stored) return true;
+  SpreadWriter w;
+  copy_bits(data, 0, d.names[i].first, w);
+  w.text(stored, 256);
+  copy_bits(data, d.names[i].second, l.handle_bit, w);
+  w.patch_raw_long(l.size_bit, w.size());
+  copy_bits(data, l.handle_bit, object_end_bit(l), w);
+  return store(dictionary, frame_object(w.pack()), key(dictionary) >= key(r_.header.handle_seed));
+}
+
+// The members' references of a group, which must be objects of the drawing.
+bool Dwg13Editor::write_group_members(const CE_TeGroup& g, SpreadWriter& w) const {
+  for (int32_t i = 0; i < g.count; ++i) {
+    const Handle64 member = {g.handles[2 * i], g.handles[2 * i + 1]};
+    if (latest(member).empty()) return false;
+    w.handle(member, 0x50);
+  }
+  return true;
 }
 
 // A new GROUP listed by the group dictionary: its members must be objects
@@ -352,26 +429,65 @@ int Dwg13Editor::new_group(const CE_TableEntry& entry, Handle64* handle) {
   if (name.empty() || null_handle(dictionary) || g.count < 0 || (g.count > 0 && !g.handles)) return 0;
   const Handle64 h = seed_;
   SpreadWriter w;
-  const int size_at = w.begin_object(72, h, 1);  // the dictionary is its reactor
-  w.text(stored_text(text_of(g.description, sizeof g.description)), 256);
-  w.bitshort(g.flags & 64 ? 1 : 0);  // unnamed
-  w.bitshort(g.flags & 1);           // selectable
-  w.bitlong(g.count);
+  const int size_at = w.begin_object(kGroupType, h, 1);  // the dictionary is its reactor
+  write_group_data(g, stored_text(text_of(g.description, sizeof g.description)), g.flags & 64 ? 1 : 0, g.flags & 1, w);
   w.patch_raw_long(size_at, w.size());
   w.handle(dictionary, 0x40);  // parent
   w.handle(dictionary, 0x40);  // reactor
   w.handle({}, 0x30);          // no extension dictionary
-  for (int32_t i = 0; i < g.count; ++i) {
-    const Handle64 member = {g.handles[2 * i], g.handles[2 * i + 1]};
-    if (latest(member).empty()) return 0;
-    w.handle(member, 0x50);
-  }
+  if (!write_group_members(g, w)) return 0;
   take_handle();
   if (!store(h, frame_object(w.pack()), true)) return 0;
   new_handles_.push_back(key(h));
   if (!add_to_dictionary(dictionary, name, h)) return 0;
   new_groups_.push_back(h);
   if (handle) *handle = h;
+  return 1;
+}
+
+// A group replaced: its description, flags and members in a new version
+// that keeps its extended data, reactors and extension dictionary, and its
+// name in the group dictionary (and in the reader's record of a stored
+// group). Flags as the group is listed (its unnamed and selectable values
+// taken together) keep both values as they are stored.
+int Dwg13Editor::replace_group(Handle64 h, int index, const CE_TableEntry& entry) {
+  const CE_TeGroup& g = entry.u.group;
+  const std::string name = text_of(g.name, sizeof g.name);
+  const Handle64 dictionary = r_.handles.group_dictionary;
+  if (name.empty() || null_handle(dictionary) || g.count < 0 || (g.count > 0 && !g.handles)) return 0;
+  const std::vector<uint8_t> old = latest(h);
+  ObjectLayout l;
+  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.entity || l.type != kGroupType)
+    return 0;
+  const uint8_t* data = old.data() + l.ms_bytes;
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.data_bit;
+  c.text();  // description
+  int unnamed = c.bs(), selectable = c.bs();
+  c.bl();  // member count
+  const int64_t data_end = c.pos;
+  c.pos = l.handle_bit;
+  c.h();  // parent
+  for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+  c.h();  // extension dictionary
+  const int64_t members_at = c.pos;
+  if (c.overrun || data_end > l.handle_bit) return 0;
+  const int listed = ((unnamed & 0xFF) ? 1 : 0) | ((selectable & 0xFF) ? 1 : 0);
+  if (g.flags != listed) {
+    unnamed = g.flags & 64 ? 1 : 0;
+    selectable = g.flags & 1;
+  }
+  SpreadWriter w;
+  copy_bits(data, 0, l.data_bit, w);
+  write_group_data(g, stored_text(text_of(g.description, sizeof g.description)), unnamed, selectable, w);
+  copy_bits(data, data_end, l.handle_bit, w);
+  w.patch_raw_long(l.size_bit, w.size());
+  copy_bits(data, l.handle_bit, members_at, w);
+  if (!write_group_members(g, w)) return 0;
+  if (!store(h, frame_object(w.pack()), key(h) >= key(r_.header.handle_seed))) return 0;
+  if (!rename_in_dictionary(dictionary, h, name)) return 0;
+  const int stored = std::min<int>(r_.groups.count, static_cast<int>(r_.groups.records.size()));
+  if (index < stored) ce_copy_text(r_.groups.records[static_cast<size_t>(index)].name, name.c_str());
   return 1;
 }
 
