@@ -12,18 +12,8 @@
 namespace {
 
 using nyxtest::fs::path;
+using nyxtest::Shell;
 using Script3DViewTest = nyxtest::AppTest;
-
-std::string Shell(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
 
 // A blue bar 60 long and 20 wide with a red disc of radius 8 on its middle.
 const char kModel[] = R"({"kind": "vector", "model": {"name": "Disc on a bar", "children": [

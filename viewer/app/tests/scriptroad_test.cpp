@@ -15,19 +15,8 @@
 namespace {
 
 using nyxtest::fs::path;
+using nyxtest::Shell;
 using ScriptRoadTest = nyxtest::AppTest;
-
-// The output of a shell command and its exit status.
-std::string Shell(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = pclose(p);
-  return out;
-}
 
 const char* const kFormats[] = {"PNG", "JPEG", "TIFF", "SVG", "PDF", "DXF"};
 
