@@ -7,7 +7,7 @@ namespace dwgacc::dwg13 {
 namespace {
 
 constexpr int kFixedTypes = 80;
-constexpr int kClassKeys = 7;
+constexpr int kClassKeys = 8;
 
 struct Route {
   EntityDecoder decoder = nullptr;
@@ -34,6 +34,7 @@ Route route_of(const Dwg13Reader& r, int type, Layout layout) {
   if (type > 0 && type < kFixedTypes) return t.fixed[type];
   const ClassNumbers& k = r.classes;
   const int key = type == k.image                                     ? kImageClass
+                  : layout == Layout::kR2000 && k.helix > 0 && type == k.helix ? kHelixClass
                   : layout == Layout::kR13 && type == k.ole2frame     ? kOle2FrameClass
                   : layout == Layout::kR13 && type == k.lwpolyline    ? kLwpolylineClass
                   : layout == Layout::kR13 && type == k.hatch         ? kHatchClass

@@ -29,6 +29,7 @@ enum ClassKey : int {
   kHatchClass = -4,       // R13/R14
   kCoFrameClass = -5,     // R13/R14
   kProxyClass = -6,       // any other class
+  kHelixClass = -7,       // R2000 and later: a spline with the helix's data after it
 };
 
 // Registers the decoder of an object type (1 to 79) or class key. variant

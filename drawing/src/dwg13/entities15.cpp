@@ -1052,6 +1052,9 @@ bool register_all() {
   register_entity_decoder(L, 78, read_hatch);
   register_entity_decoder(L, kImageClass, read_image);
   register_entity_decoder(L, kProxyClass, read_proxy);
+  // A helix carries the spline it is drawn as first; its own data (axis,
+  // radius, turns) follows and is left unread.
+  register_entity_decoder(L, kHelixClass, read_spline);
   return true;
 }
 

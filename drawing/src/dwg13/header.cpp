@@ -470,6 +470,7 @@ int dwg13_read_classes(Dwg13Reader& r, int64_t offset, int64_t size) {
       {"CO_FRAME", &ClassNumbers::co_frame},
       {"LWPOLYLINE", &ClassNumbers::lwpolyline},
       {"HATCH", &ClassNumbers::hatch},
+      {"HELIX", &ClassNumbers::helix},
       {"RASTERVARIABLES", &ClassNumbers::rastervariables},
       {"IMAGE", &ClassNumbers::image},
       {"IMAGEDEF", &ClassNumbers::imagedef},

@@ -142,6 +142,7 @@ struct TableHandles {
 struct ClassNumbers {
   int32_t ole2frame = 0, co_frame = 0, lwpolyline = 0, hatch = 0, rastervariables = 0;
   int32_t image = 0, imagedef = 0, imagedef_reactor = 0, dictionarywdflt = 0, layout = 0;
+  int32_t helix = 0;
   int32_t highest = 499;
   int32_t next_free = 500;
   std::vector<int32_t> entities;  // the numbers the classes section lists as entity classes, ascending

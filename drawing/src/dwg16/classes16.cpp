@@ -25,6 +25,7 @@ constexpr Known kKnown[] = {
     {"ARCALIGNEDTEXT", nullptr, &Classes16::arcalignedtext},
     {"DICTIONARYVAR", nullptr, &Classes16::dictionaryvar},
     {"HATCH", &ClassNumbers::hatch, nullptr},
+    {"HELIX", &ClassNumbers::helix, nullptr},
     {"IMAGE", &ClassNumbers::image, nullptr},
     {"IMAGEDEF", &ClassNumbers::imagedef, nullptr},
     {"HYPR_SIGNDEF", nullptr, &Classes16::hypr_signdef},

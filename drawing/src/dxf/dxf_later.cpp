@@ -1,6 +1,6 @@
 // Reading the entity kinds of later DXF releases that the entity walk leaves
 // undecoded (LWPOLYLINE, ELLIPSE, SPLINE, MTEXT, IMAGE, HATCH, LEADER, MLINE,
-// RAY, XLINE, TOLERANCE) into the state of the DWG R13+ decoders, so that the
+// RAY, XLINE, TOLERANCE, and HELIX as the spline it is) into the state of the DWG R13+ decoders, so that the
 // record builders make of them what they make of the same kinds in a DWG.
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ constexpr LaterKind kLaterKinds[] = {
     {"LWPOLYLINE", RK_LWPOLYLINE}, {"ELLIPSE", RK_ELLIPSE}, {"SPLINE", RK_SPLINE},
     {"MTEXT", RK_MTEXT},           {"IMAGE", RK_IMAGE},     {"HATCH", RK_HATCH},
     {"LEADER", RK_LEADER},         {"MLINE", RK_MLINE},     {"RAY", RK_RAY},
-    {"XLINE", RK_XLINE},           {"TOLERANCE", RK_TOLERANCE}};
+    {"XLINE", RK_XLINE},           {"TOLERANCE", RK_TOLERANCE}, {"HELIX", RK_SPLINE}};
 
 uint8_t later_kind_of(const char* name) {
   for (const LaterKind& k : kLaterKinds)
@@ -71,6 +71,10 @@ class Groups {
 
   void take(const DxfGroup& g) {
     const int c = g.code;
+    // A helix is drawn as its spline: the groups of its own subclass
+    // (axis, radius, turns), which reuse the spline's codes, are not read.
+    if (c == 100 && dxf_iequal(g.text, "AcDbHelix")) helix_ = true;
+    if (helix_) return;
     if (c >= 210 && c <= 230 && c % 10 == 0) {
       axis_of(e_.extrusion, c) = g.real;
       extrusion_given_ = true;
@@ -447,6 +451,7 @@ class Groups {
   EntityParseBuffer& e_;
   bool binary_;
   bool extrusion_given_ = false;
+  bool helix_ = false;
   // LWPOLYLINE.
   bool closed_ = false, plinegen_ = false, constant_width_ = false;
   bool clip_taken_ = false;  // the last clip vertex (group 14) is kept

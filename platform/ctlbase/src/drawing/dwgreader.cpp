@@ -51,6 +51,36 @@ double SweepEnd(double a0, double a1) {
 }
 bool Finite(const CE_Point& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z); }
 
+// What a fit takes of a ray or a construction line (drawn as a long line
+// whose "unbounded" attribute names its kind): its base point and the point
+// one unit along it.
+CPanRange UnboundedAnchor(const Entity& x) {
+  if (x.points.size() < 2) return {};
+  const auto* kind = boost::any_cast<std::string>(&x.attributes.at("unbounded"));
+  const CPanPoint a = x.points.front(), b = x.points.back();
+  const double len = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(len > 0) || !std::isfinite(len)) return {};
+  const bool xline = kind && *kind == "XLINE";
+  const CPanPoint base = xline ? CPanPoint{(a.x + b.x) / 2, (a.y + b.y) / 2, 0} : CPanPoint{a.x, a.y, 0};
+  CPanRange r(base, base);
+  r.Add({base.x + (b.x - a.x) / len, base.y + (b.y - a.y) / len, 0});
+  return r;
+}
+
+// The extents a fit uses of entities: what the bounded ones cover (finite
+// coordinates only); where there are none, the anchors of the rays and
+// construction lines, so that a drawing of only those shows them.
+CPanRange FitExtents(const std::vector<Entity>& entities) {
+  CPanRange bounded, anchors;
+  for (const auto& e : entities) {
+    const bool unbounded = e.attributes.count("unbounded") != 0;
+    CPanRange r = unbounded ? UnboundedAnchor(e) : e.Extents();
+    if (r.IsEmpty() || !Finite(r.low.x) || !Finite(r.high.x) || !Finite(r.low.y) || !Finite(r.high.y)) continue;
+    (unbounded ? anchors : bounded).Union(r);
+  }
+  return bounded.IsEmpty() ? anchors : bounded;
+}
+
 // x' = a x + c y + e, y' = b x + d y + f.
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -2220,7 +2250,7 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       break;
     case CE_ENT_RAY:
     case CE_ENT_XLINE: {
-      // Drawn as a long line; the page extents leave it out.
+      // Drawn as a long line; the page extents take only its anchor.
       const auto& r = e.u.ray;
       double len = std::hypot(r.p1.x, r.p1.y);
       if (!Finite(r.p0) || !Finite(r.p1) || len <= 0) break;
@@ -2230,7 +2260,7 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       x.type = EntityType::Line;
       x.color = color;
       x.points = {a, {r.p0.x + r.p1.x * k, r.p0.y + r.p1.y * k, 0}};
-      x.attributes["unbounded"] = true;
+      x.attributes["unbounded"] = std::string(e.type == CE_ENT_XLINE ? "XLINE" : "RAY");
       Emit(std::move(x), e, out);
       break;
     }
@@ -2791,8 +2821,7 @@ int Reader::Run() {
     if (layouts[k].limits) {
       ext = CPanRange(P(layouts[k].lo), P(layouts[k].hi));
     }
-    CPanRange computed;
-    for (const auto& e : p.entities) computed.Union(e.Extents());
+    CPanRange computed = FitExtents(p.entities);
     if (ext.IsEmpty()) ext = computed;
     else if (!computed.IsEmpty()) ext.Union(computed);
     if (ext.IsEmpty()) ext = CPanRange({0, 0, 0}, {12, 9, 0});
@@ -2806,13 +2835,7 @@ int Reader::Run() {
   // a file has none: a DXF header without $EXTMIN and $EXTMAX keeps the
   // reader's initial -100 to 100 (taken as none), one without a header gives
   // 2.5 times the range of its first groups (larger than the drawing).
-  CPanRange computed;
-  for (const auto& e : model.entities) {
-    if (e.attributes.count("unbounded")) continue;
-    CPanRange r = e.Extents();
-    if (r.IsEmpty() || !Finite(r.low.x) || !Finite(r.high.x) || !Finite(r.low.y) || !Finite(r.high.y)) continue;
-    computed.Union(r);
-  }
+  CPanRange computed = FitExtents(model.entities);
   CE_Point lo{}, hi{};
   // The header's extents are of the world seen from above.
   bool header = modelView_.plan && lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) &&
@@ -2866,7 +2889,7 @@ int Reader::Run() {
     out.name = blocks_[i].name;
     if (b) {
       out.entities = b->entities;
-      for (const auto& e : out.entities) out.extents.Union(e.Extents());
+      out.extents = FitExtents(out.entities);
     }
     doc_.blocks.push_back(std::move(out));
   }
