@@ -293,7 +293,8 @@ for b in d.blocks:
         elif t == 'VIEWPORT': v = list(a.center)[:2] + [a.width, a.height]
         elif t == 'ELLIPSE' and abs(a.end_param - a.start_param - 2 * math.pi) < 1e-9:
             t = 'CIRCLE'; v = p3(a.center) + [a.major_axis.magnitude]
-        elif t in ('MULTILEADER', 'ACAD_PROXY_ENTITY', 'HELIX', 'PDFUNDERLAY'): t = 'PROXY'
+        elif t in ('MULTILEADER', 'ACAD_PROXY_ENTITY', 'PDFUNDERLAY'): t = 'PROXY'
+        elif t == 'HELIX': t = 'SPLINE'
         print('\t'.join([b.name, t, a.layer] + [repr(float(x)) for x in v]))
 )",
                                          {dxf}, out);
@@ -432,7 +433,7 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
       {"dwg/2000/ConstructionLine.dwg", "XLINE 1", 1},
       {"dwg/2000/Donut.dwg", "LWPOLYLINE 1", 1},
       {"dwg/2000/Ellipse.dwg", "CIRCLE 1", 1},
-      {"dwg/2000/Helix.dwg", "PROXY 1", 1},
+      {"dwg/2000/Helix.dwg", "SPLINE 1", 1},
       {"dwg/2000/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
       {"dwg/2000/Line.dwg", "LINE 1", 1},
       {"dwg/2000/Multiline.dwg", "MLINE 1", 1},
@@ -458,7 +459,7 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
       {"dwg/2004/ConstructionLine.dwg", "XLINE 1", 1},
       {"dwg/2004/Donut.dwg", "LWPOLYLINE 1", 1},
       {"dwg/2004/Ellipse.dwg", "CIRCLE 1", 1},
-      {"dwg/2004/Helix.dwg", "PROXY 1", 1},
+      {"dwg/2004/Helix.dwg", "SPLINE 1", 1},
       {"dwg/2004/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
       {"dwg/2004/Line.dwg", "LINE 1", 1},
       {"dwg/2004/Multiline.dwg", "MLINE 1", 1},
@@ -477,7 +478,7 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
       {"dwg/2007/ConstructionLine.dwg", "XLINE 1", 1},
       {"dwg/2007/Donut.dwg", "LWPOLYLINE 1", 1},
       {"dwg/2007/Ellipse.dwg", "CIRCLE 1", 1},
-      {"dwg/2007/Helix.dwg", "PROXY 1", 1},
+      {"dwg/2007/Helix.dwg", "SPLINE 1", 1},
       {"dwg/2007/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
       {"dwg/2007/Line.dwg", "LINE 1", 1},
       {"dwg/2007/Multiline.dwg", "MLINE 1", 1},

@@ -2,10 +2,12 @@
 // leaves undecoded, read into the records the DWG R13+ reader gives; damaged
 // entities fail alone; corpus drawings agree with python3-ezdxf and with
 // their DWG twins.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -138,6 +140,24 @@ std::vector<Case> cases() {
          EXPECT_TRUE(same(s.lpConts[1], 5, 5, 0));
          ASSERT_NE(s.lpWeights, nullptr);
          EXPECT_EQ(s.lpWeights[1], 0.5);
+       }},
+      {"HELIX as its spline, the helix's own groups left out",
+       entity("HELIX", "C3",
+              Groups{{100, "AcDbEntity"}, {100, "AcDbSpline"}, {70, "0"}, {71, "1"}, {72, "4"},
+                     {73, "2"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}} +
+                  point(10, 1, 0) + point(10, 0, 1, 2) +
+                  Groups{{100, "AcDbHelix"}, {90, "33"}, {91, "29"}} + point(10, 0, 0) +
+                  point(11, 1, 0) + point(12, 0, 0, 1) +
+                  Groups{{40, "1"}, {41, "3"}, {42, "1"}, {290, "1"}, {280, "0"}}),
+       [](const CE_Entity& e) {
+         ASSERT_EQ(e.type, CE_ENT_SPLINE);
+         const CE_EntSpline& s = e.u.spline;
+         EXPECT_EQ(s.degree, 1);
+         EXPECT_EQ(s.nKnot, 4);
+         ASSERT_EQ(s.nCont, 2);
+         EXPECT_EQ(s.nFit, 0);
+         EXPECT_TRUE(same(s.lpConts[1], 0, 1, 2));
+         EXPECT_EQ(s.lpWeights, nullptr);
        }},
       {"SPLINE by fit points only gets control points through them",
        entity("SPLINE", "C2",
@@ -650,6 +670,71 @@ TEST_F(DxfTest, CorpusLaterKindsMatchTheirDwgTwins) {
     CE_Close(d);
   }
   EXPECT_GE(compared, 4);
+}
+
+// ezdxf's reading of the one HELIX of a drawing: its degree, knot count
+// and control points.
+const char* const kHelixScript = R"PY(
+import sys
+import ezdxf
+
+helix = ezdxf.readfile(sys.argv[1]).modelspace().query("HELIX")[0]
+print(helix.dxf.degree, len(helix.knots))
+for p in helix.control_points:
+    print("%.6f %.6f %.6f" % (p[0], p[1], p[2]))
+)PY";
+
+std::string spline_listing(const CE_EntSpline& s) {
+  std::string out = std::to_string(s.degree) + " " + std::to_string(s.nKnot) + "\n";
+  char text[128];
+  for (int i = 0; s.lpConts && i < s.nCont; ++i) {
+    const CE_Point& p = s.lpConts[i];
+    std::snprintf(text, sizeof text, "%.6f %.6f %.6f\n", p.x + 0.0, p.y + 0.0, p.z + 0.0);
+    out += text;
+  }
+  return out;
+}
+
+// A helix is read as the spline it is drawn as, from the DXF file (whose
+// helix groups after the spline's reuse the spline's codes) and from its
+// DWG twins, with the control points ezdxf reads from the DXF.
+TEST_F(DxfTest, CorpusHelixIsItsSplineAsEzdxfReadsIt) {
+  const std::string corpus = corpus_dir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string dxf = corpus + "/dxf/2007/Helix.dxf";
+  const std::string listing = scratch_name("helix.txt");
+  ASSERT_EQ(run_python(kHelixScript, {dxf}, listing), 0) << python_errors();
+  std::ifstream in(listing);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 10);
+  const int d = open(dxf);
+  ASSERT_GT(d, 0);
+  int found = 0;
+  for (const CE_Entity& record : walk(d)) {
+    CE_Entity e;
+    if (record.type != CE_ENT_NONE || CE_DecodeEntity(d, &record, &e) != 1) continue;
+    ASSERT_EQ(e.type, CE_ENT_SPLINE);
+    EXPECT_EQ(spline_listing(e.u.spline), expected);
+    ++found;
+  }
+  EXPECT_EQ(found, 1);
+  for (const char* release : {"2000", "2004", "2007"}) {
+    SCOPED_TRACE(release);
+    const int w = CE_Open((corpus + "/dwg/" + release + "/Helix.dwg").c_str(), CE_OPEN_READ);
+    ASSERT_GT(w, 0);
+    int splines = 0;
+    for (const CE_Entity& record : walk(w)) {
+      CE_Entity e;
+      // The control points are gone with the next read: each read again.
+      if (record.type == CE_ENT_SPLINE && CE_GetEntityByHandle(w, record.handle[0], record.handle[1], &e)) {
+        EXPECT_EQ(spline_listing(e.u.spline), expected);
+        ++splines;
+      }
+    }
+    CE_Close(w);
+    EXPECT_EQ(splines, 1);
+  }
 }
 
 }  // namespace

@@ -108,6 +108,64 @@ TEST_F(DrawingTest, HostileGeometryStaysBounded) {
   EXPECT_GT(Count(c, 200, 200, 0x000000), 100);
 }
 
+// Rays and construction lines reach out of every window: a drawing of only
+// those fits their base points (and a unit along them) and shows them; beside
+// other entities they leave the extents to those.
+TEST_F(DrawingTest, RaysAndConstructionLinesFitByTheirBasePoints) {
+  const char* script = R"PY(
+import sys
+import ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_ray((100, 100), (1, 0), dxfattribs={"color": 1})
+msp.add_xline((100, 105), (0, 1), dxfattribs={"color": 5})
+if sys.argv[1].endswith("line.dxf"):
+    msp.add_line((0, 0), (10, 10), dxfattribs={"color": 3})
+doc.saveas(sys.argv[1])
+)PY";
+  auto ink = [](const Canvas& c, int w, int h) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += (c.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  fs::path alone = Temp("rays.dxf"), beside = Temp("rays_and_line.dxf");
+  if (!Ezdxf(script, alone) || !Ezdxf(script, beside)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  {
+    ASSERT_EQ(OpenFile(alone.string()), PAN_ERR_NONE);
+    PAN_CtlFileInfo fi{};
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    EXPECT_LE(fi.Coords.min.x, 100);
+    EXPECT_GE(fi.Coords.max.x, 101);
+    EXPECT_LE(fi.Coords.min.y, 100);
+    EXPECT_GE(fi.Coords.max.y, 105);
+    EXPECT_LT(fi.Coords.max.x - fi.Coords.min.x, 20);
+    Canvas c(200, 200);
+    Render(c, 200, 200);
+    EXPECT_GT(Count(c, 200, 200, 0xFF0000), 20);
+    EXPECT_GT(Count(c, 200, 200, 0x0000FF), 100);
+  }
+  {
+    ASSERT_EQ(OpenFile(beside.string()), PAN_ERR_NONE);
+    PAN_CtlFileInfo fi{};
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    // The line's extents with the room around them.
+    EXPECT_NEAR(fi.Coords.min.x, -0.1, 1e-6);
+    EXPECT_NEAR(fi.Coords.min.y, -0.1, 1e-6);
+    EXPECT_NEAR(fi.Coords.max.x, 10.1, 1e-6);
+    EXPECT_NEAR(fi.Coords.max.y, 10.1, 1e-6);
+  }
+  for (const char* file : {"dwg/2007/RAY.dwg", "dwg/2007/ConstructionLine.dwg", "dxf/2007/RAY.dxf"}) {
+    SCOPED_TRACE(file);
+    const fs::path path = kCorpus / file;
+    if (!fs::exists(path)) continue;
+    ASSERT_EQ(OpenFile(path.string()), PAN_ERR_NONE);
+    Canvas c(200, 200);
+    Render(c, 200, 200);
+    EXPECT_GT(ink(c, 200, 200), 50);
+  }
+}
+
 // A document file that goes on after the document ends (zero bytes, other
 // bytes no text holds, content after a DXF's EOF record) is refused with
 // the reason; blanks after the end are not a fault.

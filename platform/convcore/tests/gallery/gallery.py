@@ -48,6 +48,7 @@ def draw_reference(dxf, title, window, width, height, out):
     if title.lower() != "model":
         layout = doc.layouts.get(title) or next(
             (l for l in doc.layouts if l.name.lower() == title.lower()), layout)
+    helices_as_splines(doc)
     if layout is doc.modelspace():
         seen_as_model_view(doc, layout)
     x0, y0, x1, y1 = window
@@ -88,6 +89,16 @@ def model_view(doc):
     ay = n.cross(ax)
     c, s = math.cos(math.radians(twist)), math.sin(math.radians(twist))
     return c * ax + s * ay, -s * ax + c * ay, n
+
+
+def helices_as_splines(doc):
+    """The drawing add-on draws no HELIX: each is drawn as the spline it is
+    (its control points, knots and weights), in every layout and block."""
+    for block in doc.blocks:
+        for e in list(block.query("HELIX")):
+            spline = block.add_spline(dxfattribs=e.graphic_properties())
+            spline.apply_construction_tool(e.construction_tool())
+            block.delete_entity(e)
 
 
 def seen_as_model_view(doc, msp):
@@ -210,7 +221,8 @@ def reference_key(dxf, title, window, size, ezdxf_version):
     h = hashlib.sha256()
     h.update(Path(dxf).read_bytes())
     h.update(repr((title, [f"{v:.9g}" for v in window], size, ezdxf_version, RADIUS)).encode())
-    h.update(inspect.getsource(draw_reference).encode())
+    for drawn in (draw_reference, helices_as_splines):
+        h.update(inspect.getsource(drawn).encode())
     return h.hexdigest()[:24]
 
 
