@@ -1,7 +1,8 @@
 // Reading the entity kinds of later DXF releases that the entity walk leaves
 // undecoded (LWPOLYLINE, ELLIPSE, SPLINE, MTEXT, IMAGE, HATCH, LEADER, MLINE,
-// RAY, XLINE, TOLERANCE, and HELIX as the spline it is) into the state of the DWG R13+ decoders, so that the
-// record builders make of them what they make of the same kinds in a DWG.
+// RAY, XLINE, TOLERANCE, and HELIX as the spline it is) into the state of the
+// DWG R13+ decoders, so that the record builders make of them what they make
+// of the same kinds in a DWG.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
