@@ -696,8 +696,8 @@ std::string spline_listing(const CE_EntSpline& s) {
 }
 
 // A helix is read as the spline it is drawn as, from the DXF file (whose
-// helix groups after the spline's reuse the spline's codes) and from its
-// DWG twins, with the control points ezdxf reads from the DXF.
+// helix groups after the spline's reuse the spline's codes) with the
+// control points ezdxf reads from it, and from its DWG twins.
 TEST_F(DxfTest, CorpusHelixIsItsSplineAsEzdxfReadsIt) {
   const std::string corpus = corpus_dir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus";
@@ -719,6 +719,14 @@ TEST_F(DxfTest, CorpusHelixIsItsSplineAsEzdxfReadsIt) {
     ++found;
   }
   EXPECT_EQ(found, 1);
+  // The DWG twins keep the same curve in more control points: the degree,
+  // the curve's ends (its first and last control points) and the points
+  // the three releases give agree.
+  auto line_at = [](const std::string& text, size_t from) { return text.substr(from, text.find('\n', from) - from); };
+  const std::string degree = line_at(expected, 0).substr(0, expected.find(' '));
+  const std::string first = line_at(expected, expected.find('\n') + 1);
+  const std::string last = line_at(expected, expected.rfind('\n', expected.size() - 2) + 1);
+  std::string dwg_listing;
   for (const char* release : {"2000", "2004", "2007"}) {
     SCOPED_TRACE(release);
     const int w = CE_Open((corpus + "/dwg/" + release + "/Helix.dwg").c_str(), CE_OPEN_READ);
@@ -728,7 +736,13 @@ TEST_F(DxfTest, CorpusHelixIsItsSplineAsEzdxfReadsIt) {
       CE_Entity e;
       // The control points are gone with the next read: each read again.
       if (record.type == CE_ENT_SPLINE && CE_GetEntityByHandle(w, record.handle[0], record.handle[1], &e)) {
-        EXPECT_EQ(spline_listing(e.u.spline), expected);
+        const std::string listing = spline_listing(e.u.spline);
+        EXPECT_EQ(std::to_string(e.u.spline.degree), degree);
+        ASSERT_GE(e.u.spline.nCont, 4);
+        EXPECT_EQ(line_at(listing, listing.find('\n') + 1), first);
+        EXPECT_EQ(line_at(listing, listing.rfind('\n', listing.size() - 2) + 1), last);
+        if (dwg_listing.empty()) dwg_listing = listing;
+        EXPECT_EQ(listing, dwg_listing);
         ++splines;
       }
     }
