@@ -10,6 +10,7 @@
 #include "ctlbase/panmsgs.h"
 #include "fileio.h"
 #include "drawing/dwgreader.h"
+#include "ecad/kicad.h"
 #include "model3d/modeldoc.h"
 #include "text/measure.h"
 
@@ -378,6 +379,10 @@ std::vector<DocumentReader>& ReaderList() {
                    int error = PAN_ERR_NONE;
                    if (!ReadRegularFile(path, text, error, &ctx.reason)) return error;
                    return LoadCsvDocument(text, ctx, doc, &ctx.reason);
+                 }});
+    r.push_back({"KiCad board or schematic", "*.kicad_pcb;*.kicad_sch", PAN_KIND_VECTOR, ecad::IsKicadFile,
+                 [](const std::string& path, LoadContext& ctx, Document& doc) {
+                   return ecad::LoadKicadDocument(path, ctx, doc, ctx.reason);
                  }});
     for (auto& d : drawing::DrawingReaders()) r.push_back(std::move(d));
     for (auto& m : model3d::MeshReaders()) r.push_back(std::move(m));

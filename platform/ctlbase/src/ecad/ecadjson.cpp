@@ -295,6 +295,7 @@ class EcadReader {
     if (!ReadList(p, "components", what, [&](const Json& c) { return ReadComponent(c); })) return false;
     if (!ReadList(p, "nets", what, [&](const Json& n) { return ReadNet(n); })) return false;
     if (!ReadList(p, "vias", what, [&](const Json& v) { return ReadVia(v); })) return false;
+    if (!ReadList(p, "graphics", what, [&](const Json& g) { return ReadGraphic(g, what); })) return false;
     // Every net a pin or via names is a net of the page.
     for (const auto& name : pendingNets_)
       if (!netNames_.count(name)) {
@@ -560,6 +561,34 @@ class EcadReader {
       pageDoc_->entities.back().color = pageDoc_->entities.back().fill = RGB(255, 255, 255);
     }
     return Attributes(v, *e, what);
+  }
+
+  // A drawing of the page that is no entity of the design (a board's
+  // outline, silkscreen): a line through its points, closed or filled when
+  // asked.
+  bool ReadGraphic(const Json& g, const std::string& what) {
+    std::string gw = what + " graphic";
+    uint16_t layer = 0;
+    if (!Layer(g, layer, gw, false)) return false;
+    const Json* pts = Get(g, "points");
+    if (!pts || !pts->is_array() || pts->size() < 2) return Fail(gw + " needs two points or more");
+    Entity d;
+    d.type = Flag(g, "filled") ? EntityType::Polygon : EntityType::Polyline;
+    d.layer = layer;
+    d.color = LayerColor(layer);
+    d.fill = d.type == EntityType::Polygon ? d.color : kByLayer;
+    for (const auto& pv : *pts) {
+      CPanPoint pt;
+      if (!Point(&pv, pt, gw)) return false;
+      d.points.push_back(pt);
+    }
+    if (Flag(g, "closed") && d.type == EntityType::Polyline) d.points.push_back(d.points.front());
+    pageDoc_->entities.push_back(std::move(d));
+    return true;
+  }
+  static bool Flag(const Json& o, const char* key) {
+    const Json* v = Get(o, key);
+    return v && v->is_boolean() && v->get<bool>();
   }
 
   // ---- Designs ---------------------------------------------------------------

@@ -1,0 +1,54 @@
+# Counts of a KiCad board read by a reader of its own, independent of the
+# engine's: footprints, numbered pads and the named nets the file declares.
+# Prints "components pads nets".
+import sys
+
+
+def parse(text):
+    stack, top, i, n = [], [], 0, len(text)
+    cur = top
+    while i < n:
+        c = text[i]
+        if c == '(':
+            stack.append(cur)
+            new = []
+            cur.append(new)
+            cur = new
+            i += 1
+        elif c == ')':
+            cur = stack.pop()
+            i += 1
+        elif c.isspace():
+            i += 1
+        elif c == '"':
+            j, s = i + 1, []
+            while text[j] != '"':
+                if text[j] == '\\':
+                    j += 1
+                s.append(text[j])
+                j += 1
+            cur.append(''.join(s))
+            i = j + 1
+        else:
+            j = i
+            while j < n and text[j] not in '()" \t\r\n':
+                j += 1
+            cur.append(text[i:j])
+            i = j
+    return top[0]
+
+
+def lists(node, head):
+    return [x for x in node if isinstance(x, list) and x and x[0] == head]
+
+
+board = parse(open(sys.argv[1], encoding='utf-8').read())
+footprints = lists(board, 'footprint')
+pads = 0
+for fp in footprints:
+    for pad in lists(fp, 'pad'):
+        size = lists(pad, 'size')
+        if pad[1] != '' and size and float(size[0][1]) > 0:
+            pads += 1
+nets = {x[2] for x in lists(board, 'net') if x[2] != ''}
+print(len(footprints), pads, len(nets))
