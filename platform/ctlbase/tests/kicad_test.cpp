@@ -111,3 +111,43 @@ TEST(Kicad, ABoardsCountsAgreeWithAnIndependentReader) {
   EXPECT_LT(at("B.Cu"), at("B.SilkS"));
   EXPECT_LT(at("B.SilkS"), long(layers.size()));
 }
+
+// The schematic's nets join the pins its board connects: every pin both
+// know is on one net with the same other pins on both sides.
+TEST(Kicad, SchematicNetsJoinThePinsTheBoardConnects) {
+  for (const char* name : {"pic_programmer/pic_programmer", "ecc83/ecc83-pp", "complex_hierarchy/complex_hierarchy"}) {
+    const fs::path base = kDemos / name;
+    if (!fs::exists(base.string() + ".kicad_sch")) GTEST_SKIP() << "kicad-demos is not installed";
+    auto board = Open(base.string() + ".kicad_pcb"), schematic = Open(base.string() + ".kicad_sch");
+    ASSERT_TRUE(board && schematic) << name;
+    auto b = PinNets(*board), s = PinNets(*schematic);
+    // Each side's nets as sets of the pins both sides know.
+    auto groups = [&](const std::map<std::string, std::string>& side, const std::map<std::string, std::string>& other) {
+      std::map<std::string, std::set<std::string>> byNet;
+      for (const auto& [pin, net] : side)
+        if (!net.empty() && other.count(pin)) byNet[net].insert(pin);
+      std::set<std::set<std::string>> out;
+      for (auto& [net, pins] : byNet)
+        if (pins.size() > 1) out.insert(pins);
+      return out;
+    };
+    size_t shared = 0;
+    for (const auto& [pin, net] : b) shared += s.count(pin);
+    EXPECT_GT(shared, b.size() / 2) << name;
+    auto gb = groups(b, s), gs = groups(s, b);
+    std::vector<std::set<std::string>> onlyBoard, onlySchematic;
+    std::set_difference(gb.begin(), gb.end(), gs.begin(), gs.end(), std::back_inserter(onlyBoard));
+    std::set_difference(gs.begin(), gs.end(), gb.begin(), gb.end(), std::back_inserter(onlySchematic));
+    auto text = [](const std::vector<std::set<std::string>>& v) {
+      std::string t;
+      for (const auto& g : v) {
+        t += "{";
+        for (const auto& p : g) t += p + " ";
+        t += "} ";
+      }
+      return t;
+    };
+    EXPECT_TRUE(onlyBoard.empty() && onlySchematic.empty())
+        << name << "\nboard only: " << text(onlyBoard) << "\nschematic only: " << text(onlySchematic);
+  }
+}

@@ -60,12 +60,18 @@ struct Frame {
   }
   Json P(const Pt& p) {
     Note(p);
-    return Json::array({p.x, p.y});
+    Json a(Json::value_t::array);
+    a.get_ref<Json::array_t&>().reserve(2);
+    a.push_back(p.x);
+    a.push_back(p.y);
+    return a;
   }
   void Flip(Json& v) const {
     auto fix = [&](Json& pt) {
-      if (pt.is_array() && pt.size() >= 2 && pt[0].is_number())
-        pt = Json::array({pt[0].get<double>() - minX, maxY - pt[1].get<double>()});
+      if (pt.is_array() && pt.size() >= 2 && pt[0].is_number()) {
+        pt[0] = pt[0].get<double>() - minX;
+        pt[1] = maxY - pt[1].get<double>();
+      }
     };
     if (v.is_object()) {
       for (auto& [k, m] : v.items()) {
@@ -534,7 +540,7 @@ class SchematicReader {
     std::vector<Label> labels;
     std::vector<std::vector<Pt>> graphics;
     std::map<long long, size_t> points;
-    std::vector<std::pair<Pt, size_t>> marks;  // each point once
+    std::vector<std::pair<Pt, size_t>> taps;  // junctions and labels: they join a wire anywhere along it
   };
 
   size_t Node(Sheet& s, const Pt& p) {
@@ -542,7 +548,6 @@ class SchematicReader {
     if (it != s.points.end()) return it->second;
     size_t n = uf_.Add();
     s.points[Key(p)] = n;
-    s.marks.emplace_back(p, n);
     return n;
   }
 
@@ -583,10 +588,13 @@ class SchematicReader {
           uf_.Join(w.node, Node(s, pts[i]));
           s.wires.push_back(w);
         }
-      } else if (head == "junction" || head == "no_connect") {
-        Node(s, XY(item.Child("at")));
+      } else if (head == "junction") {
+        Pt at = XY(item.Child("at"));
+        s.taps.emplace_back(at, Node(s, at));
       } else if (head == "label" || head == "global_label" || head == "hierarchical_label") {
-        s.labels.push_back({item.At(1), Node(s, XY(item.Child("at"))), head == "label" ? 0 : head == "global_label" ? 1 : 2});
+        Pt at = XY(item.Child("at"));
+        s.labels.push_back({item.At(1), Node(s, at), head == "label" ? 0 : head == "global_label" ? 1 : 2});
+        s.taps.emplace_back(at, s.labels.back().node);
       } else if (head == "symbol") {
         AddSymbol(s, item, lib, uuidPath);
       } else if (head == "polyline" || head == "bus" || head == "rectangle" || head == "circle" || head == "arc") {
@@ -686,10 +694,13 @@ class SchematicReader {
           // A hidden power input joins the net its name gives.
           bool hidden = false;
           for (const auto& a : pin->items) hidden = hidden || (!a.list && a.atom == "hide");
-          if (hidden && pin->At(1) == "power_in")
+          if (hidden && !power && pin->At(1) == "power_in")
             if (const SNode* nm = pin->Child("name"); nm && !nm->At(1).empty())
               s.labels.push_back({nm->At(1), p.node, 1});
           if (power) {
+            // A power symbol names its net by its value; a flag (its pin an
+            // output) names none.
+            if (pin->At(1) != "power_in") continue;
             std::string value = sym.fields.value("Value", "");
             s.labels.push_back({value.empty() && pin->Child("name") ? pin->Child("name")->At(1) : value, p.node, 1});
           } else {
@@ -709,7 +720,7 @@ class SchematicReader {
   // with the hierarchical labels inside it; then names each net.
   void Connect() {
     for (auto& s : sheets_) {
-      for (const auto& [p, node] : s.marks) {
+      for (const auto& [p, node] : s.taps) {
         for (const auto& w : s.wires) {
           double dx = w.b.x - w.a.x, dy = w.b.y - w.a.y, len2 = dx * dx + dy * dy;
           if (len2 <= 0) continue;
