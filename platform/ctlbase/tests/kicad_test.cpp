@@ -151,3 +151,76 @@ TEST(Kicad, SchematicNetsJoinThePinsTheBoardConnects) {
         << name << "\nboard only: " << text(onlyBoard) << "\nschematic only: " << text(onlySchematic);
   }
 }
+
+// A small board of our own: unknown tokens (a newer version's) are passed
+// over; a pad on a rotated footprint lands where the rotation puts it.
+TEST(Kicad, UnknownTokensArePassedOverAndFootprintsAreTurned) {
+  const std::string path = std::string(NYX_TEST_WORK_DIR) + "/turned.kicad_pcb";
+  std::ofstream(path) << R"((kicad_pcb (version 29990101) (generator "future") (paper "A4")
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (44 "Edge.Cuts" user))
+  (shiny_new_section (with (nested "things")))
+  (net 0 "") (net 1 "GND") (net 2 "SIG")
+  (footprint "R" (layer "B.Cu") (at 100 50 90) (some_future_token 1)
+    (property "Reference" "R7") (property "Value" "4k7")
+    (pad "1" smd rect (at 2 0 90) (size 1 2) (layers "B.Cu") (net 1 "GND") (new_pad_flag yes))
+    (pad "2" smd rect (at -2 0 90) (size 1 2) (layers "B.Cu") (net 2 "SIG")))
+  (segment (start 100 48) (end 100 40) (width 0.25) (layer "B.Cu") (net 1) (future 3))
+  (gr_rect (start 90 30) (end 110 60) (layer "Edge.Cuts") (width 0.1)))
+)";
+  std::string why;
+  auto doc = Open(path, &why);
+  ASSERT_TRUE(doc) << why;
+  ASSERT_EQ(Count(*doc, ECAD_ENTITY_TYPE_COMPINST), 1u);
+  const auto& comp = *std::find_if(doc->ecad->pages[0].all.begin(), doc->ecad->pages[0].all.end(),
+                                   [](const auto& e) { return e->type == ECAD_ENTITY_TYPE_COMPINST; });
+  EXPECT_EQ(PanAny::ToString(*comp->Find("Value")), "4k7");
+  EXPECT_EQ(PanAny::ToString(*comp->Find("Side")), "bottom");
+  ASSERT_EQ(comp->children.size(), 2u);
+  // Turned a quarter counter-clockwise, pad 1 (2 mm right of the origin)
+  // lies 2 mm above it, and its 1 x 2 pad becomes 2 x 1.
+  CPanPoint at = boost::any_cast<CPanPoint>(*comp->children[0]->Find(ECAD_ATTRIB_LOCATION));
+  CPanPoint origin = boost::any_cast<CPanPoint>(*comp->Find(ECAD_ATTRIB_LOCATION));
+  EXPECT_NEAR(at.x - origin.x, 0, 1e-9);
+  EXPECT_NEAR(at.y - origin.y, 2, 1e-9);
+  CPanRange r;
+  ASSERT_TRUE(comp->children[0]->GetExtents(r, 0));
+  EXPECT_NEAR(r.Width(), 2, 1e-9);
+  EXPECT_NEAR(r.Height(), 1, 1e-9);
+  EXPECT_EQ(Net(*comp->children[0]), "GND");
+  auto pins = PinNets(*doc);
+  EXPECT_EQ(pins["R7.2"], "SIG");
+  EXPECT_EQ(Count(*doc, ECAD_ENTITY_TYPE_TRACE), 1u);
+}
+
+TEST(Kicad, DamagedFilesAreRefusedNamingTheLine) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"unclosed list", "(kicad_pcb (version 1)\n  (net 0 \"\")\n  (footprint \"R\"\n", "line 3: a list is not closed"},
+      {"stray parenthesis", "(kicad_sch (version 1))\n)\n", "line 2: a ')' closes no list"},
+      {"unclosed string", "(kicad_sch\n (title \"abc\n\n", "line 2: a string is not closed"},
+      {"other file", "(fp_lib_table (lib))\n", "line 1: not a board or schematic"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string(NYX_TEST_WORK_DIR) + "/damaged.kicad_pcb";
+    std::ofstream(path) << c.text;
+    std::string why;
+    EXPECT_FALSE(Open(path, &why)) << c.what;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+  }
+  std::string deep(100000, '(');
+  std::ofstream(std::string(NYX_TEST_WORK_DIR) + "/deep.kicad_sch") << "(kicad_sch " << deep;
+  std::string why;
+  EXPECT_FALSE(Open(std::string(NYX_TEST_WORK_DIR) + "/deep.kicad_sch", &why));
+  EXPECT_NE(why.find("nested too deeply"), std::string::npos) << why;
+}
+
+TEST_F(EngineTest, ABoardFileOpensInTheEngineAsAnEcadDocument) {
+  const fs::path board = kDemos / "ecc83/ecc83-pp.kicad_pcb";
+  if (!fs::exists(board)) GTEST_SKIP() << "kicad-demos is not installed";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, board.c_str());
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Send(PAN_CTLM_GETNUMPAGES, 0, LPARAM(0)), 1);
+}

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 
 #include <ctlbase/ctltest.h>
 
@@ -199,6 +202,61 @@ TEST(DrcOnBoardFile, ClearancePassesFindTheBoardsTooClosePair) {
     control.DestroyWindow();
     parent.DestroyWindow();
   }
+  FreeDOLVControls();
+}
+
+// A real board (a demo design of kicad-demos, read in place): the route
+// width rule flags exactly the tracks an independent reader finds narrower
+// (no zone fill counts as a route), and every clearance violation pairs
+// copper of two nets (or of a net and none), found in well under a second.
+TEST(DrcOnBoardFile, AKicadDemoBoardIsChecked) {
+  const std::string board = "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb";
+  if (!std::ifstream(board) || !std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "kicad-demos or python3 missing";
+  FILE* p = popen(("/usr/bin/python3 '" + std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/kicad_counts.py' '" +
+                   board + "' 0.45").c_str(), "r");
+  ASSERT_TRUE(p);
+  size_t narrow = 0;
+  ASSERT_EQ(std::fscanf(p, "%zu", &narrow), 1);
+  pclose(p);
+  LoadDOLVControls("nyxtest.ini");
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
+  CDOLVControl control;
+  ASSERT_TRUE(control.Create(RECT{0, 0, 200, 200}, &parent, 1));
+  control.SetFile(board.c_str());
+  CEntityAccess access(control.GetHwnd());
+  {
+    CDesignErrorRepository repo(&access);
+    CEcadDrcChecker checker(&repo, &access);
+    checker.SetMaxViolations(100000);
+    checker.m_nGeometryGroup = 1;
+    checker.MinRouteWidth = 0.45;
+    EXPECT_TRUE(checker.Run());
+    EXPECT_EQ(repo.GetErrors().size(), narrow);
+    for (IDesignError* e : repo.GetErrors()) EXPECT_EQ(e->GetKind(), 18);
+  }
+  CDesignErrorRepository repo(&access);
+  CEcadDrcChecker checker(&repo, &access);
+  checker.SetMaxViolations(100000);
+  checker.m_nClearanceGroup = 1;
+  checker.MinClearancePadToPad = checker.MinClearancePadToTrace = checker.MinClearanceTraceToTrace = 0.5;
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(checker.RunClearanceTests());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("clearance check of %s: %zu violations in %.3f s\n", board.c_str(), repo.GetErrors().size(), seconds);
+  EXPECT_LT(seconds, 1.0);
+  ASSERT_FALSE(repo.GetErrors().empty());
+  for (IDesignError* e : repo.GetErrors()) {
+    CVecEntityList pair;
+    e->CollectEntities(pair, &access);
+    ASSERT_EQ(pair.size(), 2u);
+    // Copper of no net (an unconnected pad) is apart from every net.
+    boost::any n1, n2;
+    if (pair[0]->GetAttribute(ECAD_ENTITY_TYPE_NET, n1) && pair[1]->GetAttribute(ECAD_ENTITY_TYPE_NET, n2))
+      EXPECT_NE(PanAny::ToString(n1), PanAny::ToString(n2)) << pair[0]->GetName() << " " << pair[1]->GetName();
+  }
+  control.DestroyWindow();
+  parent.DestroyWindow();
   FreeDOLVControls();
 }
 

@@ -506,6 +506,14 @@ class EcadReader {
       tr->Set(ECAD_ENTITY_TYPE_NET, name);
       tr->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
       tr->Set(ECAD_ATTRIB_WIDTH, width);
+      if (Flag(t, "area")) {
+        // A copper area (a zone's fill): a filled outline, no route.
+        tr->geometries.push_back(std::make_shared<CPan2DPolyPolygon>(std::vector<std::vector<CPanPoint>>{points}, layer));
+        Entity& d = Draw(*tr, EntityType::Polygon, layer);
+        d.points = points;
+        d.fill = d.color;
+        return Attributes(t, *tr, tw);
+      }
       uint16_t kind = points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
       tr->geometries.push_back(std::make_shared<CPan2DPolyline>(kind, points, layer, width));
       DrawTrace(*tr, points, layer, width);

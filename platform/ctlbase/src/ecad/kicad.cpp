@@ -428,8 +428,8 @@ class BoardReader {
     vias_.push_back(v);
   }
 
-  // A zone's copper: the outlines of its filled areas, each a trace of its
-  // net without width on its layer.
+  // A zone's copper: its filled areas, each a copper area of its net on its
+  // layer.
   void ReadZone(const SNode& zone) {
     std::string net = NetName(zone);
     if (net.empty())
@@ -441,7 +441,7 @@ class BoardReader {
       std::vector<Pt> pts = PolyPoints(*fill);
       if (!known_.count(layer) || pts.size() < 3) continue;
       pts.push_back(pts.front());
-      traces_[net].push_back({{"layer", layer}, {"width", 0.0}, {"points", Points(pts)}, {"attributes", {{"ZONE", true}}}});
+      traces_[net].push_back({{"layer", layer}, {"area", true}, {"points", Points(pts)}});
     }
   }
 

@@ -1,6 +1,7 @@
 # Counts of a KiCad board read by a reader of its own, independent of the
 # engine's: footprints, numbered pads and the named nets the file declares.
-# Prints "components pads nets".
+# Prints "components pads nets"; with a width after the file, the number of
+# tracks (segments and arcs) narrower than it.
 import sys
 
 
@@ -51,4 +52,8 @@ for fp in footprints:
         if pad[1] != '' and size and float(size[0][1]) > 0:
             pads += 1
 nets = {x[2] for x in lists(board, 'net') if x[2] != ''}
-print(len(footprints), pads, len(nets))
+if len(sys.argv) > 2:
+    limit = float(sys.argv[2])
+    print(sum(1 for t in lists(board, 'segment') + lists(board, 'arc') if float(lists(t, 'width')[0][1]) < limit))
+else:
+    print(len(footprints), pads, len(nets))
