@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,18 @@ TEST(Kicad, SchematicNetsJoinThePinsTheBoardConnects) {
     if (!fs::exists(base.string() + ".kicad_sch")) GTEST_SKIP() << "kicad-demos is not installed";
     auto board = Open(base.string() + ".kicad_pcb"), schematic = Open(base.string() + ".kicad_sch");
     ASSERT_TRUE(board && schematic) << name;
+    // One design on both sides: the board page and the schematic's sheets,
+    // with the components a probe finds by reference designator.
+    CPanVUVDesignInfo bi, si;
+    ASSERT_TRUE(bi.RestoreFromAttrValueVector(boost::any_cast<CPanAttribList>(board->globals[ECAD_ATTRIB_DESIGNINFO])));
+    ASSERT_TRUE(si.RestoreFromAttrValueVector(boost::any_cast<CPanAttribList>(schematic->globals[ECAD_ATTRIB_DESIGNINFO])));
+    auto bd = bi.GetDesign(base.filename().string()), sd = si.GetDesign(base.filename().string());
+    ASSERT_TRUE(bd && sd) << name;
+    ASSERT_TRUE(bd->GetPcbPage());
+    std::vector<CPanVUVDesignInfo::Page> sheets;
+    ASSERT_TRUE(sd->GetSchematicPages(sheets));
+    EXPECT_EQ(sheets.size(), schematic->pages.size());
+    for (const auto& [refdes, comp] : bd->m_components) EXPECT_TRUE(sd->GetComponent(refdes)) << name << " " << refdes;
     auto b = PinNets(*board), s = PinNets(*schematic);
     // Each side's nets as sets of the pins both sides know.
     auto groups = [&](const std::map<std::string, std::string>& side, const std::map<std::string, std::string>& other) {
@@ -189,6 +202,18 @@ TEST(Kicad, UnknownTokensArePassedOverAndFootprintsAreTurned) {
   EXPECT_EQ(Net(*comp->children[0]), "GND");
   auto pins = PinNets(*doc);
   EXPECT_EQ(pins["R7.2"], "SIG");
+  // The outline is drawn on its layer: 20 x 30 mm, closed.
+  uint32_t edge = 0;
+  for (const auto& l : doc->pages[0].layers)
+    if (l.name == "Edge.Cuts") edge = l.id;
+  size_t outlines = 0;
+  for (const auto& e : doc->pages[0].entities)
+    if (e.layer == edge && e.type == EntityType::Polyline && e.points.size() == 5) {
+      ++outlines;
+      EXPECT_NEAR(std::fabs(e.points[2].x - e.points[0].x), 20, 1e-9);
+      EXPECT_NEAR(std::fabs(e.points[2].y - e.points[0].y), 30, 1e-9);
+    }
+  EXPECT_EQ(outlines, 1u);
   EXPECT_EQ(Count(*doc, ECAD_ENTITY_TYPE_TRACE), 1u);
 }
 

@@ -178,9 +178,7 @@ const std::string& LayerOf(const SNode& n) {
 
 class BoardReader {
  public:
-  std::string error;
-
-  bool Read(const SNode& root, const std::string& design, Json& ecad) {
+  void Read(const SNode& root, const std::string& design, Json& ecad) {
     ReadLayers(root);
     for (const SNode* n : root.Children("net")) nets_[int(n->Num(1))] = n->At(2);
     Json page = {{"type", "board"}, {"title", Title(root, design)}};
@@ -210,7 +208,6 @@ class BoardReader {
     for (auto& [name, ps] : padstacks_) padstacks.push_back(ps);
     ecad = {{"type", "board"}, {"padstacks", padstacks}, {"pages", Json::array({page})},
             {"designs", Json::array({{{"name", design}, {"pcbPage", 1}}})}};
-    return true;
   }
 
   static std::string Title(const SNode& root, const std::string& fallback) {
@@ -478,12 +475,9 @@ struct UnionFind {
 
 class SchematicReader {
  public:
-  std::string error;
+  explicit SchematicReader(const std::string& folder) : folder_(folder) {}
 
-  SchematicReader(const std::string& folder) : folder_(folder) {}
-
-  bool Read(const SNode& root, const std::string& design, Json& ecad) {
-    root_ = &root;
+  void Read(const SNode& root, const std::string& design, Json& ecad) {
     if (const SNode* si = root.Child("symbol_instances"))
       for (const SNode* p : si->Children("path"))
         if (const SNode* r = p->Child("reference")) {
@@ -493,7 +487,6 @@ class SchematicReader {
         }
     if (const SNode* uuid = root.Child("uuid")) rootUuid_ = uuid->At(1);
     AddSheet(root, "", "", "Root", 0, -1);
-    if (!error.empty()) return false;
     Connect();
     Json pages = Json::array();
     for (size_t i = 0; i < sheets_.size(); ++i) pages.push_back(PageJson(i));
@@ -501,7 +494,6 @@ class SchematicReader {
     for (size_t i = 0; i < sheets_.size(); ++i) schematicPages.push_back(i + 1);
     ecad = {{"type", "schematic"}, {"pages", pages},
             {"designs", Json::array({{{"name", design}, {"schematicPages", schematicPages}}})}};
-    return true;
   }
 
  private:
@@ -534,6 +526,7 @@ class SchematicReader {
   struct Sheet {
     std::string title, path;  // path: "/" and the sheet names down to it
     int parent = -1;
+    const SNode* paper = nullptr;
     Frame frame;
     std::vector<Symbol> symbols;
     std::vector<Wire> wires;
@@ -575,6 +568,7 @@ class SchematicReader {
     sheets_[index].title = title;
     sheets_[index].path = namePath.empty() ? "/" : namePath + "/";
     sheets_[index].parent = parent;
+    sheets_[index].paper = file.Child("paper");
     std::map<std::string, const SNode*> lib;
     if (const SNode* ls = file.Child("lib_symbols"))
       for (const SNode* s : ls->Children("symbol")) lib[s->At(1)] = s;
@@ -806,7 +800,7 @@ class SchematicReader {
       graphics.push_back({{"points", pts}});
     }
     double pw = 297, ph = 210;
-    PaperSize(i == 0 ? root_->Child("paper") : nullptr, pw, ph);
+    PaperSize(s.paper, pw, ph);
     f.Note({pw, ph});
     page["components"] = comps;
     page["nets"] = nets;
@@ -819,7 +813,6 @@ class SchematicReader {
 
   static constexpr size_t kMaxSheets = 1000;
   std::string folder_, rootUuid_;
-  const SNode* root_ = nullptr;
   std::map<std::string, Instance> instances_;
   std::map<std::string, std::unique_ptr<SNode>> files_;
   std::vector<Sheet> sheets_;
@@ -828,17 +821,14 @@ class SchematicReader {
   int unnamed_ = 0;
 };
 
-}  // namespace
-
-int ReadKicadSchematic(const SNode& root, const std::string& path, const std::string& design, Json& ecad,
-                       std::string& why) {
-  SchematicReader reader(std::filesystem::path(path).parent_path().string());
-  if (!reader.Read(root, design, ecad)) {
-    why = reader.error;
-    return PAN_ERR_BADFORMAT;
-  }
-  return PAN_ERR_NONE;
+// The design of a schematic file (its root sheet): a page for each sheet
+// instance below the root in the order the sheets stand, the sheet files
+// read beside `path`.
+void ReadKicadSchematic(const SNode& root, const std::string& path, const std::string& design, Json& ecad) {
+  SchematicReader(std::filesystem::path(path).parent_path().string()).Read(root, design, ecad);
 }
+
+}  // namespace
 
 
 int LoadKicadDocument(const std::string& path, LoadContext& ctx, Document& doc, std::string& why) {
@@ -852,14 +842,10 @@ int LoadKicadDocument(const std::string& path, LoadContext& ctx, Document& doc, 
   std::string design = std::filesystem::path(path).stem().string();
   Json ecad;
   if (root.Head() == "kicad_pcb") {
-    BoardReader board;
-    if (!board.Read(root, design, ecad)) {
-      why = board.error;
-      return PAN_ERR_BADFORMAT;
-    }
+    BoardReader().Read(root, design, ecad);
     doc.description = "KiCad board";
   } else if (root.Head() == "kicad_sch") {
-    if (int e = ReadKicadSchematic(root, path, design, ecad, why)) return e;
+    ReadKicadSchematic(root, path, design, ecad);
     doc.description = "KiCad schematic";
   } else {
     why = "line " + std::to_string(root.line) + ": not a board or schematic (\"" + root.Head() + "\")";

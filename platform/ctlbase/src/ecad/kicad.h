@@ -4,13 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "ctlbase/document.h"
 
 namespace ctlbase::ecad {
-
-struct SNode;
 
 // Reads a board (.kicad_pcb) or schematic (.kicad_sch) file into `doc`; on
 // a fault PAN_ERR_BADFORMAT (or the file error) with `why` naming the line.
@@ -19,11 +15,5 @@ int LoadKicadDocument(const std::string& path, LoadContext& ctx, Document& doc, 
 
 // Whether a file's name or first bytes make it a board or schematic.
 bool IsKicadFile(const unsigned char* head, size_t n, const std::string& ext);
-
-// The design of a schematic file (its root sheet) in the JSON form of
-// ECAD designs: a page for each sheet instance, below the root in the
-// order the sheets stand, the sheet files read beside `path`.
-int ReadKicadSchematic(const SNode& root, const std::string& path, const std::string& design, nlohmann::json& ecad,
-                       std::string& why);
 
 }  // namespace ctlbase::ecad

@@ -58,6 +58,7 @@ bool ParseSExpr(const std::string& text, SNode& root, std::string& why) {
       SNode node;
       node.list = true;
       node.line = line;
+      node.items.reserve(4);  // most lists are short: one allocation
       stack.back()->items.push_back(std::move(node));
       stack.push_back(&stack.back()->items.back());
       opened.push_back(line);
