@@ -221,7 +221,7 @@ class BoardReader {
   // outside in, the copper layers, the back's from the inside out, then the
   // rest as the file lists them.
   void ReadLayers(const SNode& root) {
-    std::vector<std::string> copper, other;
+    std::vector<std::string> copper;
     std::set<std::string> present;
     if (const SNode* layers = root.Child("layers"))
       for (const auto& l : layers->items) {
@@ -329,7 +329,7 @@ class BoardReader {
 
   void ReadFootprint(const SNode& fp) {
     Place place{XY(fp.Child("at")), fp.Child("at") ? fp.Child("at")->Num(3) : 0};
-    std::string side = LayerOf(fp), refdes, value;
+    std::string side = LayerOf(fp), refdes;
     Json attributes = Json::object();
     for (const SNode* p : fp.Children("property")) {
       if (p->At(1) == "Reference") refdes = p->At(2);
