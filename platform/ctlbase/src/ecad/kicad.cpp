@@ -456,9 +456,7 @@ class BoardReader {
 // ---- Schematics ---------------------------------------------------------------
 
 // Points of a sheet by their position (to a thousandth of a millimetre).
-long long Key(const Pt& p) {
-  return static_cast<long long>(std::llround(p.x * 1000)) * 4000000007LL + std::llround(p.y * 1000);
-}
+std::pair<long long, long long> Key(const Pt& p) { return {std::llround(p.x * 1000), std::llround(p.y * 1000)}; }
 
 struct UnionFind {
   std::vector<size_t> up;
@@ -532,7 +530,7 @@ class SchematicReader {
     std::vector<Wire> wires;
     std::vector<Label> labels;
     std::vector<std::vector<Pt>> graphics;
-    std::map<long long, size_t> points;
+    std::map<std::pair<long long, long long>, size_t> points;
     std::vector<std::pair<Pt, size_t>> taps;  // junctions and labels: they join a wire anywhere along it
   };
 
