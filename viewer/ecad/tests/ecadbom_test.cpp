@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <ctlbase/ctltest.h>
@@ -20,6 +21,7 @@
 #include "DOLVControl.h"
 #include "EcadBom.h"
 #include "EcadLogic.h"
+#include "viewcore/ecadkeys.h"
 
 namespace fs = std::filesystem;
 
@@ -278,3 +280,43 @@ TEST_F(BomTest, EmptyPackageAndMissingDefinition) {
 }
 
 }  // namespace
+
+// The whole-design bill of materials of a hierarchical KiCad schematic (a
+// demo of kicad-demos, read in place) walks every sheet and lists each
+// component its board places exactly once.
+TEST(BomOfKicadDesign, TheSchematicsBillListsTheBoardsComponents) {
+  const std::string base = "/usr/share/kicad/demos/complex_hierarchy/complex_hierarchy";
+  if (!fs::exists(base + ".kicad_sch")) GTEST_SKIP() << "kicad-demos is not installed";
+  LoadDOLVControls("nyxtest.ini");
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
+  std::multiset<std::string> listed, placed;
+  {
+    CDOLVControl c;
+    ASSERT_TRUE(c.Create(RECT{0, 0, 200, 200}, &parent, 1));
+    c.SetFile((base + ".kicad_sch").c_str());
+    CEcadLogic logic(c.GetHwnd());
+    CEcadBom bom;
+    bom.AddColumn("Value");
+    ASSERT_TRUE(bom.Build(&logic, true, nullptr));
+    for (const EcadBomRow* row : bom.GetRows()) {
+      EXPECT_EQ(size_t(row->count), row->refdes.size());
+      listed.insert(row->refdes.begin(), row->refdes.end());
+    }
+    c.DestroyWindow();
+  }
+  {
+    CDOLVControl c;
+    ASSERT_TRUE(c.Create(RECT{0, 0, 200, 200}, &parent, 2));
+    c.SetFile((base + ".kicad_pcb").c_str());
+    CEcadLogic logic(c.GetHwnd());
+    CVecEntityList comps;
+    logic.ListEntitiesByType(comps, ECAD_ENTITY_TYPE_COMPINST);
+    for (const auto& e : comps) placed.insert(e->GetName());
+    c.DestroyWindow();
+  }
+  EXPECT_FALSE(placed.empty());
+  EXPECT_EQ(listed, placed);
+  parent.DestroyWindow();
+  FreeDOLVControls();
+}
