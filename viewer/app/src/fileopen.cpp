@@ -25,7 +25,7 @@ const FileCategory kCategories[] = {
     {"IDS_ALLFILE_FILTER", "*.*"},
     {"IDS_2DCADFILE_FILTER",
      "*.dwg;*.dgn;*.prt;*.mi;*.dxf;*.dwf;*.drw;*.cel;*.dxb;*.slb;*.sld;*.gcd;*.cmp;*.igs;*.cgm;*.iges;*.dft;"
-     "*.slddrw;*.step;*.spt;*.idw;*.frm;*.frm.*;*.drw.*;*.gcm;*.pcb;*.sch;*.edf;*.edif"},
+     "*.slddrw;*.step;*.spt;*.idw;*.frm;*.frm.*;*.drw.*;*.gcm;*.pcb;*.sch;*.edf;*.edif;*.kicad_pcb;*.kicad_sch"},
     {"IDS_3DCADFILE_FILTER",
      "*.dwg;*.jt;*.prt;*.sat;*.sab;*.igs;*.sldprt;*.sldasm;*.model;*.exp;*.sdpc;*.sdp;*.pkg;*.sda;*.sdac;*.asm;"
      "*.par;*.asm.*;*.prt.*;*.x_b;*.x_t;*.step;*.spt;*.stl;*.vda;*.wrl;*.ipt;*.iam;*.ide;*.idv"},
