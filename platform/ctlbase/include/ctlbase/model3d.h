@@ -50,6 +50,8 @@ struct Analytic {
   double area = 0;      // a face's exact area
 };
 
+struct BodyTree;
+
 struct Node {
   uint32_t id = 0;
   NodeKind kind = NodeKind::Part;
@@ -92,6 +94,9 @@ struct Node {
   bool imported = false;
   // Flags the model tree reports for the node (PAN_TREEFLAG_*).
   uint32_t treeFlags = 0;
+  // A body's picking geometry, kept between picks and built again when its
+  // mesh or faces change (never copied with the attributes).
+  mutable std::shared_ptr<const BodyTree> tree;
 
   // Takes another node's attributes (all but id, kind, name, parent and
   // children), as a copy of a model or a grafted design needs them.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "model3d/bodytree.h"
 #include "model3d/bvh.h"
 #include "model3d/geometry.h"
 
@@ -203,72 +204,127 @@ void Corners(const Primitives& s, const Primitive& p, Vec3* out) {
 
 }  // namespace
 
-DistanceResult MinimumDistance(const Primitives& a, const Primitives& b) {
+Box PlacedBox(const PlacedSet& s, const Box& b) {
+  if (!s.placed || b.Empty()) return b;
+  Box out;
+  for (int k = 0; k < 8; ++k)
+    out.Add(Apply(s.world, {k & 1 ? b.hi.x : b.lo.x, k & 2 ? b.hi.y : b.lo.y, k & 4 ? b.hi.z : b.lo.z}));
+  return out;
+}
+
+namespace {
+
+void PlacedCorners(const PlacedSet& s, const Primitive& p, Vec3* out) {
+  Corners(*s.set, p, out);
+  if (s.placed)
+    for (int k = 0; k < p.n; ++k) out[k] = Apply(s.world, out[k]);
+}
+
+}  // namespace
+
+DistanceResult MinimumDistance(const std::vector<PlacedSet>& sa, const std::vector<PlacedSet>& sb) {
   DistanceResult r;
-  if (a.prims.empty() || b.prims.empty()) return r;
-  Bvh ta(a), tb(b);
-  const auto& na = ta.Nodes();
-  const auto& nb = tb.Nodes();
   double best = std::numeric_limits<double>::infinity();
+  const PlacedSet* bestSa = nullptr;
+  const PlacedSet* bestSb = nullptr;
   uint32_t bestA = 0, bestB = 0;
   Vec3 pa, pb;
+  // Pairs of sets, the nearest boxes first, so that far pairs end at once.
+  struct SetPair {
+    const PlacedSet *a, *b;
+    double d2;
+  };
+  std::vector<SetPair> pairs;
+  for (const PlacedSet& a : sa)
+    for (const PlacedSet& b : sb)
+      if (!a.tree->Empty() && !b.tree->Empty())
+        pairs.push_back({&a, &b, BoxDist2(PlacedBox(a, a.tree->Nodes()[0].box), PlacedBox(b, b.tree->Nodes()[0].box))});
+  std::sort(pairs.begin(), pairs.end(), [](const SetPair& x, const SetPair& y) { return x.d2 < y.d2; });
   struct Pair {
     uint32_t i, j;
     double d2;
+    Box bi, bj;  // the nodes' boxes in model coordinates
   };
-  std::vector<Pair> stack{{0, 0, BoxDist2(na[0].box, nb[0].box)}};
-  while (!stack.empty()) {
-    Pair p = stack.back();
-    stack.pop_back();
-    if (p.d2 >= best) continue;
-    const BvhNode& x = na[p.i];
-    const BvhNode& y = nb[p.j];
-    if (x.Leaf() && y.Leaf()) {
-      for (uint32_t i = x.first; i < x.first + x.count; ++i) {
-        const Primitive& u = a.prims[ta.Prim(i)];
-        Vec3 cu[3];
-        Corners(a, u, cu);
-        for (uint32_t j = y.first; j < y.first + y.count; ++j) {
-          const Primitive& v = b.prims[tb.Prim(j)];
-          Vec3 cv[3];
-          Corners(b, v, cv);
-          Closest c;
-          PrimDist(cu, u.n, cv, v.n, c);
-          if (c.d2 < best) {
-            best = c.d2;
-            pa = c.a;
-            pb = c.b;
-            bestA = ta.Prim(i);
-            bestB = tb.Prim(j);
+  std::vector<Pair> stack;
+  for (const SetPair& sp : pairs) {
+    if (sp.d2 >= best) break;
+    const PlacedSet& a = *sp.a;
+    const PlacedSet& b = *sp.b;
+    const auto& na = a.tree->Nodes();
+    const auto& nb = b.tree->Nodes();
+    stack.clear();
+    Box ra = PlacedBox(a, na[0].box), rb = PlacedBox(b, nb[0].box);
+    stack.push_back({0, 0, sp.d2, ra, rb});
+    while (!stack.empty()) {
+      Pair p = stack.back();
+      stack.pop_back();
+      if (p.d2 >= best) continue;
+      const BvhNode& x = na[p.i];
+      const BvhNode& y = nb[p.j];
+      if (x.Leaf() && y.Leaf()) {
+        for (uint32_t i = x.first; i < x.first + x.count; ++i) {
+          const Primitive& u = a.set->prims[a.tree->Prim(i)];
+          Vec3 cu[3];
+          PlacedCorners(a, u, cu);
+          for (uint32_t j = y.first; j < y.first + y.count; ++j) {
+            const Primitive& v = b.set->prims[b.tree->Prim(j)];
+            Vec3 cv[3];
+            PlacedCorners(b, v, cv);
+            Closest c;
+            PrimDist(cu, u.n, cv, v.n, c);
+            if (c.d2 < best) {
+              best = c.d2;
+              pa = c.a;
+              pb = c.b;
+              bestSa = &a;
+              bestSb = &b;
+              bestA = a.tree->Prim(i);
+              bestB = b.tree->Prim(j);
+            }
           }
         }
+        continue;
       }
-      continue;
+      auto size = [](const Box& bx) { return Dist2(bx.lo, bx.hi); };
+      bool splitA = !x.Leaf() && (y.Leaf() || size(p.bi) >= size(p.bj));
+      Pair c1, c2;
+      if (splitA) {
+        Box l = PlacedBox(a, na[x.left].box), rr = PlacedBox(a, na[x.right].box);
+        c1 = {x.left, p.j, BoxDist2(l, p.bj), l, p.bj};
+        c2 = {x.right, p.j, BoxDist2(rr, p.bj), rr, p.bj};
+      } else {
+        Box l = PlacedBox(b, nb[y.left].box), rr = PlacedBox(b, nb[y.right].box);
+        c1 = {p.i, y.left, BoxDist2(p.bi, l), p.bi, l};
+        c2 = {p.i, y.right, BoxDist2(p.bi, rr), p.bi, rr};
+      }
+      if (c1.d2 < c2.d2) std::swap(c1, c2);  // the nearer pair is looked at first
+      if (c1.d2 < best) stack.push_back(c1);
+      if (c2.d2 < best) stack.push_back(c2);
     }
-    auto size = [](const Box& bx) { return Dist2(bx.lo, bx.hi); };
-    bool splitA = !x.Leaf() && (y.Leaf() || size(x.box) >= size(y.box));
-    Pair c1, c2;
-    if (splitA) {
-      c1 = {x.left, p.j, BoxDist2(na[x.left].box, y.box)};
-      c2 = {x.right, p.j, BoxDist2(na[x.right].box, y.box)};
-    } else {
-      c1 = {p.i, y.left, BoxDist2(x.box, nb[y.left].box)};
-      c2 = {p.i, y.right, BoxDist2(x.box, nb[y.right].box)};
-    }
-    if (c1.d2 < c2.d2) std::swap(c1, c2);  // the nearer pair is looked at first
-    if (c1.d2 < best) stack.push_back(c1);
-    if (c2.d2 < best) stack.push_back(c2);
   }
-  if (!std::isfinite(best)) return r;
+  if (!bestSa) return r;
   r.found = true;
   r.distance = std::sqrt(best);
   r.a = pa;
   r.b = pb;
-  r.ownerA = a.prims[bestA].owner;
-  r.ownerB = b.prims[bestB].owner;
-  r.nodeA = a.prims[bestA].node;
-  r.nodeB = b.prims[bestB].node;
+  const Primitive& ua = bestSa->set->prims[bestA];
+  const Primitive& ub = bestSb->set->prims[bestB];
+  r.ownerA = bestSa->ownOwner ? bestSa->owner : ua.owner;
+  r.ownerB = bestSb->ownOwner ? bestSb->owner : ub.owner;
+  r.nodeA = ua.node;
+  r.nodeB = ub.node;
   return r;
+}
+
+DistanceResult MinimumDistance(const Primitives& a, const Primitives& b) {
+  if (a.prims.empty() || b.prims.empty()) return {};
+  Bvh ta(a), tb(b);
+  PlacedSet pa, pb;
+  pa.set = &a;
+  pa.tree = &ta;
+  pb.set = &b;
+  pb.tree = &tb;
+  return MinimumDistance(std::vector<PlacedSet>{pa}, std::vector<PlacedSet>{pb});
 }
 
 std::vector<Vec3> CrossingPoints(const Primitives& a, const Primitives& b, size_t limit) {
@@ -321,55 +377,86 @@ std::vector<Vec3> CrossingPoints(const Primitives& a, const Primitives& b, size_
   return out;
 }
 
-RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& dir) {
-  RayHit hit;
-  if (set.prims.empty() || !Finite(origin) || !Finite(dir) || Dot(dir, dir) <= 0) return hit;
-  Bvh tree(set);
-  const auto& nodes = tree.Nodes();
+PlacedRayHit CastRay(const std::vector<PlacedSet>& sets, const Vec3& worldOrigin, const Vec3& worldDir,
+                     const std::function<bool(const PlacedSet&, uint32_t)>& accept) {
+  PlacedRayHit hit;
+  if (!Finite(worldOrigin) || !Finite(worldDir) || Dot(worldDir, worldDir) <= 0) return hit;
+  // Distances along the ray are alike in every set's frame: a placement maps
+  // origin + t * direction to origin' + t * direction'.
   double best = std::numeric_limits<double>::infinity();
-  // Entry distance of the ray into a box (infinity when it misses).
-  auto enter = [&](const Box& b) {
-    double t0 = 0, t1 = best;
+  std::vector<uint32_t> stack;
+  for (const PlacedSet& s : sets) {
+    if (s.tree->Empty()) continue;
+    Vec3 origin = worldOrigin, dir = worldDir;
+    if (s.placed) {
+      origin = Apply(s.inverse, worldOrigin);
+      dir = Apply(s.inverse, worldOrigin + worldDir) - origin;
+      if (!Finite(origin) || !Finite(dir) || Dot(dir, dir) <= 0) continue;
+    }
     const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
-    const double lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
-    for (int k = 0; k < 3; ++k) {
-      if (d[k] == 0) {
-        if (o[k] < lo[k] || o[k] > hi[k]) return HUGE_VAL;
+    // Entry distance of the ray into a box (infinity when it misses).
+    auto enter = [&](const Box& b) {
+      double t0 = 0, t1 = best;
+      const double lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
+      for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0) {
+          if (o[k] < lo[k] || o[k] > hi[k]) return HUGE_VAL;
+          continue;
+        }
+        double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) return HUGE_VAL;
+      }
+      return t0;
+    };
+    const auto& nodes = s.tree->Nodes();
+    stack.assign(1, 0);
+    while (!stack.empty()) {
+      const BvhNode& n = nodes[stack.back()];
+      stack.pop_back();
+      if (enter(n.box) == HUGE_VAL) continue;
+      if (!n.Leaf()) {
+        // The nearer child last, so that it is looked at first.
+        const double tl = enter(nodes[n.left].box), tr = enter(nodes[n.right].box);
+        const uint32_t nearer = tl <= tr ? n.left : n.right, farther = tl <= tr ? n.right : n.left;
+        if (std::max(tl, tr) != HUGE_VAL) stack.push_back(farther);
+        if (std::min(tl, tr) != HUGE_VAL) stack.push_back(nearer);
         continue;
       }
-      double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
-      if (a > c) std::swap(a, c);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, c);
-      if (t0 > t1) return HUGE_VAL;
-    }
-    return t0;
-  };
-  std::vector<uint32_t> stack{0};
-  while (!stack.empty()) {
-    const BvhNode& n = nodes[stack.back()];
-    stack.pop_back();
-    if (enter(n.box) == HUGE_VAL) continue;
-    if (!n.Leaf()) {
-      stack.push_back(n.left);
-      stack.push_back(n.right);
-      continue;
-    }
-    for (uint32_t i = n.first; i < n.first + n.count; ++i) {
-      const Primitive& p = set.prims[tree.Prim(i)];
-      if (p.n != 3) continue;
-      double t = RayTriangle(origin, dir, set.points[p.v[0]], set.points[p.v[1]], set.points[p.v[2]]);
-      if (t >= 0 && t < best) {
+      for (uint32_t i = n.first; i < n.first + n.count; ++i) {
+        const uint32_t pi = s.tree->Prim(i);
+        const Primitive& p = s.set->prims[pi];
+        if (p.n != 3) continue;
+        const Vec3 &a = s.set->points[p.v[0]], &b = s.set->points[p.v[1]], &c = s.set->points[p.v[2]];
+        double t = RayTriangle(origin, dir, a, b, c);
+        if (!(t >= 0 && t < best) || (accept && !accept(s, pi))) continue;
         best = t;
         hit.hit = true;
         hit.t = t;
-        hit.point = origin + dir * t;
+        hit.point = worldOrigin + worldDir * t;
         hit.node = p.node;
-        hit.owner = p.owner;
+        hit.owner = s.ownOwner ? s.owner : p.owner;
+        hit.set = &s;
+        hit.prim = pi;
+        hit.triangle = s.body ? s.body->triangleOf[pi] : pi;
+        hit.corners[0] = s.placed ? Apply(s.world, a) : a;
+        hit.corners[1] = s.placed ? Apply(s.world, b) : b;
+        hit.corners[2] = s.placed ? Apply(s.world, c) : c;
       }
     }
   }
   return hit;
+}
+
+RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& dir) {
+  if (set.prims.empty()) return {};
+  Bvh tree(set);
+  PlacedSet s;
+  s.set = &set;
+  s.tree = &tree;
+  return CastRay(std::vector<PlacedSet>{s}, origin, dir);
 }
 
 }  // namespace ctlbase::model3d

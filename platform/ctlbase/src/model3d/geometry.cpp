@@ -47,28 +47,36 @@ void AddPrim(Primitives& out, std::initializer_list<Vec3> corners, uint32_t owne
   out.prims.push_back(p);
 }
 
+}  // namespace
+
+void CollectMesh(const Node& n, const std::vector<Vec3>& pts, uint32_t owner, Primitives& out,
+                 std::vector<uint32_t>* triangleOf) {
+  // Bodies with many triangles keep their shared points once.
+  size_t base = out.points.size();
+  out.points.insert(out.points.end(), pts.begin(), pts.end());
+  const size_t np = pts.size();
+  for (size_t k = 0; k < n.mesh->triangles.size(); ++k) {
+    const auto& t = n.mesh->triangles[k];
+    if (t[0] >= np || t[1] >= np || t[2] >= np) continue;
+    const Vec3 &a = pts[t[0]], &b = pts[t[1]], &c = pts[t[2]];
+    if (!Finite(a) || !Finite(b) || !Finite(c)) continue;
+    Vec3 cr = Cross(b - a, c - a);
+    if (cr.x == 0 && cr.y == 0 && cr.z == 0) {
+      AddPrim(out, {a, b, c}, owner, &n);
+    } else {
+      out.prims.push_back({{uint32_t(base + t[0]), uint32_t(base + t[1]), uint32_t(base + t[2])}, 3, owner, &n});
+    }
+    if (triangleOf) triangleOf->resize(out.prims.size(), uint32_t(k));
+  }
+}
+
+namespace {
+
 void Collect(const Node& n, uint32_t owner, Primitives& out) {
   switch (n.kind) {
-    case NodeKind::Body: {
-      if (!n.mesh) return;
-      std::vector<Vec3> pts = WorldPoints(n);
-      // Bodies with many triangles keep their shared points once.
-      size_t base = out.points.size();
-      out.points.insert(out.points.end(), pts.begin(), pts.end());
-      const size_t np = pts.size();
-      for (const auto& t : n.mesh->triangles) {
-        if (t[0] >= np || t[1] >= np || t[2] >= np) continue;
-        const Vec3 &a = pts[t[0]], &b = pts[t[1]], &c = pts[t[2]];
-        if (!Finite(a) || !Finite(b) || !Finite(c)) continue;
-        Vec3 cr = Cross(b - a, c - a);
-        if (cr.x == 0 && cr.y == 0 && cr.z == 0) {
-          AddPrim(out, {a, b, c}, owner, &n);
-          continue;
-        }
-        out.prims.push_back({{uint32_t(base + t[0]), uint32_t(base + t[1]), uint32_t(base + t[2])}, 3, owner, &n});
-      }
+    case NodeKind::Body:
+      if (n.mesh) CollectMesh(n, WorldPoints(n), owner, out);
       return;
-    }
     case NodeKind::Face:
     case NodeKind::Edge:
     case NodeKind::Vertex: {

@@ -30,6 +30,10 @@ struct Primitives {
 // Triangles without area become segments, segments without length points;
 // primitives with points that are not finite are left out.
 void CollectPrimitives(const Node& n, uint32_t owner, Primitives& out);
+// A body's triangles over the points given for its mesh's (its own or
+// placed ones); triangleOf (when given) gets each primitive's mesh triangle.
+void CollectMesh(const Node& body, const std::vector<Vec3>& points, uint32_t owner, Primitives& out,
+                 std::vector<uint32_t>* triangleOf = nullptr);
 
 // The axis-aligned box of a node's geometry in model coordinates (empty
 // without geometry).

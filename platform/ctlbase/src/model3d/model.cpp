@@ -150,6 +150,7 @@ void Model::ReplaceMesh(Node& body, std::shared_ptr<const Mesh> mesh) {
   for (auto& c : body.children) Unindex(*c);
   body.children.clear();
   body.mesh = std::move(mesh);
+  body.tree.reset();
   DeriveTopology(body);
 }
 
@@ -168,6 +169,9 @@ void Model::Remove(Node& n, std::vector<uint32_t>* removed) {
   }
   collect(collect, n);
   Unindex(n);
+  // A body whose face goes picks through faces built anew.
+  for (Node* up = n.parent; up; up = up->parent)
+    if (up->kind == NodeKind::Body) up->tree.reset();
   auto& list = n.parent->children;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &n; }), list.end());
 }

@@ -11,6 +11,7 @@
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmodel.h"
 #include "ctlbase/panquery.h"
+#include "model3d/bodytree.h"
 #include "model3d/collide.h"
 #include "model3d/geometry.h"
 #include "model3d/heal.h"
@@ -162,8 +163,7 @@ void GeometryOf(const Node& n, PAN_CtlEntityGeometry& r) {
 }
 
 // The face of a body that holds a triangle (the body when none does).
-const Node* FaceOf(const Node* body, const Vec3& point, const Primitives& set) {
-  (void)set;
+const Node* FaceOf(const Node* body, const Vec3& point) {
   if (!body || body->kind != NodeKind::Body) return body;
   const Node* best = body;
   double bestD = HUGE_VAL;
@@ -344,11 +344,18 @@ int EntityInfo(Document& doc, const Page* page, WPARAM w, LPARAM l, LRESULT& res
       if (!model) return PAN_ERR_UNSUPPORTED;
       const Node* scope = r->entity.empty() ? &model->Root() : Resolve(model, r->entity, error);
       if (!scope) return error;
-      Primitives set;
-      CollectPrimitives(*scope, 0, set);
-      RayHit h = CastRay(set, V(r->origin), V(r->direction));
+      Geometry set;
+      set.Add(*scope, 0);
+      PlacedRayHit h = CastRay(set.Sets(), V(r->origin), V(r->direction));
       if (h.hit) {
-        const Node* hit = h.node && h.node->kind == NodeKind::Body ? FaceOf(h.node, h.point, set) : h.node;
+        const Node* hit = h.node;
+        if (hit && hit->kind == NodeKind::Body) {
+          // The face that holds the triangle; the nearest face for one that
+          // no face names.
+          const Node* face = h.set->body && h.triangle < h.set->body->faceOf.size() ? h.set->body->faceOf[h.triangle]
+                                                                                     : nullptr;
+          hit = face ? face : FaceOf(hit, h.point);
+        }
         r->result = RefTo(*hit);
         r->point = P(h.point);
         r->dT = h.t;
@@ -360,12 +367,17 @@ int EntityInfo(Document& doc, const Page* page, WPARAM w, LPARAM l, LRESULT& res
       auto* r = reinterpret_cast<PAN_CtlNearestPoint*>(l);
       const Node* n = Resolve(model, r->entity, error);
       if (!n) return error;
-      Primitives set, q;
-      CollectPrimitives(*n, 0, set);
+      Geometry set;
+      set.Add(*n, 0);
+      Primitives q;
       q.points = {V(r->point)};
       q.prims = {{{0, 0, 0}, 1, 0, nullptr}};
       if (!Finite(q.points[0])) return PAN_ERR_BADPARAM;
-      DistanceResult d = MinimumDistance(set, q);
+      Bvh qt(q);
+      PlacedSet qs;
+      qs.set = &q;
+      qs.tree = &qt;
+      DistanceResult d = MinimumDistance(set.Sets(), {qs});
       if (!d.found) return PAN_ERR_UNSUPPORTED;
       r->nearest = P(d.a);
       r->dDistance = d.distance;
@@ -439,15 +451,15 @@ const Node* DistanceNode(Model* model, const boost::any& ref, int& error) {
 int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
   if (r.first.empty() || r.second.empty()) return PAN_ERR_BADPARAM;
   int error = PAN_ERR_NONE;
-  Primitives sets[2];
+  Geometry sets[2];
   const std::vector<PAN_CtlDistanceEntity>* lists[2] = {&r.first, &r.second};
   for (int s = 0; s < 2; ++s)
     for (size_t i = 0; i < lists[s]->size(); ++i) {
       const Node* n = DistanceNode(doc.model.get(), (*lists[s])[i].entity, error);
       if (!n) return error;
-      CollectPrimitives(*n, uint32_t(i), sets[s]);
+      sets[s].Add(*n, uint32_t(i));
     }
-  DistanceResult d = MinimumDistance(sets[0], sets[1]);
+  DistanceResult d = MinimumDistance(sets[0].Sets(), sets[1].Sets());
   if (!d.found) return PAN_ERR_UNSUPPORTED;  // a set without geometry
   if ((r.nMode & PAN_DISTANCE_SOLIDS) && d.distance > 0) {
     // Apart surfaces may still be one inside the other: a point of each
@@ -465,23 +477,31 @@ int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
         }
       }
       std::vector<uint8_t> tried(lists[s]->size(), 0);
-      for (const auto& prim : sets[s].prims) {
-        if (tried[prim.owner]) continue;
-        tried[prim.owner] = 1;
-        const Vec3& p = sets[s].points[prim.v[0]];
+      // The first point of each item.
+      auto inside = [&](uint32_t owner, const Vec3& p) {
         for (const Node* body : bodies)
           if (InsideBody(*body, p)) {
             d.distance = 0;
             d.a = d.b = p;
-            (s == 0 ? d.ownerA : d.ownerB) = prim.owner;
+            (s == 0 ? d.ownerA : d.ownerB) = owner;
             // The other set's item: the one holding the body.
             for (size_t i = 0; i < lists[1 - s]->size(); ++i) {
               const Node* n = DistanceNode(doc.model.get(), (*lists[1 - s])[i].entity, error);
               for (const Node* up = body; up; up = up->parent)
                 if (up == n) (s == 0 ? d.ownerB : d.ownerA) = uint32_t(i);
             }
-            break;
+            return true;
           }
+        return false;
+      };
+      for (const PlacedSet& ps : sets[s].Sets()) {
+        for (const auto& prim : ps.set->prims) {
+          const uint32_t owner = ps.ownOwner ? ps.owner : prim.owner;
+          if (tried[owner]) continue;
+          tried[owner] = 1;
+          const Vec3& q = ps.set->points[prim.v[0]];
+          if (inside(owner, ps.placed ? Apply(ps.world, q) : q)) break;
+        }
         if (d.distance == 0) break;
       }
     }

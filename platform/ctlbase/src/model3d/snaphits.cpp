@@ -13,6 +13,7 @@
 #include "ctlbase/panmsgs.h"
 #include "ctlbase/panrecords.h"
 #include "engine.h"
+#include "model3d/bodytree.h"
 #include "model3d/vec.h"
 #include "viewcore/pansnaphit.h"
 
@@ -190,14 +191,15 @@ class Tracer {
     Vec3 a, b, c;  // the triangle hit
   };
 
+  // A box holding the shown bodies, from their trees' boxes.
   static Box WorldBoxOf(const Node& n) {
     Box box;
     std::vector<const Node*> bodies;
     Bodies(n, bodies);
-    for (const Node* b : bodies) {
-      CPanTransform t = b->World();
-      for (const Vec3& p : b->mesh->points) box.Add(Apply(t, p));
-    }
+    Geometry g;
+    for (const Node* b : bodies) g.Add(*b, 0);
+    for (const PlacedSet& s : g.Sets())
+      if (!s.tree->Empty()) box.Add(PlacedBox(s, s.tree->Nodes()[0].box));
     return box;
   }
 
@@ -239,21 +241,20 @@ class Tracer {
     return std::hypot(c.x - r_.m_screen[0], c.y - r_.m_screen[1]);
   }
 
+  // The first triangle of the body's faces (those in scope) the ray meets,
+  // through the body's tree.
   FaceHit FirstFace(const Node& body, const Scoped* scope) const {
     FaceHit best;
-    CPanTransform t = body.World();
-    const Mesh& m = *body.mesh;
-    for (const auto& c : body.children) {
-      if (c->kind != NodeKind::Face || (scope && !Counts(*scope, *c))) continue;
-      for (uint32_t i : c->indices) {
-        if (i >= m.triangles.size()) continue;
-        const auto& tr = m.triangles[i];
-        if (tr[0] >= m.points.size() || tr[1] >= m.points.size() || tr[2] >= m.points.size()) continue;
-        Vec3 a = Apply(t, m.points[tr[0]]), b = Apply(t, m.points[tr[1]]), cc = Apply(t, m.points[tr[2]]);
-        double d = RayTriangle(origin_, dir_, a, b, cc);
-        if (d >= 0 && d < best.t) best = {d, c.get(), a, b, cc};
-      }
-    }
+    Geometry g;
+    g.Add(body, 0);
+    auto faceOf = [](const PlacedSet& s, uint32_t prim) -> const Node* {
+      return s.body ? s.body->faceOf[s.body->triangleOf[prim]] : nullptr;
+    };
+    PlacedRayHit h = CastRay(g.Sets(), origin_, dir_, [&](const PlacedSet& s, uint32_t prim) {
+      const Node* face = faceOf(s, prim);
+      return face && (!scope || Counts(*scope, *face));
+    });
+    if (h.hit) best = {h.t, faceOf(*h.set, h.prim), h.corners[0], h.corners[1], h.corners[2]};
     return best;
   }
 
