@@ -260,3 +260,50 @@ TEST_F(SnapHitsTest, FaceHitsTellWhereOnTheirSurfaceTheyLieAndHitsNameTheirEntit
   EXPECT_EQ(bu, CPanSnapHit::kNoSurfaceParameter);
   EXPECT_EQ(bv, CPanSnapHit::kNoSurfaceParameter);
 }
+
+namespace {
+
+// Edge snaps go through the edges indexed with each body: a body moved or
+// meshed anew snaps to its edges where they are now, not where they were.
+TEST_F(SnapHitsTest, EdgesFollowTheBodyMovedAndMeshedAnew) {
+  auto doc = Json(kScene);
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  PAN_CtlCamera camera{{12, -10, 12}, {3, 0.5, 0.5}, {0, 0, 1}};
+  Send(PAN_CTLM_SETCAMERA, 0, &camera);
+  model3d::Model& model = *doc->model;
+  model3d::Node* cube = model.Find(Id("C"), nullptr);
+  ASSERT_TRUE(cube);
+  auto edgeMiddle = [&](double x, double y, double z, CPanPoint& middle, double& length) {
+    auto hits = Trace(Client(x, y, z), PAN_TRACE_EDGES);
+    const CPanSnapHit* e = OfKind(*hits, PAN_SNAPHIT_EDGE);
+    if (!e) return false;
+    middle = e->GetMiddle();
+    length = e->GetEdgeLength();
+    return true;
+  };
+  CPanPoint middle;
+  double length = 0;
+  ASSERT_TRUE(edgeMiddle(0.5, 0, 1, middle, length));
+  EXPECT_POINT(middle, 0.5, 0, 1, 1e-12);
+
+  cube->user = CPanTransform::Translation(0, 0, 0.5);
+  EXPECT_FALSE(edgeMiddle(0.5, 0, 1, middle, length));
+  ASSERT_TRUE(edgeMiddle(0.5, 0, 1.5, middle, length));
+  EXPECT_POINT(middle, 0.5, 0, 1.5, 1e-12);
+
+  // Twice as tall and half as deep: the top front edge at z 2.5, and the
+  // side edge at its top 0.5 long.
+  auto tall = std::make_shared<model3d::Mesh>();
+  for (int k = 0; k < 8; ++k) tall->points.push_back({k & 1 ? 1.0 : 0.0, k & 2 ? 0.5 : 0.0, k & 4 ? 2.0 : 0.0});
+  tall->triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                     {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  model.ReplaceMesh(*cube, tall);
+  EXPECT_FALSE(edgeMiddle(0.5, 0, 1.5, middle, length));
+  ASSERT_TRUE(edgeMiddle(0.5, 0, 2.5, middle, length));
+  EXPECT_POINT(middle, 0.5, 0, 2.5, 1e-12);
+  ASSERT_TRUE(edgeMiddle(1, 0.25, 2.5, middle, length));
+  EXPECT_POINT(middle, 1, 0.25, 2.5, 1e-12);
+  EXPECT_DOUBLE_EQ(length, 0.5);
+}
+
+}  // namespace

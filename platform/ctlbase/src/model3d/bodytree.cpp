@@ -1,6 +1,9 @@
 // Trees kept with bodies, and ray hits and distances over them.
 #include "model3d/bodytree.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ctlbase::model3d {
 namespace {
 
@@ -8,7 +11,7 @@ bool Fresh(const BodyTree& t, const Node& body) {
   if (t.mesh != body.mesh) return false;
   size_t i = 0;
   for (const auto& c : body.children) {
-    if (c->kind != NodeKind::Face) continue;
+    if (c->kind != NodeKind::Face && c->kind != NodeKind::Edge) continue;
     if (i >= t.faces.size()) return false;
     const BodyTree::FaceKey& k = t.faces[i++];
     if (k.face != c.get() || k.data != c->indices.data() || k.size != c->indices.size()) return false;
@@ -27,12 +30,24 @@ std::shared_ptr<const BodyTree> TreeOf(const Node& body) {
   CollectMesh(body, m.points, 0, t->local, &t->triangleOf);
   t->faceOf.assign(m.triangles.size(), nullptr);
   for (const auto& c : body.children) {
-    if (c->kind != NodeKind::Face) continue;
+    if (c->kind != NodeKind::Face && c->kind != NodeKind::Edge) continue;
     t->faces.push_back({c.get(), c->indices.data(), c->indices.size()});
+    if (c->kind == NodeKind::Edge) {
+      for (size_t k = 0; k + 1 < c->indices.size(); ++k) {
+        const uint32_t a = c->indices[k], b = c->indices[k + 1];
+        if (a >= m.points.size() || b >= m.points.size()) continue;
+        t->edges.prims.push_back({{uint32_t(t->edges.points.size()), uint32_t(t->edges.points.size() + 1), 0}, 2, 0,
+                                  c.get()});
+        t->edges.points.push_back(m.points[a]);
+        t->edges.points.push_back(m.points[b]);
+      }
+      continue;
+    }
     for (uint32_t i : c->indices)
       if (i < t->faceOf.size() && !t->faceOf[i]) t->faceOf[i] = c.get();
   }
   t->tree = std::make_unique<Bvh>(t->local);
+  t->edgeTree = std::make_unique<Bvh>(t->edges);
   body.tree = t;
   return t;
 }
@@ -78,6 +93,54 @@ void Geometry::AddCollected(const Node& n, uint32_t owner) {
   s.tree = own->tree.get();
   sets_.push_back(s);
   own_.push_back(std::move(own));
+}
+
+std::vector<const Node*> EdgesNear(const Node& body, const Vec3& origin, const Vec3& dir, double reach) {
+  std::vector<const Node*> out;
+  std::shared_ptr<const BodyTree> t = TreeOf(body);
+  if (!t || t->edgeTree->Empty()) return out;
+  PlacedSet s;
+  s.world = body.World();
+  s.placed = !IsIdentity(s.world);
+  const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+  // Whether the line passes through the box grown by reach.
+  auto near = [&](const Box& local) {
+    const Box b = PlacedBox(s, local);
+    double t0 = -HUGE_VAL, t1 = HUGE_VAL;
+    const double lo[3] = {b.lo.x - reach, b.lo.y - reach, b.lo.z - reach};
+    const double hi[3] = {b.hi.x + reach, b.hi.y + reach, b.hi.z + reach};
+    for (int k = 0; k < 3; ++k) {
+      if (d[k] == 0) {
+        if (o[k] < lo[k] || o[k] > hi[k]) return false;
+        continue;
+      }
+      double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
+      if (a > c) std::swap(a, c);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, c);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
+  std::vector<const Node*> found;
+  const auto& nodes = t->edgeTree->Nodes();
+  std::vector<uint32_t> stack{0};
+  while (!stack.empty()) {
+    const BvhNode& n = nodes[stack.back()];
+    stack.pop_back();
+    if (!near(n.box)) continue;
+    if (!n.Leaf()) {
+      stack.push_back(n.left);
+      stack.push_back(n.right);
+      continue;
+    }
+    for (uint32_t i = n.first; i < n.first + n.count; ++i) found.push_back(t->edges.prims[t->edgeTree->Prim(i)].node);
+  }
+  if (found.empty()) return out;
+  std::sort(found.begin(), found.end());
+  for (const auto& c : body.children)
+    if (std::binary_search(found.begin(), found.end(), c.get())) out.push_back(c.get());
+  return out;
 }
 
 bool Geometry::Empty() const { return sets_.empty(); }

@@ -15,7 +15,8 @@ namespace ctlbase::model3d {
 
 struct BodyTree {
   std::shared_ptr<const Mesh> mesh;  // held, so that its address names it
-  // What the faces were when built: each face child with its triangle list.
+  // What the faces and edges were when built: each such child with its
+  // index list.
   struct FaceKey {
     const Node* face;
     const uint32_t* data;
@@ -26,6 +27,9 @@ struct BodyTree {
   std::vector<uint32_t> triangleOf;  // primitive -> mesh triangle
   std::vector<const Node*> faceOf;   // mesh triangle -> its face (null: none)
   std::unique_ptr<Bvh> tree;
+  // The edges' segments in the body's frame (node: the edge) and their tree.
+  Primitives edges;
+  std::unique_ptr<Bvh> edgeTree;
 };
 
 // The body's tree, built when missing or stale. Null for a node that is no
@@ -65,6 +69,11 @@ class Geometry {
   };
   std::vector<std::unique_ptr<Own>> own_;
 };
+
+// The edges of the body with a segment within `reach` (model units) of the
+// line through origin along dir, each once in child order; a superset of
+// those nearer, found through the body's edge tree.
+std::vector<const Node*> EdgesNear(const Node& body, const Vec3& origin, const Vec3& dir, double reach);
 
 // A box of a set's frame in model coordinates (holding the placed box).
 Box PlacedBox(const PlacedSet& s, const Box& b);

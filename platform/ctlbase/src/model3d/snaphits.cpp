@@ -116,6 +116,16 @@ struct Projection {
     Vec3 d = (p - base) * (1 / step);
     return origin + (ex - origin) * d.x + (ey - origin) * d.y + (ez - origin) * d.z;
   }
+  // The least client pixels per model unit across the view direction: the
+  // smaller singular value of the map onto the picture's x and y (infinity
+  // when the map flattens the picture).
+  double LeastScale() const {
+    const Vec3 cx{(ex - origin).x / step, (ey - origin).x / step, (ez - origin).x / step};
+    const Vec3 cy{(ex - origin).y / step, (ey - origin).y / step, (ez - origin).y / step};
+    const double a = Dot(cx, cx), b = Dot(cx, cy), c = Dot(cy, cy);
+    const double least = (a + c) / 2 - std::sqrt(std::max(0.0, (a - c) * (a - c) / 4 + b * b));
+    return least > 0 && std::isfinite(least) ? std::sqrt(least) : 0;
+  }
 };
 
 Vec3 Send(HWND hwnd, UINT msg, Vec3 p) {
@@ -295,10 +305,19 @@ class Tracer {
     const bool arcsOnly = (r_.m_dwSubKinds & PAN_TRACE_ARCEDGES) != 0;
     double best = r_.m_dTolerance;
     Hit* hit = nullptr;
+    // How far from the ray (model units) a point within the tolerance can
+    // lie: the tolerance over the least pixels per unit across the ray.
+    const double reach = best / proj_.LeastScale() * (1 + 1e-9);
     for (const Scoped& s : scoped_) {
       CPanTransform t = s.body->World();
       const Mesh& m = *s.body->mesh;
-      for (const auto& c : s.body->children) {
+      std::vector<const Node*> edges;
+      if (std::isfinite(reach)) {
+        edges = EdgesNear(*s.body, origin_, dir_, reach);
+      } else {
+        for (const auto& c : s.body->children) edges.push_back(c.get());
+      }
+      for (const Node* c : edges) {
         if (c->kind != NodeKind::Edge || c->indices.size() < 2 || !Counts(s, *c)) continue;
         const bool circle = c->analytic && c->analytic->kind == Analytic::Circle;
         if (arcsOnly && !circle) continue;
