@@ -60,7 +60,7 @@ std::shared_ptr<Mesh> Sphere(long n, double cx, double cy, double cz) {
 struct Row {
   size_t triangles = 0;
   double first = 0, mean = 0, max = 0, hoverMean = 0, hoverMax = 0, distFirst = 0, dist = 0;
-  int hits = 0;
+  int hits = 0, hoverHits = 0;
 };
 
 Row Measure(long triangles, int picks, int serial) {
@@ -120,6 +120,7 @@ Row Measure(long triangles, int picks, int serial) {
     t0 = Now();
     SendMessageA(h, PAN_CTLM_GETHITS, PAN_GETHITS_RAYTRACE, LPARAM(&trace));
     double dt = Now() - t0;
+    row.hoverHits += got.m_hits.empty() ? 0 : 1;
     row.hoverMean += dt / moves;
     row.hoverMax = std::max(row.hoverMax, dt);
   }
@@ -162,13 +163,13 @@ int main(int argc, char** argv) {
   }
   PAN_LoadControls("bench.ini", "BENCH");
   std::printf("%10s | %10s | %10s %10s | %10s %10s | %10s %10s | %s\n", "triangles", "first pick", "pick mean",
-              "pick max", "hover mean", "hover max", "dist first", "dist later", "hits");
+              "pick max", "hover mean", "hover max", "dist first", "dist later", "picks/hovers hit");
   int serial = 0;
   for (long n : sizes) {
     Row r = Measure(n, picks, serial++);
-    std::printf("%10zu | %8.3f ms | %7.3f ms %7.3f ms | %7.3f ms %7.3f ms | %7.3f ms %7.3f ms | %d/%d\n", r.triangles,
+    std::printf("%10zu | %8.3f ms | %7.3f ms %7.3f ms | %7.3f ms %7.3f ms | %7.3f ms %7.3f ms | %d/%d %d/%d\n", r.triangles,
                 r.first * 1e3, r.mean * 1e3, r.max * 1e3, r.hoverMean * 1e3, r.hoverMax * 1e3, r.distFirst * 1e3,
-                r.dist * 1e3, r.hits, picks + 1);
+                r.dist * 1e3, r.hits, picks + 1, r.hoverHits, std::max(5, picks));
     std::fflush(stdout);
   }
   PAN_FreeControls();

@@ -6,7 +6,18 @@
 namespace ctlbase::model3d {
 namespace {
 constexpr uint32_t kLeafSize = 4;
+
+// Box growth for the finite points primitives have, without the library
+// calls that skip not-a-number.
+inline void Grow(Box& b, const Vec3& p) {
+  b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+  b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
 }
+inline void Grow(Box& b, const Box& o) {
+  b.lo = {std::min(b.lo.x, o.lo.x), std::min(b.lo.y, o.lo.y), std::min(b.lo.z, o.lo.z)};
+  b.hi = {std::max(b.hi.x, o.hi.x), std::max(b.hi.y, o.hi.y), std::max(b.hi.z, o.hi.z)};
+}
+}  // namespace
 
 Bvh::Bvh(const Primitives& set) {
   const size_t n = set.prims.size();
@@ -15,7 +26,7 @@ Bvh::Bvh(const Primitives& set) {
   std::vector<Vec3> centres(n);
   for (size_t i = 0; i < n; ++i) {
     const Primitive& p = set.prims[i];
-    for (int k = 0; k < p.n; ++k) boxes[i].Add(set.points[p.v[k]]);
+    for (int k = 0; k < p.n; ++k) Grow(boxes[i], set.points[p.v[k]]);
     centres[i] = boxes[i].Centre();
   }
   order_.resize(n);
@@ -32,8 +43,8 @@ Bvh::Bvh(const Primitives& set) {
     jobs.pop_back();
     Box box, spread;
     for (uint32_t i = j.first; i < j.first + j.count; ++i) {
-      box.Add(boxes[order_[i]]);
-      spread.Add(centres[order_[i]]);
+      Grow(box, boxes[order_[i]]);
+      Grow(spread, centres[order_[i]]);
     }
     nodes_[j.node].box = box;
     if (j.count <= kLeafSize) {
@@ -43,10 +54,10 @@ Bvh::Bvh(const Primitives& set) {
     }
     Vec3 ext = spread.hi - spread.lo;
     int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
-    auto key = [&](uint32_t i) { return axis == 0 ? centres[i].x : axis == 1 ? centres[i].y : centres[i].z; };
+    const double Vec3::*along = axis == 0 ? &Vec3::x : axis == 1 ? &Vec3::y : &Vec3::z;
     uint32_t half = j.count / 2;
     std::nth_element(order_.begin() + j.first, order_.begin() + j.first + half, order_.begin() + j.first + j.count,
-                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+                     [&](uint32_t a, uint32_t b) { return centres[a].*along < centres[b].*along; });
     uint32_t left = uint32_t(nodes_.size());
     nodes_.emplace_back();
     nodes_.emplace_back();
