@@ -117,8 +117,8 @@ struct Projection {
     return origin + (ex - origin) * d.x + (ey - origin) * d.y + (ez - origin) * d.z;
   }
   // The least client pixels per model unit across the view direction: the
-  // smaller singular value of the map onto the picture's x and y (infinity
-  // when the map flattens the picture).
+  // smaller singular value of the map onto the picture's x and y (0 when
+  // the map flattens the picture; every edge is then looked at).
   double LeastScale() const {
     const Vec3 cx{(ex - origin).x / step, (ey - origin).x / step, (ez - origin).x / step};
     const Vec3 cy{(ex - origin).y / step, (ey - origin).y / step, (ez - origin).y / step};
