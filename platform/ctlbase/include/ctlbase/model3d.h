@@ -95,7 +95,9 @@ struct Node {
   // Flags the model tree reports for the node (PAN_TREEFLAG_*).
   uint32_t treeFlags = 0;
   // A body's picking geometry, kept between picks and built again when its
-  // mesh or faces change (never copied with the attributes).
+  // mesh or its faces and edges change (never copied with the attributes).
+  // Indices of a face or edge rewritten in place, at the same size, are not
+  // seen: whoever does that resets it.
   mutable std::shared_ptr<const BodyTree> tree;
 
   // Takes another node's attributes (all but id, kind, name, parent and
