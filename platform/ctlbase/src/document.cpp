@@ -11,6 +11,7 @@
 #include "fileio.h"
 #include "drawing/dwgreader.h"
 #include "ecad/kicad.h"
+#include "model3d/brep.h"
 #include "model3d/modeldoc.h"
 #include "text/measure.h"
 
@@ -386,6 +387,7 @@ std::vector<DocumentReader>& ReaderList() {
                  }});
     for (auto& d : drawing::DrawingReaders()) r.push_back(std::move(d));
     for (auto& m : model3d::MeshReaders()) r.push_back(std::move(m));
+    for (auto& m : model3d::BrepReaders()) r.push_back(std::move(m));
     return r;
   }();
   return readers;

@@ -23,6 +23,10 @@ class CPanConfigurationSet;
 
 namespace ctlbase::model3d {
 
+// The exact B-rep shape of a body, face, edge or vertex read from a STEP or
+// IGES file (kept by the kernel behind model3d/brep.h).
+struct BrepShape;
+
 // Entity kinds of the model tree, as the entity queries report them.
 enum class NodeKind : int32_t { Model = 1, Assembly = 2, Part = 3, Body = 4, Face = 5, Edge = 6, Vertex = 7, Pmi = 8 };
 
@@ -76,6 +80,10 @@ struct Node {
   // Faces and edges of primitives: their exact shape (null: the mesh's);
   // bodies of primitives: the exact solid (a cylinder, cone or sphere).
   std::shared_ptr<const Analytic> analytic;
+  // Bodies, faces, edges and vertices of STEP and IGES files: their exact
+  // shape in the body's coordinates (null for meshes); the mesh and indices
+  // are its tessellation.
+  std::shared_ptr<const BrepShape> brep;
 
   // PMI annotation: its entity type (a DOLV3D_ENTITY_TYPE_PMI_ name), its
   // placement in the node's coordinates (origin, x and y directions) and the

@@ -1,6 +1,7 @@
 // Boxes and mass properties of model nodes, computed on their meshes in
 // model coordinates.
 #include "model3d/geometry.h"
+#include "model3d/brep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +106,8 @@ void Collect(const Node& n, uint32_t owner, Primitives& out) {
   }
 }
 
-// The scale of a placement that keeps shapes (the same length along every
-// axis, the axes square to each other); 0 for any other.
+}  // namespace
+
 double UniformScale(const CPanTransform& t) {
   Vec3 r[3];
   for (int i = 0; i < 3; ++i) r[i] = {t.m[i][0], t.m[i][1], t.m[i][2]};
@@ -120,10 +121,12 @@ double UniformScale(const CPanTransform& t) {
   return s;
 }
 
+namespace {
+
 // What a primitive's face adds to its mesh's area to give the exact one (0
 // for other faces, and under a placement that does not keep its shape).
 double AreaCorrection(const Node& face) {
-  if (face.kind != NodeKind::Face || !face.analytic) return 0;
+  if (face.kind != NodeKind::Face || (!face.analytic && !face.brep)) return 0;
   const Node* body = face.OwningBody();
   double s = body ? UniformScale(body->World()) : 0;
   if (!(s > 0)) return 0;
@@ -133,7 +136,7 @@ double AreaCorrection(const Node& face) {
   for (const auto& pr : p.prims)
     if (pr.n == 3)
       mesh += Length(Cross(p.points[pr.v[1]] - p.points[pr.v[0]], p.points[pr.v[2]] - p.points[pr.v[0]])) * 0.5;
-  return face.analytic->area * s * s - mesh;
+  return (face.brep ? BrepArea(*face.brep) : face.analytic->area) * s * s - mesh;
 }
 
 // Eigenvalues and eigenvectors (columns of v) of a symmetric 3 x 3 matrix by
@@ -201,11 +204,14 @@ struct Sums {
 
 // The exact sums of a primitive body's solid about ref (model
 // coordinates), under any affine placement; false for other bodies.
-bool ExactSolidSums(const Node& body, const Vec3& ref, Sums& s) {
+// The exact volume, centroid and second moments about the centroid of a
+// primitive body's solid in its own coordinates; false for other bodies.
+bool PrimitiveMoments(const Node& body, double& volume, Vec3& c, double cb[3][3]) {
   const Analytic* a = body.analytic.get();
   if (!a || (a->kind != Analytic::Cylinder && a->kind != Analytic::Cone && a->kind != Analytic::Sphere)) return false;
   const double pi = 3.14159265358979323846;
-  double volume = 0, along = 0, across = 0, axial = 0;  // across/axial: second moments about the centroid
+  double along = 0, across = 0, axial = 0;  // across/axial: second moments about the centroid
+  volume = 0;
   if (a->kind == Analytic::Sphere) {
     if (!(a->radius > 0)) return false;
     volume = 4.0 / 3.0 * pi * a->radius * a->radius * a->radius;
@@ -236,14 +242,24 @@ bool ExactSolidSums(const Node& body, const Vec3& ref, Sums& s) {
   Vec3 yd = Cross(axis, xd);
   const Vec3 frame[3] = {xd, yd, axis};
   const double local[3] = {across, across, axial};
-  Vec3 c = a->centre + axis * along;
-  double cb[3][3] = {};
+  c = a->centre + axis * along;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j) {
+      cb[i][j] = 0;
       for (int k = 0; k < 3; ++k) {
         const double fi[3] = {frame[k].x, frame[k].y, frame[k].z};
         cb[i][j] += local[k] * fi[i] * fi[j];
       }
+    }
+  return true;
+}
+
+// The exact sums of a primitive's or a B-rep body's solid about ref (model
+// coordinates), under any affine placement; false for other bodies.
+bool ExactSolidSums(const Node& body, const Vec3& ref, Sums& s) {
+  double volume = 0, cb[3][3] = {};
+  Vec3 c;
+  if (!(body.brep ? BrepSolidMoments(*body.brep, volume, c, cb) : PrimitiveMoments(body, volume, c, cb))) return false;
   // Into model coordinates: p' = L p + t with L the transpose of the
   // placement's 3 x 3 part (points are row vectors there).
   CPanTransform t = body.World();
@@ -485,11 +501,14 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, cons
     area += total.area;
     for (const auto& c : body->children) area += AreaCorrection(*c);
     areaFirst = areaFirst + total.areaFirst;
-    if (!topo.closed) {
+    // A B-rep solid is closed whatever its mesh.
+    Sums exact;
+    const bool isExact = ExactSolidSums(*body, ref, exact);
+    if (!topo.closed && !(isExact && body->brep)) {
       r.status |= kMassOpen;
       continue;
     }
-    if (Sums exact; ExactSolidSums(*body, ref, exact)) {
+    if (isExact) {
       total.volume = exact.volume;
       total.first = exact.first;
       std::memcpy(total.second, exact.second, sizeof total.second);

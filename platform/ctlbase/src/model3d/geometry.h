@@ -51,6 +51,10 @@ struct OrientedBox {
 };
 OrientedBox WorldOrientedBox(const Node& n);
 
+// The scale of a placement that keeps shapes (the same length along every
+// axis, the axes square to each other); 0 for any other.
+double UniformScale(const CPanTransform& t);
+
 // Status bits of mass properties.
 constexpr int32_t kMassOpen = 1;         // some geometry encloses no volume
 constexpr int32_t kMassNonManifold = 2;  // edges used by three or more triangles

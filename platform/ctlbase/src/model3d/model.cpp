@@ -107,6 +107,7 @@ void Node::CopyAttributes(const Node& from) {
   mesh = from.mesh;
   indices = from.indices;
   analytic = from.analytic;
+  brep = from.brep;
   pmiType = from.pmiType;
   pmiText = from.pmiText;
   for (int i = 0; i < 3; ++i) placement[i] = from.placement[i];

@@ -2,6 +2,7 @@
 // entity-data and show requests of a window: what the window's own model
 // and its highlights and planes say; the nodes of a model and the entities
 // of a 2D page as entity objects.
+#include "model3d/brep.h"
 #include "model3d/geometry.h"
 #include "model3d/modelmsgs.h"
 
@@ -489,6 +490,27 @@ void AddToBox(const SectionCurve& c, Box& box) {
   }
 }
 
+// Cuts a B-rep body along its exact surfaces (in its own coordinates):
+// lines along the section curves, within a thousandth of the body's size.
+bool BrepCut(const Node& body, const Vec3& p, const Vec3& n, COLORREF color, std::vector<SectionCurve>& curves) {
+  const CPanTransform world = body.World();
+  CPanTransform back;
+  if (!world.Inverse(back)) return false;
+  // Points go x' = x L + t, so the plane's normal in the body is L n.
+  Vec3 ln;
+  for (int i = 0; i < 3; ++i) (&ln.x)[i] = world.m[i][0] * n.x + world.m[i][1] * n.y + world.m[i][2] * n.z;
+  if (!(Length(ln) > 0)) return false;
+  const Box box = LocalBox(body);
+  if (box.Empty()) return false;
+  for (const auto& line : BrepSection(*body.brep, Apply(back, p), ln, Length(box.hi - box.lo) * 1e-3))
+    for (size_t i = 1; i < line.size(); ++i) {
+      SectionCurve c;
+      c.a = Apply(world, line[i - 1]), c.b = Apply(world, line[i]), c.color = color, c.body = body.id;
+      if (Dist2(c.a, c.b) > 0) curves.push_back(c);
+    }
+  return true;
+}
+
 int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
   r.hCurves = nullptr;
   r.nCurves = 0;
@@ -510,6 +532,7 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
       const Vec3 unit = UnitOf(n);
       auto cut = [&](auto& self, const Node& node) -> void {
         if (!node.visible) return;
+        if (node.kind == NodeKind::Body && node.brep && BrepCut(node, p, n, BodyColor(node), curves)) return;
         if (node.kind == NodeKind::Body && node.mesh) {
           CPanTransform world = node.World();
           COLORREF color = BodyColor(node);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine.h"
+#include "model3d/brep.h"
 #include "model3d/geometry.h"
 #include "model3d/glview.h"
 #include "model3d/modelmsgs.h"
@@ -246,6 +247,8 @@ bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM, LPARAM lp, LRESULT& 
 }
 
 bool PaintModelView(EngineWindow* w, HDC hdc, const CPanTransform& toDevice, const RECT& dest) {
+  // B-rep bodies are drawn meshed at the resolution the viewer set for them.
+  TessellateBreps(*w->doc->model, [w](uint32_t id) { return MeshLevel(w, *w->doc->model, id); });
   const Model& model = *w->doc->model;
   GlViewRequest req;
   req.width = dest.right - dest.left;

@@ -12,6 +12,7 @@
 #include "ctlbase/panmodel.h"
 #include "ctlbase/panquery.h"
 #include "model3d/bodytree.h"
+#include "model3d/brep.h"
 #include "model3d/collide.h"
 #include "model3d/geometry.h"
 #include "model3d/heal.h"
@@ -98,6 +99,11 @@ const Node* Related(const Node& n, int32_t param, const void* p) {
 
 double EdgeLength(const Node& n) {
   double len = 0;
+  if (n.kind == NodeKind::Edge && n.brep) {
+    // A B-rep edge: along its exact curve, under a placement that keeps shapes.
+    const Node* body = n.OwningBody();
+    if (double s = body ? UniformScale(body->World()) : 0; s > 0) return BrepLength(*n.brep) * s;
+  }
   if (n.kind == NodeKind::Edge) {
     Primitives p;
     CollectPrimitives(n, 0, p);

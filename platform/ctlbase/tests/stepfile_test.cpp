@@ -1,0 +1,315 @@
+// STEP and IGES files made here with the B-rep kernel itself: a box, a
+// cylinder and a two-part assembly with a placement and a colour open as 3D
+// documents with their tree, exact measurements, mass properties, section
+// curves and mesh resolutions; damaged files are refused with a reason.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <IGESCAFControl_Writer.hxx>
+#include <IGESControl_Controller.hxx>
+#include <Interface_Static.hxx>
+#include <Quantity_Color.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
+
+#include "ctlbase/document.h"
+#include "ctlbase/model3d.h"
+#include "ctlbase/panquery.h"
+#include "fixture.h"
+#include "model3d/brep.h"
+#include "model3d/geometry.h"
+#include "viewcore/pangeometry.h"
+
+using namespace ctlbase;
+using namespace ctlbase::model3d;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Writes an XCAF document of a 10 x 20 x 30 box ("Box") placed at (100, 0,
+// 0) in red and a cylinder of radius 2.5 and height 8 ("Pin") at the origin,
+// both in the assembly "Pair", as STEP or IGES.
+bool WriteAssembly(const std::string& path, bool step) {
+  Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+  Handle(TDocStd_Document) doc;
+  app->NewDocument("MDTV-XCAF", doc);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(doc->Main());
+  TDF_Label pair = shapes->NewShape();
+  TDataStd_Name::Set(pair, "Pair");
+  TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false);
+  TDataStd_Name::Set(box, "Box");
+  TDF_Label pin = shapes->AddShape(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.5, 8).Shape(), false);
+  TDataStd_Name::Set(pin, "Pin");
+  gp_Trsf away;
+  away.SetTranslation(gp_Vec(100, 0, 0));
+  shapes->AddComponent(pair, box, TopLoc_Location(away));
+  shapes->AddComponent(pair, pin, TopLoc_Location());
+  colours->SetColor(box, Quantity_Color(1, 0, 0, Quantity_TOC_RGB), XCAFDoc_ColorGen);
+  shapes->UpdateAssemblies();
+  bool ok;
+  if (step) {
+    STEPCAFControl_Writer w;
+    ok = w.Transfer(doc) && w.Write(path.c_str()) == IFSelect_RetDone;
+  } else {
+    // Solids as solids (not trimmed surfaces).
+    IGESControl_Controller::Init();
+    Interface_Static::SetIVal("write.iges.brep.mode", 1);
+    IGESCAFControl_Writer w;
+    ok = w.Transfer(doc) && w.Write(path.c_str());
+  }
+  app->Close(doc);
+  return ok;
+}
+
+const Node* Named(const Node& n, const std::string& name) {
+  if (n.name == name) return &n;
+  for (const auto& c : n.children)
+    if (const Node* f = Named(*c, name)) return f;
+  return nullptr;
+}
+
+size_t Count(const Node& n, NodeKind kind) {
+  size_t k = n.kind == kind;
+  for (const auto& c : n.children) k += Count(*c, kind);
+  return k;
+}
+
+class StepFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir = fs::temp_directory_path() / ("nyx-step-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    EngineTest::TearDown();
+  }
+  std::shared_ptr<Document> Load(const std::string& path, int& error, std::string* reason = nullptr) {
+    QuietLoad q;
+    auto doc = LoadDocument(path, q, error);
+    if (reason) *reason = q.reason;
+    return doc;
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(StepFileTest, AssemblyOpensWithItsTreePlacementsAndColours) {
+  for (bool step : {true, false}) {
+    SCOPED_TRACE(step ? "STEP" : "IGES");
+    const std::string path = (dir / (step ? "pair.step" : "pair.igs")).string();
+    ASSERT_TRUE(WriteAssembly(path, step));
+    int error = -1;
+    auto doc = Load(path, error);
+    ASSERT_EQ(error, PAN_ERR_NONE);
+    ASSERT_TRUE(doc && doc->model);
+    const Node& root = doc->model->Root();
+    if (!step) {
+      // IGES keeps no assembly: both solids come, at their places.
+      MassProperties all = ComputeMassProperties({&root});
+      EXPECT_NEAR(all.volume, 6000 + kPi * 2.5 * 2.5 * 8, 1e-6);
+      const Box world = WorldBox(root);
+      EXPECT_NEAR(world.lo.x, -2.5, 0.01);  // the pin's mesh
+      EXPECT_NEAR(world.hi.x, 110, 1e-6);
+      EXPECT_NEAR(world.hi.z, 30, 1e-6);
+      continue;
+    }
+    EXPECT_EQ(Count(root, NodeKind::Body), 2u);
+    const Node* box = Named(root, "Box");
+    const Node* pin = Named(root, "Pin");
+    ASSERT_TRUE(box && pin);
+    {
+      // The assembly's tree: Pair holding both parts.
+      const Node* pair = Named(root, "Pair");
+      ASSERT_TRUE(pair);
+      EXPECT_EQ(pair->kind, NodeKind::Assembly);
+      EXPECT_EQ(box->parent, pair);
+      EXPECT_EQ(pin->parent, pair);
+      EXPECT_EQ(Count(*box, NodeKind::Face), 6u);
+      EXPECT_EQ(Count(*box, NodeKind::Edge), 12u);
+      EXPECT_EQ(Count(*box, NodeKind::Vertex), 8u);
+      EXPECT_EQ(Count(*pin, NodeKind::Face), 3u);
+      // The red of the box.
+      bool red = false;
+      for (const Node* n = box; n && !red; n = n->parent) red = n->color == RGB(255, 0, 0);
+      for (const auto& c : box->children) red = red || c->color == RGB(255, 0, 0);
+      EXPECT_TRUE(red);
+    }
+    // The placement: the box spans 100..110 in x in model coordinates.
+    const Box world = WorldBox(*box);
+    EXPECT_NEAR(world.lo.x, 100, 1e-6);
+    EXPECT_NEAR(world.hi.x, 110, 1e-6);
+    EXPECT_NEAR(world.hi.y, 20, 1e-6);
+    EXPECT_NEAR(world.hi.z, 30, 1e-6);
+    // Exact mass properties of the box, whatever its mesh.
+    MassProperties m = ComputeMassProperties({box});
+    EXPECT_TRUE(m.solid);
+    EXPECT_NEAR(m.volume, 6000, 1e-6);
+    EXPECT_NEAR(m.area, 2200, 1e-6);
+    EXPECT_NEAR(m.centroid.x, 105, 1e-6);
+    EXPECT_NEAR(m.centroid.z, 15, 1e-6);
+    // The box's second moment about its centroid along x: m (20^2 + 30^2) / 12.
+    EXPECT_NEAR(m.inertia[0][0], 6000 * (400 + 900) / 12.0, 1e-3);
+    // The cylinder: volume pi r^2 h, its mesh only approximates it.
+    MassProperties c = ComputeMassProperties({pin});
+    EXPECT_NEAR(c.volume, kPi * 2.5 * 2.5 * 8, 1e-6);
+    EXPECT_NEAR(c.area, 2 * kPi * 2.5 * 8 + 2 * kPi * 2.5 * 2.5, 1e-6);
+  }
+}
+
+TEST_F(StepFileTest, MeasurementsOfFacesAndEdgesAreExact) {
+  const std::string path = (dir / "pair.stp").string();
+  ASSERT_TRUE(WriteAssembly(path, true));
+  ASSERT_EQ((Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str()), PAN_GetCtlErrorCode()), PAN_ERR_NONE);
+  PAN_CtlEntityList faces;
+  faces.entity = PAN_EntityRef(0, nullptr);
+  faces.dwFlags = PAN_ENTITYLIST_SUBTREE;
+  faces.nParam = int32_t(NodeKind::Face);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &faces);
+  int cylinders = 0, planes = 0;
+  for (const auto& f : faces.result) {
+    PAN_CtlEntityGeometry g;
+    g.entity = f;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &g);
+    if (g.nShape == PanGeomCylinder) {
+      ++cylinders;
+      EXPECT_EQ(g.dRadius, 2.5) << "the radius exactly";
+      EXPECT_NEAR(std::fabs(g.direction.z), 1, 1e-12);
+      EXPECT_NEAR(g.origin.x, 0, 1e-12);
+      EXPECT_NEAR(g.origin.y, 0, 1e-12);
+    } else if (g.nShape == PanGeomPlane) {
+      ++planes;
+      EXPECT_NEAR(std::fabs(g.direction.x) + std::fabs(g.direction.y) + std::fabs(g.direction.z), 1, 1e-12);
+    }
+    PAN_CtlEntityMeasure area;
+    area.entity = f;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_MEASURE, &area);
+    if (g.nShape == PanGeomCylinder) EXPECT_NEAR(area.dArea, 2 * kPi * 2.5 * 8, 1e-9);
+  }
+  EXPECT_EQ(cylinders, 1);
+  EXPECT_EQ(planes, 8);  // six of the box, two of the pin
+  // A circular edge of the pin is as long as its circle, not its polygon.
+  PAN_CtlEntityList edges;
+  edges.entity = PAN_EntityRef(0, nullptr);
+  edges.dwFlags = PAN_ENTITYLIST_SUBTREE;
+  edges.nParam = int32_t(NodeKind::Edge);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &edges);
+  int circles = 0;
+  for (const auto& e : edges.result) {
+    PAN_CtlEntityGeometry g;
+    g.entity = e;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &g);
+    if (g.nShape != PanGeomCircle) continue;
+    ++circles;
+    EXPECT_EQ(g.dRadius, 2.5);
+    PAN_CtlEntityMeasure len;
+    len.entity = e;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_MEASURE, &len);
+    EXPECT_NEAR(len.dLength, 2 * kPi * 2.5, 1e-9);
+  }
+  EXPECT_EQ(circles, 2);
+  // The box's mass properties through the engine.
+  PAN_CtlEntityList bodies;
+  bodies.entity = PAN_EntityRef(0, nullptr);
+  bodies.dwFlags = PAN_ENTITYLIST_SUBTREE;
+  bodies.nParam = int32_t(NodeKind::Body);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &bodies);
+  ASSERT_EQ(bodies.result.size(), 2u);
+  bool box = false;
+  for (const auto& b : bodies.result) {
+    PAN_CtlMassProperties m;
+    m.entities = {b};
+    Send(PAN_CTLM_GETMASSPROPERTIES, 0, &m);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    if (std::fabs(m.dVolume - 6000) < 1e-6) box = true;
+  }
+  EXPECT_TRUE(box) << "the 10 x 20 x 30 box gives 6000";
+}
+
+TEST_F(StepFileTest, MeshResolutionAndSectionFollowTheBrep) {
+  const std::string path = (dir / "pair.step").string();
+  ASSERT_TRUE(WriteAssembly(path, true));
+  int error = -1;
+  auto doc = Load(path, error);
+  ASSERT_EQ(error, PAN_ERR_NONE);
+  Node* pin = doc->model->Find(Named(doc->model->Root(), "Pin")->id, nullptr);
+  Node* body = pin->children.at(0).get();
+  ASSERT_EQ(body->kind, NodeKind::Body);
+  const uint32_t faceId = body->children.at(0)->id;
+  auto triangles = [&](int level) {
+    TessellateBreps(*doc->model, [&](uint32_t) { return level; });
+    return body->mesh->triangles.size();
+  };
+  const size_t low = triangles(kMeshLow), medium = triangles(kMeshMedium), high = triangles(kMeshHigh);
+  EXPECT_LT(low, medium);
+  EXPECT_LT(medium, high);
+  EXPECT_EQ(triangles(kMeshLow), low) << "back to the low mesh";
+  // The faces keep their nodes and point into the new mesh.
+  EXPECT_EQ(body->children.at(0)->id, faceId);
+  for (const auto& c : body->children)
+    if (c->kind == NodeKind::Face)
+      for (uint32_t t : c->indices) ASSERT_LT(t, body->mesh->triangles.size());
+  EXPECT_NEAR(ComputeMassProperties({body}).volume, kPi * 2.5 * 2.5 * 8, 1e-6) << "at any resolution";
+
+  // A plane through the pin's axis at z = 4 cuts its exact circle: every
+  // point lies at radius 2.5.
+  auto lines = BrepSection(*body->brep, {0, 0, 4}, {0, 0, 1}, 1e-4);
+  ASSERT_FALSE(lines.empty());
+  double along = 0;
+  for (const auto& l : lines)
+    for (size_t i = 0; i < l.size(); ++i) {
+      EXPECT_NEAR(std::hypot(l[i].x, l[i].y), 2.5, 1e-9);
+      EXPECT_NEAR(l[i].z, 4, 1e-9);
+      if (i) along += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
+    }
+  EXPECT_NEAR(along, 2 * kPi * 2.5, 2 * kPi * 2.5 * 1e-3);
+}
+
+TEST_F(StepFileTest, DamagedFilesAreRefusedWithAReason) {
+  const std::string good = (dir / "good.step").string();
+  ASSERT_TRUE(WriteAssembly(good, true));
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t data = bytes.find("DATA;");
+  ASSERT_NE(data, std::string::npos);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.step", ""},
+      {"header.step", bytes.substr(0, data)},
+      {"noise.stp", "ISO-10303-21;\nHEADER;\n\x01\x02\xff garbage (((\nENDSEC;\nDATA;\n#1=#1;\nENDSEC;\n"},
+      {"loops.step", bytes.substr(0, data) + "DATA;\n#1=MANIFOLD_SOLID_BREP('x',#2);\n#2=CLOSED_SHELL('',(#1));\nENDSEC;\n"
+                                              "END-ISO-10303-21;\n"},
+      {"junk.igs", std::string(80, 'x') + "\n"},
+      {"cut.iges", std::string(72, ' ') + "S      1\n" + std::string(72, ' ') + "G      1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / c.name).string();
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    int error = -1;
+    std::string reason;
+    auto doc = Load(path, error, &reason);
+    EXPECT_NE(error, PAN_ERR_NONE);
+    EXPECT_FALSE(reason.empty());
+  }
+}
