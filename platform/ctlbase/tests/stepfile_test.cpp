@@ -21,6 +21,7 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_LayerTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
@@ -61,6 +62,7 @@ bool WriteAssembly(const std::string& path, bool step) {
   shapes->AddComponent(pair, box, TopLoc_Location(away));
   shapes->AddComponent(pair, pin, TopLoc_Location());
   colours->SetColor(box, Quantity_Color(1, 0, 0, Quantity_TOC_RGB), XCAFDoc_ColorGen);
+  XCAFDoc_DocumentTool::LayerTool(doc->Main())->SetLayer(pin, TCollection_ExtendedString("Pins"));
   shapes->UpdateAssemblies();
   bool ok;
   if (step) {
@@ -152,6 +154,10 @@ TEST_F(StepFileTest, AssemblyOpensWithItsTreePlacementsAndColours) {
       for (const Node* n = box; n && !red; n = n->parent) red = n->color == RGB(255, 0, 0);
       for (const auto& c : box->children) red = red || c->color == RGB(255, 0, 0);
       EXPECT_TRUE(red);
+      // The pin's layer.
+      bool layer = false;
+      for (const auto& [key, value] : pin->fileProperties) layer = layer || (key == "Layer" && value == "Pins");
+      EXPECT_TRUE(layer);
     }
     // The placement: the box spans 100..110 in x in model coordinates.
     const Box world = WorldBox(*box);
@@ -281,6 +287,14 @@ TEST_F(StepFileTest, MeshResolutionAndSectionFollowTheBrep) {
       if (i) along += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
     }
   EXPECT_NEAR(along, 2 * kPi * 2.5, 2 * kPi * 2.5 * 1e-3);
+
+  // A mesh put on the body (by a heal) stays: from then on it is a mesh body.
+  TessellateBreps(*doc->model, [](uint32_t) { return kMeshHigh; });
+  auto own = std::make_shared<const Mesh>(*body->mesh);
+  doc->model->ReplaceMesh(*body, own);
+  EXPECT_FALSE(body->brep);
+  EXPECT_FALSE(TessellateBreps(*doc->model, [](uint32_t) { return kMeshHigh; }));
+  EXPECT_EQ(body->mesh, own);
 }
 
 TEST_F(StepFileTest, DamagedFilesAreRefusedWithAReason) {

@@ -267,7 +267,7 @@ std::shared_ptr<const Analytic> EdgeAnalytic(const TopoDS_Edge& edge) {
 }
 
 std::string Text(const TCollection_ExtendedString& s) {
-  std::string out(size_t(s.LengthOfCString()), '\0');
+  std::string out(size_t(s.LengthOfCString()) + 1, '\0');
   Standard_PCharacter p = out.data();
   out.resize(size_t(s.ToUTF8CString(p)));
   return out;
@@ -430,6 +430,10 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
   auto model = std::make_shared<Model>();
   model->name = std::filesystem::path(path).stem().string();
   std::string why;
+  // The readers' settings and the application are the kernel's statics:
+  // one file at a time.
+  static std::mutex reading;
+  std::lock_guard<std::mutex> hold(reading);
   try {
     Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
     Handle(TDocStd_Document) xde;

@@ -152,6 +152,9 @@ void Model::ReplaceMesh(Node& body, std::shared_ptr<const Mesh> mesh) {
   body.children.clear();
   body.mesh = std::move(mesh);
   body.tree.reset();
+  // A B-rep body given another mesh is a mesh body from now on: the viewer
+  // keeps the new mesh rather than mesh the B-rep anew.
+  body.brep.reset();
   DeriveTopology(body);
 }
 
