@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,7 @@
 
 #include "ctlbase/document.h"
 #include "ctlbase/model3d.h"
+#include "ctlbase/panmodel.h"
 #include "ctlbase/panquery.h"
 #include "fixture.h"
 #include "model3d/brep.h"
@@ -295,6 +297,47 @@ TEST_F(StepFileTest, MeshResolutionAndSectionFollowTheBrep) {
   EXPECT_FALSE(body->brep);
   EXPECT_FALSE(TessellateBreps(*doc->model, [](uint32_t) { return kMeshHigh; }));
   EXPECT_EQ(body->mesh, own);
+}
+
+TEST_F(StepFileTest, SectionPlanesCutTheExactSurfaces) {
+  const std::string path = (dir / "pair.step").string();
+  ASSERT_TRUE(WriteAssembly(path, true));
+  ASSERT_EQ((Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str()), PAN_GetCtlErrorCode()), PAN_ERR_NONE);
+  PAN_CtlDisplayItem plane{};
+  plane.point = {0, 0, 4};
+  plane.normal = {0, 0, 1};
+  plane.nState = PAN_SECTION_ENABLED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  PAN_CtlSectionCurves request;
+  Send(PAN_CTLM_GETSECTIONCURVES, 0, &request);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_TRUE(request.hCurves);
+  // The pin's circle of radius 2.5 and the box's 10 x 20 rectangle at
+  // x 100: every point on them, all of them as long as both together.
+  const auto* rec = static_cast<const PAN_CtlSectionCurve*>(GlobalLock(request.hCurves));
+  double circle = 0, rectangle = 0;
+  for (int i = 0; i < request.nCurves; ++i) {
+    ASSERT_EQ(rec[i].nType, PAN_SECTIONCURVE_LINE);
+    double v[6];
+    std::memcpy(v, rec[i].data, sizeof v);
+    EXPECT_NEAR(v[2], 4, 1e-9);
+    EXPECT_NEAR(v[5], 4, 1e-9);
+    const double length = std::hypot(v[3] - v[0], v[4] - v[1]);
+    if (v[0] < 50) {
+      EXPECT_NEAR(std::hypot(v[0], v[1]), 2.5, 1e-9);
+      EXPECT_NEAR(std::hypot(v[3], v[4]), 2.5, 1e-9);
+      circle += length;
+    } else {
+      for (double x : {v[0], v[3]}) EXPECT_TRUE(std::fabs(x - 100) < 1e-9 || std::fabs(x - 110) < 1e-9 ||
+                                                 std::fabs(v[1] - v[4]) < 1e-9);
+      rectangle += length;
+    }
+  }
+  GlobalUnlock(request.hCurves);
+  GlobalFree(request.hCurves);
+  EXPECT_NEAR(circle, 2 * kPi * 2.5, 2 * kPi * 2.5 * 1e-3);
+  EXPECT_NEAR(rectangle, 60, 1e-9);
 }
 
 TEST_F(StepFileTest, DamagedFilesAreRefusedWithAReason) {
