@@ -11,6 +11,7 @@
 #include "fileio.h"
 #include "drawing/dwgreader.h"
 #include "ecad/kicad.h"
+#include "ecad/artwork.h"
 #include "model3d/brep.h"
 #include "model3d/modeldoc.h"
 #include "text/measure.h"
@@ -385,6 +386,7 @@ std::vector<DocumentReader>& ReaderList() {
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
                    return ecad::LoadKicadDocument(path, ctx, doc, ctx.reason);
                  }});
+    for (auto& a : ecad::ArtworkReaders()) r.push_back(std::move(a));
     for (auto& d : drawing::DrawingReaders()) r.push_back(std::move(d));
     for (auto& m : model3d::MeshReaders()) r.push_back(std::move(m));
     for (auto& m : model3d::BrepReaders()) r.push_back(std::move(m));

@@ -29,6 +29,9 @@ constexpr COLORREF kByLayer = 0xFFFFFFFF;
 constexpr COLORREF kSelectionHighlight = 0x00FFFF;  // yellow
 // Polygon fill in the layer's colour (kByLayer as a fill means no fill).
 constexpr COLORREF kFillByLayer = 0xFFFFFFFD;
+// Pen or fill in the background's colour (white in a black render): ink
+// that clears what was drawn before it, as the clear parts of artwork.
+constexpr COLORREF kBackground = 0xFFFFFFFC;
 
 enum class EntityType { Line, Arc, Polyline, Polygon, Text, Image, Viewport };
 

@@ -1,0 +1,109 @@
+// Filled outlines of artwork layers and the page they make.
+#include "ecad/artworkink.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ecad/artwork.h"
+
+namespace ctlbase::ecad {
+
+void ArtworkInk::Add(std::vector<Ring> rings, bool clear) {
+  rings.erase(std::remove_if(rings.begin(), rings.end(), [](const Ring& r) { return r.size() < 3; }), rings.end());
+  if (!rings.empty()) shapes.push_back({std::move(rings), clear});
+}
+
+Ring ArtworkInk::Circle(CPanPoint c, double d, int steps) {
+  if (steps <= 0) steps = 48;
+  Ring r;
+  for (int i = 0; i < steps; ++i) {
+    double a = 2 * M_PI * i / steps;
+    r.push_back({c.x + d / 2 * std::cos(a), c.y + d / 2 * std::sin(a)});
+  }
+  return r;
+}
+
+Ring ArtworkInk::Hull(std::vector<CPanPoint> p) {
+  std::sort(p.begin(), p.end(), [](const CPanPoint& a, const CPanPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end()), p.end());
+  if (p.size() < 3) return p;
+  auto cross = [](const CPanPoint& o, const CPanPoint& a, const CPanPoint& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  Ring h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+Ring ArtworkInk::Moved(const Ring& r, CPanPoint by) {
+  Ring out;
+  out.reserve(r.size());
+  for (const CPanPoint& p : r) out.push_back({p.x + by.x, p.y + by.y});
+  return out;
+}
+
+std::vector<CPanPoint> ArtworkInk::ArcPoints(CPanPoint a, CPanPoint b, CPanPoint c, bool ccw) {
+  double r = std::hypot(a.x - c.x, a.y - c.y);
+  double a0 = std::atan2(a.y - c.y, a.x - c.x), a1 = std::atan2(b.y - c.y, b.x - c.x);
+  double sweep = a1 - a0;
+  if (ccw) {
+    while (sweep <= 1e-9) sweep += 2 * M_PI;
+  } else {
+    while (sweep >= -1e-9) sweep -= 2 * M_PI;
+  }
+  int steps = std::clamp(int(std::ceil(std::fabs(sweep) / (M_PI / 32))), 1, 256);
+  std::vector<CPanPoint> out{a};
+  double rb = std::hypot(b.x - c.x, b.y - c.y);
+  for (int i = 1; i < steps; ++i) {
+    double t = double(i) / steps, ang = a0 + sweep * t, rr = r + (rb - r) * t;
+    out.push_back({c.x + rr * std::cos(ang), c.y + rr * std::sin(ang)});
+  }
+  out.push_back(b);
+  return out;
+}
+
+void ArtworkInk::MakePage(Document& doc, const std::string& layer, const std::string& description) const {
+  Page page;
+  page.title = layer;
+  Layer l;
+  l.id = 1;
+  l.name = layer;
+  page.layers.push_back(l);
+  CPanRange box;
+  uint32_t id = 1;
+  for (const Ink& s : shapes) {
+    Entity e;
+    e.id = id++;
+    e.type = EntityType::Polygon;
+    e.layer = 1;
+    e.color = s.clear ? kBackground : kByLayer;
+    e.fill = s.clear ? kBackground : kFillByLayer;
+    for (const Ring& r : s.rings) {
+      e.points.insert(e.points.end(), r.begin(), r.end());
+      e.rings.push_back(uint32_t(r.size()));
+      if (!s.clear)
+        for (const CPanPoint& p : r) box.Add(p);
+    }
+    if (s.rings.size() == 1) e.rings.clear();
+    page.entities.push_back(std::move(e));
+  }
+  if (box.IsEmpty()) box = CPanRange({0, 0, 0}, {10, 10, 0});
+  double margin = std::max(0.5, 0.02 * std::max(box.Width(), box.Height()));
+  page.extents = CPanRange({box.low.x - margin, box.low.y - margin, 0}, {box.high.x + margin, box.high.y + margin, 0});
+  doc.kind = 2;  // vector
+  doc.hints |= kArtworkHint;
+  doc.description = description;
+  doc.pages.clear();
+  doc.pages.push_back(std::move(page));
+}
+
+}  // namespace ctlbase::ecad
