@@ -12,6 +12,7 @@
 #include <ctlbase/document.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -382,6 +383,50 @@ TEST_F(ArtworkTest, TheViewRecordsTheUserDefinedSetOfTheBoardAfterOk) {
   view.first = Board("board-d.json", kFourLayers);
   view.ArtworkLayerset();
   EXPECT_FALSE(asked);
+}
+
+// Two Gerber files of one layer whose third pad moved: the difference masks
+// hold that pad, where it was and where it is, and nothing else.
+TEST_F(ArtworkTest, TheCompareOfTwoGerbersShowsTheMovedPadAndNothingElse) {
+  auto gerber = [](const std::string& third) {
+    return "G04 one copper layer*\n%FSLAX46Y46*%\n%MOMM*%\n%ADD10R,2X2*%\n%ADD11C,0.5*%\n"
+           "D11*\nX0Y0D02*\nX10000000Y0D01*\nD10*\nX0Y0D03*\nX10000000Y0D03*\n" +
+           third + "D03*\nM02*\n";
+  };
+  view.first = SideFile("pads-before.gtl", gerber("X20000000Y0"));
+  view.second = SideFile("pads-after.gtl", gerber("X20000000Y5000000"));
+  for (CComControl* side : {view.first, view.second}) ASSERT_TRUE(side->FileInfo().dwHints & 0x1000000);
+  // 10 pixels a millimetre over x -5..25, y -5..10.
+  RECT rect{0, 0, 300, 150};
+  tagPAN_Rect range{{-5, -5, 0}, {25, 10, 0}};
+  HBITMAP masks[3] = {};
+  ASSERT_TRUE(view.RenderDifferenceMasks(&masks[0], &masks[1], &masks[2], &rect, &range));
+  // The pixels of a mask (black: in the mask) inside and outside a box
+  // (millimetres) around a pad.
+  auto count = [&](HBITMAP mask, double cx, double cy, int& inside, int& outside) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, mask);
+    inside = outside = 0;
+    for (int py = 0; py < 150; ++py)
+      for (int px = 0; px < 300; ++px) {
+        if ((::GetPixel(dc, px, py) & 0xFFFFFF) != 0) continue;
+        double x = -5 + (px + 0.5) / 10, y = 10 - (py + 0.5) / 10;
+        (std::fabs(x - cx) < 1.3 && std::fabs(y - cy) < 1.3 ? inside : outside)++;
+      }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+  };
+  int in = 0, out = 0;
+  count(masks[0], 20, 0, in, out);
+  EXPECT_GT(in, 300) << "the pad where it was";
+  EXPECT_EQ(out, 0) << "only the moved pad is in the first file alone";
+  count(masks[1], 20, 5, in, out);
+  EXPECT_GT(in, 300) << "the pad where it is";
+  EXPECT_EQ(out, 0) << "only the moved pad is in the second file alone";
+  count(masks[2], 0, 0, in, out);
+  EXPECT_GT(in, 300) << "the pads that stayed are in both";
+  EXPECT_GT(out, 300) << "the other pad and the trace are in both";
+  for (HBITMAP m : masks) ::DeleteObject(m);
 }
 
 }  // namespace
