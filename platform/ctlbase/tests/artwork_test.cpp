@@ -155,6 +155,7 @@ TEST_F(ArtworkFileTest, FilesOpenAsArtworkByTheirNamesAndByTheirContent) {
     PAN_CtlFileInfo fi = Info();
     EXPECT_TRUE(fi.dwHints & ecad::kArtworkHint);
     EXPECT_EQ(fi.nType, PAN_KIND_VECTOR);
+    EXPECT_EQ(fi.Insert.nUnits, 2) << "millimetres";
     QuietLoad ctx;
     int error = 0;
     auto doc = LoadDocument((dir / c.name).string(), ctx, error);
@@ -200,6 +201,15 @@ TEST(ArtworkReader, DamagedFilesNameTheLineAndUnknownCommandsArePassedOver) {
       {head + "\n\n%ADD12R,1X1*\n", false, "line 6: an extended command is not closed by '%'"},
       {"%FSLAX24Y24*%\n%MOMM*%\nX0Y0D03*\n", false, "line 3: no aperture is selected"},
       {head + "%AMM*\n4,1,3,0,0*%\n%ADD12M,1*%\n", false, "line 6: macro primitive 4 lacks parameters"},
+      // Input that would exhaust the stack or the memory.
+      {head + "%AMM*1,1," + std::string(80, '(') + "1" + std::string(80, ')') + ",0,0*%\n%ADD12M*%\n", false,
+       "line 5: parentheses nested too deep"},
+      {head + "%SRX100Y100I1J1*%\nD10*\n" + [] {
+         std::string flashes;
+         for (int k = 0; k < 401; ++k) flashes += "X" + std::to_string(k) + "Y0D03*";
+         return flashes;
+       }() + "%SR*%\n",
+       false, "line 6: the step and repeat makes too much ink"},
       {"M48\nMETRIC\nT1C0.8\n%\nT2\n", true, "line 5: tool T2 is not defined"},
       {"M48\nMETRIC\n%\nX1.0Y1.0\n", true, "line 4: a hole before any tool is chosen"},
       {"M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0.0Y1\n", true, "line 6: bad coordinate '1.0.0'"},

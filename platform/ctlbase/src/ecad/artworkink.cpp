@@ -100,6 +100,7 @@ void ArtworkInk::MakePage(Document& doc, const std::string& layer, const std::st
   double margin = std::max(0.5, 0.02 * std::max(box.Width(), box.Height()));
   page.extents = CPanRange({box.low.x - margin, box.low.y - margin, 0}, {box.high.x + margin, box.high.y + margin, 0});
   doc.kind = 2;  // vector
+  doc.insertion.units = 2;  // millimetres
   doc.hints |= kArtworkHint;
   doc.description = description;
   doc.pages.clear();

@@ -21,6 +21,9 @@ struct Fault {
   std::string what;
 };
 
+// A step and repeat makes no more shapes than this.
+constexpr size_t kMostShapes = 4000000;
+
 CPanPoint Turned(CPanPoint p, double degrees) {
   if (degrees == 0) return p;
   double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
@@ -142,7 +145,9 @@ class Expr {
     if (i_ < s_.size() && s_[i_] == '+') return ++i_, Unary();
     if (i_ < s_.size() && s_[i_] == '(') {
       ++i_;
+      if (++depth_ > 64) throw Fault{"parentheses nested too deep in '" + s_ + "'"};
       double v = Sum();
+      --depth_;
       Blank();
       if (i_ >= s_.size() || s_[i_] != ')') throw Fault{"unbalanced parentheses in '" + s_ + "'"};
       ++i_;
@@ -164,6 +169,7 @@ class Expr {
   const std::string& s_;
   const std::map<int, double>& vars_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -309,6 +315,7 @@ class GerberReader {
       i = end + 1;
       if (++commands_ % 4096 == 0 && !ctx_.Progress("Reading artwork")) throw Fault{"\x01"};
     }
+    CloseRepeat();  // a file that ends without M02
   }
 
   int line_ = 1;
@@ -442,6 +449,7 @@ class GerberReader {
     auto r = *repeat_;
     repeat_.reset();
     size_t end = ink.shapes.size();
+    if ((end - r.first) * size_t(r.nx) * size_t(r.ny) > kMostShapes) throw Fault{"the step and repeat makes too much ink"};
     for (int j = 0; j < r.ny; ++j)
       for (int i = 0; i < r.nx; ++i) {
         if (i == 0 && j == 0) continue;
@@ -465,6 +473,7 @@ class GerberReader {
       int want = intDigits_ + decDigits_;
       while (int(digits.size()) < want) digits += '0';
     }
+    if (digits.size() > 18) throw Fault{"bad coordinate '" + s + "'"};
     double v = std::atof(digits.c_str());
     if (trailing_) v /= std::pow(10.0, double(digits.size()) - intDigits_);
     else v /= std::pow(10.0, decDigits_);
