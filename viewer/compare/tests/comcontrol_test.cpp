@@ -427,6 +427,20 @@ TEST_F(ArtworkTest, TheCompareOfTwoGerbersShowsTheMovedPadAndNothingElse) {
   EXPECT_GT(in, 300) << "the pads that stayed are in both";
   EXPECT_GT(out, 300) << "the other pad and the trace are in both";
   for (HBITMAP m : masks) ::DeleteObject(m);
+
+  // Set against a board, the Gerber is the artwork side of the PCB artwork
+  // compare.
+  view.second = Board("board-g.json", kFourLayers);
+  std::string artwork;
+  AfxSetModalResponder([&artwork](CWnd* wnd) -> INT_PTR {
+    if (!dynamic_cast<CNyxComparePCBArtwork*>(wnd)) return IDCANCEL;
+    CString name;
+    wnd->GetDlgItemText(IDC_PCB_ARTWORK_NAME, name);
+    artwork = std::string(name);
+    return IDCANCEL;
+  });
+  view.ArtworkLayerset();
+  EXPECT_NE(artwork.find("pads-before.gtl"), std::string::npos) << artwork;
 }
 
 }  // namespace
