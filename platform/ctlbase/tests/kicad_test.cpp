@@ -167,6 +167,33 @@ TEST(Kicad, SchematicNetsJoinThePinsTheBoardConnects) {
 
 // A small board of our own: unknown tokens (a newer version's) are passed
 // over; a pad on a rotated footprint lands where the rotation puts it.
+// A sheet file may lie in another folder than the root's (designs share
+// sheets): the root names it by a path that climbs out of its own folder.
+TEST(Kicad, SheetsInOtherFoldersAreRead) {
+  const fs::path demo = kDemos / "complex_hierarchy";
+  if (!fs::is_directory(demo)) GTEST_SKIP() << "kicad-demos is not installed";
+  const fs::path work = fs::path(NYX_TEST_WORK_DIR) / "shared_sheets";
+  fs::remove_all(work);
+  fs::create_directories(work / "design");
+  fs::create_directories(work / "shared");
+  fs::copy_file(demo / "ampli_ht.kicad_sch", work / "shared" / "ampli_ht.kicad_sch");
+  std::ifstream in(demo / "complex_hierarchy.kicad_sch");
+  std::string root((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string from = "\"ampli_ht.kicad_sch\"", to = "\"../shared/ampli_ht.kicad_sch\"";
+  size_t moved = 0;
+  for (size_t at = root.find(from); at != std::string::npos; at = root.find(from, at + to.size()), ++moved)
+    root.replace(at, from.size(), to);
+  ASSERT_EQ(moved, 2u);
+  std::ofstream(work / "design" / "complex_hierarchy.kicad_sch") << root;
+  std::string why;
+  auto original = Open((demo / "complex_hierarchy.kicad_sch").string(), &why);
+  ASSERT_TRUE(original) << why;
+  auto shared = Open((work / "design" / "complex_hierarchy.kicad_sch").string(), &why);
+  ASSERT_TRUE(shared) << why;
+  EXPECT_EQ(PinNets(*shared), PinNets(*original));
+  EXPECT_GT(Count(*shared, ECAD_ENTITY_TYPE_COMPINST), 0u);
+}
+
 TEST(Kicad, UnknownTokensArePassedOverAndFootprintsAreTurned) {
   const std::string path = std::string(NYX_TEST_WORK_DIR) + "/turned.kicad_pcb";
   std::ofstream(path) << R"((kicad_pcb (version 29990101) (generator "future") (paper "A4")

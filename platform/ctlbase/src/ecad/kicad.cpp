@@ -548,11 +548,9 @@ class SchematicReader {
     auto node = std::make_unique<SNode>();
     std::string text, why;
     int err = 0;
-    std::filesystem::path rel(file);
-    // A sheet file lies beside the root or below it.
-    bool inside = !rel.empty() && rel.is_relative();
-    for (const auto& part : rel) inside = inside && part != "..";
-    if (!inside || !ReadRegularFile((std::filesystem::path(folder_) / rel).string(), text, err) ||
+    // A sheet file is named from the root's folder, or by its full path.
+    std::filesystem::path named(file);
+    if (named.empty() || !ReadRegularFile((std::filesystem::path(folder_) / named).string(), text, err) ||
         !ParseSExpr(text, *node, why) || node->Head() != "kicad_sch")
       node.reset();
     return (files_[file] = std::move(node)).get();
