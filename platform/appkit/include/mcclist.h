@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-class CGridCellEdit;
-
 // The grid list: a report list drawn as a grid of cells, one row of
 // kRowHeight pixels each under a header of kHeaderHeight. With check boxes
 // (SetCheckboxStyle) every row has a box in column 0 that a click flips;
@@ -21,8 +19,6 @@ class CGridCellEdit;
 // the typed text as the cell's text and tells the parent kEndEdit (w row,
 // l column); Escape ends it with no change and no message.
 class AFX_EXT_CLASS CPanGridCtrl : public CListCtrl {
-  friend class CGridCellEdit;
-
  public:
   // Pixels of a row and of the header.
   enum { kRowHeight = 18, kHeaderHeight = 20 };
@@ -87,7 +83,7 @@ class AFX_EXT_CLASS CPanGridCtrl : public CListCtrl {
   int m_nGridLines = 0;
   // The open cell editor; a closed one is kept until the next edit, as an
   // edit may end inside the box's own message handling.
-  std::unique_ptr<CGridCellEdit> m_pEditor, m_pClosed;
+  std::unique_ptr<CInPlaceEdit> m_pEditor, m_pClosed;
   int m_nEditRow = -1, m_nEditColumn = -1;
   bool m_bEnding = false;
 };

@@ -4,45 +4,6 @@
 
 #include <algorithm>
 
-// ---- the cell editor ------------------------------------------------------------------------
-
-// The edit box over a cell: Enter and Escape end the edit (before a dialog
-// takes them for OK or Cancel), and so does losing the focus.
-class CGridCellEdit : public CEdit {
- public:
-  explicit CGridCellEdit(CPanGridCtrl* grid) : m_pGrid(grid) {}
-  BOOL PreTranslateMessage(MSG* pMsg) override {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-      ::SendMessage(m_hWnd, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
-      return TRUE;
-    }
-    return CEdit::PreTranslateMessage(pMsg);
-  }
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
-    switch (msg) {
-      case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-      case WM_KEYDOWN:
-        if (wp == VK_RETURN || wp == VK_ESCAPE) {
-          m_pGrid->EndEditing(wp == VK_RETURN);
-          return 0;
-        }
-        break;
-      case WM_CHAR:
-        if (wp == '\r' || wp == 27) return 0;
-        break;
-      case WM_KILLFOCUS: {
-        LRESULT r = CEdit::WindowProc(msg, wp, lp);
-        m_pGrid->EndEditing(TRUE);
-        return r;
-      }
-    }
-    return CEdit::WindowProc(msg, wp, lp);
-  }
-
- private:
-  CPanGridCtrl* m_pGrid;
-};
-
 // ---- the grid ---------------------------------------------------------------------------------
 
 CPanGridCtrl::CPanGridCtrl() = default;
@@ -136,7 +97,7 @@ CEdit* CPanGridCtrl::EditCell(int row, int column) {
   if (Notify(kBeginEdit, row, column) != 0) return nullptr;
   if (!m_hWnd || row >= GetItemCount()) return nullptr;
   m_pClosed.reset();
-  m_pEditor = std::make_unique<CGridCellEdit>(this);
+  m_pEditor = std::make_unique<CInPlaceEdit>([this](bool keep) { EndEditing(keep); });
   CRect cell = GetCellRect(row, column);
   if (!m_pEditor->CreateEx(0, "Edit", GetItemText(row, column), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, cell, this, 1)) {
     m_pEditor.reset();

@@ -2,6 +2,8 @@
 // list view, tree view, rich edit and image lists.
 #pragma once
 
+#include <functional>
+
 #include "afxwin.h"
 
 #define WC_TABCONTROL "SysTabControl32"
@@ -235,6 +237,20 @@ typedef struct tagNMTREEVIEWA {
 class CImageList;
 struct _TREEITEM;
 typedef struct _TREEITEM* HTREEITEM;
+
+// The edit box of an in-place edit (list labels, grid cells): Enter and
+// Escape end the edit (before a dialog or sheet takes them for OK or
+// Cancel), and so does losing the focus; the owner is told whether the
+// text is kept (Escape alone drops it).
+class AFX_EXT_CLASS CInPlaceEdit : public CEdit {
+ public:
+  explicit CInPlaceEdit(std::function<void(bool keep)> end) : m_end(std::move(end)) {}
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  std::function<void(bool keep)> m_end;
+};
 
 class AFX_EXT_CLASS CTabCtrl : public CWnd {
   DECLARE_DYNAMIC(CTabCtrl)

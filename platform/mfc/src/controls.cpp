@@ -371,43 +371,34 @@ int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const {
 
 // List control ---------------------------------------------------------------------------
 
-// The edit box of an in-place label edit: Enter and Escape end the edit
-// (before a dialog or sheet takes them for OK or Cancel), and so does losing
-// the focus.
-class CListLabelEdit : public CEdit {
- public:
-  explicit CListLabelEdit(CListCtrl* list) : m_pList(list) {}
-  BOOL PreTranslateMessage(MSG* pMsg) override {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-      ::SendMessage(m_hWnd, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
-      return TRUE;
-    }
-    return CEdit::PreTranslateMessage(pMsg);
+BOOL CInPlaceEdit::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+    ::SendMessage(m_hWnd, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+    return TRUE;
   }
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
-    switch (msg) {
-      case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-      case WM_KEYDOWN:
-        if (wp == VK_RETURN || wp == VK_ESCAPE) {
-          m_pList->EndLabelEdit(wp == VK_ESCAPE);
-          return 0;
-        }
-        break;
-      case WM_CHAR:
-        if (wp == '\r' || wp == 27) return 0;
-        break;
-      case WM_KILLFOCUS: {
-        LRESULT r = CEdit::WindowProc(msg, wp, lp);
-        m_pList->EndLabelEdit(false);
-        return r;
-      }
-    }
-    return CEdit::WindowProc(msg, wp, lp);
-  }
+  return CEdit::PreTranslateMessage(pMsg);
+}
 
- private:
-  CListCtrl* m_pList;
-};
+LRESULT CInPlaceEdit::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    case WM_KEYDOWN:
+      if (wp == VK_RETURN || wp == VK_ESCAPE) {
+        m_end(wp == VK_RETURN);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wp == '\r' || wp == 27) return 0;
+      break;
+    case WM_KILLFOCUS: {
+      LRESULT r = CEdit::WindowProc(msg, wp, lp);
+      m_end(true);
+      return r;
+    }
+  }
+  return CEdit::WindowProc(msg, wp, lp);
+}
 
 struct CListCtrl::Impl {
   struct Row {
@@ -422,7 +413,7 @@ struct CListCtrl::Impl {
   DWORD exStyle = 0;
   // The label being edited; a closed box is kept until the next edit, as
   // an edit may end inside the box's own message handling.
-  std::unique_ptr<CListLabelEdit> editor, closed;
+  std::unique_ptr<CInPlaceEdit> editor, closed;
   int editItem = -1;
   bool ending = false;
 };
@@ -459,7 +450,7 @@ CEdit* CListCtrl::EditLabel(int n) {
   RECT r;
   GetItemRect(n, &r, LVIR_LABEL);
   m.closed.reset();
-  m.editor = std::make_unique<CListLabelEdit>(this);
+  m.editor = std::make_unique<CInPlaceEdit>([this](bool keep) { EndLabelEdit(!keep); });
   if (!m.editor->CreateEx(0, "Edit", GetItemText(n, 0), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r, this, 1)) {
     m.editor.reset();
     return nullptr;
