@@ -1423,6 +1423,11 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
             ly.noPrint = recs[i].bNoPrint != 0;
             ly.color = recs[i].dwColor;
           }
+      if (model3d::ModelLayers(*w->doc) == &p->layers) {
+        // The model's nodes on a layer turned off or frozen are hidden.
+        model3d::ApplyLayerStates(*w->doc);
+        model3d::RedrawModel(w);
+      }
       InvalidateRect(w->hwnd, nullptr, FALSE);
       return a;
     }

@@ -207,4 +207,35 @@ TEST_F(BodyTreeEngine, RayHitThroughTheEngine) {
   EXPECT_DOUBLE_EQ(z, 6);
 }
 
+// Bodies of one shape share a group (the first such body's id); the group
+// index built once follows new bodies, removed ones and meshes put on bodies.
+TEST(BodyTree, GroupsFollowSharedMeshesThroughChanges) {
+  Model model;
+  auto shape = Block({0, 0, 0}, {1, 1, 1});
+  Node& part = model.Add(model.Root(), NodeKind::Part, "P");
+  Node& a = model.AddBody(part, "A", shape);
+  Node& b = model.AddBody(part, "B", shape);
+  Node& c = model.AddBody(part, "C", Block({0, 0, 0}, {2, 2, 2}));
+  EXPECT_EQ(model.GroupOf(a), a.id);
+  EXPECT_EQ(model.GroupOf(b), a.id);
+  EXPECT_EQ(model.GroupOf(c), c.id);
+  EXPECT_EQ(model.GroupOf(part), part.id) << "no mesh: its own id";
+  // A mesh put on a body by hand, with and without telling the model.
+  c.mesh = shape;
+  EXPECT_EQ(model.GroupOf(c), a.id);
+  a.mesh = Block({0, 0, 0}, {3, 3, 3});
+  EXPECT_EQ(model.GroupOf(b), b.id) << "the group's first body holds another mesh now";
+  a.mesh = shape;
+  model.MeshesChanged();
+  EXPECT_EQ(model.GroupOf(b), a.id);
+  // The first body goes: the next of its shape heads the group.
+  const uint32_t bId = b.id, cId = c.id;
+  model.Remove(a);
+  EXPECT_EQ(model.GroupOf(*model.Find(cId, nullptr)), bId);
+  // A body added later of that shape joins the group.
+  Node& later = model.AddBody(model.Root(), "Later", shape);
+  EXPECT_EQ(model.GroupOf(later), bId);
+}
+
 }  // namespace
+

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -29,12 +31,16 @@
 
 #include "ctlbase/document.h"
 #include "ctlbase/model3d.h"
+#include "ctlbase/panattrib.h"
 #include "ctlbase/panmodel.h"
 #include "ctlbase/panquery.h"
+#include "ctlbase/panrecords.h"
 #include "fixture.h"
 #include "model3d/brep.h"
 #include "model3d/geometry.h"
+#include "viewcore/attribkeys.h"
 #include "viewcore/pangeometry.h"
+#include "viewcore/pansnaphit.h"
 
 using namespace ctlbase;
 using namespace ctlbase::model3d;
@@ -64,7 +70,7 @@ bool WriteAssembly(const std::string& path, bool step) {
   shapes->AddComponent(pair, box, TopLoc_Location(away));
   shapes->AddComponent(pair, pin, TopLoc_Location());
   colours->SetColor(box, Quantity_Color(1, 0, 0, Quantity_TOC_RGB), XCAFDoc_ColorGen);
-  XCAFDoc_DocumentTool::LayerTool(doc->Main())->SetLayer(pin, TCollection_ExtendedString("Pins"));
+  XCAFDoc_DocumentTool::LayerTool(doc->Main())->SetLayer(pin, TCollection_ExtendedString(step ? "Pins" : "12"));  // IGES levels are numbers
   shapes->UpdateAssemblies();
   bool ok;
   if (step) {
@@ -134,6 +140,20 @@ TEST_F(StepFileTest, AssemblyOpensWithItsTreePlacementsAndColours) {
       EXPECT_NEAR(world.lo.x, -2.5, 0.01);  // the pin's mesh
       EXPECT_NEAR(world.hi.x, 110, 1e-6);
       EXPECT_NEAR(world.hi.z, 30, 1e-6);
+      // The pin's level: a layer named by its number.
+      ASSERT_EQ(doc->pages.size(), 1u);
+      ASSERT_EQ(doc->pages[0].layers.size(), 1u);
+      EXPECT_EQ(doc->pages[0].layers[0].name, "12");
+      size_t onLayer = 0;
+      std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (n.kind == NodeKind::Body && n.LayerId() == 1) {
+          ++onLayer;
+          EXPECT_NEAR(ComputeMassProperties({&n}).volume, kPi * 2.5 * 2.5 * 8, 1e-6) << "the pin";
+        }
+        for (const auto& c : n.children) walk(*c);
+      };
+      walk(root);
+      EXPECT_EQ(onLayer, 1u);
       continue;
     }
     EXPECT_EQ(Count(root, NodeKind::Body), 2u);
@@ -156,10 +176,12 @@ TEST_F(StepFileTest, AssemblyOpensWithItsTreePlacementsAndColours) {
       for (const Node* n = box; n && !red; n = n->parent) red = n->color == RGB(255, 0, 0);
       for (const auto& c : box->children) red = red || c->color == RGB(255, 0, 0);
       EXPECT_TRUE(red);
-      // The pin's layer.
-      bool layer = false;
-      for (const auto& [key, value] : pin->fileProperties) layer = layer || (key == "Layer" && value == "Pins");
-      EXPECT_TRUE(layer);
+      // The pin's layer is the model page's first layer.
+      EXPECT_EQ(pin->LayerId(), 1u);
+      EXPECT_EQ(box->LayerId(), 0u);
+      ASSERT_EQ(doc->pages.size(), 1u);
+      ASSERT_EQ(doc->pages[0].layers.size(), 1u);
+      EXPECT_EQ(doc->pages[0].layers[0].name, "Pins");
     }
     // The placement: the box spans 100..110 in x in model coordinates.
     const Box world = WorldBox(*box);
@@ -181,6 +203,97 @@ TEST_F(StepFileTest, AssemblyOpensWithItsTreePlacementsAndColours) {
     EXPECT_NEAR(c.volume, kPi * 2.5 * 2.5 * 8, 1e-6);
     EXPECT_NEAR(c.area, 2 * kPi * 2.5 * 8 + 2 * kPi * 2.5 * 2.5, 1e-6);
   }
+}
+
+// The file's layers are the layer table of the model's page: a node's layer
+// is an index into it, and a layer turned off hides what lies on it.
+TEST_F(StepFileTest, LayersHideWhatLiesOnThem) {
+  const std::string path = (dir / "pair.stp").string();
+  ASSERT_TRUE(WriteAssembly(path, true));
+  ASSERT_EQ((Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str()), PAN_GetCtlErrorCode()), PAN_ERR_NONE);
+  std::vector<PAN_LAYER> layers(4);
+  ASSERT_EQ(Send(PAN_CTLM_GETLAYERSTATE, layers.size(), layers.data()), 1);
+  EXPECT_STREQ(layers[0].szName, "Pins");
+  EXPECT_EQ(layers[0].nState, 1);
+  // The bodies and parts by name.
+  PAN_CtlEntityList all;
+  all.entity = PAN_EntityRef(0, nullptr);
+  all.dwFlags = PAN_ENTITYLIST_SUBTREE;
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &all);
+  std::map<std::string, PAN_EntityRef> byName;
+  for (const auto& a : all.result) {
+    auto ref = boost::any_cast<PAN_EntityRef>(a);
+    const auto* n = static_cast<const Node*>(ref.second);
+    if (n->kind == NodeKind::Body || n->kind == NodeKind::Part) byName[n->name + (n->kind == NodeKind::Body ? "/body" : "")] = ref;
+  }
+  ASSERT_TRUE(byName.count("Pin/body") && byName.count("Box/body") && byName.count("Pin"));
+  auto layerOf = [&](const PAN_EntityRef& ref) {
+    PAN_CtlAttribRequest r;
+    r.target = ref;
+    r.key = DOLV_ATTRIB_LAYER_ID;
+    Send(PAN_CTLM_GETATTRIBUTE, 0, &r);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    const auto* id = boost::any_cast<unsigned long>(&r.value);
+    return id ? long(*id) : -1L;
+  };
+  EXPECT_EQ(layerOf(byName["Pin"]), 0);
+  EXPECT_EQ(layerOf(byName["Pin/body"]), 0) << "a body lies on its part's layer";
+  EXPECT_EQ(layerOf(byName["Box/body"]), -1);
+
+  // Looking down the z axis at both: a ray at the pin's axis and one at the
+  // box's middle hit their bodies while the layer is on.
+  PAN_CtlCamera camera{{50, 10, 200}, {50, 10, 0}, {0, 1, 0}};
+  Send(PAN_CTLM_SETCAMERA, 0, &camera);
+  auto hitAt = [&](double x, double y, double z) -> long {
+    tagPAN_Point p{x, y, z};
+    Send(PAN_CTLM_WORLDTOCLIENT, 0, &p);
+    ArrayCPanSnapInfo hits;
+    CPanRayTrace r;
+    r.m_screen[0] = p.x;
+    r.m_screen[1] = p.y;
+    r.m_dTolerance = 1;
+    r.m_dwHitKinds = PAN_TRACE_FACES;
+    r.m_pHits = &hits;
+    Send(PAN_CTLM_GETHITS, PAN_GETHITS_RAYTRACE, &r);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    if (hits.m_hits.empty()) return 0;
+    return long(hits.m_hits.front()->GetReference().node);
+  };
+  const long pin = long(byName["Pin/body"].first), box = long(byName["Box/body"].first);
+  auto setLayer = [&](bool on, bool thawed) {
+    layers[0].nState = on ? 1 : 0;
+    layers[0].nThawed = thawed ? 1 : 0;
+    Send(PAN_CTLM_SETLAYERSTATE, 1, layers.data());
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  };
+  EXPECT_EQ(hitAt(0, 0, 8), pin);
+  EXPECT_EQ(hitAt(105, 10, 30), box);
+  setLayer(false, true);
+  EXPECT_EQ(hitAt(0, 0, 8), 0) << "the pin's layer is off";
+  EXPECT_EQ(hitAt(105, 10, 30), box);
+  setLayer(true, false);
+  EXPECT_EQ(hitAt(0, 0, 8), 0) << "the pin's layer is frozen";
+  setLayer(true, true);
+  EXPECT_EQ(hitAt(0, 0, 8), pin);
+
+  // The box put on the layer follows it; an index the table lacks is refused.
+  PAN_CtlAttribRequest put;
+  put.target = byName["Box/body"];
+  put.key = DOLV_ATTRIB_LAYER_ID;
+  put.value = 0ul;
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &put);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(layerOf(byName["Box/body"]), 0);
+  setLayer(false, true);
+  EXPECT_EQ(hitAt(105, 10, 30), 0);
+  put.value = 1ul;
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &put);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  put.value = boost::any();
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &put);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(layerOf(byName["Box/body"]), -1);
+  EXPECT_EQ(hitAt(105, 10, 30), box) << "off its layer, the box shows again";
 }
 
 TEST_F(StepFileTest, MeasurementsOfFacesAndEdgesAreExact) {

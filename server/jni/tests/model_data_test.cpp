@@ -356,6 +356,15 @@ TEST_F(ModelDataTest, TreeStreamCarriesDefinitionsNodesPageAndExtraAttributes) {
   std::vector<std::string> names;
   for (const auto& n : decoded.json["nodes"]) names.push_back(n["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "BoxA", "Note"}));
+  // Groups are the whole model's even when only a subtree is written.
+  decoded = TreeStream(byName["B"]["id"].get<int>());
+  ASSERT_EQ(decoded.status, 0);
+  ASSERT_EQ(decoded.json["nodes"].size(), 2u);
+  EXPECT_EQ(decoded.json["nodes"][1]["group"], byName["BoxA"]["id"]);
+  // A face is no node of the tree: nothing is written for it.
+  decoded = TreeStream(byName["BoxA"]["id"].get<int>() + 1);
+  ASSERT_EQ(decoded.status, 0);
+  EXPECT_TRUE(decoded.json["nodes"].empty());
 
   // An entity the model lacks, and a drawing without a model: no nodes, and
   // the stream still reads to its end.

@@ -68,6 +68,13 @@ struct Node {
   COLORREF color = 0xFFFFFFFF;  // none: the parent's
   COLORREF fileColor = 0xFFFFFFFF;  // the colour the file gave; a reset returns to it
   bool visible = true;
+  // Its layer: the id of a layer of the model's page (0: none, the parent's).
+  // The page numbers its layers from 1 in table order, so the layer's index
+  // in the table is the id less one.
+  uint32_t layer = 0;
+  // Its own layer is turned off or frozen (kept in step with the page's
+  // layer table by ApplyLayerStates).
+  bool layerOff = false;
   double density = 0;  // mass per volume in model units; 0: the parent's (1 at the top)
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;
@@ -113,6 +120,13 @@ struct Node {
   void CopyAttributes(const Node& from);
   // The body a face, edge or vertex belongs to (the node itself for a body).
   const Node* OwningBody() const;
+  // Not drawn, picked or measured: hidden itself or on a layer turned off
+  // (its parents are not asked).
+  bool Hidden() const { return !visible || layerOff; }
+  // Neither the node nor any node above it is hidden.
+  bool Shown() const;
+  // The layer the node lies on: its own, else the nearest parent's (0: none).
+  uint32_t LayerId() const;
   // The node's own placement and user transform together.
   CPanTransform Placement() const;
   // The node's placement in model coordinates.
@@ -144,6 +158,14 @@ class Model {
     return const_cast<Node*>(static_cast<const Model*>(this)->Find(id, handle));
   }
   size_t NodeCount() const { return byId_.size(); }
+  // The group of a node of the model tree: the id of the first node, in
+  // tree order, that holds the same mesh (bodies of one shape share it); the
+  // node's own id without a mesh. Indexed once, and again after the tree
+  // changed or a mesh was put on a body.
+  uint32_t GroupOf(const Node& n) const;
+  // Meshes were put on bodies other than through ReplaceMesh: the groups
+  // are indexed again.
+  void MeshesChanged() { groups_.reset(); }
   // A deep copy with the same ids (new handles).
   std::unique_ptr<Model> Clone() const;
   // Mesh replaced on a body (after healing): its faces, edges and vertices
@@ -167,6 +189,8 @@ class Model {
   std::unordered_map<uint32_t, Node*> byId_;
   std::unordered_map<const void*, Node*> byHandle_;
   uint32_t nextId_ = 1;
+  // Mesh to group id, built on the first GroupOf.
+  mutable std::unique_ptr<std::unordered_map<const Mesh*, uint32_t>> groups_;
 };
 
 }  // namespace ctlbase::model3d

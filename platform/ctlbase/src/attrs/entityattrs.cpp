@@ -234,6 +234,13 @@ int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequ
     const auto* v = boost::any_cast<bool>(&req.value);
     if (!v && !req.value.empty()) return PAN_ERR_BADPARAM;
     n.visible = v ? *v : true;
+  } else if (req.key == DOLV_ATTRIB_LAYER_ID) {
+    // An index into the model page's layer table; none: the parent's layer.
+    const std::vector<Layer>* layers = w->doc ? model3d::ModelLayers(*w->doc) : nullptr;
+    const auto* index = boost::any_cast<unsigned long>(&req.value);
+    if (!req.value.empty() && (!index || !layers || *index >= layers->size())) return PAN_ERR_BADPARAM;
+    n.layer = index ? (*layers)[*index].id : 0;
+    model3d::ApplyLayerStates(*w->doc);
   } else if (req.key == DOLV_ATTRIB_NAME || req.key == PAN_ATTRIB_ALL) {
     return PAN_ERR_BADPARAM;  // read only
   } else if (req.key == DOLV_ATTRIB_DENSITY && !NodeDensity(w, n, req.value)) {

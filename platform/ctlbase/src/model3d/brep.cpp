@@ -25,6 +25,8 @@
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESCAFControl_Reader.hxx>
+#include <IGESData_IGESEntity.hxx>
+#include <IGESData_IGESModel.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Poly_Triangulation.hxx>
@@ -38,7 +40,10 @@
 #include <TDocStd_Document.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 #include <XCAFApp_Application.hxx>
@@ -46,6 +51,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_LayerTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <gp_Pln.hxx>
 
@@ -299,9 +305,17 @@ struct TreeReader {
     }
     if (layers.IsNull()) return;
     Handle(TColStd_HSequenceOfExtendedString) names = new TColStd_HSequenceOfExtendedString;
-    if (layers->GetLayers(label, names))
-      for (int i = 1; i <= names->Length(); ++i) n.fileProperties.emplace_back("Layer", Text(names->Value(i)));
+    // A shape on several layers lies on the first of them.
+    if (layers->GetLayers(label, names) && names->Length() > 0) n.layer = LayerId(Text(names->Value(1)));
   }
+
+  // The id of a layer of the model's page (numbered from 1 as first met).
+  uint32_t LayerId(const std::string& name) {
+    auto it = std::find(layerNames.begin(), layerNames.end(), name);
+    if (it == layerNames.end()) it = layerNames.insert(layerNames.end(), name);
+    return uint32_t(it - layerNames.begin()) + 1;
+  }
+  std::vector<std::string> layerNames;
 
   // A solid (or any other shape of a part) as a body with its faces, edges
   // and vertices.
@@ -352,7 +366,28 @@ struct TreeReader {
     Quantity_Color c;
     if (!colours.IsNull() && (colours->GetColor(shape, XCAFDoc_ColorSurf, c) || colours->GetColor(shape, XCAFDoc_ColorGen, c)))
       body.color = body.fileColor = Colour(c);
+    Handle(TColStd_HSequenceOfExtendedString) names = new TColStd_HSequenceOfExtendedString;
+    if (!layers.IsNull() && layers->GetLayers(shape, names) && names->Length() > 0)
+      body.layer = LayerId(Text(names->Value(1)));
+    else if (const int level = LevelOf(shape); level > 0)
+      body.layer = LayerId(std::to_string(level));
   }
+
+  // The IGES level of a body's shape: its own, else the one all its faces
+  // share (0: none). The kernel keeps levels only of shapes it names, so
+  // the reader gathers them from the file's entities.
+  int LevelOf(const TopoDS_Shape& shape) const {
+    if (levels.IsEmpty()) return 0;
+    if (const int* own = levels.Seek(shape.Located(TopLoc_Location()))) return *own;
+    int shared = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+      const int* level = levels.Seek(ex.Current().Located(TopLoc_Location()));
+      if (!level || (shared && *level != shared)) return 0;
+      shared = *level;
+    }
+    return shared;
+  }
+  TopTools_DataMapOfShapeInteger levels;
 
   // The bodies of a part: each solid, else the shells, else the faces
   // together, else its edges.
@@ -398,7 +433,7 @@ struct TreeReader {
       Node probe;
       Attributes(label, probe);
       if (probe.color != 0xFFFFFFFF) n.color = n.fileColor = probe.color;
-      for (auto& p : probe.fileProperties) n.fileProperties.push_back(p);
+      if (probe.layer) n.layer = probe.layer;
     }
     if (assembly) {
       TDF_LabelSequence parts;
@@ -423,6 +458,23 @@ void Quiet() {
   });
 }
 
+// The level of each shape an IGES entity became (entities on one level).
+TopTools_DataMapOfShapeInteger IgesLevels(IGESCAFControl_Reader& reader) {
+  TopTools_DataMapOfShapeInteger out;
+  Handle(Transfer_TransientProcess) process = reader.WS()->TransferReader()->TransientProcess();
+  Handle(IGESData_IGESModel) file = reader.IGESModel();
+  if (process.IsNull() || file.IsNull()) return out;
+  for (int i = 1; i <= file->NbEntities(); ++i) {
+    Handle(IGESData_IGESEntity) e = file->Entity(i);
+    if (e.IsNull() || e->DefLevel() != IGESData_DefOne || e->Level() <= 0) continue;
+    TopoDS_Shape shape = TransferBRep::ShapeResult(process, e);
+    if (shape.IsNull()) continue;
+    const TopoDS_Shape key = shape.Located(TopLoc_Location());
+    if (!out.IsBound(key)) out.Bind(key, e->Level());
+  }
+  return out;
+}
+
 int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool step) {
   const char* format = step ? "STEP" : "IGES";
   Quiet();
@@ -430,6 +482,8 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
   auto model = std::make_shared<Model>();
   model->name = std::filesystem::path(path).stem().string();
   std::string why;
+  std::vector<std::string> layerNames;
+  TopTools_DataMapOfShapeInteger levels;
   // The readers' settings and the application are the kernel's statics:
   // one file at a time.
   static std::mutex reading;
@@ -453,6 +507,7 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
       reader.SetLayerMode(true);
       if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) why = "not readable";
       else read = reader.Transfer(xde);
+      if (read) levels = IgesLevels(reader);
     }
     if (read) {
       if (!ctx.Progress("Meshing")) {
@@ -461,10 +516,12 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
       }
       TreeReader tree{*model, XCAFDoc_DocumentTool::ShapeTool(xde->Main()),
                       XCAFDoc_DocumentTool::ColorTool(xde->Main()), XCAFDoc_DocumentTool::LayerTool(xde->Main())};
+      tree.levels = std::move(levels);
       TDF_LabelSequence roots;
       tree.shapes->GetFreeShapes(roots);
       for (int i = 1; i <= roots.Length(); ++i) tree.Walk(roots.Value(i), model->Root(), 1);
       if (tree.bodies == 0) why = "no shapes";
+      layerNames = std::move(tree.layerNames);
     } else if (why.empty()) {
       why = "no shapes";
     }
@@ -483,6 +540,14 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
   doc.description = step ? "STEP model" : "IGES model";
   doc.model = std::move(model);
   AddModelPage(doc);
+  // The file's layers are the layers of the model's page.
+  std::vector<Layer>& pageLayers = doc.pages[size_t(doc.model->page - 1)].layers;
+  for (size_t i = 0; i < layerNames.size(); ++i) {
+    Layer l;
+    l.id = uint32_t(i + 1);
+    l.name = layerNames[i];
+    pageLayers.push_back(std::move(l));
+  }
   return PAN_ERR_NONE;
 }
 
@@ -531,6 +596,7 @@ bool TessellateBreps(Model& model, const std::function<int(uint32_t)>& level) {
     for (auto& c : n.children) self(self, *c);
   };
   walk(walk, model.Root());
+  if (changed) model.MeshesChanged();
   return changed;
 }
 

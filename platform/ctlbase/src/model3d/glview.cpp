@@ -168,12 +168,6 @@ constexpr COLORREF kNone = 0xFFFFFFFF;
 constexpr COLORREF kDefaultBody = 0xC8B4A0;  // a light steel blue
 constexpr COLORREF kEdge = 0x303030;
 
-bool Visible(const Node* n) {
-  for (; n; n = n->parent)
-    if (!n->visible) return false;
-  return true;
-}
-
 COLORREF OwnColor(const Node* n) {
   for (; n; n = n->parent)
     if (n->color != kNone) return n->color;
@@ -368,7 +362,7 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
   };
   std::unordered_set<Copy, CopyHash> drawn;
   for (const Primitive& pr : prims.prims) {
-    if (!Visible(pr.node)) continue;
+    if (!pr.node->Shown()) continue;
     const COLORREF* hl = Highlight(pr.node, req.highlights);
     const Node* body = pr.node->OwningBody();
     Look look = lookOf(body);

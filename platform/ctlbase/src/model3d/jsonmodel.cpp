@@ -787,7 +787,7 @@ void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLO
     Page& page;
     const std::map<uint32_t, COLORREF>* highlights;
     void Walk(const Node& n, const COLORREF* highlight) {
-      if (!n.visible) return;
+      if (n.Hidden()) return;
       if (highlights) {
         auto it = highlights->find(n.id);
         if (it != highlights->end() && n.kind != NodeKind::Model) highlight = &it->second;
@@ -798,6 +798,7 @@ void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLO
         Entity e;
         e.id = n.id;
         e.type = EntityType::Polyline;
+        e.layer = n.LayerId();
         for (const auto& pr : p.prims) {
           const Vec3& a = p.points[pr.v[0]];
           const Vec3& b = p.points[pr.v[pr.n - 1]];

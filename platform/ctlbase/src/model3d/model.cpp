@@ -53,11 +53,13 @@ Model::Model() : root_(std::make_unique<Node>()) {
 }
 
 void Model::Index(Node& n) {
+  groups_.reset();
   byId_[n.id] = &n;
   byHandle_[&n] = &n;
 }
 
 void Model::Unindex(Node& n) {
+  groups_.reset();
   for (auto& c : n.children) Unindex(*c);
   byId_.erase(n.id);
   byHandle_.erase(&n);
@@ -95,6 +97,18 @@ const Node* Model::Find(unsigned long id, const void* handle) const {
   return nullptr;
 }
 
+bool Node::Shown() const {
+  for (const Node* n = this; n; n = n->parent)
+    if (n->Hidden()) return false;
+  return true;
+}
+
+uint32_t Node::LayerId() const {
+  for (const Node* n = this; n; n = n->parent)
+    if (n->layer) return n->layer;
+  return 0;
+}
+
 // Everything but identity and place in the tree: placement, colours,
 // visibility, density, geometry, annotation and links.
 void Node::CopyAttributes(const Node& from) {
@@ -103,6 +117,8 @@ void Node::CopyAttributes(const Node& from) {
   color = from.color;
   fileColor = from.fileColor;
   visible = from.visible;
+  layer = from.layer;
+  layerOff = from.layerOff;
   density = from.density;
   mesh = from.mesh;
   indices = from.indices;
@@ -152,10 +168,30 @@ void Model::ReplaceMesh(Node& body, std::shared_ptr<const Mesh> mesh) {
   body.children.clear();
   body.mesh = std::move(mesh);
   body.tree.reset();
+  groups_.reset();
   // A B-rep body given another mesh is a mesh body from now on: the viewer
   // keeps the new mesh rather than mesh the B-rep anew.
   body.brep.reset();
   DeriveTopology(body);
+}
+
+uint32_t Model::GroupOf(const Node& n) const {
+  if (!n.mesh) return n.id;
+  if (groups_) {
+    // A mesh put on a body by hand without MeshesChanged is still seen
+    // where it is new or its group's first body holds another.
+    auto it = groups_->find(n.mesh.get());
+    const Node* first = it == groups_->end() ? nullptr : Find(it->second, nullptr);
+    if (first && first->mesh == n.mesh) return it->second;
+  }
+  groups_ = std::make_unique<std::unordered_map<const Mesh*, uint32_t>>();
+  auto walk = [&](auto& self, const Node& x) -> void {
+    if (x.mesh) groups_->emplace(x.mesh.get(), x.id);
+    for (const auto& c : x.children) self(self, *c);
+  };
+  walk(walk, *root_);
+  auto it = groups_->find(n.mesh.get());
+  return it == groups_->end() ? n.id : it->second;
 }
 
 void Model::Remove(Node& n, std::vector<uint32_t>* removed) {

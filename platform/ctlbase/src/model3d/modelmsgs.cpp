@@ -79,6 +79,13 @@ void Redraw(EngineWindow* w) { RedrawModel(w); }
 }  // namespace
 
 bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value) {
+  if (key == DOLV_ATTRIB_LAYER_ID) {
+    // The index of its layer in the model page's layer table.
+    const uint32_t layer = n.LayerId();
+    if (!layer) return false;
+    value = static_cast<unsigned long>(layer - 1);
+    return true;
+  }
   if (key == PMI_ATTRIB_CONFIGURATION) {
     if (n.kind != NodeKind::Pmi || n.configuration.empty()) return false;
     value = n.configuration;
@@ -123,23 +130,25 @@ namespace {
 // Tree flag of a node that a design import added.
 constexpr uint32_t kTreeImported = 0x10000000;
 
-void AddTree(const Node& n, CPanTreeInfo& into, std::map<const Mesh*, uint32_t>& groups,
-             std::vector<PAN_EntityRef>* refs) {
+// Nodes the model tree shows: assemblies, parts, bodies and annotations.
+bool InTree(const Node& n) {
+  return n.kind == NodeKind::Assembly || n.kind == NodeKind::Part || n.kind == NodeKind::Body ||
+         n.kind == NodeKind::Pmi;
+}
+
+uint32_t TreeFlags(const Node& n) { return n.treeFlags | (n.imported ? kTreeImported : 0); }
+
+void AddTree(const Model& model, const Node& n, CPanTreeInfo& into, std::vector<PAN_EntityRef>* refs) {
   for (const auto& c : n.children) {
-    if (c->kind != NodeKind::Assembly && c->kind != NodeKind::Part && c->kind != NodeKind::Body &&
-        c->kind != NodeKind::Pmi)
-      continue;
+    if (!InTree(*c)) continue;
     auto* t = new CPanTreeInfo(c->name, c->id, TypeName(*c));
     t->SetTransform(c->Placement());
     t->SetCompleteTransform(c->World());
-    t->SetFlags(c->treeFlags);
-    uint32_t group = c->id;
-    if (c->mesh) group = groups.emplace(c->mesh.get(), c->id).first->second;
-    t->SetGroupID(group);
-    if (c->imported) t->SetFlags(t->GetFlags() | kTreeImported);
+    t->SetFlags(TreeFlags(*c));
+    t->SetGroupID(model.GroupOf(*c));
     into.Add(t);
     if (refs) refs->emplace_back(c->id, c.get());
-    AddTree(*c, *t, groups, refs);
+    AddTree(model, *c, *t, refs);
   }
 }
 
@@ -151,49 +160,45 @@ int ModelTree(Model& model, PAN_CtlModelTreeRequest& r) {
   page->SetTransform(model.Root().Placement());
   page->SetCompleteTransform(model.Root().World());
   r.pInfo->Add(page);
-  std::map<const Mesh*, uint32_t> groups;
-  AddTree(model.Root(), *page, groups, r.pNodes);
+  AddTree(model, model.Root(), *page, r.pNodes);
   return PAN_ERR_NONE;
 }
 
 // PAN_CTLM_GETMODELTREE w 1: the tree data of the entity's subtree (the
 // entity first, 0: the nodes below the model's page) as MODELDATA.md gives it.
+// Only that subtree is walked.
 int TreeData(Model& model, const PAN_CtlTreeDataRequest& r) {
   if (!r.pStorage) return PAN_ERR_BADPARAM;
-  CPanTreeInfo tree;
-  PAN_CtlModelTreeRequest all;
-  all.pInfo = &tree;
-  ModelTree(model, all);
-  CPanTreeInfo* page = tree.GetAt(0);
-  std::vector<const CPanTreeInfo*> nodes;
-  auto walk = [&](auto& self, const CPanTreeInfo& n) -> void {
+  std::vector<const Node*> nodes;
+  auto walk = [&](auto& self, const Node& n) -> void {
     nodes.push_back(&n);
-    for (int i = 0; i < n.GetSize(); ++i)
-      if (const CPanTreeInfo* c = n.GetAt(i)) self(self, *c);
+    for (const auto& c : n.children)
+      if (InTree(*c)) self(self, *c);
   };
   if (r.nEntity == 0) {
-    for (int i = 0; page && i < page->GetSize(); ++i)
-      if (const CPanTreeInfo* c = page->GetAt(i)) walk(walk, *c);
+    for (const auto& c : model.Root().children)
+      if (InTree(*c)) walk(walk, *c);
   } else {
-    const CPanTreeInfo* at = page ? page->FindNode(r.nEntity) : nullptr;
-    if (!at) return PAN_ERR_NOTAVAILABLE;
+    const Node* at = model.Find(r.nEntity, nullptr);
+    // The tree holds the node when it and everything above it are shown there.
+    for (const Node* up = at; up && up->kind != NodeKind::Model; up = up->parent)
+      if (!InTree(*up)) at = nullptr;
+    if (!at || at->kind == NodeKind::Model) return PAN_ERR_NOTAVAILABLE;
     walk(walk, *at);
   }
   CPanStorage& s = *r.pStorage;
   s.WriteLong(int32_t(nodes.size()));
-  for (const CPanTreeInfo* n : nodes) {
-    const Node* node = model.Find(n->GetID(), nullptr);
-    const CPanTreeInfo* parent = n->GetParent();
-    s.WriteLong(int32_t(n->GetID()));
-    s.WriteLong(int32_t(parent && parent != page ? parent->GetID() : 0));
-    s.WriteString(n->GetType());
-    s.WriteString(n->GetName());
-    s.WriteLong(int32_t(n->GetGroupID()));
-    s.WriteLong(int32_t(n->GetFlags()));
-    for (const auto& row : n->GetTransform().m)
+  for (const Node* n : nodes) {
+    s.WriteLong(int32_t(n->id));
+    s.WriteLong(int32_t(n->parent && n->parent->kind != NodeKind::Model ? n->parent->id : 0));
+    s.WriteString(TypeName(*n));
+    s.WriteString(n->name);
+    s.WriteLong(int32_t(model.GroupOf(*n)));
+    s.WriteLong(int32_t(TreeFlags(*n)));
+    for (const auto& row : n->Placement().m)
       for (double v : row) s.Write(v);
-    s.WriteLong(int32_t(node ? node->color : 0xFFFFFFFF));
-    s.WriteByte(node && !node->visible ? 0 : 1);
+    s.WriteLong(int32_t(n->color));
+    s.WriteByte(n->visible ? 1 : 0);
   }
   return s.HasFailed() ? PAN_ERR_BADPARAM : PAN_ERR_NONE;
 }
@@ -531,7 +536,7 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
       if (Length(n) <= 0) continue;
       const Vec3 unit = UnitOf(n);
       auto cut = [&](auto& self, const Node& node) -> void {
-        if (!node.visible) return;
+        if (node.Hidden()) return;
         if (node.kind == NodeKind::Body && node.brep && BrepCut(node, p, n, BodyColor(node), curves)) return;
         if (node.kind == NodeKind::Body && node.mesh) {
           CPanTransform world = node.World();
@@ -641,6 +646,7 @@ std::vector<std::pair<std::string, std::string>> NodeAttributes(EngineWindow* w,
     for (const auto& [k, v] : it->second) out.emplace_back(k, Text(v));
   for (const auto& [k, v] : n.fileProperties)
     if (k != DOLV_ATTRIB_NAME && k != DOLV_ATTRIB_VISIBLE) out.emplace_back(k, v);
+  if (boost::any layer; NodeOwnAttribute(n, DOLV_ATTRIB_LAYER_ID, layer)) out.emplace_back(DOLV_ATTRIB_LAYER_ID, Text(layer));
   return out;
 }
 
@@ -964,6 +970,34 @@ void AfterModelMessage(EngineWindow* w, UINT msg, int error) {
 double DensityInModelUnits(const Model& model, double value, int engineLength, int engineMass) {
   int modelLength = PanUtil_ConvertLengthUnit(model.units);
   return value * PanUtil_DensityFactor(engineLength, engineMass, modelLength, 1);
+}
+
+const std::vector<Layer>* ModelLayers(const Document& doc) {
+  if (!doc.model || !doc.model->ownPage || doc.model->page < 1 || doc.model->page > int(doc.pages.size()))
+    return nullptr;
+  return &doc.pages[size_t(doc.model->page - 1)].layers;
+}
+
+void ApplyLayerStates(Document& doc) {
+  const std::vector<Layer>* layers = ModelLayers(doc);
+  if (!layers) return;
+  auto off = [&](uint32_t id) {
+    for (const Layer& l : *layers)
+      if (l.id == id) return !l.visible || !l.thawed;
+    return false;
+  };
+  bool changed = false;
+  auto walk = [&](auto& self, const Node& n) -> void {
+    changed = changed || n.layerOff != (n.layer && off(n.layer));
+    for (const auto& c : n.children) self(self, *c);
+  };
+  walk(walk, doc.model->Root());
+  if (!changed) return;
+  auto set = [&](auto& self, Node& n) -> void {
+    n.layerOff = n.layer && off(n.layer);
+    for (auto& c : n.children) self(self, *c);
+  };
+  set(set, OwnModel(doc).Root());
 }
 
 Model& OwnModel(Document& doc) {

@@ -93,6 +93,11 @@ void AfterModelMessage(EngineWindow* w, UINT msg, int error);
 // The document's model made its own (copied when other documents share
 // it) before it changes; node ids stay, handles are new after a copy.
 Model& OwnModel(Document& doc);
+// The layer table of the document's model page (null without one).
+const std::vector<Layer>* ModelLayers(const Document& doc);
+// Nodes on a layer of the model page that is turned off or frozen are
+// hidden, the others shown again (after the layer table changed).
+void ApplyLayerStates(Document& doc);
 // The window's model page drawn anew after its model changed.
 void RedrawModel(EngineWindow* w);
 // PAN_CTLM_SET3DLIGHTS and PAN_CTLM_GET3DLIGHTS (false for other messages).

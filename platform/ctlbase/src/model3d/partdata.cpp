@@ -353,6 +353,7 @@ int DetectIdenticalParts(EngineWindow* w, const boost::any& ref, LRESULT& result
       }
     if (!shared) kept.emplace(h, b->mesh);
   }
+  if (result > 0) model.MeshesChanged();
   return PAN_ERR_NONE;
 }
 

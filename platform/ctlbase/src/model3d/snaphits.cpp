@@ -134,15 +134,9 @@ Vec3 Send(HWND hwnd, UINT msg, Vec3 p) {
   return {q.x, q.y, q.z};
 }
 
-bool Shown(const Node& n) {
-  for (const Node* p = &n; p; p = p->parent)
-    if (!p->visible) return false;
-  return true;
-}
-
 void Bodies(const Node& n, std::vector<const Node*>& out) {
   if (n.kind == NodeKind::Body) {
-    if (n.mesh && Shown(n)) out.push_back(&n);
+    if (n.mesh && n.Shown()) out.push_back(&n);
     return;
   }
   for (const auto& c : n.children) Bodies(*c, out);

@@ -36,7 +36,7 @@ Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c) {
 // The bodies under a node (a body itself; faces, edges and vertices give
 // their body), visible ones only.
 void Collect(const model3d::Node& n, std::set<const model3d::Node*>& bodies) {
-  if (!n.visible) return;
+  if (n.Hidden()) return;
   if (n.kind == model3d::NodeKind::Body) {
     bodies.insert(&n);
     return;
