@@ -487,3 +487,43 @@ doc.saveas(sys.argv[1])
   EXPECT_GT(InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0x0000FF); }).count, 50);  // the block's line
   EXPECT_EQ(InkOf(c, 0, 0, kW, kH, [](uint32_t p) { return Near(p, 0x00FF00); }).count, 0);
 }
+
+// A leader of path type 1 curves through its vertices as ezdxf's spline of
+// the same fit points and end tangents does; a straight leader keeps its
+// corners.
+TEST_F(DrawingLookTest, SplineLeadersCurveThroughTheirVertices) {
+  if (!Open("leaders.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+v = [(10, 10), (30, 30), (50, 10)]
+msp.add_leader(v, dxfattribs={"path_type": 1, "has_arrowhead": 0, "color": 1})
+msp.add_leader([(10, 40), (30, 60), (50, 40)], dxfattribs={"path_type": 0, "has_arrowhead": 0, "color": 5})
+from ezdxf.math import fit_points_to_cad_cv, Vec3
+p = Vec3.list(v)
+curve = fit_points_to_cad_cv(p, tangents=[p[1] - p[0], p[2] - p[1]])
+with open(sys.argv[1] + ".pts", "w") as f:
+    for q in curve.approximate(40):
+        f.write("%f %f\n" % (q.x, q.y))
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 600, kH = 700;  // 10 pixels a unit, y = 700 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {60, 70, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  auto blue = [](uint32_t p) { return Near(p, 0x0000FF); };
+  std::ifstream pts(Temp("leaders.dxf").string() + ".pts");
+  int samples = 0, met = 0;
+  for (double x, y; pts >> x >> y; ++samples) {
+    const int px = int(std::lround(x * 10)), py = int(std::lround(700 - y * 10));
+    met += InkOf(c, px - 2, py - 2, px + 3, py + 3, red).count > 0;
+  }
+  EXPECT_EQ(samples, 41);
+  EXPECT_EQ(met, samples) << "every point of the reference curve is drawn";
+  // Above x = 20 the curve runs at y 22.5; the straight segment would be at 20.
+  EXPECT_EQ(InkOf(c, 195, 495, 206, 506, red).count, 0);
+  EXPECT_GT(InkOf(c, 195, 470, 206, 481, red).count, 0);
+  // The straight leader passes its segment's middle (20, 50).
+  EXPECT_GT(InkOf(c, 197, 197, 204, 204, blue).count, 0);
+}

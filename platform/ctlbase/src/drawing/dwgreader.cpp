@@ -51,6 +51,66 @@ double SweepEnd(double a0, double a1) {
 }
 bool Finite(const CE_Point& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z); }
 
+// The cubic curve through points (x and y) that leaves the first along
+// the first segment and reaches the last along the last: a C2 spline on
+// chord-length parameters, its end derivatives as long as the whole chord
+// polygon, as drawing programs interpolate fit points with end tangents.
+// Points repeated in a row count once; fewer than three come back as they
+// are.
+std::vector<CPanPoint> CurveThrough(const std::vector<CPanPoint>& given, int stepsPerSpan = 16) {
+  std::vector<CPanPoint> q;
+  for (const CPanPoint& p : given)
+    if (q.empty() || std::hypot(p.x - q.back().x, p.y - q.back().y) > 0) q.push_back(p);
+  const size_t n = q.size();
+  if (n < 3) return given;
+  std::vector<double> t(n, 0);
+  for (size_t i = 1; i < n; ++i) t[i] = t[i - 1] + std::hypot(q[i].x - q[i - 1].x, q[i].y - q[i - 1].y);
+  const double length = t[n - 1];
+  if (!(length > 0) || !std::isfinite(length)) return given;
+  for (double& v : t) v /= length;
+  // Second derivatives of one coordinate from the tridiagonal system of a
+  // clamped cubic spline (Thomas algorithm).
+  auto second = [&](auto coord, double d0, double dn) {
+    std::vector<double> a(n), b(n), c(n), r(n);
+    const double h0 = t[1] - t[0], hl = t[n - 1] - t[n - 2];
+    b[0] = 2 * h0, c[0] = h0, r[0] = 6 * ((coord(1) - coord(0)) / h0 - d0);
+    for (size_t i = 1; i + 1 < n; ++i) {
+      const double hp = t[i] - t[i - 1], hn = t[i + 1] - t[i];
+      a[i] = hp, b[i] = 2 * (hp + hn), c[i] = hn;
+      r[i] = 6 * ((coord(i + 1) - coord(i)) / hn - (coord(i) - coord(i - 1)) / hp);
+    }
+    a[n - 1] = hl, b[n - 1] = 2 * hl, r[n - 1] = 6 * (dn - (coord(n - 1) - coord(n - 2)) / hl);
+    for (size_t i = 1; i < n; ++i) {
+      const double m = a[i] / b[i - 1];
+      b[i] -= m * c[i - 1];
+      r[i] -= m * r[i - 1];
+    }
+    std::vector<double> M(n);
+    M[n - 1] = r[n - 1] / b[n - 1];
+    for (size_t i = n - 1; i-- > 0;) M[i] = (r[i] - c[i] * M[i + 1]) / b[i];
+    return M;
+  };
+  auto unit = [](const CPanPoint& from, const CPanPoint& to) {
+    const double l = std::hypot(to.x - from.x, to.y - from.y);
+    return CPanPoint{(to.x - from.x) / l, (to.y - from.y) / l, 0};
+  };
+  const CPanPoint s = unit(q[0], q[1]), e = unit(q[n - 2], q[n - 1]);
+  const std::vector<double> mx = second([&](size_t i) { return q[i].x; }, s.x * length, e.x * length);
+  const std::vector<double> my = second([&](size_t i) { return q[i].y; }, s.y * length, e.y * length);
+  std::vector<CPanPoint> out{q[0]};
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const double h = t[i + 1] - t[i];
+    for (int k = 1; k <= stepsPerSpan; ++k) {
+      const double b = double(k) / stepsPerSpan, a = 1 - b;
+      auto at = [&](double y0, double y1, double m0, double m1) {
+        return a * y0 + b * y1 + ((a * a * a - a) * m0 + (b * b * b - b) * m1) * h * h / 6;
+      };
+      out.push_back({at(q[i].x, q[i + 1].x, mx[i], mx[i + 1]), at(q[i].y, q[i + 1].y, my[i], my[i + 1]), q[i].z});
+    }
+  }
+  return out;
+}
+
 // What a fit takes of a ray or a construction line (drawn as a long line
 // whose "unbounded" attribute names its kind): its base point and the point
 // one unit along it.
@@ -2373,6 +2433,8 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       std::vector<CPanPoint> pts;
       for (const auto& q : it.pts) pts.push_back(P(q));
       if (e.type == CE_ENT_MLINE && (e.u.mline.fClosed & 2) && !pts.empty()) pts.push_back(pts.front());
+      // A leader of path type 1 runs as a spline through its vertices.
+      if (e.type == CE_ENT_LEADER && e.u.leader.wType == 1) pts = CurveThrough(pts);
       if (pts.size() >= 2) line(std::move(pts));
       break;
     }
