@@ -527,3 +527,29 @@ doc.saveas(sys.argv[1])
   // The straight leader passes its segment's middle (20, 50).
   EXPECT_GT(InkOf(c, 197, 197, 204, 204, blue).count, 0);
 }
+
+// Control codes of single-line texts: %%d, %%p and %%c, and the character
+// numbers of the drawing fonts, 127, 128 and 129 giving the same signs.
+TEST_F(DrawingLookTest, TextControlCodesGiveTheirSigns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"90%%d", "90\xC2\xB0"},         {"%%127 %%128 %%129", "\xC2\xB0 \xC2\xB1 \xC3\x98"},
+      {"%%p0.5 %%c10", "\xC2\xB1" "0.5 \xC3\x98" "10"}, {"%%065%%066", "AB"},
+      {"100%%%", "100%"},
+  };
+  std::string entities;
+  double y = 0;
+  for (const auto& [raw, shown] : cases) {
+    entities += "0\nTEXT\n8\n0\n10\n0\n20\n" + std::to_string(y) + "\n30\n0\n40\n1\n1\n" + raw + "\n";
+    y += 2;
+  }
+  const fs::path p = Temp("codes.dxf");
+  std::ofstream(p) << Dxf({{"0", 7}}, entities);
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  std::set<std::string> texts;
+  for (int i = 0, n = int(Send(PAN_CTLM_GETSTRING, WPARAM(-1), LPARAM(0))); i < n; ++i) {
+    char buf[MAX_PATH] = {};
+    Send(PAN_CTLM_GETSTRING, WPARAM(i), buf);
+    texts.insert(buf);
+  }
+  for (const auto& [raw, shown] : cases) EXPECT_TRUE(texts.count(shown)) << raw;
+}

@@ -335,7 +335,12 @@ std::string TextCodes(const std::string& s) {
         size_t j = i + 2;
         int v = 0;
         while (j < s.size() && j < i + 5 && std::isdigit(static_cast<unsigned char>(s[j]))) v = v * 10 + (s[j++] - '0');
-        if (v > 0 && v < 256) {
+        // Codes 127, 128 and 129 are the degree, plus-minus and diameter
+        // signs of the drawing fonts (what %%d, %%p and %%c give).
+        if (v == 127) out += "\xC2\xB0";
+        else if (v == 128) out += "\xC2\xB1";
+        else if (v == 129) out += "\xC3\x98";
+        else if (v > 0 && v < 256) {
           if (v < 128) out += char(v);
           else out += char(0xC0 | (v >> 6)), out += char(0x80 | (v & 0x3F));
         }
