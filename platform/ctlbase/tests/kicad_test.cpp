@@ -242,6 +242,9 @@ TEST(Kicad, UnknownTokensArePassedOverAndFootprintsAreTurned) {
     }
   EXPECT_EQ(outlines, 1u);
   EXPECT_EQ(Count(*doc, ECAD_ENTITY_TYPE_TRACE), 1u);
+  // The page is the board with 2 mm about it, not its A4 sheet.
+  EXPECT_NEAR(doc->pages[0].extents.Width(), 24, 1e-9);
+  EXPECT_NEAR(doc->pages[0].extents.Height(), 34, 1e-9);
 }
 
 TEST(Kicad, DamagedFilesAreRefusedNamingTheLine) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -54,6 +55,12 @@ bool PaperSize(const SNode* paper, double& w, double& h) {
 // y growing downwards become the page's, y upwards within the page.
 struct Frame {
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  // A frame of no points yet (the default one holds the origin).
+  static Frame Empty() {
+    const double far = std::numeric_limits<double>::infinity();
+    return {far, far, -far, -far};
+  }
+  bool IsEmpty() const { return minX > maxX || minY > maxY; }
   void Note(const Pt& p) {
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
@@ -191,9 +198,17 @@ class BoardReader {
       else if (head == "zone") ReadZone(item);
       else if (head.rfind("gr_", 0) == 0) Graphic(item, head.substr(3), Place{});
     }
-    double pw = 297, ph = 210;
-    PaperSize(root.Child("paper"), pw, ph);
-    frame_.Note({pw, ph});
+    // The page is the board and what lies about it, with a margin, not its
+    // sheet of paper (without anything on it: the paper).
+    if (frame_.IsEmpty()) {
+      double pw = 297, ph = 210;
+      PaperSize(root.Child("paper"), pw, ph);
+      frame_ = Frame();
+      frame_.Note({pw, ph});
+    } else {
+      frame_.Note({frame_.minX - kBoardMargin, frame_.minY - kBoardMargin});
+      frame_.Note({frame_.maxX + kBoardMargin, frame_.maxY + kBoardMargin});
+    }
     page["layers"] = layersJson_;
     page["components"] = components_;
     Json nets = Json::array();
@@ -443,7 +458,9 @@ class BoardReader {
   }
 
   static constexpr const char* kNoNet = "<no net>";
-  Frame frame_;
+  // Room about a board's items on its page, millimetres.
+  static constexpr double kBoardMargin = 2;
+  Frame frame_ = Frame::Empty();
   std::map<int, std::string> nets_;
   std::map<std::string, std::string> kinds_;
   std::vector<std::string> copper_;
