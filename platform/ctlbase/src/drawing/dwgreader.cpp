@@ -57,7 +57,7 @@ bool Finite(const CE_Point& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z
 // polygon, as drawing programs interpolate fit points with end tangents.
 // Points repeated in a row count once; fewer than three come back as they
 // are.
-std::vector<CPanPoint> CurveThrough(const std::vector<CPanPoint>& given, int stepsPerSpan = 16) {
+std::vector<CPanPoint> CurveThrough(const std::vector<CPanPoint>& given, int stepsPerSpan = 32) {
   std::vector<CPanPoint> q;
   for (const CPanPoint& p : given)
     if (q.empty() || std::hypot(p.x - q.back().x, p.y - q.back().y) > 0) q.push_back(p);
