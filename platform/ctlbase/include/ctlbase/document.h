@@ -138,6 +138,9 @@ struct Entity {
   // Viewport: points are the lower-left and upper-right corners on the page.
   std::shared_ptr<const ViewportContent> viewport;
   bool hidden = false;         // not drawn (the entity's visibility attribute)
+  // Polyline: its points sample a smooth curve (a spline), so only its two
+  // ends are corners a snap finds.
+  bool curve = false;
   // Display parts (PAN_PARTS_* of option 6) the entity belongs to: it is left
   // out while any of them is hidden (dimensions, external references, the
   // shapes of a line style, the strokes of a shape font). A stand-in is drawn

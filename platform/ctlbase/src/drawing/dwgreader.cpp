@@ -1131,6 +1131,7 @@ void Reader::Spline(const Item& it, std::vector<Entity>& out) {
       }
     }
   }
+  s.curve = !s.points.empty();
   if (s.points.empty()) {
     const auto& src = it.fits.size() >= 2 ? it.fits : it.pts;
     for (const auto& q : src) s.points.push_back(P(q));
@@ -2438,8 +2439,16 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       std::vector<CPanPoint> pts;
       for (const auto& q : it.pts) pts.push_back(P(q));
       if (e.type == CE_ENT_MLINE && (e.u.mline.fClosed & 2) && !pts.empty()) pts.push_back(pts.front());
-      // A leader of path type 1 runs as a spline through its vertices.
-      if (e.type == CE_ENT_LEADER && e.u.leader.wType == 1) pts = CurveThrough(pts);
+      if (e.type == CE_ENT_LEADER && e.u.leader.wType == 1 && pts.size() >= 3) {
+        // A leader of path type 1 runs as a spline through its vertices.
+        Entity x;
+        x.type = EntityType::Polyline;
+        x.color = color;
+        x.points = CurveThrough(pts);
+        x.curve = true;
+        Emit(std::move(x), e, out);
+        break;
+      }
       if (pts.size() >= 2) line(std::move(pts));
       break;
     }

@@ -227,9 +227,10 @@ void ArcHits(const SnapQuery& q, const Entity& e, const CPan2DArc& arc, const st
 
 // A point, line, polyline, outline, polygon set or text box: the nearest
 // point of it (the point itself inside an area), and its vertices and
-// segment middles when near. A polygon set's rings are paths of their own.
+// segment middles when near (of a sampled curve only its ends). A polygon
+// set's rings are paths of their own.
 void PathHits(const SnapQuery& q, bool& inside, const std::shared_ptr<const IPan2DGeometry>& g,
-              const IVecEntityPtr& entity) {
+              const IVecEntityPtr& entity, bool curve) {
   auto report = [&](uint16_t kind, const CPanPoint& at) {
     if (q.snaps & kind) q.request.AddHit(kind, at, g, entity);
   };
@@ -265,8 +266,8 @@ void PathHits(const SnapQuery& q, bool& inside, const std::shared_ptr<const IPan
     // A closed outline's last vertex repeats its first.
     const bool closed = n > 2 && path[0] == path[n - 1];
     for (size_t i = 0; i < (closed ? n - 1 : n); ++i)
-      if (Dist(q.p, path[i]) <= q.tol) report(IVec2DSnap::PAN_SNAP_END, path[i]);
-    for (size_t i = 1; i < n; ++i) {
+      if ((!curve || i == 0 || i + 1 == n) && Dist(q.p, path[i]) <= q.tol) report(IVec2DSnap::PAN_SNAP_END, path[i]);
+    for (size_t i = 1; i < n && !curve; ++i) {
       const CPanPoint a = path[i - 1], b = path[i];
       const CPanPoint m((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
       if (!(a == b) && Dist(q.p, m) <= q.tol) report(IVec2DSnap::PAN_SNAP_MIDDLE, m);
@@ -317,7 +318,7 @@ int PointHits(EngineWindow* w, IVec2DEntitySnap& r) {
       if (g->GetType() == IPan2DGeometry::PAN_GEOM_ARC)
         ArcHits(q, e, static_cast<const CPan2DArc&>(*g), shared, entity);
       else
-        PathHits(q, inside, shared, entity);
+        PathHits(q, inside, shared, entity, e.curve);
     }
   }
   return PAN_ERR_NONE;
