@@ -49,7 +49,7 @@ POINT Dev(const CPanTransform& t, const CPanPoint& p) {
 COLORREF Plain(const Layer* layer, const RenderRequest& req, COLORREF c) {
   if (c == kBackground) return req.black ? 0xFFFFFF : req.bg;
   if (req.black) return 0;
-  if (c == 0xFFFFFFFE) return req.fg;  // by block, outside any block
+  if (c == kByBlock) return req.fg;  // outside any block
   if (c != kByLayer) return c;
   if (layer && layer->color != 0xFFFFFFFF) return layer->color;
   return req.fg;

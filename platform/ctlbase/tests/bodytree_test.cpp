@@ -21,39 +21,6 @@ using namespace ctlbase::model3d;
 
 namespace {
 
-// A closed sphere of rings x 2 rings quads about c.
-std::shared_ptr<Mesh> Sphere(int rings, double r, Vec3 c) {
-  auto m = std::make_shared<Mesh>();
-  const int seg = 2 * rings;
-  const double pi = 3.14159265358979323846;
-  m->points.push_back({c.x, c.y, c.z + r});
-  for (int i = 1; i < rings; ++i)
-    for (int s = 0; s < seg; ++s) {
-      double t = pi * i / rings, p = 2 * pi * s / seg;
-      m->points.push_back({c.x + r * std::sin(t) * std::cos(p), c.y + r * std::sin(t) * std::sin(p), c.z + r * std::cos(t)});
-    }
-  m->points.push_back({c.x, c.y, c.z - r});
-  auto at = [&](int i, int s) { return uint32_t(1 + (i - 1) * seg + s % seg); };
-  const uint32_t south = uint32_t(m->points.size() - 1);
-  for (int s = 0; s < seg; ++s) m->triangles.push_back({0, at(1, s), at(1, s + 1)});
-  for (int i = 1; i + 1 < rings; ++i)
-    for (int s = 0; s < seg; ++s) {
-      m->triangles.push_back({at(i, s), at(i + 1, s), at(i + 1, s + 1)});
-      m->triangles.push_back({at(i, s), at(i + 1, s + 1), at(i, s + 1)});
-    }
-  for (int s = 0; s < seg; ++s) m->triangles.push_back({south, at(rings - 1, s + 1), at(rings - 1, s)});
-  return m;
-}
-
-// An axis-aligned box from lo to hi.
-std::shared_ptr<Mesh> Block(Vec3 lo, Vec3 hi) {
-  auto m = std::make_shared<Mesh>();
-  for (int k = 0; k < 8; ++k) m->points.push_back({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
-  m->triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                  {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-  return m;
-}
-
 // Rays from a ring around the model towards points near its middle.
 std::vector<std::pair<Vec3, Vec3>> Rays() {
   std::vector<std::pair<Vec3, Vec3>> out;
@@ -107,8 +74,8 @@ void ExpectSameDistance(const Node& a, const Node& b, const char* when) {
 TEST(BodyTree, HitsAndDistancesFollowPlacementsAndMeshChanges) {
   Model model;
   Node& part = model.Add(model.Root(), NodeKind::Part, "P");
-  Node& ball = model.AddBody(part, "Ball", Sphere(12, 1, {0, 0, 0}));
-  Node& block = model.AddBody(model.Root(), "Block", Block({1.5, -0.5, -0.5}, {2.5, 0.5, 0.5}));
+  Node& ball = model.AddBody(part, "Ball", SphereMesh({0, 0, 0}, 1, 12));
+  Node& block = model.AddBody(model.Root(), "Block", BoxMesh({1.5, -0.5, -0.5}, {2.5, 0.5, 0.5}));
   ExpectSameHits(model, "as built");
   ExpectSameDistance(ball, block, "as built");
   const std::shared_ptr<const BodyTree> built = TreeOf(ball);
@@ -126,10 +93,10 @@ TEST(BodyTree, HitsAndDistancesFollowPlacementsAndMeshChanges) {
   EXPECT_EQ(TreeOf(ball), built);
 
   // A mesh replaced (faces derived anew), and one swapped in directly.
-  model.ReplaceMesh(ball, Sphere(9, 0.6, {0.5, 0.5, 0}));
+  model.ReplaceMesh(ball, SphereMesh({0.5, 0.5, 0}, 0.6, 9));
   ExpectSameHits(model, "mesh replaced");
   ExpectSameDistance(ball, block, "mesh replaced");
-  block.mesh = Block({1.0, -1.0, -0.2}, {1.4, 1.0, 0.2});
+  block.mesh = BoxMesh({1.0, -1.0, -0.2}, {1.4, 1.0, 0.2});
   ExpectSameHits(model, "mesh swapped");
   ExpectSameDistance(block, ball, "mesh swapped");
   EXPECT_NE(TreeOf(ball), built);
@@ -139,7 +106,7 @@ TEST(BodyTree, HitsAndDistancesFollowPlacementsAndMeshChanges) {
 // now: faces built anew on the same mesh are not taken from the old tree.
 TEST(BodyTree, FacesOfTrianglesFollowTheFaces) {
   Model model;
-  Node& block = model.AddBody(model.Root(), "Block", Block({0, 0, 0}, {1, 1, 1}));
+  Node& block = model.AddBody(model.Root(), "Block", BoxMesh({0, 0, 0}, {1, 1, 1}));
   auto faceHit = [&](const Vec3& o, const Vec3& d) -> const Node* {
     Geometry g;
     g.Add(model.Root(), 0);
@@ -173,7 +140,7 @@ class BodyTreeEngine : public EngineTest {};
 TEST_F(BodyTreeEngine, RayHitThroughTheEngine) {
   auto doc = std::make_shared<Document>();
   doc->model = std::make_shared<Model>();
-  Node& block = doc->model->AddBody(doc->model->Root(), "Block", Block({0, 0, 0}, {1, 1, 1}));
+  Node& block = doc->model->AddBody(doc->model->Root(), "Block", BoxMesh({0, 0, 0}, {1, 1, 1}));
   Page page;
   page.extents = CPanRange({0, 0, 0}, {1, 1, 0});
   doc->pages.push_back(page);
@@ -199,7 +166,7 @@ TEST_F(BodyTreeEngine, RayHitThroughTheEngine) {
   EXPECT_EQ(pick(0.5, 0.5, z), nullptr);
   EXPECT_EQ(pick(3.5, 0.5, z), face);
   EXPECT_DOUBLE_EQ(z, 3);
-  doc->model->ReplaceMesh(block, Block({0, 0, 0}, {1, 1, 4}));
+  doc->model->ReplaceMesh(block, BoxMesh({0, 0, 0}, {1, 1, 4}));
   const Node* taller = pick(3.5, 0.5, z);
   ASSERT_NE(taller, nullptr);
   EXPECT_EQ(taller->parent, &block);
@@ -211,11 +178,11 @@ TEST_F(BodyTreeEngine, RayHitThroughTheEngine) {
 // index built once follows new bodies, removed ones and meshes put on bodies.
 TEST(BodyTree, GroupsFollowSharedMeshesThroughChanges) {
   Model model;
-  auto shape = Block({0, 0, 0}, {1, 1, 1});
+  auto shape = BoxMesh({0, 0, 0}, {1, 1, 1});
   Node& part = model.Add(model.Root(), NodeKind::Part, "P");
   Node& a = model.AddBody(part, "A", shape);
   Node& b = model.AddBody(part, "B", shape);
-  Node& c = model.AddBody(part, "C", Block({0, 0, 0}, {2, 2, 2}));
+  Node& c = model.AddBody(part, "C", BoxMesh({0, 0, 0}, {2, 2, 2}));
   EXPECT_EQ(model.GroupOf(a), a.id);
   EXPECT_EQ(model.GroupOf(b), a.id);
   EXPECT_EQ(model.GroupOf(c), c.id);
@@ -223,7 +190,7 @@ TEST(BodyTree, GroupsFollowSharedMeshesThroughChanges) {
   // A mesh put on a body by hand, with and without telling the model.
   c.mesh = shape;
   EXPECT_EQ(model.GroupOf(c), a.id);
-  a.mesh = Block({0, 0, 0}, {3, 3, 3});
+  a.mesh = BoxMesh({0, 0, 0}, {3, 3, 3});
   EXPECT_EQ(model.GroupOf(b), b.id) << "the group's first body holds another mesh now";
   a.mesh = shape;
   model.MeshesChanged();

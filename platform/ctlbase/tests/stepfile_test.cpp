@@ -323,7 +323,9 @@ TEST_F(StepFileTest, MeasurementsOfFacesAndEdgesAreExact) {
     PAN_CtlEntityMeasure area;
     area.entity = f;
     Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_MEASURE, &area);
-    if (g.nShape == PanGeomCylinder) EXPECT_NEAR(area.dArea, 2 * kPi * 2.5 * 8, 1e-9);
+    if (g.nShape == PanGeomCylinder) {
+      EXPECT_NEAR(area.dArea, 2 * kPi * 2.5 * 8, 1e-9);
+    }
   }
   EXPECT_EQ(cylinders, 1);
   EXPECT_EQ(planes, 8);  // six of the box, two of the pin
@@ -386,8 +388,9 @@ TEST_F(StepFileTest, MeshResolutionAndSectionFollowTheBrep) {
   // The faces keep their nodes and point into the new mesh.
   EXPECT_EQ(body->children.at(0)->id, faceId);
   for (const auto& c : body->children)
-    if (c->kind == NodeKind::Face)
+    if (c->kind == NodeKind::Face) {
       for (uint32_t t : c->indices) ASSERT_LT(t, body->mesh->triangles.size());
+    }
   EXPECT_NEAR(ComputeMassProperties({body}).volume, kPi * 2.5 * 2.5 * 8, 1e-6) << "at any resolution";
 
   // A plane through the pin's axis at z = 4 cuts its exact circle: every

@@ -25,6 +25,9 @@ struct EcadModel;
 }
 
 constexpr COLORREF kByLayer = 0xFFFFFFFF;
+// Entities of a block: the colour of the insert that draws them (outside
+// any block, the foreground).
+constexpr COLORREF kByBlock = 0xFFFFFFFE;
 // The colour of selected entities while a window highlights its selection.
 constexpr COLORREF kSelectionHighlight = 0x00FFFF;  // yellow
 // Polygon fill in the layer's colour (kByLayer as a fill means no fill).

@@ -77,7 +77,7 @@ COLORREF DrawnColor(EngineWindow* w, const Entity& e) {
   if (c == kByLayer) {
     const Layer* l = LayerOf(w, e.layer);
     c = l && l->color != 0xFFFFFFFF ? l->color : w->fg;
-  } else if (c == 0xFFFFFFFE) {
+  } else if (c == kByBlock) {
     c = w->fg;  // by block, outside any block
   }
   return c & 0xFFFFFF;

@@ -33,7 +33,6 @@
 namespace ctlbase::drawing {
 namespace {
 
-constexpr COLORREF kByBlock = 0xFFFFFFFE;  // inside blocks: the colour of the insert
 constexpr int kTrueColor = 0x40000000;     // a record colour that is kTrueColor | 0xRRGGBB
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFar = 1e15;              // coordinates beyond this are skipped

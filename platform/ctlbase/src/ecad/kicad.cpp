@@ -73,6 +73,12 @@ struct Frame {
     a.push_back(p.y);
     return a;
   }
+  // The page's points into its frame, and its width and height.
+  void Finish(Json& page) const {
+    Flip(page);
+    page["width"] = maxX - minX;
+    page["height"] = maxY - minY;
+  }
   void Flip(Json& v) const {
     auto fix = [&](Json& pt) {
       if (pt.is_array() && pt.size() >= 2 && pt[0].is_number()) {
@@ -216,9 +222,7 @@ class BoardReader {
     page["nets"] = nets;
     page["vias"] = vias_;
     page["graphics"] = graphics_;
-    frame_.Flip(page);
-    page["width"] = frame_.maxX - frame_.minX;
-    page["height"] = frame_.maxY - frame_.minY;
+    frame_.Finish(page);
     Json padstacks = Json::array();
     for (auto& [name, ps] : padstacks_) padstacks.push_back(ps);
     ecad = {{"type", "board"}, {"padstacks", padstacks}, {"pages", Json::array({page})},
@@ -818,9 +822,7 @@ class SchematicReader {
     page["components"] = comps;
     page["nets"] = nets;
     page["graphics"] = graphics;
-    f.Flip(page);
-    page["width"] = f.maxX - f.minX;
-    page["height"] = f.maxY - f.minY;
+    f.Finish(page);
     return page;
   }
 

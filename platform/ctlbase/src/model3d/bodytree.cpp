@@ -102,25 +102,13 @@ std::vector<const Node*> EdgesNear(const Node& body, const Vec3& origin, const V
   PlacedSet s;
   s.world = body.World();
   s.placed = !IsIdentity(s.world);
-  const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
   // Whether the line passes through the box grown by reach.
   auto near = [&](const Box& local) {
-    const Box b = PlacedBox(s, local);
+    Box b = PlacedBox(s, local);
+    b.lo = b.lo - Vec3{reach, reach, reach};
+    b.hi = b.hi + Vec3{reach, reach, reach};
     double t0 = -HUGE_VAL, t1 = HUGE_VAL;
-    const double lo[3] = {b.lo.x - reach, b.lo.y - reach, b.lo.z - reach};
-    const double hi[3] = {b.hi.x + reach, b.hi.y + reach, b.hi.z + reach};
-    for (int k = 0; k < 3; ++k) {
-      if (d[k] == 0) {
-        if (o[k] < lo[k] || o[k] > hi[k]) return false;
-        continue;
-      }
-      double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
-      if (a > c) std::swap(a, c);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, c);
-      if (t0 > t1) return false;
-    }
-    return true;
+    return ClipToBox(origin, dir, b, t0, t1);
   };
   std::vector<const Node*> found;
   const auto& nodes = t->edgeTree->Nodes();
@@ -144,5 +132,17 @@ std::vector<const Node*> EdgesNear(const Node& body, const Vec3& origin, const V
 }
 
 bool Geometry::Empty() const { return sets_.empty(); }
+
+Box PlacedBox(const PlacedSet& s, const Box& b) {
+  if (!s.placed || b.Empty()) return b;
+  Box out;
+  for (int k = 0; k < 8; ++k)
+    out.Add(Apply(s.world, {k & 1 ? b.hi.x : b.lo.x, k & 2 ? b.hi.y : b.lo.y, k & 4 ? b.hi.z : b.lo.z}));
+  return out;
+}
+
+const Node* PlacedSet::FaceOf(uint32_t prim) const {
+  return body && prim < body->triangleOf.size() ? body->faceOf[body->triangleOf[prim]] : nullptr;
+}
 
 }  // namespace ctlbase::model3d

@@ -47,6 +47,8 @@ struct PlacedSet {
   uint32_t owner = 0;
   CPanTransform inverse;   // model coordinates into the set's frame (when placed)
   const BodyTree* body = nullptr;  // a body's cached tree (faces known per triangle)
+  // The face of one of the set's primitives (null: none, or no body's set).
+  const Node* FaceOf(uint32_t prim) const;
 };
 
 // The geometry of nodes as placed sets: each body through its cached tree,

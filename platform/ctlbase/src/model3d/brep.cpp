@@ -296,17 +296,20 @@ struct TreeReader {
   Handle(XCAFDoc_LayerTool) layers;
   size_t bodies = 0;
 
-  // The colour and layers a label (or its shape) gives a node.
-  void Attributes(const TDF_Label& label, Node& n) {
+  // The colour a label or a shape gives a node, where it gives one: its
+  // surface colour, else its general one.
+  template <class Of>
+  void TakeColour(const Of& of, Node& n) {
     Quantity_Color c;
-    if (!colours.IsNull() && (colours->GetColor(label, XCAFDoc_ColorSurf, c) ||
-                              colours->GetColor(label, XCAFDoc_ColorGen, c))) {
+    if (!colours.IsNull() && (colours->GetColor(of, XCAFDoc_ColorSurf, c) || colours->GetColor(of, XCAFDoc_ColorGen, c)))
       n.color = n.fileColor = Colour(c);
-    }
-    if (layers.IsNull()) return;
+  }
+  // Its colour and its layer (the first of several).
+  template <class Of>
+  void Attributes(const Of& of, Node& n) {
+    TakeColour(of, n);
     Handle(TColStd_HSequenceOfExtendedString) names = new TColStd_HSequenceOfExtendedString;
-    // A shape on several layers lies on the first of them.
-    if (layers->GetLayers(label, names) && names->Length() > 0) n.layer = LayerId(Text(names->Value(1)));
+    if (!layers.IsNull() && layers->GetLayers(of, names) && names->Length() > 0) n.layer = LayerId(Text(names->Value(1)));
   }
 
   // The id of a layer of the model's page (numbered from 1 as first met).
@@ -340,9 +343,7 @@ struct TreeReader {
       Node& n = model.Add(body, NodeKind::Face, "Face " + std::to_string(f));
       n.brep = sub;
       n.analytic = FaceAnalytic(face, V(props.CentreOfMass().XYZ()), sub->area);
-      Quantity_Color c;
-      if (!colours.IsNull() && (colours->GetColor(face, XCAFDoc_ColorSurf, c) || colours->GetColor(face, XCAFDoc_ColorGen, c)))
-        n.color = n.fileColor = Colour(c);
+      TakeColour(face, n);
     }
     for (int e = 1; e <= brep->edges.Extent(); ++e, ++ordinal) {
       const TopoDS_Edge& edge = TopoDS::Edge(brep->edges(e));
@@ -363,14 +364,8 @@ struct TreeReader {
       n.brep = sub;
     }
     Apply(body, *TessellationOf(*brep, kMeshMedium));
-    Quantity_Color c;
-    if (!colours.IsNull() && (colours->GetColor(shape, XCAFDoc_ColorSurf, c) || colours->GetColor(shape, XCAFDoc_ColorGen, c)))
-      body.color = body.fileColor = Colour(c);
-    Handle(TColStd_HSequenceOfExtendedString) names = new TColStd_HSequenceOfExtendedString;
-    if (!layers.IsNull() && layers->GetLayers(shape, names) && names->Length() > 0)
-      body.layer = LayerId(Text(names->Value(1)));
-    else if (const int level = LevelOf(shape); level > 0)
-      body.layer = LayerId(std::to_string(level));
+    Attributes(shape, body);
+    if (const int level = LevelOf(shape); !body.layer && level > 0) body.layer = LayerId(std::to_string(level));
   }
 
   // The IGES level of a body's shape: its own, else the one all its faces
@@ -429,12 +424,7 @@ struct TreeReader {
     else if (TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(proto); !s.Location().IsIdentity())
       n.local = FromTrsf(s.Location().Transformation());
     Attributes(proto, n);
-    if (instance) {
-      Node probe;
-      Attributes(label, probe);
-      if (probe.color != 0xFFFFFFFF) n.color = n.fileColor = probe.color;
-      if (probe.layer) n.layer = probe.layer;
-    }
+    if (instance) Attributes(label, n);
     if (assembly) {
       TDF_LabelSequence parts;
       XCAFDoc_ShapeTool::GetComponents(proto, parts, false);
@@ -493,20 +483,20 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
     Handle(TDocStd_Document) xde;
     app->NewDocument("MDTV-XCAF", xde);
     bool read = false;
+    // The file into the document, with its names, colours and layers.
+    auto transfer = [&](auto& reader) {
+      reader.SetColorMode(true);
+      reader.SetNameMode(true);
+      reader.SetLayerMode(true);
+      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) why = "not readable";
+      else read = reader.Transfer(xde);
+    };
     if (step) {
       STEPCAFControl_Reader reader;
-      reader.SetColorMode(true);
-      reader.SetNameMode(true);
-      reader.SetLayerMode(true);
-      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) why = "not readable";
-      else read = reader.Transfer(xde);
+      transfer(reader);
     } else {
       IGESCAFControl_Reader reader;
-      reader.SetColorMode(true);
-      reader.SetNameMode(true);
-      reader.SetLayerMode(true);
-      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) why = "not readable";
-      else read = reader.Transfer(xde);
+      transfer(reader);
       if (read) levels = IgesLevels(reader);
     }
     if (read) {

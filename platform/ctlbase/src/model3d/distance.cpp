@@ -204,14 +204,6 @@ void Corners(const Primitives& s, const Primitive& p, Vec3* out) {
 
 }  // namespace
 
-Box PlacedBox(const PlacedSet& s, const Box& b) {
-  if (!s.placed || b.Empty()) return b;
-  Box out;
-  for (int k = 0; k < 8; ++k)
-    out.Add(Apply(s.world, {k & 1 ? b.hi.x : b.lo.x, k & 2 ? b.hi.y : b.lo.y, k & 4 ? b.hi.z : b.lo.z}));
-  return out;
-}
-
 namespace {
 
 void PlacedCorners(const PlacedSet& s, const Primitive& p, Vec3* out) {
@@ -393,23 +385,10 @@ PlacedRayHit CastRay(const std::vector<PlacedSet>& sets, const Vec3& worldOrigin
       dir = Apply(s.inverse, worldOrigin + worldDir) - origin;
       if (!Finite(origin) || !Finite(dir) || Dot(dir, dir) <= 0) continue;
     }
-    const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
     // Entry distance of the ray into a box (infinity when it misses).
     auto enter = [&](const Box& b) {
       double t0 = 0, t1 = best;
-      const double lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
-      for (int k = 0; k < 3; ++k) {
-        if (d[k] == 0) {
-          if (o[k] < lo[k] || o[k] > hi[k]) return HUGE_VAL;
-          continue;
-        }
-        double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
-        if (a > c) std::swap(a, c);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, c);
-        if (t0 > t1) return HUGE_VAL;
-      }
-      return t0;
+      return ClipToBox(origin, dir, b, t0, t1) ? t0 : HUGE_VAL;
     };
     const auto& nodes = s.tree->Nodes();
     stack.assign(1, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ctlbase/model3d.h"
@@ -30,6 +31,14 @@ struct Primitives {
 // Triangles without area become segments, segments without length points;
 // primitives with points that are not finite are left out.
 void CollectPrimitives(const Node& n, uint32_t owner, Primitives& out);
+// The mesh of a box between two corners: eight corners, twelve triangles
+// facing out.
+std::shared_ptr<Mesh> BoxMesh(const Vec3& a, const Vec3& b);
+// The mesh of a sphere: the south pole, rings - 1 circles of 2 * rings
+// points up to the north pole, 4 * rings * (rings - 1) triangles facing
+// out.
+std::shared_ptr<Mesh> SphereMesh(const Vec3& centre, double radius, uint32_t rings);
+
 // A body's triangles over the points given for its mesh's (its own or
 // placed ones); triangleOf (when given) gets each primitive's mesh triangle.
 void CollectMesh(const Node& body, const std::vector<Vec3>& points, uint32_t owner, Primitives& out,

@@ -141,20 +141,6 @@ struct JsonModelReader {
     return true;
   }
 
-  // A box body: eight corners, twelve triangles facing out.
-  static std::shared_ptr<Mesh> BoxMesh(const Vec3& a, const Vec3& b) {
-    auto m = std::make_shared<Mesh>();
-    Vec3 lo{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
-    Vec3 hi{std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
-    for (int i = 0; i < 8; ++i) m->points.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
-    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& q : quads) {
-      m->triangles.push_back({q[0], q[1], q[2]});
-      m->triangles.push_back({q[0], q[2], q[3]});
-    }
-    return m;
-  }
-
   // A primitive's mesh with its analytic faces (triangle lists), edges
   // (closed point loops) and vertices, each with the surface or curve kind
   // as its name.
@@ -247,28 +233,8 @@ struct JsonModelReader {
 
   static Shape SphereShape(const Vec3& c, double r) {
     Shape s;
-    Mesh& m = *s.mesh;
-    const uint32_t stacks = kRound / 2;
-    m.points.push_back({c.x, c.y, c.z - r});  // south pole
-    for (uint32_t k = 1; k < stacks; ++k) {
-      double phi = -kPi / 2 + kPi * k / stacks;
-      for (uint32_t i = 0; i < kRound; ++i) {
-        double a = 2 * kPi * i / kRound;
-        m.points.push_back({c.x + r * std::cos(phi) * std::cos(a), c.y + r * std::cos(phi) * std::sin(a),
-                            c.z + r * std::sin(phi)});
-      }
-    }
-    uint32_t north = uint32_t(m.points.size());
-    m.points.push_back({c.x, c.y, c.z + r});
-    auto at = [&](uint32_t k, uint32_t i) { return 1 + (k - 1) * kRound + i % kRound; };
-    for (uint32_t i = 0; i < kRound; ++i) {
-      m.triangles.push_back({0, at(1, i + 1), at(1, i)});
-      m.triangles.push_back({north, at(stacks - 1, i), at(stacks - 1, i + 1)});
-      for (uint32_t k = 1; k + 1 < stacks; ++k) {
-        m.triangles.push_back({at(k, i), at(k, i + 1), at(k + 1, i + 1)});
-        m.triangles.push_back({at(k, i), at(k + 1, i + 1), at(k + 1, i)});
-      }
-    }
+    s.mesh = SphereMesh(c, r, kRound / 2);
+    const Mesh& m = *s.mesh;
     std::vector<uint32_t> all(m.triangles.size());
     for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
     s.solid = Exact(Analytic::Sphere, c, {0, 0, 1}, r, 0, 0, 0);

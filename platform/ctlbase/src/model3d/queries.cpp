@@ -358,8 +358,7 @@ int EntityInfo(Document& doc, const Page* page, WPARAM w, LPARAM l, LRESULT& res
         if (hit && hit->kind == NodeKind::Body) {
           // The face that holds the triangle; the nearest face for one that
           // no face names.
-          const Node* face = h.set->body && h.triangle < h.set->body->faceOf.size() ? h.set->body->faceOf[h.triangle]
-                                                                                     : nullptr;
+          const Node* face = h.set->FaceOf(h.prim);
           hit = face ? face : FaceOf(hit, h.point);
         }
         r->result = RefTo(*hit);

@@ -251,14 +251,11 @@ class Tracer {
     FaceHit best;
     Geometry g;
     g.Add(body, 0);
-    auto faceOf = [](const PlacedSet& s, uint32_t prim) -> const Node* {
-      return s.body ? s.body->faceOf[s.body->triangleOf[prim]] : nullptr;
-    };
     PlacedRayHit h = CastRay(g.Sets(), origin_, dir_, [&](const PlacedSet& s, uint32_t prim) {
-      const Node* face = faceOf(s, prim);
+      const Node* face = s.FaceOf(prim);
       return face && (!scope || Counts(*scope, *face));
     });
-    if (h.hit) best = {h.t, faceOf(*h.set, h.prim), h.corners[0], h.corners[1], h.corners[2]};
+    if (h.hit) best = {h.t, h.set->FaceOf(h.prim), h.corners[0], h.corners[1], h.corners[2]};
     return best;
   }
 

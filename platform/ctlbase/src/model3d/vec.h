@@ -1,6 +1,7 @@
 // Small double-precision vector helpers of the 3D model code.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "ctlbase/model3d.h"
@@ -63,6 +64,25 @@ struct Box {
   }
   Vec3 Centre() const { return (lo + hi) * 0.5; }
 };
+
+// Cuts the stretch [t0, t1] of the line origin + t * dir down to the part
+// inside the box; false when none of it is.
+inline bool ClipToBox(const Vec3& origin, const Vec3& dir, const Box& b, double& t0, double& t1) {
+  const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+  const double lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
+  for (int k = 0; k < 3; ++k) {
+    if (d[k] == 0) {
+      if (o[k] < lo[k] || o[k] > hi[k]) return false;
+      continue;
+    }
+    double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
+    if (a > c) std::swap(a, c);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, c);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
 
 // Squared distance between two boxes (0 when they touch or overlap).
 inline double BoxDist2(const Box& a, const Box& b) {

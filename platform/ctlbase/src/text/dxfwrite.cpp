@@ -27,9 +27,6 @@ namespace ctlbase {
 
 namespace {
 
-// Colours of entities drawn by a block's insert (the reader's BYBLOCK).
-constexpr COLORREF kByBlockColor = 0xFFFFFFFE;
-
 // Handles of the objects every written drawing has; the others count up
 // from kFirstHandle.
 enum : unsigned {
@@ -92,7 +89,7 @@ struct DxfColor {
 DxfColor ColorOf(COLORREF c, int hint, long trueRgb) {
   DxfColor out;
   if (c == kByLayer) return out;
-  if (c == kByBlockColor) return out.index = 0, out;
+  if (c == kByBlock) return out.index = 0, out;
   c &= 0xFFFFFF;
   if (hint > 0 && hint < 256 && Drawn(hint) == c) return out.index = hint, out;
   auto rgbOf = [](COLORREF x) { return long(GetRValue(x)) << 16 | long(GetGValue(x)) << 8 | GetBValue(x); };
