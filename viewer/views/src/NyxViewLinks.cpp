@@ -290,7 +290,8 @@ BOOL CNyxView::RunLinkApplication(LPCSTR commandLine) {
   CString question = CTranslationUtils::sTranslate("IDS_LINK_RUN_APPLICATION", "The document asks to run:");
   question += "\r\n";
   question += commandLine;
-  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
+  // No is the default answer: a box nobody answers runs nothing.
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return FALSE;
   // The words are handed to the program as they are; no shell reads them.
   return ::WinExec(commandLine, SW_SHOW) > 31;
 }

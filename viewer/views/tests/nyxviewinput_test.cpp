@@ -164,6 +164,10 @@ class InputTest : public ::testing::Test {
     view.m_pDocument = &doc;
     ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &main, 2));
     g_pViewsTestApp = &panApp;
+    AnswerBoxes();
+  }
+  // Boxes are logged in `boxes` and answered with `boxAnswer`.
+  void AnswerBoxes() {
     NyxTest_SetMessageBoxResponder([this](HWND, const char* text, const char*, UINT) {
       boxes.push_back(text);
       return boxAnswer;
@@ -424,6 +428,20 @@ TEST_F(InputTest, ApplicationLinesNeedTheProfileAndAConfirmation) {
   view.FollowHyperlink(line.c_str(), TRUE);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("touch"), std::string::npos) << "the box shows the command";
+
+  // Nobody answers (a headless run): the box's default button is taken,
+  // and that is No.
+  NyxTest_ClearMessageBoxLog();
+  NyxTest_SetMessageBoxResponder(nullptr);
+  view.FollowHyperlink(line.c_str(), TRUE);
+  auto shown = NyxTest_MessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].answer, IDNO);
+  EXPECT_EQ(shown[0].type & MB_DEFMASK, UINT(MB_DEFBUTTON2)) << "No is the default button";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(marker)) << "unanswered, the link's program does not run";
+  AnswerBoxes();
+
   boxAnswer = IDYES;
   view.FollowHyperlink(line.c_str(), TRUE);
   for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
