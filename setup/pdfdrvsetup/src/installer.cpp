@@ -5,12 +5,14 @@
 
 #include <afxrescode.h>
 #include <strings.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <win32/service.h>
 #include <windows.h>
 #include <winspool.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -107,24 +109,37 @@ bool Installer::WaitForSpooler() {
   return running;
 }
 
+void Installer::OpenLog() {
+  // Never through a link: an installer run by root would write wherever a
+  // planted link points.
+  const std::string beside = m_folder + "install.log";
+  int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    m_logPath = beside;
+  } else {
+    // A new file under a name nobody can foretell, readable by its owner
+    // only: the temporary folder may be shared.
+    char temp[MAX_PATH + 1] = {};
+    std::string folder = GetTempPathA(sizeof temp, temp) ? temp : "/tmp/";
+    if (folder.back() != '/') folder += '/';
+    std::string pattern = folder + "install-XXXXXX.log";
+    fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) return;
+    m_logPath = pattern;
+    std::fprintf(stderr, "pdfdrvsetup: %s cannot be written; the log is %s\n", beside.c_str(), m_logPath.c_str());
+  }
+  m_log = ::fdopen(fd, "wb");
+  if (!m_log) {
+    ::close(fd);
+    m_logPath.clear();
+  }
+}
+
 bool Installer::Run() {
   CWaitCursor wait;
   if (!m_folder.empty() && chdir(m_folder.c_str()) != 0) {
   }
-  if (!m_options.noLog) {
-    m_log = std::fopen("install.log", "wb");
-    if (m_log) {
-      m_logPath = m_folder + "install.log";
-    } else {
-      char temp[MAX_PATH + 1] = {};
-      GetTempPathA(sizeof temp, temp);
-      std::string folder = temp;
-      if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-      m_logPath = folder + "install.log";
-      m_log = std::fopen(m_logPath.c_str(), "wb");
-      if (!m_log) m_logPath.clear();
-    }
-  }
+  if (!m_options.noLog) OpenLog();
   SetLastError(0);
   Log("Windows Install");
   Log(m_options.printer);

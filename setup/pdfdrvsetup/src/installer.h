@@ -40,6 +40,9 @@ class Installer {
 
  private:
   bool WaitForSpooler();
+  // "install.log" in the program's folder, else a new file of its own in the
+  // temporary folder; none when neither can be made.
+  void OpenLog();
   void Finish();
   Options m_options;
   std::string m_folder;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "installer.h"
 
@@ -55,7 +56,10 @@ class PdfPrinterSetup : public ::testing::Test {
     setenv("NYX_CONFIG_DIR", (root / "config").c_str(), 1);
     setenv("NYX_PRINTERS_INI", (root / "printers.ini").c_str(), 1);
   }
-  void TearDown() override { unsetenv("NYX_PRINTERS_INI"); }
+  void TearDown() override {
+    unsetenv("NYX_PRINTERS_INI");
+    unsetenv("TMPDIR");
+  }
   int Setup(const std::string& arguments) {
     const int status = std::system(("cd / && '" + (root / "prog" / "pdfdrvsetup").string() + "' " + arguments +
                                     " >/dev/null 2>&1").c_str());
@@ -185,4 +189,35 @@ TEST_F(PdfPrinterSetup, TheSpoolerIsStartedBeforeTheInstall) {
   ControlService(spooler, SERVICE_CONTROL_STOP, &st);
   CloseServiceHandle(spooler);
   CloseServiceHandle(scm);
+}
+
+TEST_F(PdfPrinterSetup, TheLogIsNeverWrittenThroughALink) {
+  // The program's folder cannot take the log (a folder or a link stands at
+  // its name); a link planted at the temporary folder's "install.log" must
+  // not be followed either. The log goes to a new file of its own there.
+  const fs::path temp = root / "tmp", victim = root / "victim.txt";
+  fs::create_directories(temp);
+  setenv("TMPDIR", temp.c_str(), 1);
+  const std::function<void()> blockers[] = {
+      [&] { fs::create_directory(root / "prog" / "install.log"); },
+      [&] { fs::create_symlink(victim, root / "prog" / "install.log"); },
+  };
+  for (const auto& block : blockers) {
+    fs::remove_all(root / "prog" / "install.log");
+    for (const auto& e : fs::directory_iterator(temp)) fs::remove(e.path());
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, temp / "install.log");
+    block();
+    ASSERT_EQ(Setup("-s -p"), 0);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep") << "a link was followed";
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::directory_iterator(temp))
+      if (e.path().filename() != "install.log") logs.push_back(e.path());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(logs[0])));
+    EXPECT_EQ(fs::status(logs[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream log(logs[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}).rfind("Windows Install\r\n", 0), 0u);
+  }
 }
