@@ -530,20 +530,36 @@ extern "C" BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName
 }
 
 namespace {
+// The user's temporary folder, as Windows keeps one for each user: $TMPDIR
+// when set, else a folder of this user's own under /tmp (access for the
+// owner only). Empty when that folder is another user's or a link.
 std::string tempPath() {
   const char* t = std::getenv("TMPDIR");
-  std::string p = (t && *t) ? posixPath(t) : std::string("/tmp");
+  std::string p;
+  if (t && *t) {
+    p = posixPath(t);
+  } else {
+    p = "/tmp/nyx-" + std::to_string(::geteuid()) + "-temp";
+    if (!nyx::win32::ensurePrivateFolder(p)) return {};
+  }
   if (p.back() != '/') p += '/';
   return p;
+}
+
+DWORD tempPathOrError() {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return 0;
 }
 }  // namespace
 
 extern "C" DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
-  return copyOrNeeded(tempPath(), lpBuffer, nBufferLength);
+  std::string p = tempPath();
+  return p.empty() ? tempPathOrError() : copyOrNeeded(p, lpBuffer, nBufferLength);
 }
 
 extern "C" DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
-  return copyOrNeeded(utf8ToUtf16(tempPath()), lpBuffer, nBufferLength);
+  std::string p = tempPath();
+  return p.empty() ? tempPathOrError() : copyOrNeeded(utf8ToUtf16(p), lpBuffer, nBufferLength);
 }
 
 extern "C" UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
@@ -568,6 +584,7 @@ extern "C" UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString
   };
   uUnique &= 0xFFFF;
   if (uUnique) {
+    // A given number only makes the name; nothing is created.
     std::string name = nameFor(uUnique);
     if (name.size() >= MAX_PATH) {
       SetLastError(ERROR_BUFFER_OVERFLOW);
@@ -576,9 +593,14 @@ extern "C" UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString
     copyTruncated(name, lpTempFileName, MAX_PATH);
     return uUnique;
   }
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  UINT start = static_cast<UINT>(now.tv_nsec / 1000 + ::getpid()) & 0xFFFF;
+  // The search starts at a number nobody can foretell; the file is made
+  // anew (never an existing file or a link) and only its owner may read it.
+  UINT start = 0;
+  if (::getentropy(&start, sizeof start) != 0) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    start = static_cast<UINT>(now.tv_nsec ^ ::getpid());
+  }
   for (UINT i = 0; i < 0x10000; ++i) {
     UINT u = (start + i) & 0xFFFF;
     if (!u) continue;
@@ -587,7 +609,7 @@ extern "C" UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString
       SetLastError(ERROR_BUFFER_OVERFLOW);
       return 0;
     }
-    int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
       copyTruncated(name, lpTempFileName, MAX_PATH);
@@ -598,6 +620,7 @@ extern "C" UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString
       return 0;
     }
   }
+  // Every name is taken: no name, and no file.
   SetLastError(ERROR_FILE_EXISTS);
   return 0;
 }

@@ -13,23 +13,6 @@
 
 namespace nyx::win32 {
 
-namespace {
-
-// Makes `dir` (its parent must exist) or accepts it when it is ours.
-bool ensurePrivateFolder(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    errno = EACCES;
-    return false;
-  }
-  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return false;
-  return true;
-}
-
-}  // namespace
-
 bool runtimeDir(std::string* out) {
   std::string dir;
   const char* env = std::getenv("NYX_RUNTIME_DIR");

@@ -26,6 +26,11 @@ std::string configDir(bool create);
 // through posixPath.
 std::string resolveConfigFile(const char* name, bool createDir);
 
+// Makes the folder `dir` (its parent must exist) with access for its owner
+// only, or accepts it when it is a folder of ours (a link or another user's
+// folder is refused, errno EACCES); a group or other bit is taken away.
+bool ensurePrivateFolder(const std::string& dir);
+
 // Holds an exclusive advisory lock on a folder for read-modify-write cycles
 // of files in it, across threads and processes.
 class FolderLock {

@@ -126,6 +126,10 @@ TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
     snprintf(expected, sizeof expected, "/nyx%X.TMP", u);
     EXPECT_EQ(std::string(name), dir + expected);
     EXPECT_TRUE(std::filesystem::exists(name));
+    struct stat st {};
+    ASSERT_EQ(::lstat(name, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(st.st_mode & 0777, 0600u) << "only the owner reads a temporary file";
     names.insert(name);
     numbers.insert(u);
   }
@@ -138,6 +142,49 @@ TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
   EXPECT_FALSE(std::filesystem::exists(name));  // a given number creates nothing
   EXPECT_EQ(GetTempFileNameA(path("missing").c_str(), "q", 0, name), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+}
+
+TEST_F(Files, TempFileNamesRunOutWithAFailure) {
+  // Every name of the prefix is taken (one of them by a link): no name and
+  // no file, and the link is left alone.
+  std::string full = path("full");
+  std::filesystem::create_directory(full);
+  for (UINT u = 1; u <= 0xFFFF; ++u) {
+    char name[32];
+    snprintf(name, sizeof name, "/q%X.TMP", u);
+    if (u == 0x1234) {
+      ASSERT_EQ(::symlink(path("target").c_str(), (full + name).c_str()), 0);
+      continue;
+    }
+    int fd = ::open((full + name).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  char name[MAX_PATH] = "untouched";
+  EXPECT_EQ(GetTempFileNameA(full.c_str(), "q", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_STREQ(name, "untouched");
+  EXPECT_FALSE(std::filesystem::exists(path("target")));
+  // A freed name is found again.
+  std::filesystem::remove(full + "/q2A.TMP");
+  EXPECT_EQ(GetTempFileNameA(full.c_str(), "q", 0, name), 0x2Au);
+  EXPECT_EQ(std::string(name), full + "/q2A.TMP");
+}
+
+TEST_F(Files, TheTemporaryFolderIsTheUsersOwn) {
+  std::string old = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  unsetenv("TMPDIR");
+  char buf[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof buf, buf);
+  if (!old.empty()) setenv("TMPDIR", old.c_str(), 1);
+  ASSERT_GT(n, 0u);
+  std::string folder(buf, n);
+  EXPECT_EQ(folder, "/tmp/nyx-" + std::to_string(geteuid()) + "-temp/");
+  struct stat st {};
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "a shared /tmp is no place for them";
 }
 
 TEST_F(Files, TempPathEndsWithASlash) {

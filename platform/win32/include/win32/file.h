@@ -136,8 +136,16 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
 BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 
+// The user's temporary folder with a trailing '/': $TMPDIR when set, else
+// /tmp/nyx-<uid>-temp, made with access for its owner only (0 and
+// ERROR_ACCESS_DENIED when that folder is another user's or a link).
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+// "<folder>/<prefix, 3 characters at most><hex number>.TMP". A non-zero
+// uUnique makes the name of that number and creates nothing; 0 creates a
+// new empty file (mode 0600, never over an existing file or through a link)
+// under the first free number and answers it, or 0 (ERROR_FILE_EXISTS) when
+// all 65535 names are taken.
 UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
 DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName);

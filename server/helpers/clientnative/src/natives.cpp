@@ -174,7 +174,9 @@ JNIEXPORT jboolean JNICALL Java_com_halvern_util_ZEPH_1JNIWrapper_initGdiPlus(JN
 }
 
 JNIEXPORT jstring JNICALL Java_com_halvern_util_ZEPH_1JNIWrapper_getTemporaryFile(JNIEnv* env, jclass) {
-  return JavaOfAnsi(env, TemporaryFile());
+  // No file could be made: no name either.
+  const std::string file = TemporaryFile();
+  return file.empty() ? nullptr : JavaOfAnsi(env, file);
 }
 
 JNIEXPORT jintArray JNICALL Java_com_halvern_util_ZEPH_1JNIWrapper_RegOpenKey(JNIEnv* env, jclass, jint key,

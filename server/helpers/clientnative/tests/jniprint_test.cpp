@@ -290,6 +290,27 @@ TEST(Registry, KeysAreIdsAndNamesAreBounded) {
   EXPECT_EQ(QueryText(id, "Path"), std::nullopt);
 }
 
+TEST(TemporaryFiles, NewPrivateFilesOrNoName) {
+  const fs::path folder = fs::path(NYX_TEST_WORK_DIR) / "temp";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const char* old = getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", folder.c_str(), 1);
+  const std::string a = TemporaryFile(), b = TemporaryFile();
+  setenv("TMPDIR", (folder / "missing").c_str(), 1);
+  const std::string none = TemporaryFile();
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(fs::path(a).parent_path(), folder);
+  EXPECT_EQ(fs::path(a).filename().string().rfind("~jq", 0), 0u);
+  EXPECT_EQ(fs::file_size(a), 0u);
+  EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(none, "") << "no file, no name";
+}
+
 TEST(Mail, MailtoLinks) {
   struct Case {
     const char* command;

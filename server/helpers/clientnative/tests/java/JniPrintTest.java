@@ -192,6 +192,8 @@ public class JniPrintTest {
 
         String temp = ZEPH_JNIWrapper.getTemporaryFile();
         check(new File(temp).getName().startsWith("~jq") && new File(temp).length() == 0, "temporary file " + temp);
+        check(java.nio.file.attribute.PosixFilePermissions.toString(Files.getPosixFilePermissions(new File(temp).toPath()))
+                  .equals("rw-------"), "the temporary file is its owner's alone");
         new File(temp).delete();
         System.out.println("jniprint done");
     }

@@ -29,6 +29,8 @@ public final class ZEPH_JNIWrapper {
     public static native void print(int job, byte[] wmf, Rectangle target);
     public static native void print(String emfFile, Rectangle target, Hashtable<String, Object> settings);
     public static native boolean initGdiPlus(String path);
+    // A new empty file (readable by its owner only) in the temporary folder;
+    // null when none can be made.
     public static native String getTemporaryFile();
 
     // Registry keys are ints too: the predefined roots by their values,
