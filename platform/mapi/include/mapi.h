@@ -2,7 +2,9 @@
 // client offers them. The stand-in's settings are win.ini [Mail] keys:
 // "Outbox" (folder each sent message is written to as a MIME file; default
 // "outbox" in the configuration folder), "SMTP URL" (when set, the message is
-// also sent there, e.g. smtp://host:25), "From" and "To" (sender and the
+// also sent there, e.g. smtp://host:25; with a login, smtp://user:password@
+// host:587 needs the server's STARTTLS, or smtps://, and the password never
+// goes out in clear), "From" and "To" (sender and the
 // recipients of messages that name none). With MAPI_DIALOG (and always for
 // MAPISendDocuments) the message window is shown: a message box captioned
 // "New Message", OK sends, Cancel gives MAPI_USER_ABORT.

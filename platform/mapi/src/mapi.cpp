@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,18 +159,62 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The SMTP URL as it may be shown: without its login.
+struct SmtpTarget {
+  std::string shown;
+  bool login = false;     // a user or password is part of the URL
+  bool implicitTls = false;  // smtps://
+  bool valid = false;
+};
+
+SmtpTarget ReadSmtpUrl(const std::string& url) {
+  SmtpTarget t;
+  CURLU* u = curl_url();
+  if (!u) return t;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    t.valid = true;
+    for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD}) {
+      char* value = nullptr;
+      if (curl_url_get(u, part, &value, 0) == CURLUE_OK && value && *value) t.login = true;
+      curl_free(value);
+    }
+    char* scheme = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme)
+      t.implicitTls = strcasecmp(scheme, "smtps") == 0;
+    curl_free(scheme);
+    curl_url_set(u, CURLUPART_USER, nullptr, 0);
+    curl_url_set(u, CURLUPART_PASSWORD, nullptr, 0);
+    char* shown = nullptr;
+    if (curl_url_get(u, CURLUPART_URL, &shown, 0) == CURLUE_OK && shown) t.shown = shown;
+    curl_free(shown);
+  }
+  curl_url_cleanup(u);
+  return t;
+}
+
 // Hands the message to the SMTP server of [Mail] "SMTP URL" (user and
-// password, when needed, are part of that URL; it is never shown).
+// password, when needed, are part of that URL; it is never shown). A login
+// only travels over TLS: smtps://, or smtp:// with STARTTLS required, so a
+// server that offers no TLS (or a go-between that strips the offer) gets no
+// password. Without a login TLS is used when offered. A failure is told on
+// standard error with its reason.
 ULONG SendSmtp(const std::string& url, const std::string& from, const std::vector<std::string>& recipients,
                const std::string& message) {
   if (recipients.empty()) return MAPI_E_UNKNOWN_RECIPIENT;
+  const SmtpTarget target = ReadSmtpUrl(url);
+  if (!target.valid) {
+    std::fprintf(stderr, "[mail] not sent: [Mail] \"SMTP URL\" is no URL\n");
+    return MAPI_E_FAILURE;
+  }
   CURL* curl = curl_easy_init();
   if (!curl) return MAPI_E_FAILURE;
   curl_slist* rcpt = nullptr;
   for (const std::string& r : recipients) rcpt = curl_slist_append(rcpt, ("<" + r + ">").c_str());
   Upload upload{&message, 0};
   std::string sender = "<" + from + ">";
+  char reason[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, sender.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
@@ -177,11 +222,17 @@ ULONG SendSmtp(const std::string& url, const std::string& from, const std::vecto
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, (long)CURLUSESSL_TRY);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, (long)(target.login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   CURLcode rc = curl_easy_perform(curl);
   curl_slist_free_all(rcpt);
   curl_easy_cleanup(curl);
-  return rc == CURLE_OK ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+  if (rc == CURLE_OK) return SUCCESS_SUCCESS;
+  std::string why = rc == CURLE_USE_SSL_FAILED
+                        ? "the server offers no TLS, and a login is only sent over TLS (STARTTLS or smtps://)"
+                        : (*reason ? reason : curl_easy_strerror(rc));
+  std::fprintf(stderr, "[mail] not sent to %s: %s\n", target.shown.c_str(), why.c_str());
+  return MAPI_E_FAILURE;
 }
 
 // The mail client's message window. There is no screen: it is a message box

@@ -211,6 +211,55 @@ TEST_F(MapiTest, SmtpServerReceivesTheOutboxMessage) {
   EXPECT_EQ(Spooled().size(), 2u);
 }
 
+TEST_F(MapiTest, ALoginIsNeverSentToAServerWithoutTls) {
+  // A plain SMTP server that offers AUTH but no STARTTLS; it writes every
+  // line it reads to a file and serves two connections.
+  fs::path heard = dir / "heard.txt", fake = dir / "fake.py";
+  std::ofstream(fake) << "import socket,sys\n"
+                         "s=socket.socket();s.bind(('127.0.0.1',0));s.listen(2);s.settimeout(30)\n"
+                         "print(s.getsockname()[1],flush=True)\n"
+                         "log=open(sys.argv[1],'ab')\n"
+                         "for n in range(2):\n"
+                         "  c,_=s.accept();c.settimeout(10);f=c.makefile('rb');data=False\n"
+                         "  c.sendall(b'220 fake ESMTP\\r\\n')\n"
+                         "  for line in f:\n"
+                         "    log.write(line);log.flush();u=line.strip().upper()\n"
+                         "    if data:\n"
+                         "      if line.strip()==b'.': data=False;c.sendall(b'250 queued\\r\\n')\n"
+                         "      continue\n"
+                         "    if u.startswith(b'EHLO'): c.sendall(b'250-fake\\r\\n250 AUTH PLAIN LOGIN\\r\\n')\n"
+                         "    elif u.startswith(b'AUTH'): c.sendall(b'235 ok\\r\\n')\n"
+                         "    elif u.startswith(b'DATA'): data=True;c.sendall(b'354 go on\\r\\n')\n"
+                         "    elif u.startswith(b'QUIT'): c.sendall(b'221 bye\\r\\n');break\n"
+                         "    else: c.sendall(b'250 ok\\r\\n')\n"
+                         "  c.close()\n";
+  FILE* pipe = popen(("/usr/bin/python3 " + fake.string() + " " + heard.string()).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+  const std::string port(line, std::strcspn(line, "\n"));
+  ::WriteProfileStringA("Mail", "To", "office@example.org");
+  CNYXMapi mail("MAPI32.DLL");
+  std::string plan = Doc("plan.json", "{}");
+
+  ::WriteProfileStringA("Mail", "SMTP URL", ("smtp://ann:secret@127.0.0.1:" + port).c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(mail.SendAttachment("s", "t", plan.c_str()), 0) << "reported as not sent";
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("offers no TLS"), std::string::npos) << said;
+  EXPECT_EQ(said.find("secret"), std::string::npos) << "the reason does not show the password: " << said;
+  // Without a login the same server takes the message.
+  ::WriteProfileStringA("Mail", "SMTP URL", ("smtp://127.0.0.1:" + port).c_str());
+  EXPECT_EQ(mail.SendAttachment("s", "t", plan.c_str()), 1);
+  pclose(pipe);
+  std::ifstream in(heard, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("RCPT TO:<office@example.org>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("AUTH"), std::string::npos) << text;
+  EXPECT_EQ(text.find("AGFubgBzZWNyZXQ"), std::string::npos) << "the password went out in clear";
+  EXPECT_EQ(Spooled().size(), 2u) << "both stay in the outbox";
+}
+
 TEST(MapiNames, FileNamePart) {
   EXPECT_EQ(GetFileNamePart("C:\\docs\\plan.dwg"), "plan.dwg");
   EXPECT_EQ(GetFileNamePart("plan.dwg"), "plan.dwg");
