@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <nettle/sha2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -36,11 +37,23 @@ bool HasScheme(const std::string& s) {
   return true;
 }
 
+// The file being written and how much of the body it may take.
+struct Sink {
+  int fd;
+  int64_t left;
+  bool tooLarge = false;
+};
+
 size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
-  int fd = *static_cast<int*>(user);
+  auto* sink = static_cast<Sink*>(user);
   size_t total = size * count, done = 0;
+  if (int64_t(total) > sink->left) {
+    sink->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  sink->left -= int64_t(total);
   while (done < total) {
-    ssize_t n = ::write(fd, data + done, total - done);
+    ssize_t n = ::write(sink->fd, data + done, total - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return 0;  // stops the transfer
     done += size_t(n);
@@ -125,18 +138,27 @@ bool CSourceCache::Download(const std::string& url, std::string* path, std::stri
     if (error) *error = std::strerror(errno);
     return false;
   }
+  const bool secure = StartsWithNoCase(url, "https://");
+  Sink sink{fd, m_limits.maxBytes};
+  char reason[CURL_ERROR_SIZE] = {};
   CURL* curl = curl_easy_init();
   CURLcode rc = CURLE_FAILED_INIT;
   if (curl) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A source asked for over https is not handed on to plain http.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_limits.timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(m_limits.timeoutSeconds, 30L));
+    if (!m_limits.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, m_limits.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
   }
@@ -144,7 +166,16 @@ bool CSourceCache::Download(const std::string& url, std::string* path, std::stri
   if (rc != CURLE_OK) ::close(fd);
   if (!ok) {
     ::unlink(file.c_str());
-    if (error) *error = curl_easy_strerror(rc);
+    if (error) {
+      if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        *error = "the download is larger than " + std::to_string(m_limits.maxBytes) + " bytes";
+      else if (rc == CURLE_OPERATION_TIMEDOUT)
+        *error = "the download took longer than " + std::to_string(m_limits.timeoutSeconds) + " seconds";
+      else if (rc == CURLE_UNSUPPORTED_PROTOCOL && secure)
+        *error = "an https source may only be redirected to https";
+      else
+        *error = *reason ? reason : curl_easy_strerror(rc);
+    }
     return false;
   }
   m_file = file;

@@ -2,6 +2,7 @@
 // control's private cache folder that URLs are downloaded into.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sorvanox {
@@ -17,6 +18,14 @@ enum class SourceKind {
 // A single letter before the colon is a drive, not a scheme.
 SourceKind ClassifySource(const std::string& source, std::string* path);
 
+// What a download may take: bytes and seconds. The control reads them from
+// its profile ([Options] DOWNLOADMAXMB, DOWNLOADTIMEOUT, DOWNLOADCAFILE).
+struct DownloadLimits {
+  int64_t maxBytes = int64_t(1024) << 20;  // the body, at most
+  long timeoutSeconds = 600;               // the whole transfer, redirects included
+  std::string caFile;                      // certificates trusted in place of the system's; empty: the system's
+};
+
 // The downloads of one control: a folder of its own (mode 0700, made on
 // the first download) holding at most the one file of the last download,
 // named from a hash of the URL. The file goes when the next load starts and
@@ -28,10 +37,13 @@ class CSourceCache {
   CSourceCache(const CSourceCache&) = delete;
   CSourceCache& operator=(const CSourceCache&) = delete;
 
-  // Downloads the URL (http and https only, redirects too; an HTTP error
-  // fails) into a new file of the folder; its path on success. A failure
-  // leaves no file and gives the reason.
+  // Downloads the URL (http and https only; redirects too, but an https
+  // source stays on https; an HTTP error fails) into a new file of the
+  // folder, within the limits; its path on success. A failure leaves no
+  // file and gives the reason.
   bool Download(const std::string& url, std::string* path, std::string* error);
+  void SetLimits(const DownloadLimits& limits) { m_limits = limits; }
+  const DownloadLimits& Limits() const { return m_limits; }
   // Removes the file of the last download.
   void Discard();
   const std::string& Folder() const { return m_folder; }
@@ -43,6 +55,7 @@ class CSourceCache {
 
  private:
   bool EnsureFolder();
+  DownloadLimits m_limits;
   std::string m_folder;
   std::string m_file;
 };

@@ -324,6 +324,25 @@ void CSorvanoXCtrl::LoadSourceAndRepaint() {
   m_pCrossProbe->ClearProbeEntities();
 }
 
+namespace {
+
+// [Options] DOWNLOADMAXMB (megabytes, default 1024), DOWNLOADTIMEOUT
+// (seconds, default 600) and DOWNLOADCAFILE of the control's profile; a
+// value out of range keeps the default.
+sorvanox::DownloadLimits DownloadLimitsOf(const char* profile) {
+  sorvanox::DownloadLimits limits;
+  const int megabytes = int(GetPrivateProfileIntA("Options", "DOWNLOADMAXMB", 1024, profile));
+  if (megabytes >= 1 && megabytes <= (1 << 20)) limits.maxBytes = int64_t(megabytes) << 20;
+  const int seconds = int(GetPrivateProfileIntA("Options", "DOWNLOADTIMEOUT", 600, profile));
+  if (seconds >= 1 && seconds <= 86400) limits.timeoutSeconds = seconds;
+  char ca[MAX_PATH] = {};
+  GetPrivateProfileStringA("Options", "DOWNLOADCAFILE", "", ca, sizeof ca, profile);
+  limits.caFile = ca;
+  return limits;
+}
+
+}  // namespace
+
 int CSorvanoXCtrl::LoadSource() {
   // Print preview and markup mode hold the shown file.
   if (m_pPreview || RunningMarkup()) return 0;
@@ -344,9 +363,14 @@ int CSorvanoXCtrl::LoadSource() {
       AfxMessageBox(CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD"), MB_ICONINFORMATION);
       return 0;
     case sorvanox::SourceKind::Url: {
+      m_cache.SetLimits(DownloadLimitsOf(Profile()));
       std::string error;
       if (!m_cache.Download(m_strSRC, &local, &error)) {
-        AfxMessageBox(CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD"), MB_ICONINFORMATION);
+        // The reason goes under the text: a size or time limit, a refused
+        // redirect, the server's answer.
+        CString text = CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD");
+        if (!error.empty()) text += CString("\r\n") + error.c_str();
+        AfxMessageBox(text, MB_ICONINFORMATION);
         return 0;
       }
       break;

@@ -64,11 +64,26 @@ TEST_F(ViewerControl, AServedUrlOpensFromTheCacheAndFailuresShowTheDownloadTextA
       for (const fs::path& f : TempFiles()) EXPECT_EQ(f.parent_path(), fs::path(Control().CacheFolder())) << url;
       continue;
     }
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"IDS_CANNOT_DOWNLOAD"}) << url;
+    // The text, and under it the reason when there was a download.
+    const std::vector<std::string> shown = MessageTexts();
+    ASSERT_EQ(shown.size(), 1u) << url;
+    EXPECT_EQ(shown[0].substr(0, shown[0].find("\r\n")), "IDS_CANNOT_DOWNLOAD") << url;
+    if (url.find("missing") != std::string::npos) EXPECT_NE(shown[0].find("404"), std::string::npos) << shown[0];
     EXPECT_TRUE(events.empty()) << url;
     EXPECT_TRUE(TempFiles().empty()) << url << ": the previous copy goes with the next load";
     EXPECT_EQ(SRC(), url);
   }
+
+  // The profile bounds the download: past [Options] DOWNLOADMAXMB it stops
+  // and says so.
+  std::ofstream(dir / "site" / "big.json", std::ios::binary) << std::string((1 << 20) + 1, ' ');
+  WritePrivateProfileStringA("Options", "DOWNLOADMAXMB", "1", "nyxx.ini");
+  NyxTest_ClearMessageBoxLog();
+  ASSERT_EQ(host.put(SORVANOX_SRC, Variant(web.Url("/big.json"))), S_OK);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"IDS_CANNOT_DOWNLOAD\r\nthe download is larger than 1048576 bytes"});
+  EXPECT_TRUE(TempFiles().empty());
+  WritePrivateProfileStringA("Options", "DOWNLOADMAXMB", nullptr, "nyxx.ini");
 
   // The cache goes with the control.
   ASSERT_EQ(host.put(SORVANOX_SRC, Variant(web.Url("/plan.json"))), S_OK);

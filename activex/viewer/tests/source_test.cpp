@@ -2,6 +2,8 @@
 // server the test starts on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -169,4 +171,106 @@ TEST_F(WebServer, RedirectsAreFollowedOnlyToHttp) {
   EXPECT_FALSE(cache.Download(base + "/r?ftp://127.0.0.1/plan.json", &path, &error));
   EXPECT_FALSE(cache.Download(base + "/r?" + Url("/missing.json"), &path, &error));
   EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(WebServer, ABodyPastTheLimitStopsWithAMessage) {
+  std::ofstream(dir / "site" / "big.json", std::ios::binary) << std::string(3000, ' ');
+  std::ofstream(dir / "site" / "fits.json", std::ios::binary) << std::string(1000, ' ');
+  // A server that sends no length and keeps on sending.
+  sorvanoxtest::LoopbackServer endless;
+  ASSERT_TRUE(endless.Run(
+      "import http.server,sys\n"
+      "class H(http.server.BaseHTTPRequestHandler):\n"
+      "  def do_GET(self):\n"
+      "    self.send_response(200);self.end_headers()\n"
+      "    try:\n"
+      "      for i in range(10000): self.wfile.write(b' '*1000)\n"
+      "    except OSError: pass\n"
+      "  def log_message(self,*a): pass\n"
+      "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), H).serve_forever()\n"));
+  CSourceCache cache;
+  cache.SetLimits({1000, 30, ""});
+  std::string path, error;
+  EXPECT_TRUE(cache.Download(Url("/fits.json"), &path, &error)) << "a body of the limit itself fits: " << error;
+  for (const std::string& url : {Url("/big.json"), endless.Url("/any.json")}) {
+    error.clear();
+    EXPECT_FALSE(cache.Download(url, &path, &error)) << url;
+    EXPECT_EQ(error, "the download is larger than 1000 bytes") << url;
+    EXPECT_TRUE(TempFiles().empty()) << url;
+  }
+}
+
+TEST_F(WebServer, ASlowServerTimesOut) {
+  // One answers a byte a second; the other takes the connection and never
+  // answers.
+  sorvanoxtest::LoopbackServer dribbling, silent;
+  ASSERT_TRUE(dribbling.Run(
+      "import http.server,sys,time\n"
+      "class H(http.server.BaseHTTPRequestHandler):\n"
+      "  def do_GET(self):\n"
+      "    self.send_response(200);self.send_header('Content-Length','60');self.end_headers()\n"
+      "    try:\n"
+      "      for i in range(60): self.wfile.write(b' ');self.wfile.flush();time.sleep(1)\n"
+      "    except OSError: pass\n"
+      "  def log_message(self,*a): pass\n"
+      "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), H).serve_forever()\n"));
+  ASSERT_TRUE(silent.Run(
+      "import socket,sys,time\n"
+      "s=socket.socket();s.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
+      "s.bind(('127.0.0.1',int(sys.argv[1])));s.listen(8);held=[]\n"
+      "while True: held.append(s.accept()[0])\n"));
+  CSourceCache cache;
+  cache.SetLimits({1 << 20, 2, ""});
+  for (const std::string& url : {dribbling.Url("/slow.json"), silent.Url("/mute.json")}) {
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(cache.Download(url, nullptr, &error)) << url;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << url;
+    EXPECT_EQ(error, "the download took longer than 2 seconds") << url;
+    EXPECT_TRUE(TempFiles().empty()) << url;
+  }
+}
+
+TEST_F(WebServer, AnHttpsSourceIsNeverRedirectedToHttp) {
+  std::ofstream(dir / "site" / "plan.json") << "{\"kind\": \"vector\"}";
+  // A certificate of its own for 127.0.0.1, trusted through the limits.
+  const fs::path pem = dir / "server.pem";
+  const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+                           " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                           pem.string() + "' -out '" + (dir / "cert.pem").string() + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a certificate";
+  std::ofstream(pem, std::ios::app) << FileBytes(dir / "cert.pem");
+  // An https server that serves the site and redirects /r?<location>.
+  sorvanoxtest::LoopbackServer secure;
+  ASSERT_TRUE(secure.Run(
+      "import http.server,ssl,sys,urllib.parse,functools\n"
+      "class H(http.server.SimpleHTTPRequestHandler):\n"
+      "  def do_GET(self):\n"
+      "    if self.path.startswith('/r?'):\n"
+      "      self.send_response(302)\n"
+      "      self.send_header('Location', urllib.parse.unquote(self.path.split('?',1)[1]))\n"
+      "      self.end_headers();return\n"
+      "    super().do_GET()\n"
+      "  def log_message(self,*a): pass\n"
+      "s=http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), functools.partial(H, directory='" +
+      (dir / "site").string() +
+      "'))\n"
+      "c=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER);c.load_cert_chain('" +
+      pem.string() +
+      "')\n"
+      "s.socket=c.wrap_socket(s.socket,server_side=True)\n"
+      "s.serve_forever()\n"));
+  const std::string base = "https://127.0.0.1:" + std::to_string(secure.Port());
+  CSourceCache cache;
+  cache.SetLimits({1 << 20, 30, (dir / "cert.pem").string()});
+  std::string path, error;
+  ASSERT_TRUE(cache.Download(base + "/plan.json", &path, &error)) << error;
+  EXPECT_TRUE(cache.Download(base + "/r?" + base + "/plan.json", &path, &error)) << "https to https: " << error;
+  EXPECT_EQ(FileBytes(path), "{\"kind\": \"vector\"}");
+  EXPECT_FALSE(cache.Download(base + "/r?" + Url("/plan.json"), &path, &error));
+  EXPECT_EQ(error, "an https source may only be redirected to https");
+  EXPECT_TRUE(TempFiles().empty());
+  // Without the certificate trusted the server is not believed.
+  cache.SetLimits({1 << 20, 30, ""});
+  EXPECT_FALSE(cache.Download(base + "/plan.json", &path, &error));
 }
