@@ -24,7 +24,6 @@ namespace bundle {
 
 namespace {
 
-constexpr int kIterations = 20000;
 constexpr uint64_t kMaxMember = 1ull << 31;  // no entry of a package is larger
 
 void SetError(std::string* error, const std::string& text) {
@@ -48,7 +47,7 @@ std::string TempRoot() {
 // The key material of a password: 32 bytes of package key, then 32 of verifier.
 crypto::Bytes KeyMaterial(const std::string& password, const std::string& saltHex, int iterations) {
   crypto::Bytes salt;
-  if (!crypto::FromHex(saltHex, salt) || iterations <= 0) return {};
+  if (!crypto::FromHex(saltHex, salt) || !crypto::IterationsAllowed(iterations)) return {};
   return crypto::Derive(password, salt, iterations, 64);
 }
 
@@ -158,8 +157,8 @@ void Writer::SetPassword(const std::string& password, int cipher) {
   if (password.empty()) return;
   m_manifest.cipher = cipher == kCipher3DES ? kCipher3DES : kCipherRC4;
   m_manifest.salt = crypto::Hex(crypto::Random(16));
-  m_manifest.iterations = kIterations;
-  crypto::Bytes material = KeyMaterial(password, m_manifest.salt, kIterations);
+  m_manifest.iterations = crypto::kIterations;
+  crypto::Bytes material = KeyMaterial(password, m_manifest.salt, crypto::kIterations);
   m_key.assign(material.begin(), material.begin() + 32);
   m_manifest.verifier = crypto::Hex(crypto::Bytes(material.begin() + 32, material.end()));
 }
@@ -412,11 +411,18 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
       SetError(error, package + " needs a password");
       return false;
     }
-    if (!CheckPassword(manifest, password)) {
+    if (!crypto::IterationsAllowed(manifest.iterations)) {
+      SetError(error, package + " asks for " + std::to_string(manifest.iterations) +
+                          " key rounds; a package may ask for 1 to " + std::to_string(crypto::kMaxIterations));
+      return false;
+    }
+    // One derivation gives the key and the verifier.
+    crypto::Bytes material = KeyMaterial(password, manifest.salt, manifest.iterations), verifier;
+    if (material.size() != 64 || !crypto::FromHex(manifest.verifier, verifier) ||
+        !crypto::Equal(crypto::Bytes(material.begin() + 32, material.end()), verifier)) {
       SetError(error, "the password does not open " + package);
       return false;
     }
-    crypto::Bytes material = KeyMaterial(password, manifest.salt, manifest.iterations);
     key.assign(material.begin(), material.begin() + 32);
   }
   std::string pattern = TempRoot() + "/nyxpkg-XXXXXX";

@@ -9,6 +9,7 @@
 #include <nettle/pbkdf2.h>
 #include <sys/random.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,7 +53,10 @@ bool FromHex(const std::string& text, Bytes& out) {
   return true;
 }
 
+bool IterationsAllowed(long long iterations) { return iterations > 0 && iterations <= kMaxIterations; }
+
 Bytes Derive(const std::string& password, const Bytes& salt, int iterations, size_t length) {
+  if (!IterationsAllowed(iterations)) return {};
   Bytes out(length);
   pbkdf2_hmac_sha256(password.size(), reinterpret_cast<const uint8_t*>(password.data()), unsigned(iterations),
                      salt.size(), salt.data(), out.size(), out.data());
@@ -142,17 +146,13 @@ bool Decipher(int cipher, const Bytes& key, const Bytes& data, Bytes& plain) {
 
 namespace bundle {
 
-namespace {
-constexpr int kTicketIterations = 20000;
-}
-
 std::string TrivialTicket() { return "none"; }
 
 std::string MakeTicket(const std::string& password) {
   if (password.empty()) return TrivialTicket();
   crypto::Bytes salt = crypto::Random(16);
-  crypto::Bytes hash = crypto::Derive(password, salt, kTicketIterations, 32);
-  return "pbkdf2-sha256$" + std::to_string(kTicketIterations) + "$" + crypto::Hex(salt) + "$" + crypto::Hex(hash);
+  crypto::Bytes hash = crypto::Derive(password, salt, crypto::kIterations, 32);
+  return "pbkdf2-sha256$" + std::to_string(crypto::kIterations) + "$" + crypto::Hex(salt) + "$" + crypto::Hex(hash);
 }
 
 bool VerifyTicket(const std::string& ticket, const std::string& password) {
@@ -161,12 +161,12 @@ bool VerifyTicket(const std::string& ticket, const std::string& password) {
   if (ticket.compare(0, prefix.size(), prefix) != 0) return false;
   size_t a = prefix.size(), b = ticket.find('$', a), c = b == std::string::npos ? b : ticket.find('$', b + 1);
   if (c == std::string::npos) return false;
-  int iterations = std::atoi(ticket.substr(a, b - a).c_str());
+  const long long iterations = std::strtoll(ticket.substr(a, b - a).c_str(), nullptr, 10);
   crypto::Bytes salt, hash;
-  if (iterations <= 0 || !crypto::FromHex(ticket.substr(b + 1, c - b - 1), salt) ||
+  if (!crypto::IterationsAllowed(iterations) || !crypto::FromHex(ticket.substr(b + 1, c - b - 1), salt) ||
       !crypto::FromHex(ticket.substr(c + 1), hash) || hash.empty())
     return false;
-  return crypto::Equal(crypto::Derive(password, salt, iterations, hash.size()), hash);
+  return crypto::Equal(crypto::Derive(password, salt, int(iterations), hash.size()), hash);
 }
 
 }  // namespace bundle

@@ -12,7 +12,14 @@ using Bytes = std::vector<unsigned char>;
 Bytes Random(size_t count);
 std::string Hex(const Bytes& bytes);
 bool FromHex(const std::string& text, Bytes& out);
-// PBKDF2-HMAC-SHA256.
+// The PBKDF2 iteration count of new packages and tickets (what the directory
+// passwords use), and the most a package or ticket may ask for: a read count
+// above it is refused, so a crafted package cannot tie up the processor.
+constexpr int kIterations = 100000;
+constexpr int kMaxIterations = 1000000;
+bool IterationsAllowed(long long iterations);
+
+// PBKDF2-HMAC-SHA256; empty when the count is not allowed.
 Bytes Derive(const std::string& password, const Bytes& salt, int iterations, size_t length);
 Bytes Hmac(const Bytes& key, const Bytes& data);
 // Constant-time comparison.

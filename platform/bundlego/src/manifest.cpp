@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,7 +110,9 @@ bool ParseManifestXml(const std::string& text, Manifest& m, std::string* error) 
     m.hasExpiry = Prop(root, "hasExpiry") == "1";
     m.expiryTime = std::atoll(Prop(root, "expiry").c_str());
     m.salt = Prop(root, "salt");
-    m.iterations = std::atoi(Prop(root, "iterations").c_str());
+    // A count past what an int holds is kept as -1, which no reader allows.
+    const long long iterations = std::strtoll(Prop(root, "iterations").c_str(), nullptr, 10);
+    m.iterations = iterations >= 0 && iterations <= INT_MAX ? int(iterations) : -1;
     m.verifier = Prop(root, "verifier");
     ReadAttributes(root, m.attributes);
     for (xmlNode* n = root->children; n; n = n->next) {

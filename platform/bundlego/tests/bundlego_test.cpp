@@ -184,6 +184,44 @@ TEST_F(PackageTest, CancelAndFailureLeaveTheOldTargetAndNoTemporaryFiles) {
   EXPECT_EQ(Strays(root / "out", {"p.nyxp"}), 0);
 }
 
+TEST_F(PackageTest, TheKeyRoundsAreBounded) {
+  CPackNGoLogic logic;
+  auto info = Info("rounds.nyxp");
+  info.password = "s3cret";
+  ASSERT_GT(logic.CreatePacknGoFile(info), 0) << logic.GetLastError();
+  bundle::Manifest m;
+  ASSERT_TRUE(bundle::ReadManifest(info.packagePath, m));
+  EXPECT_EQ(m.iterations, 100000) << "new packages take the rounds of the directory passwords";
+  // A package whose manifest asks for more rounds than a package may is
+  // refused before any key is derived, whatever the password.
+  struct Case {
+    const char* rounds;
+    const char* shown;
+  } cases[] = {{"5000000", "5000000"}, {"99999999999", "-1"}, {"0", "0"}};
+  for (const Case& c : cases) {
+    const fs::path crafted = root / "out" / (std::string("crafted-") + c.rounds + ".nyxp");
+    const std::string script =
+        "import re,sys,zipfile\n"
+        "src=zipfile.ZipFile(sys.argv[1]);dst=zipfile.ZipFile(sys.argv[2],'w')\n"
+        "for i in src.infolist():\n"
+        "  data=src.read(i.filename)\n"
+        "  if i.filename=='manifest.xml': data=re.sub(rb'iterations=\"[0-9]+\"',b'iterations=\"'+sys.argv[3].encode()+b'\"',data)\n"
+        "  dst.writestr(i,data)\n"
+        "dst.close()\n";
+    Put(root / "craft.py", script);
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + (root / "craft.py").string() + "' '" + info.packagePath + "' '" +
+                           crafted.string() + "' " + c.rounds)
+                              .c_str()),
+              0);
+    bundle::Extracted x;
+    std::string error;
+    EXPECT_FALSE(bundle::Extract(crafted.string(), "s3cret", x, &error)) << c.rounds;
+    EXPECT_EQ(error, crafted.string() + " asks for " + c.shown +
+                         " key rounds; a package may ask for 1 to 1000000") << c.rounds;
+  }
+  EXPECT_EQ(Strays(root / "tmp", {}), 0);
+}
+
 TEST_F(PackageTest, DamagedExpiredAndForeignFilesGiveReasons) {
   CPackNGoLogic logic;
   auto info = Info("p.nyxp");
@@ -237,6 +275,20 @@ TEST(PackageTickets, TicketsAreSaltedVerifiers) {
   EXPECT_TRUE(bundle::VerifyTicket(bundle::TrivialTicket(), ""));
   EXPECT_FALSE(bundle::VerifyTicket(bundle::TrivialTicket(), "pw"));
   EXPECT_FALSE(bundle::VerifyTicket("pbkdf2-sha256$x$zz$", "pw"));
+  EXPECT_EQ(a.rfind("pbkdf2-sha256$100000$", 0), 0u) << a;
+  // A ticket that asks for more rounds than allowed fails even with its own
+  // password (the hash here is the right one, made by python's hashlib).
+  FILE* p = popen("/usr/bin/python3 -c \"import hashlib;print(hashlib.pbkdf2_hmac('sha256',b'pw',"
+                  "bytes(16),1000001).hex())\"",
+                  "r");
+  ASSERT_NE(p, nullptr);
+  char hash[80] = {};
+  ASSERT_NE(fgets(hash, sizeof hash, p), nullptr);
+  pclose(p);
+  const std::string heavy = "pbkdf2-sha256$1000001$" + std::string(32, '0') + "$" + std::string(hash, 64);
+  EXPECT_FALSE(bundle::VerifyTicket(heavy, "pw"));
+  const std::string huge = "pbkdf2-sha256$99999999999999$" + std::string(32, '0') + "$" + std::string(hash, 64);
+  EXPECT_FALSE(bundle::VerifyTicket(huge, "pw"));
 }
 
 }  // namespace
