@@ -3,6 +3,8 @@
 // the drawing-information native (the file a plug-in command wrote).
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,12 +66,15 @@ SymbolLibRequest GetSymbolLibraryFromJava(JNIEnv* env, jobject object) {
 }
 
 // [Cache] SymbolDir of the server profile as it stands, else the folder
-// Symbols of the server's base folder, made when missing.
+// Symbols of the cache folder the service manager gives the service
+// ($CACHE_DIRECTORY, the program's folder staying read-only), else of the
+// server's base folder; made when missing.
 std::string SymbolFolder() {
   CQuorServerApp* app = GetApplication();
   std::string folder = app->GetProfileStringA("Cache", "SymbolDir", "");
   if (!folder.empty()) return folder;
-  folder = app->GetBaseDir();
+  const char* cache = std::getenv("CACHE_DIRECTORY");
+  folder = cache && *cache ? std::string(cache).substr(0, std::string(cache).find(':')) : app->GetBaseDir();
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
   folder += "Symbols";
   struct stat st{};

@@ -133,3 +133,17 @@ TEST_F(SymbolNativesTest, CreateTwoInOneSecondUpdateAndDelete) {
   EXPECT_TRUE(env->ExceptionCheck()) << "no context";
   env->ExceptionClear();
 }
+
+TEST_F(SymbolNativesTest, WithoutSymbolDirTheServiceCacheFolderHoldsThem) {
+  // The service manager names a cache folder; the program's folder may be
+  // read-only.
+  WritePrivateProfileStringA("Cache", "SymbolDir", nullptr, ServerProfile().c_str());
+  const std::string cache = folder + "/cache";
+  mkdir(cache.c_str(), 0700);
+  setenv("CACHE_DIRECTORY", cache.c_str(), 1);
+  const bool made = Process(Request(0, "Parts", {folder + "/../a.png"}));
+  unsetenv("CACHE_DIRECTORY");
+  ASSERT_TRUE(made);
+  folder = cache + "/Symbols";
+  EXPECT_EQ(Files(), (std::set<std::string>{"5f00.smb"}));
+}

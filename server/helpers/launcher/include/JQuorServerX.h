@@ -92,6 +92,9 @@ class CJQuorServerXApp {
 
   void StartServer(bool openAtStart);
   void RunServer();
+  // "jQuorServerX.log" in the program's folder, or in $LOGS_DIRECTORY when
+  // the service manager names one.
+  std::string LogPath() const;
   HANDLE RunConsole(const char* argument);
   void OnOpen();
   void OnExit();

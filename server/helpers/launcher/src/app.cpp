@@ -123,8 +123,8 @@ void CJQuorServerXApp::RunServer() {
   HANDLE log = nullptr;
   if (settings.log) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    log = CreateFileA((m_folder + "/jQuorServerX.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    log = CreateFileA(LogPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
     if (log == INVALID_HANDLE_VALUE) log = nullptr;
     if (log) SetFilePointer(log, 0, nullptr, FILE_END);
   }
@@ -187,6 +187,19 @@ void CJQuorServerXApp::RunServer() {
     }
   }
   if (log) CloseHandle(log);
+}
+
+std::string CJQuorServerXApp::LogPath() const {
+  // A service manager that gives the service a log folder of its own
+  // ($LOGS_DIRECTORY) keeps the program's folder read-only; the log goes
+  // there.
+  const char* logs = std::getenv("LOGS_DIRECTORY");
+  if (logs && *logs) {
+    std::string folder = logs;
+    folder = folder.substr(0, folder.find(':'));  // the first of several
+    return folder + "/jQuorServerX.log";
+  }
+  return m_folder + "/jQuorServerX.log";
 }
 
 HANDLE CJQuorServerXApp::RunConsole(const char* argument) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -176,6 +177,76 @@ TEST_F(Launcher, LogAppendsServerOutput) {
   Codes("0\n2002\n");
   RunStandalone();
   EXPECT_EQ(slurp(dir / "jQuorServerX.log"), "earlier\nserver output\nserver output\n");
+  // A service manager's log folder takes the log; the program's folder is
+  // left alone.
+  fs::create_directories(dir / "logs");
+  setenv("LOGS_DIRECTORY", (dir / "logs").c_str(), 1);
+  fs::remove(dir / "count");
+  Codes("2002\n");
+  RunStandalone();
+  unsetenv("LOGS_DIRECTORY");
+  EXPECT_EQ(slurp(dir / "logs" / "jQuorServerX.log"), "server output\n");
+  EXPECT_EQ(slurp(dir / "jQuorServerX.log"), "earlier\nserver output\nserver output\n");
+}
+
+// The systemd unit: the service's own user, the sandbox, the folders it
+// writes named; checked by systemd's own tools where they are installed.
+TEST(ServiceUnit, RunsSandboxedAsItsOwnUser) {
+  const fs::path source = fs::path(NYX_SOURCE_DIR) / "server/helpers/launcher";
+  std::multimap<std::string, std::string> service;
+  std::string section;
+  for (const std::string& line : lines(source / "jquorserverx.service")) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      section = line;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (section == "[Service]" && eq != std::string::npos) service.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  auto value = [&](const char* key) {
+    auto it = service.find(key);
+    return it == service.end() ? std::string("<none>") : it->second;
+  };
+  EXPECT_EQ(value("User"), "jquorserverx");
+  EXPECT_EQ(value("Group"), "jquorserverx");
+  const std::pair<const char*, const char*> wanted[] = {
+      {"NoNewPrivileges", "yes"},       {"ProtectSystem", "strict"},     {"ProtectHome", "yes"},
+      {"PrivateTmp", "yes"},            {"PrivateDevices", "yes"},       {"CapabilityBoundingSet", ""},
+      {"StateDirectory", "jquorserverx"}, {"CacheDirectory", "jquorserverx"}, {"LogsDirectory", "jquorserverx"},
+      {"RuntimeDirectory", "jquorserverx"},
+  };
+  for (const auto& [key, v] : wanted) EXPECT_EQ(value(key), v) << key;
+  // The configuration and runtime folders the programs use are the ones
+  // the unit makes writable.
+  const std::string environment = value("Environment");
+  EXPECT_NE(environment.find("NYX_CONFIG_DIR=%S/jquorserverx"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("NYX_RUNTIME_DIR=%t/jquorserverx"), std::string::npos) << environment;
+
+  const fs::path work = fs::path(NYX_TEST_WORK_DIR) / "unit";
+  fs::remove_all(work);
+  fs::create_directories(work / "root/etc");
+  fs::create_directories(work / "root/usr/lib/sysusers.d");
+  if (std::system("systemd-analyze --version >/dev/null 2>&1") == 0) {
+    // The unit as installed beside the program built here.
+    std::string text = slurp(source / "jquorserverx.service");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"/opt/nyx/bin/jQuorServerX", JQSX_PROGRAM},
+                            {"WorkingDirectory=/opt/nyx/bin", "WorkingDirectory=" + fs::path(JQSX_PROGRAM).parent_path().string()}})
+      text.replace(text.find(from), from.size(), to);
+    std::ofstream(work / "jquorserverx.service") << text;
+    const std::string unit = "'" + (work / "jquorserverx.service").string() + "'";
+    EXPECT_EQ(std::system(("systemd-analyze verify --man=no " + unit + " 2>&1").c_str()), 0);
+    // The exposure systemd rates (0 to 10, as tenths here) is low.
+    EXPECT_EQ(std::system(("systemd-analyze security --offline=yes --threshold=20 " + unit + " >/dev/null 2>&1").c_str()),
+              0);
+  }
+  if (std::system("systemd-sysusers --version >/dev/null 2>&1") == 0) {
+    fs::copy_file(source / "jquorserverx.sysusers", work / "root/usr/lib/sysusers.d/jquorserverx.conf");
+    ASSERT_EQ(std::system(("systemd-sysusers --root='" + (work / "root").string() + "' >/dev/null 2>&1").c_str()), 0);
+    const std::string passwd = slurp(work / "root/etc/passwd");
+    EXPECT_EQ(passwd.rfind("jquorserverx:x:", 0), 0u) << passwd;
+    EXPECT_NE(passwd.find(":/var/lib/jquorserverx:/usr/sbin/nologin"), std::string::npos) << passwd;
+  }
 }
 
 TEST_F(Launcher, JavaThatCannotStartStopsAfterThreeAttempts) {
