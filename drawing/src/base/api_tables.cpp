@@ -171,7 +171,7 @@ int CE_SetHeaderVar(int drawing, const char* name, const void* value) {
     if (!editable_writer(slot)) return 0;
     if (!store_header_var(slot->header, name, value)) return 0;
     // Only a stored value makes the drawing changed.
-    slot->unchanged = 0;
+    slot->reader->mark_changed();
     return 1;
   });
 }

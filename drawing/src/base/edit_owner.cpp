@@ -11,6 +11,7 @@
 
 #include "base/side_files.h"
 #include "baseio.h"
+#include "dwgacc.h"
 
 namespace dwgacc {
 namespace {
@@ -110,6 +111,7 @@ bool EditOwner::start() {
 }
 
 bool EditOwner::write_header() {
+  change_noted_ = false;
   const std::string header = signature_ + "\npid " + std::to_string(static_cast<long>(::getpid())) + "\n";
   return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0 &&
          ce_write_all(fd_, header.data(), header.size()) && ::fsync(fd_) == 0;
@@ -124,6 +126,14 @@ bool EditOwner::note(const std::string& key, const std::string& value) {
          ::fsync(fd_) == 0;
 }
 
+void EditOwner::note_change() {
+  if (!change_noted_) change_noted_ = note(kChangedNote, "1");
+}
+
+void EditOwner::clear_change() {
+  if (change_noted_) change_noted_ = !note(kChangedNote, "");
+}
+
 void EditOwner::release(bool keep) {
   if (fd_ >= 0) {
     // Removed while still locked: a claimer that opened it meanwhile finds
@@ -133,6 +143,7 @@ void EditOwner::release(bool keep) {
     fd_ = -1;
   }
   path_.clear();
+  change_noted_ = false;
 }
 
 std::string ce_file_identity(const std::string& path) {
@@ -143,7 +154,14 @@ std::string ce_file_identity(const std::string& path) {
          std::to_string(status.st_mtim.tv_nsec);
 }
 
-void ce_report_left_edit(const std::string& drawing_path, long pid, const char* what) {
+void ce_report_left_edit(const std::string& drawing_path, long pid, int outcome) {
+  const char* what =
+      outcome == CE_RECOVERY_FINISHED
+          ? "the save it had written out whole was completed, and its side files were removed."
+      : outcome == CE_RECOVERY_CLEARED
+          ? "its side files, which held no change, were removed."
+          : "its unsaved changes were dropped and its side files removed; the drawing is as its last "
+            "completed save left it.";
   _Error("%s: process %ld, which edited this drawing, no longer runs; %s\n", drawing_path.c_str(), pid,
          what);
 }

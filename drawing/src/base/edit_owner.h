@@ -45,6 +45,14 @@ class EditOwner {
   // could not be written.
   bool note(const std::string& key, const std::string& value);
 
+  // Notes the edit's first unsaved change ("changed"), once until
+  // clear_change() takes it back (a save, a new edit): side files do not
+  // show every change, some live in memory until the save.
+  void note_change();
+  void clear_change();
+  // Whether the editor that left the record had noted a change (after kLeft).
+  bool left_change() const { return left_notes_.count(kChangedNote) != 0; }
+
   // Removes the record and drops the lock (after the side files are gone);
   // with keep the record stays as it is for the next editor.
   void release(bool keep = false);
@@ -59,6 +67,8 @@ class EditOwner {
   std::string signature_;
   long left_pid_ = 0;
   std::map<std::string, std::string> left_notes_;
+  bool change_noted_ = false;
+  static constexpr const char* kChangedNote = "changed";
 };
 
 // The identity of a file as a note: device, inode, size and modification
@@ -67,7 +77,7 @@ class EditOwner {
 std::string ce_file_identity(const std::string& path);
 
 // Reports (through the library's diagnostics) what was done with the side
-// files of an editor that no longer runs.
-void ce_report_left_edit(const std::string& drawing_path, long pid, const char* what);
+// files of an editor that no longer runs: the outcome (CE_RECOVERY_*).
+void ce_report_left_edit(const std::string& drawing_path, long pid, int outcome);
 
 }  // namespace dwgacc

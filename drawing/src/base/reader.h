@@ -82,6 +82,14 @@ class DrawingReader {
   // 0 reports a failed write-back.
   virtual int close() = 0;
   virtual int update() { return 0; }
+  // A change of an editable drawing: the slot's unchanged flag goes, and
+  // the editor notes the change where an editor that finds the edit left
+  // behind looks (note_change).
+  void mark_changed() {
+    slot_.unchanged = 0;
+    note_change();
+  }
+  virtual void note_change() {}
 
   // --- Table entries (editable kinds 1 and 19) -----------------------------
   virtual int set_table_entry(int kind, int index, const CE_TableEntry& entry);

@@ -146,11 +146,11 @@ Dwg12EditCycle::~Dwg12EditCycle() {
     if (fd >= 0) ::close(fd);
 }
 
-bool Dwg12EditCycle::claim(const std::string& drawing_path) {
+int Dwg12EditCycle::claim(const std::string& drawing_path) {
   switch (owner_.claim(drawing_path, ".own", kOwnerSignature)) {
-    case EditOwner::Claim::kTaken: return true;
+    case EditOwner::Claim::kTaken: return CE_RECOVERY_NONE;
     case EditOwner::Claim::kLeft: break;
-    default: return false;
+    default: return -1;
   }
   const std::map<std::string, std::string>& notes = owner_.left_notes();
   auto noted = [&](const char* key) {
@@ -158,43 +158,48 @@ bool Dwg12EditCycle::claim(const std::string& drawing_path) {
     return found == notes.end() ? std::string() : found->second;
   };
   // A save written out whole, of the drawing as the cycle found it, only
-  // waited for its rename; a save cut short is given up.
+  // waited for its rename (or had been renamed already: the drawing is the
+  // file noted); a save cut short is given up.
   const std::string output = ce_side_path(drawing_path, ".twk");
   const std::string whole = noted("output");
   const std::string drawing = noted("drawing");
+  const bool written = !whole.empty() && whole != kOutputStarted;
   struct stat status;
-  bool finished = false;
-  if (!whole.empty() && whole.find_first_not_of("0123456789") == std::string::npos &&
-      ::stat(output.c_str(), &status) == 0 && std::to_string(status.st_size) == whole &&
+  int outcome = CE_RECOVERY_ROLLED_BACK;
+  if (written && ::lstat(output.c_str(), &status) == 0 && ce_file_identity(output) == whole &&
       !drawing.empty() && ce_file_identity(drawing_path) == drawing) {
     if (::rename(output.c_str(), drawing_path.c_str()) != 0) {
       owner_.release(true);
-      return false;
+      return -1;
     }
     ce_sync_folder_of(drawing_path);
-    finished = true;
+    outcome = CE_RECOVERY_FINISHED;
+  } else if (written && ::lstat(output.c_str(), &status) != 0 && ce_file_identity(drawing_path) == whole) {
+    outcome = CE_RECOVERY_FINISHED;
   } else if (!whole.empty()) {
     ::unlink(output.c_str());
   }
-  // The side files it made (signed, or not signed yet) and its backup copy.
+  // The side files it made (signed, or not signed yet) and its backup copy;
+  // records behind a signature are changes that were never saved, as are
+  // those it noted.
+  bool changes = owner_.left_change() || !whole.empty();
   for (const char* extension : kSideExtensions) {
     const std::string side = ce_side_path(drawing_path, extension);
     char head[sizeof kSignature - 1] = {};
     const int fd = ::open(side.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
     const ssize_t n = ::read(fd, head, sizeof head);
+    const bool ours =
+        n == 0 || (n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0);
+    changes = changes || (ours && ::fstat(fd, &status) == 0 && status.st_size > static_cast<off_t>(sizeof head));
     ::close(fd);
-    if (n == 0 || (n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0))
-      ::unlink(side.c_str());
+    if (ours) ::unlink(side.c_str());
   }
   if (!noted("backup").empty() && ::stat(drawing_path.c_str(), &status) == 0)
     ::unlink(ce_side_path(drawing_path, ".bak").c_str());
-  ce_report_left_edit(drawing_path, owner_.left_by(),
-                      finished ? "the save it had written out whole was completed, and its side "
-                                 "files were removed."
-                               : "its side files were removed; the drawing is as its last completed "
-                                 "save left it.");
-  return owner_.start();
+  if (outcome == CE_RECOVERY_ROLLED_BACK && !changes) outcome = CE_RECOVERY_CLEARED;
+  ce_report_left_edit(drawing_path, owner_.left_by(), outcome);
+  return owner_.start() ? outcome : -1;
 }
 
 bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& header) {
@@ -213,6 +218,7 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   file_size = static_cast<long>(status.st_size);
   // The drawing this cycle edits, for an editor that finds the cycle left.
   if (!owner_.note("drawing", ce_file_identity(drawing_path)) || !owner_.note("output", "")) return false;
+  owner_.clear_change();
   if (!ce_create_side_files(drawing_path, kSideExtensions, SF_COUNT, kSignature, 8, side_paths_,
                             side_fds_))
     return false;

@@ -66,6 +66,8 @@ struct Dwg12NewBlock {
 Dwg12SideRecord* dwg12_find_new_record(std::vector<Dwg12SideRecord>& records, uint32_t low,
                                        uint32_t high);
 
+inline constexpr const char* kOutputStarted = "started";
+
 // The state of one edit cycle: from an editable open (or a save) to the
 // next save or the close.
 class Dwg12EditCycle {
@@ -76,9 +78,9 @@ class Dwg12EditCycle {
   // names this process. What an editor that no longer runs left behind is
   // dealt with first, before the drawing is read: a save it had written out
   // whole is completed, its other files are removed, and what was done is
-  // reported. False while another editor holds the drawing, or when the
-  // record cannot be made.
-  bool claim(const std::string& drawing_path);
+  // reported. The outcome (CE_RECOVERY_*), or -1 while another editor holds
+  // the drawing, or when the record cannot be made.
+  int claim(const std::string& drawing_path);
   // Creates the six signed side files and a copy of the drawing beside it
   // (after claim). A file of one of these names that exists already (a
   // user's file) refuses the cycle: nothing is overwritten. On failure
@@ -86,8 +88,9 @@ class Dwg12EditCycle {
   bool begin(const std::string& drawing_path, const HeaderVars& header);
   // Closes and deletes the side files and the backup copy.
   void remove_files();
-  // The owner record, for the save's notes: "output" is "started" while the
-  // save writes its output file and the output's size once it is whole.
+  // The owner record, for the save's notes: "output" is kOutputStarted
+  // while the save writes its output file and the output's identity
+  // (ce_file_identity) once it is whole and flushed.
   EditOwner& owner() { return owner_; }
 
   // The backup copy stays on disk when the files are removed.

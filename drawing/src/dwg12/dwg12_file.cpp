@@ -257,10 +257,12 @@ int Dwg12Reader::open(const char* path, int mode) {
   if (mode & 2) {
     if ((static_cast<uint32_t>(dwg12_identify(path)) >> 16) != dwg12_version_code(kR11)) return 0;
     edit_ = std::make_unique<Dwg12EditCycle>();
-    if (!edit_->claim(path)) {
+    const int recovered = edit_->claim(path);
+    if (recovered < 0) {
       edit_.reset();
       return 0;
     }
+    slot_.recovery = recovered;
   }
   if (!read_drawing(path)) {
     edit_.reset();

@@ -95,6 +95,7 @@ class Dwg12Reader : public DrawingReader {
   int open(const char* path, int mode) override;
   int close() override;
   int update() override;
+  void note_change() override;
 
   // --- editing (dwg12_save.cpp) ---
   int set_table_entry(int kind, int index, const CE_TableEntry& entry) override;

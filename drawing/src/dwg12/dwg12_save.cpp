@@ -20,45 +20,6 @@
 namespace dwgacc {
 namespace {
 
-// The sentinels of the format: the 32 bytes that stand in the gap in front
-// of each table and section of an R11/R12 drawing, by what follows the gap
-// (the BLOCK to VX tables, then the block section), and the 16 bytes that
-// end the file. Other readers look for them where the header says the parts
-// begin.
-using Sentinel = uint8_t[32];
-constexpr Sentinel kTableSentinels[T_COUNT + 1] = {
-    {0x3B, 0x91, 0x97, 0xAB, 0x07, 0x91, 0xCC, 0xCF, 0x9C, 0xC1, 0x3E, 0x7A, 0xD5, 0x23, 0x6B, 0xFE,
-     0xDB, 0xEF, 0xB3, 0xF0, 0xC7, 0x3E, 0x6D, 0xA6, 0xC9, 0xB6, 0x24, 0x5C, 0x4C, 0x6F, 0x32, 0xCB},
-    {0x24, 0x10, 0x4C, 0x0F, 0x38, 0xC1, 0x92, 0x59, 0x36, 0x49, 0xDB, 0xA3, 0xB3, 0x90, 0xCD, 0x34,
-     0x0E, 0xC4, 0x64, 0x6F, 0xBB, 0x1D, 0xD3, 0x8B, 0x00, 0x49, 0xC2, 0xEF, 0x18, 0xEA, 0x6F, 0xFB},
-    {0xF1, 0x3B, 0x9B, 0x90, 0x44, 0xE2, 0x2C, 0x74, 0xFF, 0xB6, 0x3D, 0x10, 0xE7, 0x15, 0x90, 0x04,
-     0xE2, 0x3E, 0xC1, 0x82, 0x43, 0x9F, 0x61, 0x77, 0x50, 0xAB, 0xC7, 0x66, 0x96, 0x00, 0x06, 0x18},
-    {0x1D, 0xC1, 0x3E, 0x7D, 0xBC, 0x60, 0x9E, 0x88, 0xAF, 0x54, 0x38, 0x99, 0x69, 0xFF, 0xF9, 0xE7,
-     0xAC, 0x90, 0x1A, 0xCA, 0x1C, 0xBD, 0x95, 0x15, 0x16, 0x16, 0x4C, 0x14, 0xCE, 0x18, 0x88, 0xAF},
-    {0x53, 0x6F, 0xE5, 0x35, 0xE3, 0x42, 0x6A, 0xEA, 0xE9, 0xE9, 0xB3, 0xEB, 0x31, 0xE7, 0x77, 0x50,
-     0xC1, 0x3C, 0xAA, 0x56, 0x68, 0xF4, 0xB4, 0x1E, 0x4B, 0x74, 0xF4, 0x08, 0x42, 0x4D, 0xBF, 0xA5},
-    {0x3E, 0xC3, 0x55, 0xA9, 0x97, 0x0B, 0x4B, 0xE1, 0xB4, 0x8B, 0x0B, 0xF7, 0xBD, 0xB2, 0x40, 0x5A,
-     0x60, 0x4A, 0xFA, 0x3D, 0x84, 0x90, 0xCC, 0x5B, 0xEF, 0xE7, 0xD6, 0xA5, 0x7F, 0x1E, 0x61, 0xCD},
-    {0x9F, 0xB5, 0x05, 0xC2, 0x7B, 0x6F, 0x33, 0xA4, 0x10, 0x18, 0x29, 0x5A, 0x80, 0xE1, 0x9E, 0x32,
-     0xF6, 0xED, 0x44, 0x61, 0x2A, 0xDC, 0xE4, 0x7B, 0x4E, 0xB9, 0x2B, 0xBB, 0x66, 0x60, 0x63, 0x8D},
-    {0x09, 0x12, 0xBB, 0x9E, 0xD5, 0x23, 0x1B, 0x84, 0xB1, 0x46, 0xD4, 0x44, 0x99, 0x9F, 0x9C, 0x72,
-     0xE1, 0x25, 0xC2, 0x50, 0x36, 0x68, 0x6C, 0x0C, 0x3B, 0xD3, 0x5D, 0x56, 0xC1, 0x79, 0x1C, 0x3A},
-    {0x1E, 0xDA, 0x3D, 0xAF, 0xC9, 0x97, 0x93, 0xF3, 0xC4, 0x2C, 0xA2, 0xA9, 0x3E, 0x86, 0xE3, 0xC5,
-     0xB4, 0x18, 0x3E, 0x42, 0xC9, 0x9F, 0xFF, 0xE5, 0xB6, 0xE2, 0xCB, 0xB3, 0x75, 0xC3, 0xC3, 0xB0},
-    {0x4B, 0xE7, 0xC1, 0xBD, 0x36, 0x60, 0x00, 0x1A, 0x49, 0x1D, 0x34, 0x4C, 0x8A, 0x3C, 0x3C, 0x4F,
-     0xE0, 0xCA, 0x36, 0x7C, 0xCE, 0xE7, 0x58, 0x6F, 0x2B, 0x7D, 0x74, 0x55, 0x05, 0xF1, 0x44, 0x7F},
-    {0x1F, 0x35, 0xC9, 0x83, 0x31, 0x18, 0xA7, 0x90, 0xD4, 0x82, 0x8B, 0xAA, 0xFA, 0x0E, 0xBB, 0x80,
-     0x72, 0x2B, 0x7D, 0xEC, 0x3E, 0x8C, 0x88, 0x6C, 0x7A, 0x72, 0x0A, 0xFD, 0xC8, 0x6C, 0x84, 0x26}};
-// In front of the extra entity section, in front of the footer.
-constexpr Sentinel kExtrasSentinel = {
-    0x8D, 0xD4, 0x82, 0x13, 0xC1, 0x73, 0x77, 0x93, 0x85, 0x8D, 0xF5, 0x02, 0x37, 0x93, 0x7B, 0xD9,
-    0xD5, 0xF9, 0xD3, 0xBB, 0x0A, 0xA9, 0x69, 0xA6, 0xCD, 0x1C, 0x87, 0xC7, 0xEE, 0x80, 0x4B, 0x17};
-constexpr Sentinel kFooterSentinel = {
-    0x2A, 0x06, 0x2C, 0x44, 0xF5, 0x56, 0x96, 0x59, 0x32, 0xE3, 0x78, 0x38, 0x11, 0x7F, 0xB4, 0xE8,
-    0x29, 0x8D, 0xD1, 0x49, 0xA9, 0x73, 0x1F, 0xEA, 0x99, 0xDE, 0x32, 0xF9, 0x4D, 0x0A, 0xE0, 0x19};
-constexpr uint8_t kEndOfFile[16] = {0xD6, 0x72, 0x2E, 0xB6, 0x56, 0x8C, 0xE0, 0x15,
-                                    0x66, 0x21, 0xCD, 0x06, 0xB2, 0xF5, 0x1F, 0xE6};
-
 // File offsets of the table descriptors in the file header.
 constexpr int kDescriptorAt[T_COUNT] = {0x2C, 0x36, 0x40, 0x4A, 0x54, 0x3EF, 0x500, 0x512, 0x522, 0x69F};
 constexpr int kTableKindOf[T_COUNT] = {CE_TABLE_BLOCK, CE_TABLE_LAYER, CE_TABLE_STYLE, CE_TABLE_LTYPE,
@@ -108,19 +69,10 @@ class SaveWriter {
     }
     return cursor == end;
   }
-  // A gap between two parts of the file: exactly 32 bytes carry the
-  // sentinel; with tables a longer gap keeps its first bytes and ends with
-  // the sentinel.
-  bool gap(long next, const Sentinel& sentinel, bool keep_front) {
-    const long size = next - cursor;
-    if (size < 0) return false;
-    if (size == 32 || (keep_front && size > 32)) {
-      if (!copy_to(next - 32) || !write(sentinel, sizeof sentinel)) return false;
-      cursor = next;
-      return true;
-    }
-    return copy_to(next);
-  }
+  // The bytes between two parts of the file (the sentinels that other
+  // readers look for in front of each table and section, and whatever else
+  // a writer left there) are copied as they stand.
+  bool gap(long next) { return next >= cursor && copy_to(next); }
 
  private:
   int in_;
@@ -242,7 +194,7 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
     handle[0] = copy.handle[0];
     handle[1] = copy.handle[1];
   }
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -435,7 +387,7 @@ int Dwg12Reader::store_new_version(const CE_Entity& entity, Dwg12SideRecord* cyc
       for (CE_Entity& attdef : block.attdefs)
         if (attdef.handle[0] == entity.handle[0] && attdef.handle[1] == entity.handle[1])
           attdef = entity;
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -595,7 +547,7 @@ int Dwg12Reader::delete_entity_by_position(int32_t position) {
     if ((tail_live[0] & 0x7F) == RK_SEQEND) break;
   }
   edit_->deleted.insert(marked.begin(), marked.end());
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -613,7 +565,7 @@ int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
                                    return a.handle[0] == low && a.handle[1] == high;
                                  }),
                   attdefs.end());
-    slot_.unchanged = 0;
+    mark_changed();
     return 1;
   }
   for (auto& [index, records] : edit_->added_to_blocks) {
@@ -621,7 +573,7 @@ int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
     if (!found) continue;
     if (!edit_->mark_deleted(SF_BLK_N, found->position)) return 0;
     records.erase(records.begin() + (found - records.data()));
-    slot_.unchanged = 0;
+    mark_changed();
     return 1;
   }
   // An entity made in this cycle: its latest version goes.
@@ -646,7 +598,7 @@ int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
     for (size_t k = i; k < end; ++k)
       if (!edit_->mark_deleted(SF_ENT_N, added[k].position)) return 0;
     added.erase(added.begin() + static_cast<long>(i), added.begin() + static_cast<long>(end));
-    slot_.unchanged = 0;
+    mark_changed();
     return 1;
   }
   const FileHandle current = slot_.current_handle;
@@ -679,6 +631,10 @@ void Dwg12Reader::end_failed_cycle() {
 }
 
 int Dwg12Reader::update() { return save_edits(true) ? 1 : 0; }
+
+void Dwg12Reader::note_change() {
+  if (edit_) edit_->owner().note_change();
+}
 
 // Writes the new drawing into out; the new section addresses are patched in
 // the output only.
@@ -831,7 +787,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   for (int t = 0; t < T_COUNT; ++t) {
     const Dwg12Table& table = tables_[t];
     const long next_start = t + 1 < T_COUNT ? tables_[t + 1].offset : blocks_start_;
-    if (!w.gap(table.offset, kTableSentinels[t], t > 0)) return false;
+    if (!w.gap(table.offset)) return false;
     table_at[t] = static_cast<int32_t>(w.written);
     const int at_open = slot_.tables[kTableKindOf[t]].count_at_open;
     const int old_count = t == T_VX ? table.count : at_open;
@@ -855,7 +811,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     }
     if (w.cursor > next_start) return false;  // tables out of file order
   }
-  if (!w.gap(blocks_start_, kTableSentinels[T_COUNT], true)) return false;
+  if (!w.gap(blocks_start_)) return false;
   const long section_delta = w.written - w.cursor;
   long block_delta = 0;
   for (const Dwg12NewBlock& block : cycle.new_blocks) {
@@ -975,7 +931,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   std::vector<Changed> extra_changes;
   long extras_delta = 0;
   if (extras_start_ != 0) {
-    if (!w.gap(extras_start_, kExtrasSentinel, false)) return false;
+    if (!w.gap(extras_start_)) return false;
     std::set<long> leaving = dropped;
     for (const auto& [target, jump] : inlined) leaving.insert(target);
     for (const long target : leaving) {
@@ -991,7 +947,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   }
   const long footer = static_cast<long>(get32(trailer + kTrailerSize - 22));
   if (w.cursor != previous_end || footer + 16 > old_size) return false;
-  if (!w.gap(footer + 16, kFooterSentinel, false) || !w.copy_to(old_size)) return false;
+  if (!w.gap(footer + 16) || !w.copy_to(old_size)) return false;
   step(SAVE_TAIL_WRITTEN);
   const long new_extras_start = extras_start_ + section_delta + block_delta;
 
@@ -1100,24 +1056,39 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     header[0x4EE + i] = static_cast<uint8_t>(now.handseed[1] >> (24 - 8 * i));
     header[0x4F2 + i] = static_cast<uint8_t>(now.handseed[0] >> (24 - 8 * i));
   }
-  set16(&header[kHeaderCrcAt], dwg12_crc16(header.data(), kHeaderCrcAt));
-  if (::pwrite(out, header.data(), kHeaderEnd, 0) != kHeaderEnd) return false;
+  // Only what changed is written: a check value is made again when a byte
+  // it covers changed, and the trailer takes the header's values that did.
+  std::vector<uint8_t> old_header(kHeaderEnd);
+  if (!w.read(0, old_header.data(), old_header.size())) return false;
+  auto header_changed = [&](int at, int count) {
+    return std::memcmp(&header[static_cast<size_t>(at)], &old_header[static_cast<size_t>(at)],
+                       static_cast<size_t>(count)) != 0;
+  };
+  if (header_changed(0, kHeaderCrcAt))
+    set16(&header[kHeaderCrcAt], dwg12_crc16(header.data(), kHeaderCrcAt));
+  if (header_changed(0, kHeaderEnd) && ::pwrite(out, header.data(), kHeaderEnd, 0) != kHeaderEnd) return false;
 
   uint8_t* r = trailer;
-  set32(r + 8, static_cast<uint32_t>(entities_declared_end_ + entity_delta));
-  set32(r + 12, shift(blocks_start_));
-  if (extras_start_ != 0)
-    set32(r + 16, (get32(r + 16) & 0xF0000000u) | (shift(extras_start_) + block_delta));
-  set16(r + 20, static_cast<uint32_t>(now.handling));
-  std::memcpy(r + 22, &header[0x4EE], 8);
+  uint8_t old_trailer[kTrailerSize];
+  std::memcpy(old_trailer, trailer, sizeof old_trailer);
+  auto mirror = [&](int trailer_at, int header_at, int count) {
+    if (header_changed(header_at, count)) std::memcpy(r + trailer_at, &header[static_cast<size_t>(header_at)], static_cast<size_t>(count));
+  };
+  mirror(8, 24, 4);
+  mirror(12, 28, 4);
+  if (extras_start_ != 0 && header_changed(36, 4))
+    set32(r + 16, (get32(r + 16) & 0xF0000000u) | (get32(&header[36]) & 0x0FFFFFFFu));
+  mirror(20, 0x4EC, 2);
+  mirror(22, 0x4EE, 8);
   for (int t = 0; t < T_COUNT; ++t) {
-    set16(r + 36 + 10 * t, static_cast<uint32_t>(table_count[t]));
-    set32(r + 38 + 10 * t, static_cast<uint32_t>(table_at[t]));
+    mirror(36 + 10 * t, kDescriptorAt[t] + 2, 2);
+    mirror(38 + 10 * t, kDescriptorAt[t] + 6, 4);
   }
-  set32(r + kTrailerSize - 22, static_cast<uint32_t>(new_footer));
-  set16(r + kTrailerSize - 18, dwg12_crc16(r, 136));
-  std::memcpy(r + kTrailerSize - 16, kEndOfFile, sizeof kEndOfFile);
-  if (::pwrite(out, r, kTrailerSize, e - kTrailerSize) != kTrailerSize) return false;
+  if (new_footer != footer) set32(r + kTrailerSize - 22, static_cast<uint32_t>(new_footer));
+  if (std::memcmp(r, old_trailer, 136) != 0) {
+    set16(r + kTrailerSize - 18, dwg12_crc16(r, 136));
+    if (::pwrite(out, r, kTrailerSize, e - kTrailerSize) != kTrailerSize) return false;
+  }
   step(SAVE_PATCHED);
   return ::fsync(out) == 0;
 }
@@ -1141,7 +1112,7 @@ bool Dwg12Reader::save_edits(bool keep_open) {
   // The output is noted before it is made, and again once it is whole: an
   // editor that finds this save cut short then knows what to do with it.
   EditOwner& owner = edit_->owner();
-  if (::access(output.c_str(), F_OK) == 0 || !owner.note("output", "started")) {
+  if (::access(output.c_str(), F_OK) == 0 || !owner.note("output", kOutputStarted)) {
     ::close(in);
     return false;
   }
@@ -1154,10 +1125,11 @@ bool Dwg12Reader::save_edits(bool keep_open) {
   step(SAVE_OUTPUT_CREATED);
   bool ok = write_saved_drawing(in, out, static_cast<long>(status.st_size));
   ::close(in);
-  struct stat written;
-  ok = ::fstat(out, &written) == 0 && ok;
   ok = ::close(out) == 0 && ok;
-  ok = ok && owner.note("output", std::to_string(written.st_size));
+  // Whole and flushed: the file is noted by its identity, which the drawing
+  // takes over with the rename.
+  const std::string written = ok ? ce_file_identity(output) : std::string();
+  ok = ok && !written.empty() && owner.note("output", written);
   step(SAVE_FLUSHED);
   // The old drawing is replaced in one step; until then it stays as it was.
   if (!ok || ::rename(output.c_str(), path.c_str()) != 0) {

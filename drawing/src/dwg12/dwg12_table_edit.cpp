@@ -258,7 +258,7 @@ int Dwg12Reader::set_table_entry(int kind, int index, const CE_TableEntry& entry
   take_table_values(kind, stored, entry);
   if (kind == CE_TABLE_LAYER && static_cast<size_t>(index) < layer_visible_.size())
     layer_visible_[static_cast<size_t>(index)] = 1;
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -330,7 +330,7 @@ int Dwg12Reader::new_block(const CE_TableEntry& entry) {
   block_flags_[count - 1] = static_cast<uint8_t>(added.u.block.flags);
   slot_.header.handseed[0] = next[0];
   slot_.header.handseed[1] = next[1];
-  slot_.unchanged = 0;
+  mark_changed();
   return added.index;
 }
 
@@ -398,7 +398,7 @@ int Dwg12Reader::new_table_entry(int kind, const CE_TableEntry& entry) {
   }
   take_table_values(kind, added, entry);
   table.entries.push_back(added);
-  slot_.unchanged = 0;
+  mark_changed();
   return added.index;
 }
 

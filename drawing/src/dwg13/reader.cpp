@@ -98,9 +98,13 @@ int Dwg13DrawingReader::close() {
 
 int Dwg13DrawingReader::update() { return save_edits(true); }
 
+void Dwg13DrawingReader::note_change() {
+  if (edit_) owner_.note_change();
+}
+
 int Dwg13DrawingReader::set_entity(const CE_Entity& entity) {
   if (!edit_ || !edit_->set_entity(entity)) return 0;
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -122,7 +126,7 @@ int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t*
     slot_.header.current_vp_header[0] = chain.low;
     slot_.header.current_vp_header[1] = chain.high;
   }
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -163,7 +167,7 @@ int Dwg13DrawingReader::set_table_entry(int kind, int index, const CE_TableEntry
     list_vp_headers();
   else
     table.entries[static_cast<size_t>(index)] = as_listed(table, kind, index, entry);
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -186,7 +190,7 @@ int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
   }
   slot_.header.handseed[0] = edit_->seed().low;
   slot_.header.handseed[1] = edit_->seed().high;
-  slot_.unchanged = 0;
+  mark_changed();
   return index;
 }
 
@@ -205,7 +209,7 @@ int Dwg13DrawingReader::delete_entity_by_handle(uint32_t low, uint32_t high) {
     }
     g.count = kept;
   }
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -258,7 +262,7 @@ int Dwg13DrawingReader::set_extended_data(const CE_Entity& entity, int group, in
   if (!edit_ || !edit_->set_extended_data({entity.handle[0], entity.handle[1]}, group, application,
                                           static_cast<const uint8_t*>(data), size))
     return 0;
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 
@@ -267,7 +271,7 @@ int Dwg13DrawingReader::new_extended_data(const CE_Entity& entity, int applicati
   if (!edit_ || !edit_->new_extended_data({entity.handle[0], entity.handle[1]}, application,
                                           static_cast<const uint8_t*>(data), size))
     return 0;
-  slot_.unchanged = 0;
+  mark_changed();
   return 1;
 }
 

@@ -26,6 +26,7 @@ class Dwg13DrawingReader : public DrawingReader {
   // Editable R13/R14 drawings (writer/editor.h): the save, and the changes
   // recorded until then. Reads show the drawing as last saved.
   int update() override;
+  void note_change() override;
   int set_entity(const CE_Entity& entity) override;
   int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
                  const void* acis_source) override;

@@ -394,38 +394,6 @@ TEST_F(Dwg12EditTest, ExistingFilesOfTheSideNamesRefuseTheOpenAndSurvive) {
   }
 }
 
-TEST_F(Dwg12EditTest, ChangingLtscaleChangesOnlyItsBytesAndChecks) {
-  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
-  ASSERT_GT(d, 0);
-  const double scale = 2.5;
-  ASSERT_EQ(CE_SetHeaderVar(d, "LTSCALE", &scale), 1);
-  ASSERT_EQ(CE_Close(d), 1);
-  EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
-  const std::string saved = bytes_of(drawing_);
-  ASSERT_EQ(saved.size(), original_.size());
-  const size_t e = saved.size();
-  // The sentinels in the gaps between the sections and tables and at the end
-  // stay the drawing's.
-  struct Range { size_t from, to; };
-  const std::vector<Range> allowed = {{0x132, 0x13A}, {1725, 1727}, {e - 18, e - 16}};
-  for (size_t i = 0; i < e; ++i) {
-    if (saved[i] == original_[i]) continue;
-    bool ok = false;
-    for (const Range& r : allowed) ok = ok || (i >= r.from && i < r.to);
-    EXPECT_TRUE(ok) << "byte " << i << " changed";
-  }
-  EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(saved.data()), 1725), u16(saved, 1725));
-  EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(saved.data()) + e - 154, 136),
-            u16(saved, e - 18));
-
-  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
-  ASSERT_GT(r, 0);
-  double read = 0;
-  ASSERT_EQ(CE_GetHeaderVar(r, "LTSCALE", &read), 1);
-  EXPECT_EQ(read, scale);
-  CE_Close(r);
-}
-
 TEST_F(Dwg12EditTest, DeletingAnEntityMovesEveryLaterAddressBackByItsLength) {
   const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
   ASSERT_GT(before, 0);
@@ -630,15 +598,18 @@ void gather_report(int, const char* text) { reported += text; }
 
 // A process killed while it edits or saves leaves a whole drawing, the old
 // or the new one, and the next editor needs no one to clean up: a save
-// written out whole is completed, everything else of the dead editor goes.
+// written out whole is completed, everything else of the dead editor goes,
+// and the open tells which it did (CE_GetRecovery).
 TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawingForTheNextEditor) {
   const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
   ASSERT_GT(before, 0);
   const std::vector<Walked> old_walk = walk(before);
   CE_Close(before);
   const PanReportHandler previous = PanSetReportHandler(gather_report);
-  // Step 0: killed while editing, before any save.
-  for (int step = 0; step < SAVE_STEP_COUNT; ++step) {
+  // Step -1: killed right after the open; step 0: killed after its changes
+  // (a header value and a deletion, which live in memory until the save),
+  // before any save; then at each step of the save.
+  for (int step = -1; step < SAVE_STEP_COUNT; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     put_bytes(drawing_, original_);
@@ -646,10 +617,10 @@ TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawingForTheNextEditor) 
     ASSERT_GE(child, 0);
     if (child == 0) {
       const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+      if (d <= 0) ::_exit(2);
+      if (step < 0) ::kill(::getpid(), SIGKILL);
       const double scale = 3.0;
-      if (d <= 0 || !CE_SetHeaderVar(d, "LTSCALE", &scale) ||
-          !CE_DelEntityByPosition(d, old_walk[1].position))
-        ::_exit(2);
+      if (!CE_SetHeaderVar(d, "LTSCALE", &scale) || !CE_DelEntityByPosition(d, old_walk[1].position)) ::_exit(2);
       if (step == 0) ::kill(::getpid(), SIGKILL);
       dwg12_save_step_hook = [step](int at) {
         if (at == step) ::kill(::getpid(), SIGKILL);
@@ -667,14 +638,24 @@ TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawingForTheNextEditor) 
     ASSERT_GT(d, 0);
     EXPECT_NE(reported.find("process " + std::to_string(child) + ","), std::string::npos) << reported;
     const bool saved = step >= SAVE_FLUSHED;
-    EXPECT_EQ(reported.find("was completed") != std::string::npos, step == SAVE_FLUSHED) << reported;
+    EXPECT_EQ(CE_GetRecovery(d), step < 0 ? CE_RECOVERY_CLEARED
+                                 : saved  ? CE_RECOVERY_FINISHED
+                                          : CE_RECOVERY_ROLLED_BACK);
+    EXPECT_EQ(reported.find("was completed") != std::string::npos, saved) << reported;
     double scale = 0;
     CE_GetHeaderVar(d, "LTSCALE", &scale);
     EXPECT_EQ(scale, saved ? 3.0 : 1.0);
     EXPECT_EQ(walk(d).size(), old_walk.size() - (saved ? 1 : 0));
-    if (!saved) EXPECT_TRUE(bytes_of(drawing_) == original_);
+    if (!saved) {
+      EXPECT_TRUE(bytes_of(drawing_) == original_);
+    }
     EXPECT_EQ(CE_Close(d), 1);
     EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
+    // An editor that ended well leaves nothing to recover.
+    const int again = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(CE_GetRecovery(again), CE_RECOVERY_NONE);
+    EXPECT_EQ(CE_Close(again), 1);
   }
   PanSetReportHandler(previous);
 }
@@ -1555,6 +1536,72 @@ std::string with_checks(std::string file) {
   check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()) + end - 154, 136);
   std::memcpy(&file[end - 18], &check, 2);
   return file;
+}
+
+// The drawing as another writer may lay it out: bytes of its own in the gap
+// in front of the LAYER table, which then ends in something other than the
+// sentinel. Every address behind them moves (the drawing has no jumps).
+std::string with_wider_gap_before_layers(const std::string& drawing, const std::string& bytes) {
+  const uint32_t layers = u32(drawing, 0x36 + 6);
+  std::string file = drawing.substr(0, layers) + bytes + drawing.substr(layers);
+  const uint32_t n = static_cast<uint32_t>(bytes.size());
+  auto move = [&](size_t at, uint32_t mask) {
+    const uint32_t word = u32(file, at);
+    if ((word & mask) < layers) return;
+    const uint32_t moved = (word & ~mask) | ((word & mask) + n);
+    std::memcpy(&file[at], &moved, 4);
+  };
+  move(28, 0xFFFFFFFFu);  // blocks start
+  move(36, 0x0FFFFFFFu);  // extras start
+  for (size_t at : {0x36, 0x40, 0x4A, 0x54, 0x3EF, 0x500, 0x512, 0x522, 0x69F}) move(at + 6, 0xFFFFFFFFu);
+  const size_t trailer = file.size() - 154;
+  move(trailer + 12, 0xFFFFFFFFu);
+  move(trailer + 16, 0x0FFFFFFFu);
+  for (int t = 1; t < 10; ++t) move(trailer + 38 + 10 * static_cast<size_t>(t), 0xFFFFFFFFu);
+  move(file.size() - 22, 0xFFFFFFFFu);  // footer
+  return with_checks(file);
+}
+
+// A save that changes only LTSCALE writes its 8 bytes and the header's check
+// value; everything else (the gaps between the parts, whatever they hold,
+// and the trailer) stays the drawing's byte for byte.
+TEST_F(Dwg12EditTest, ChangingLtscaleChangesOnlyItsBytesAndTheHeaderCheck) {
+  std::string foreign = std::string(58, '\x5A');
+  for (int i = 0; i < 32; ++i) foreign += static_cast<char>(0xA0 + i);
+  const std::pair<const char*, std::string> drawings[] = {
+      {"as the corpus has it", original_}, {"with a wider gap", with_wider_gap_before_layers(original_, foreign)}};
+  for (const auto& [what, bytes] : drawings) {
+    SCOPED_TRACE(what);
+    put_bytes(drawing_, bytes);
+    const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+    ASSERT_GT(before, 0);
+    const size_t entities = walk(before).size();
+    CE_Close(before);
+    const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    const double scale = 2.5;
+    ASSERT_EQ(CE_SetHeaderVar(d, "LTSCALE", &scale), 1);
+    ASSERT_EQ(CE_Close(d), 1);
+    EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
+    const std::string saved = bytes_of(drawing_);
+    ASSERT_EQ(saved.size(), bytes.size());
+    std::vector<size_t> others;  // changed bytes but those of LTSCALE and the check value
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (saved[i] != bytes[i] && !(i >= 0x132 && i < 0x13A) && i != 1725 && i != 1726) others.push_back(i);
+    EXPECT_TRUE(others.empty()) << others.size() << " other bytes changed, the first at " << others[0];
+    double stored = 0;
+    std::memcpy(&stored, saved.data() + 0x132, 8);
+    EXPECT_EQ(stored, scale);
+    EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(saved.data()), 1725), u16(saved, 1725));
+
+    const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+    ASSERT_GT(r, 0);
+    double read = 0;
+    ASSERT_EQ(CE_GetHeaderVar(r, "LTSCALE", &read), 1);
+    EXPECT_EQ(read, scale);
+    EXPECT_EQ(walk(r).size(), entities);
+    CE_Close(r);
+  }
 }
 
 void make_jump(std::string& file, size_t at, uint32_t word) {

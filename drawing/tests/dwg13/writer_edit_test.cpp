@@ -377,9 +377,11 @@ TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
   struct Case {
     int step;
     int recovery;
+    bool header_only = false;  // the change: LTSCALE (held in memory until the save), else a new LINE
   };
   const Case cases[] = {
       {0, CE_RECOVERY_ROLLED_BACK},
+      {0, CE_RECOVERY_ROLLED_BACK, true},
       {R13_SAVE_WRITTEN, CE_RECOVERY_ROLLED_BACK},
       {R13_SAVE_FLUSHED, CE_RECOVERY_ROLLED_BACK},
       {R13_SAVE_NOTED, CE_RECOVERY_FINISHED},
@@ -388,7 +390,8 @@ TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
       {-1, CE_RECOVERY_CLEARED},  // killed right after the open
   };
   for (const Case& c : cases) {
-    const std::string path = copy_of("dwg/r14/v.dwg", "v_" + std::to_string(c.step + 1));
+    SCOPED_TRACE(c.header_only ? "LTSCALE changed" : "a LINE added");
+    const std::string path = copy_of("dwg/r14/v.dwg", "v_" + std::to_string(&c - cases));
     const std::vector<uint8_t> original = read_bytes(path);
     const size_t lines = snapshot(path).entities.size();
     const pid_t child = ::fork();
@@ -397,7 +400,9 @@ TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
       const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
       if (d <= 0) ::_exit(2);
       if (c.step < 0) ::raise(SIGKILL);
-      if (CE_NewEntity(d, new_line(77), -1, nullptr) != 1) ::_exit(3);
+      const double scale = 4.0;
+      if (c.header_only ? CE_SetHeaderVar(d, "LTSCALE", &scale) != 1 : CE_NewEntity(d, new_line(77), -1, nullptr) != 1)
+        ::_exit(3);
       if (c.step == 0) ::raise(SIGKILL);
       dwg13_save_step_hook = [&](int step) {
         if (step == c.step) ::raise(SIGKILL);

@@ -136,6 +136,7 @@ bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& heade
   owner_ = owner;
   // A save noted before was finished: its side files are gone.
   if (owner_ && !owner_->note(kSavedNote, "")) return false;
+  if (owner_) owner_->clear_change();
   if (!ce_create_side_files(drawing_path, kEditSideFiles, 2, kSideTag, sizeof kSideTag, side_paths_,
                             side_fds_))
     return false;

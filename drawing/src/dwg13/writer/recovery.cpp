@@ -56,8 +56,8 @@ int recover_side_files(EditOwner& owner, const std::string& drawing_path) {
     ::unlink(scratch.c_str());  // a save cut short
   }
   // The side files it made (signed, or not signed yet): objects behind the
-  // signature are changes that were never saved.
-  bool changes = false;
+  // signature are changes that were never saved, as are those it noted.
+  bool changes = owner.left_change();
   for (const char* extension : kEditSideFiles) {
     const std::string side = ce_side_path(drawing_path, extension);
     const int fd = ::open(side.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -72,13 +72,7 @@ int recover_side_files(EditOwner& owner, const std::string& drawing_path) {
   if (outcome == CE_RECOVERY_ROLLED_BACK && !changes && !have_scratch && saved.empty())
     outcome = CE_RECOVERY_CLEARED;
   ce_sync_folder_of(drawing_path);
-  ce_report_left_edit(drawing_path, owner.left_by(),
-                      outcome == CE_RECOVERY_FINISHED
-                          ? "the save it had written out whole was completed, and its side files were removed."
-                      : outcome == CE_RECOVERY_CLEARED
-                          ? "its side files, which held no change, were removed."
-                          : "its unsaved changes were dropped and its side files removed; the drawing is as its "
-                            "last completed save left it.");
+  ce_report_left_edit(drawing_path, owner.left_by(), outcome);
   return owner.start() ? outcome : -1;
 }
 
