@@ -461,6 +461,86 @@ TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
   CE_Close(d);
 }
 
+// Texts of MTEXT entities go into the drawing with their formatting codes as
+// they are given (which is how the reader gives them out): paragraph breaks,
+// non-breaking spaces, backslashes, font changes, stacked fractions of each
+// kind and braces, alone and together. Both readers read them back as
+// given, and a read, changed and written text keeps every code.
+TEST_F(Dwg13Save, MTextFormatCodesAreWrittenAsGivenAndKeptWhenTheTextChanges) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  const std::vector<std::string> texts = {
+      "one\\Ptwo", "no\\~break", "back\\\\slash", "{\\fArial|b1;x}", "\\S1/2;", "\\S1^2;", "\\S1#2;",
+      "{a{b}c} \\{not a group\\}",
+      "{\\fArial|b1;Title}\\P\\S1/2; and \\S3^4; or \\S5#6;\\~\\\\{\\C1;red}"};
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  std::vector<uint32_t> handles;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    CE_Entity m = {};
+    m.type = CE_ENT_MTEXT;
+    m.linetype = -1;
+    m.extrusion = {0, 0, 1};
+    m.u.mtext.insertion = {10.0 * static_cast<double>(i), 5, 0};
+    m.u.mtext.height = 2;
+    m.u.mtext.reference_width = 40;
+    m.u.mtext.attachment = 1;
+    m.u.mtext.direction = 1;
+    std::string text = texts[i];
+    m.u.mtext.text = text.data();
+    uint32_t h[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, m, -1, h), 1) << texts[i];
+    handles.push_back(h[0]);
+  }
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  // What each reader reads, by the entities' handles.
+  auto ours = [&]() {
+    std::vector<std::string> out;
+    const int r = CE_Open(path.c_str(), CE_OPEN_READ);
+    for (uint32_t h : handles) {
+      CE_Entity e = {};
+      out.push_back(r > 0 && CE_GetEntityByHandle(r, h, 0, &e) == 1 && e.type == CE_ENT_MTEXT && e.u.mtext.text
+                        ? e.u.mtext.text
+                        : "(not read)");
+    }
+    CE_Close(r);
+    return out;
+  };
+  auto theirs = [&]() {
+    std::vector<std::string> out;
+    const std::string answer = independent_read(fs::absolute(path).string());
+    if (answer.empty()) return out;
+    const nlohmann::json found = nlohmann::json::parse(answer.substr(answer.find('{')), nullptr, false);
+    for (uint32_t h : handles) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%X", h);
+      const bool read = !found.is_discarded() && found["mtexts"].contains(hex) && found["mtexts"][hex].is_string();
+      out.push_back(read ? found["mtexts"][hex].get<std::string>() : "(not read)");
+    }
+    return out;
+  };
+  EXPECT_EQ(ours(), texts);
+  const std::vector<std::string> independent = theirs();
+  if (!independent.empty()) EXPECT_EQ(independent, texts);
+
+  // Read, one word appended, written back.
+  d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  std::vector<std::string> changed;
+  for (uint32_t h : handles) {
+    CE_Entity e = {};
+    ASSERT_EQ(CE_GetEntityByHandle(d, h, 0, &e), 1);
+    changed.push_back(std::string(e.u.mtext.text) + " X");
+    e.u.mtext.text = changed.back().data();
+    ASSERT_EQ(CE_SetEntity(d, e), 1) << changed.back();
+  }
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  EXPECT_EQ(ours(), changed);
+  if (!independent.empty()) EXPECT_EQ(theirs(), changed);
+}
+
 TEST_F(Dwg13Save, TextsWrittenBackReadAsTheyWereGiven) {
   const std::string path = copy_of("dwg/example_r13.dwg", "example_r13");
   int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
@@ -473,8 +553,8 @@ TEST_F(Dwg13Save, TextsWrittenBackReadAsTheyWereGiven) {
   std::strcpy(text.u.text.text, "Gr\xC3\xB6\xC3\x9F" "e 108\xC2\xB0");
   ASSERT_EQ(CE_SetEntity(d, text), 1);
   // Paragraph breaks, a character of the drawing's code page and a break in
-  // a block; each MTEXT written back with only its height changed. A new
-  // text is plain text: its line break becomes a paragraph break.
+  // a block; each MTEXT written back with only its height changed. A line
+  // break of a text given becomes a paragraph break.
   std::map<uint32_t, std::string> texts;
   std::vector<CE_Entity> mtexts;
   auto take = [&](const CE_Entity& e) {
@@ -504,7 +584,7 @@ TEST_F(Dwg13Save, TextsWrittenBackReadAsTheyWereGiven) {
     if (m.handle[0] == replaced) m.u.mtext.text = plain;
     EXPECT_EQ(CE_SetEntity(d, m), 1) << std::hex << m.handle[0];
   }
-  texts[replaced] = "{one}\\P{two}";
+  texts[replaced] = "one\\Ptwo";
   ASSERT_EQ(CE_Close(d), 1);
   EXPECT_EQ(check_values(read_bytes(path)), "");
 

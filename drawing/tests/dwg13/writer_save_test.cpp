@@ -716,16 +716,18 @@ TEST(Dwg13Text, JustifiedTextStartsWhereItsAlignmentAndLengthPutIt) {
   fs::remove(font);
 }
 
-TEST(Dwg13MText, PlainTextBecomesRunsWithBreaksAndEscapes) {
+TEST(Dwg13MText, TextIsWrittenWithItsCodesAndLineBreaksAsParagraphs) {
   const struct {
-    const char* plain;
+    const char* given;
     const char* contents;
-  } cases[] = {{"AB\r\nC", "{AB}\\P{C}"},
-               {"X\n\nY", "{X}\\P\\P{Y}"},
-               {"a\\b{c}", "{a\\\\b\\{c\\}}"},
-               {"lone\rcr", "{lone}\\P{cr}"},
+  } cases[] = {{"AB\r\nC", "AB\\PC"},
+               {"X\n\nY", "X\\P\\PY"},
+               {"lone\rcr", "lone\\Pcr"},
+               {"one\\Ptwo", "one\\Ptwo"},
+               {"a\\\\b{c}\\~d", "a\\\\b{c}\\~d"},
+               {"{\\fArial|b1;x} \\S1/2;\\S1^2;\\S1#2;", "{\\fArial|b1;x} \\S1/2;\\S1^2;\\S1#2;"},
                {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(mtext_contents(c.plain), c.contents) << c.plain;
+  for (const auto& c : cases) EXPECT_EQ(mtext_contents(c.given), c.contents) << c.given;
 }
 
 TEST_F(Dwg13Save, EveryEncodedKindReadsBack) {

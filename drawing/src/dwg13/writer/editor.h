@@ -131,9 +131,10 @@ Handle64 resolve_reference(uint8_t code, Handle64 value, Handle64 own);
 // or arc whose radii differ, MINSERT for an INSERT with several columns or
 // rows); 0 for the kinds the writer does not encode.
 int entity_object_type(const CE_Entity& e);
-// The contents of an MTEXT made from plain text: runs in braces, line
-// breaks as \P, backslashes and braces escaped.
-std::string mtext_contents(const char* plain);
+// The contents of an MTEXT given its text as the reader gives it out: the
+// formatting codes, braces and backslashes as they stand, line breaks
+// (carriage return and line feed, either alone) as paragraph breaks \P.
+std::string mtext_contents(const char* text);
 
 // The insertion point of a text placed by its alignment point: a left
 // text (horizontal 0, vertical 0 or 1) keeps its insertion point; any

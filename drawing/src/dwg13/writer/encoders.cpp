@@ -169,25 +169,18 @@ CE_Point justified_insertion(const char* font, const char* bigfont, bool vertica
   return insertion;
 }
 
-std::string mtext_contents(const char* plain) {
+std::string mtext_contents(const char* text) {
   std::string out;
-  if (!plain) return out;
-  bool open = false;
-  for (const char* p = plain; *p;) {
+  if (!text) return out;
+  for (const char* p = text; *p;) {
     if (*p == '\r' || *p == '\n') {
-      if (open) out += '}';
-      open = false;
       out += "\\P";
       // A carriage return and line feed make one break.
       p += (p[0] == '\r' && p[1] == '\n') ? 2 : 1;
       continue;
     }
-    if (!open) out += '{';
-    open = true;
-    if (*p == '\\' || *p == '{' || *p == '}') out += '\\';
     out += *p++;
   }
-  if (open) out += '}';
   return out;
 }
 
@@ -459,8 +452,8 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitshort(m.direction >= 1 && m.direction <= 5 ? m.direction : 1);
       w.bitdouble(0.0);  // extents height
       w.bitdouble(0.0);  // extents width
-      // Contents that read as the record's text are the version's own
-      // (formatting codes and all); other text is plain text.
+      // Contents that read as the record's text are the version's own;
+      // other text is written with its formatting codes as it stands.
       const std::string stored = kept && kl.type == 44 ? stored_mtext(kept_data, kl) : std::string();
       w.text(kept && kl.type == 44 && reads_as(stored, m.text) ? stored : stored_text(mtext_contents(m.text)));
       break;

@@ -3,8 +3,8 @@
 // the first argument) and prints what it found in each file given behind it
 // as one line of JSON: the error code, the entity count by kind, the layer
 // and application id names, the handles of the entities, the entry count
-// of each table and the groups (name, description, unnamed and selectable
-// values, member handles).
+// of each table, the groups (name, description, unnamed and selectable
+// values, member handles) and the contents of each MTEXT by its handle (hex).
 import { pathToFileURL } from 'node:url';
 import { readFileSync } from 'node:fs';
 
@@ -37,9 +37,11 @@ for (const file of files) {
   const db = libredwg.convert(dwg);
   const kinds = {};
   const handles = [];
+  const mtexts = {};
   for (const e of db.entities ?? []) {
     kinds[e.type] = (kinds[e.type] ?? 0) + 1;
     handles.push(Number(e.handle));
+    if (e.type === 'MTEXT') mtexts[e.handle] = e.text;
   }
   const layers = (db.tables?.LAYER?.entries ?? []).map((l) => l.name);
   const appids = (db.tables?.APPID?.entries ?? []).map((a) => a.name);
@@ -61,6 +63,6 @@ for (const file of files) {
       members: members.map((m) => Number(m.absolute_ref)),
     });
   }
-  console.log(JSON.stringify({ error: 0, kinds, layers, appids, handles, tables, groups }));
+  console.log(JSON.stringify({ error: 0, kinds, layers, appids, handles, tables, groups, mtexts }));
   libredwg.dwg_free(dwg);
 }
