@@ -137,12 +137,17 @@ int DrawingReader::attrib_record(int32_t position, int index, const CE_Entity& e
     ReadPositionGuard keep(slot_);
     if (!attrib_by_position(position, index, &stored)) return 0;
   }
-  *record = entity;
-  record->position = stored.position;
-  record->type = record->entity_type = stored.type;
-  record->handle[0] = stored.handle[0];
-  record->handle[1] = stored.handle[1];
+  *record = in_place_of(entity, stored);
   return 1;
+}
+
+CE_Entity DrawingReader::in_place_of(const CE_Entity& entity, const CE_Entity& stored) {
+  CE_Entity record = entity;
+  record.position = stored.position;
+  record.type = record.entity_type = stored.type;
+  record.handle[0] = stored.handle[0];
+  record.handle[1] = stored.handle[1];
+  return record;
 }
 
 // The caller's record replaces the stored attribute: it takes the stored

@@ -150,6 +150,9 @@ class DrawingReader {
   // The stored attribute i of an INSERT as the record that replaces it: the
   // caller's values with the stored position, type and handle; 1 or 0.
   int attrib_record(int32_t position, int index, const CE_Entity& entity, CE_Entity* record);
+  // The caller's record of an attribute with the stored attribute's
+  // position, type and handle, as it replaces that one.
+  static CE_Entity in_place_of(const CE_Entity& entity, const CE_Entity& stored);
   virtual int set_attrib_by_position(int32_t position, int index, const CE_Entity& entity);
   virtual int set_attrib_by_handle(uint32_t low, uint32_t high, int index,
                                    const CE_Entity& entity);

@@ -283,11 +283,7 @@ int Dwg12Reader::set_attrib_by_handle(uint32_t low, uint32_t high, int index,
     return DrawingReader::set_attrib_by_handle(low, high, index, entity);
   CE_Entity stored;
   if (!attrib_by_handle(low, high, index, &stored)) return 0;
-  CE_Entity record = entity;
-  record.position = stored.position;
-  record.type = record.entity_type = stored.type;
-  record.handle[0] = stored.handle[0];
-  record.handle[1] = stored.handle[1];
+  CE_Entity record = in_place_of(entity, stored);
   record.flags |= CE_FLAG_REWRITTEN;
   return set_entity(record);
 }

@@ -7,6 +7,7 @@
 #include "base/file_utils.h"
 #include "baseio.h"
 #include "dwg13/file.h"
+#include "dwg13/walk.h"
 #include "dwg13/writer/editor.h"
 #include "shx/shx_fonts.h"
 
@@ -273,6 +274,39 @@ int Dwg13DrawingReader::new_extended_data(const CE_Entity& entity, int applicati
     return 0;
   mark_changed();
   return 1;
+}
+
+int Dwg13DrawingReader::num_attribs_by_handle(uint32_t low, uint32_t high) {
+  std::vector<Handle64> attributes;
+  int block = -1;
+  if (!edit_ || !edit_->new_insert_attributes({low, high}, &attributes, &block))
+    return DrawingReader::num_attribs_by_handle(low, high);
+  return static_cast<int>(attributes.size());
+}
+
+int Dwg13DrawingReader::attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity) {
+  std::vector<Handle64> attributes;
+  int block = -1;
+  if (!edit_ || !edit_->new_insert_attributes({low, high}, &attributes, &block))
+    return DrawingReader::attrib_by_handle(low, high, index, entity);
+  if (index < 0 || static_cast<size_t>(index) >= attributes.size()) return 0;
+  if (!dwg13_read_object_copy(*state_, slot_, edit_->latest(attributes[static_cast<size_t>(index)]), entity) ||
+      entity->type != CE_ENT_ATTRIB)
+    return 0;
+  entity->flags |= CE_FLAG_ADDED;
+  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
+  if (block >= 0 && block < blocks.count())
+    ce_copy_text(entity->u.attrib.Set, blocks.entries[static_cast<size_t>(block)].u.block.name);
+  return 1;
+}
+
+int Dwg13DrawingReader::set_attrib_by_handle(uint32_t low, uint32_t high, int index, const CE_Entity& entity) {
+  std::vector<Handle64> attributes;
+  int block = -1;
+  if (!edit_ || !edit_->new_insert_attributes({low, high}, &attributes, &block))
+    return DrawingReader::set_attrib_by_handle(low, high, index, entity);
+  CE_Entity stored;
+  return attrib_by_handle(low, high, index, &stored) ? set_entity(in_place_of(entity, stored)) : 0;
 }
 
 int dwg13_password_callback(void*, const char* section, const char* key,

@@ -44,6 +44,12 @@ class Dwg13DrawingReader : public DrawingReader {
   int new_extended_data(const CE_Entity& entity, int application, const void* data,
                         int size) override;
 
+  // The attributes of an INSERT made in this edit: read from the versions
+  // the edit holds (records of position 0 with CE_FLAG_ADDED), and changed.
+  int num_attribs_by_handle(uint32_t low, uint32_t high) override;
+  int attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity) override;
+  int set_attrib_by_handle(uint32_t low, uint32_t high, int index, const CE_Entity& entity) override;
+
   // The entity stream, block finds, attribute owners and previews (walk.h).
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;

@@ -378,6 +378,46 @@ int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record) {
   return read_and_advance(r, slot, record, false);
 }
 
+int dwg13_read_object_copy(Dwg13Reader& r, Slot& slot, const std::vector<uint8_t>& object, CE_Entity* record) {
+  std::memset(record, 0, sizeof(*record));
+  record->drawing = slot.number;
+  if (object.empty()) return 0;
+  // The decoders read the copy in place of the drawing's objects, one byte
+  // in (an object never stands at 0); the drawing's come back afterwards.
+  std::vector<uint8_t> bytes(object.size() + 1);
+  std::memcpy(bytes.data() + 1, object.data(), object.size());
+  struct Swap {
+    Dwg13Reader& r;
+    Slot& slot;
+    ByteSpan objects = r.objects, source = r.window.source();
+    int64_t end = r.object_data_end, limit = r.window.limit();
+    int32_t skip = slot.skip_attrib_owner;
+    ~Swap() {
+      r.objects = objects;
+      r.object_data_end = end;
+      r.window.attach(source, limit);
+      slot.skip_attrib_owner = skip;
+    }
+  } swap{r, slot};
+  r.objects = {bytes.data(), static_cast<int64_t>(bytes.size())};
+  r.object_data_end = r.objects.size;
+  r.window.attach(r.objects, r.objects.size);
+  slot.skip_attrib_owner = 1;
+  if (decode_at(r, 1) == 0 || r.head.deleted) return 0;
+  const EntityParseBuffer& e = r.ent();
+  ce_fill_common(slot, *record, e, !r.r13_layout());
+  record->handle[0] = r.head.object_handle.low;
+  record->handle[1] = r.head.object_handle.high;
+  const WalkMark walk = r.walk;
+  r.walk = {};
+  const int kind = e.entity_kind;
+  ce_fill_geometry(slot, *record, e);
+  r.walk = walk;
+  finish_record(r, slot, kind, *record);
+  record->position = 0;
+  return 1;
+}
+
 int dwg13_find_block_by_index(Dwg13Reader& r, Slot& slot, int index) {
   if (index < 0 || index >= r.block_entry_count || index >= walked_blocks(r)) return 0;
   const int32_t offset = r.blocks.records[static_cast<size_t>(index)].header_offset;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/library.h"
 #include "dwg13/state.h"
@@ -26,6 +27,12 @@ int dwg13_first_entity_position(Dwg13Reader& r, Slot& slot, int32_t* position);
 // cannot be found (the stream ends). A stream that meets a cycle of links
 // ends after as many reads as the drawing has objects.
 int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record);
+// Reads an object that stands outside the drawing's bytes (a version an
+// edit holds, framed as in a drawing) into the record, as a positioned read
+// reads one of the drawing's; the stream stays where it is. The record's
+// position is 0, and an ATTRIB's owner is not looked up (its block name is
+// left empty). 1, or 0 when the object cannot be read.
+int dwg13_read_object_copy(Dwg13Reader& r, Slot& slot, const std::vector<uint8_t>& object, CE_Entity* record);
 // The block's header becomes the position: 1, or 0 for an index outside the
 // blocks present at open.
 int dwg13_find_block_by_index(Dwg13Reader& r, Slot& slot, int index);

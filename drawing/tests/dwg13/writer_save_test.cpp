@@ -336,6 +336,28 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   uint32_t seed[2] = {};
   CE_GetHeaderVar(d, "HANDSEED", seed);
   EXPECT_EQ(seed[0], handle[0] + 5);  // three attributes and a SEQEND follow the INSERT
+  // Before the save its attributes are read, and changed, through it.
+  ASSERT_EQ(CE_GetNumAttribsByHandle(d, handle[0], handle[1]), 3);
+  for (int i = 0; i < 3; ++i) {
+    CE_Entity a = {};
+    ASSERT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], i, &a), 1) << i;
+    EXPECT_EQ(a.type, CE_ENT_ATTRIB);
+    EXPECT_EQ(a.handle[0], handle[0] + 1 + i);
+    EXPECT_NE(a.flags & CE_FLAG_ADDED, 0u);
+    EXPECT_STREQ(a.u.attrib.tag, tags[i]);
+    EXPECT_EQ(std::string(a.u.attrib.value.text), "value " + std::to_string(i));
+    EXPECT_STREQ(a.u.attrib.Set, "TITLE");
+    EXPECT_EQ(a.u.attrib.insertion.y, 50.0 - 2.0 * i);
+  }
+  CE_Entity sheet = {};
+  EXPECT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], 3, &sheet), 0);
+  ASSERT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], 2, &sheet), 1);
+  std::strcpy(sheet.u.attrib.value.text, "sheet 7");
+  sheet.handle[0] = sheet.handle[1] = 0;  // the stored attribute's handle is taken
+  ASSERT_EQ(CE_SetAttribByHandle(d, handle[0], handle[1], 2, sheet), 1);
+  ASSERT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], 2, &sheet), 1);
+  EXPECT_STREQ(sheet.u.attrib.value.text, "sheet 7");
+  EXPECT_EQ(sheet.handle[0], handle[0] + 3);
   ASSERT_EQ(CE_Close(d), 1);
   EXPECT_EQ(check_values(read_bytes(path)), "");
 
@@ -365,7 +387,7 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
     ASSERT_EQ(a.type, CE_ENT_ATTRIB) << i;
     EXPECT_EQ(a.handle[0], handle[0] + 1 + i);
     EXPECT_STREQ(a.u.attrib.tag, tags[i]);
-    EXPECT_EQ(std::string(a.u.attrib.value.text), "value " + std::to_string(i));
+    EXPECT_EQ(std::string(a.u.attrib.value.text), i == 2 ? "sheet 7" : "value " + std::to_string(i));
     EXPECT_EQ(a.u.attrib.insertion.x, 100.0);
     EXPECT_EQ(a.u.attrib.insertion.y, 50.0 - 2.0 * i);
   }
@@ -392,7 +414,8 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
     CE_Entity a = {};
     ASSERT_EQ(CE_GetAttribByHandle(changed, handle[0], handle[1], i, &a), 1) << i;
     EXPECT_EQ(a.handle[0], handle[0] + 1 + i);
-    EXPECT_EQ(std::string(a.u.attrib.value.text), i == 1 ? "17 December" : "value " + std::to_string(i));
+    EXPECT_EQ(std::string(a.u.attrib.value.text),
+              i == 1 ? "17 December" : i == 2 ? "sheet 7" : "value " + std::to_string(i));
     if (i == 1) {
       CE_Entity owner = {};
       ASSERT_EQ(CE_GetEntityByHandle(changed, handle[0], handle[1], &owner), 1);

@@ -717,6 +717,28 @@ bool Dwg13Editor::owned_objects(const std::vector<uint8_t>& object, const Object
   return true;
 }
 
+bool Dwg13Editor::new_insert_attributes(Handle64 h, std::vector<Handle64>* attributes, int* block) const {
+  attributes->clear();
+  *block = -1;
+  if (key(h) < key(r_.header.handle_seed)) return false;
+  const std::vector<uint8_t> object = latest(h);
+  ObjectLayout l;
+  if (object.empty() || !parse_object13(object.data(), object.size(), r_.classes, l) || !l.entity) return false;
+  OwnedTail tail;
+  if ((l.type != 7 && l.type != 8) || !owned_tail(object, l, tail)) return true;
+  const int stored = std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size()));
+  for (int i = 0; i < stored && *block < 0; ++i)
+    if (same_handle(r_.blocks.records[static_cast<size_t>(i)].handle, tail.block)) *block = i;
+  for (size_t i = 0; i < new_blocks_.size() && *block < 0; ++i)
+    if (same_handle(new_blocks_[i].header, tail.block)) *block = stored + static_cast<int>(i);
+  if (!tail.attribs || !owned_objects(object, l, *attributes)) {
+    attributes->clear();
+    return true;
+  }
+  if (!attributes->empty() && !null_handle(tail.seqend)) attributes->pop_back();
+  return true;
+}
+
 int Dwg13Editor::erase_entity(Handle64 h) {
   const std::vector<uint8_t> old = latest(h);
   ObjectLayout l;

@@ -273,6 +273,10 @@ class Dwg13Editor {
   // The latest version of an object (framed as in a drawing); empty when
   // the object is unknown or deleted.
   std::vector<uint8_t> latest(Handle64 h) const;
+  // The attributes of an INSERT made in this edit (their handles, in their
+  // order) and the index of the block it inserts (-1 when not found); false
+  // when h names no entity made in this edit (or a deleted one).
+  bool new_insert_attributes(Handle64 h, std::vector<Handle64>* attributes, int* block) const;
 
   // The number of the shape a SHAPE record names in its style's shape file,
   // -1 when there is none (the drawing's shape lists answer it).
