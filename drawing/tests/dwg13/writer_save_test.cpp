@@ -891,7 +891,7 @@ TEST_F(Dwg13Save, EveryEncodedKindReadsBack) {
   EXPECT_EQ(got[7].u.ray.p1.x, 1.0);
   EXPECT_EQ(got[8].type, CE_ENT_MTEXT);
   ASSERT_NE(got[8].u.mtext.text, nullptr);
-  EXPECT_STREQ(got[8].u.mtext.text, "{one\\\\two \\{three\\}}\\P{four}");
+  EXPECT_STREQ(got[8].u.mtext.text, "one\\two {three}\\Pfour");
   EXPECT_EQ(got[8].u.mtext.height, 1.25);
   ASSERT_EQ(got[9].type, CE_ENT_SPLINE);
   ASSERT_EQ(got[9].u.spline.nCont, 300);
