@@ -270,6 +270,24 @@ void finish_record(const Dwg13Reader& r, const Slot& slot, int kind, CE_Entity& 
   }
 }
 
+// The record of the object just decoded: its common part and handle.
+void fill_common_record(const Dwg13Reader& r, Slot& slot, CE_Entity& record) {
+  ce_fill_common(slot, record, r.ent(), !r.r13_layout());
+  record.handle[0] = r.head.object_handle.low;
+  record.handle[1] = r.head.object_handle.high;
+}
+
+// Its kind's fields. The builders may read other entities (an ATTRIB its
+// INSERT): the walk is set aside meanwhile.
+void fill_kind_record(Dwg13Reader& r, Slot& slot, CE_Entity& record) {
+  const WalkMark walk = r.walk;
+  r.walk = {};
+  const int kind = r.ent().entity_kind;
+  ce_fill_geometry(slot, record, r.ent());
+  r.walk = walk;
+  finish_record(r, slot, kind, record);
+}
+
 // --- The guard against cycles of links --------------------------------------
 
 void walk_begin(Dwg13Reader& r, int32_t position) {
@@ -334,21 +352,10 @@ int read_and_advance(Dwg13Reader& r, Slot& slot, CE_Entity* record, bool positio
   // Without an edit record a superseded object is not read.
   const bool usable = decoded && !r.head.deleted;
   if (decoded) {
-    const EntityParseBuffer& e = r.ent();
-    ce_fill_common(slot, *record, e, !r.r13_layout());
-    record->handle[0] = r.head.object_handle.low;
-    record->handle[1] = r.head.object_handle.high;
+    fill_common_record(r, slot, *record);
+    // The links are taken before the builders read other entities.
     links = links_of_current(r, record->type);
-    // The builders may read other entities (an ATTRIB its INSERT): the
-    // links are taken first, and the walk is set aside meanwhile.
-    if (!slot.scanning()) {
-      const WalkMark walk = r.walk;
-      r.walk = {};
-      const int kind = e.entity_kind;
-      ce_fill_geometry(slot, *record, e);
-      r.walk = walk;
-      finish_record(r, slot, kind, *record);
-    }
+    if (!slot.scanning()) fill_kind_record(r, slot, *record);
   } else if (!common_links(r, position, links)) {
     slot.current_position = 0;
     if (!positioned) r.walk.next = 0;
@@ -404,16 +411,8 @@ int dwg13_read_object_copy(Dwg13Reader& r, Slot& slot, const std::vector<uint8_t
   r.window.attach(r.objects, r.objects.size);
   slot.skip_attrib_owner = 1;
   if (decode_at(r, 1) == 0 || r.head.deleted) return 0;
-  const EntityParseBuffer& e = r.ent();
-  ce_fill_common(slot, *record, e, !r.r13_layout());
-  record->handle[0] = r.head.object_handle.low;
-  record->handle[1] = r.head.object_handle.high;
-  const WalkMark walk = r.walk;
-  r.walk = {};
-  const int kind = e.entity_kind;
-  ce_fill_geometry(slot, *record, e);
-  r.walk = walk;
-  finish_record(r, slot, kind, *record);
+  fill_common_record(r, slot, *record);
+  fill_kind_record(r, slot, *record);
   record->position = 0;
   return 1;
 }
