@@ -41,6 +41,14 @@ class MapiTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
   }
+  // Starts a python3 server script with one argument; it prints its port
+  // first. The pipe is closed (waiting for the script's end) by the caller.
+  std::string StartServer(const fs::path& script, const fs::path& argument, FILE*& pipe) {
+    pipe = popen(("/usr/bin/python3 " + script.string() + " " + argument.string()).c_str(), "r");
+    char line[64] = {};
+    if (!pipe || !fgets(line, sizeof line, pipe)) return "";
+    return std::string(line, std::strcspn(line, "\n"));
+  }
   std::vector<fs::path> Spooled() {
     std::vector<fs::path> out;
     if (fs::exists(spool))
@@ -187,11 +195,10 @@ TEST_F(MapiTest, SmtpServerReceivesTheOutboxMessage) {
                          "c=Controller(H(),hostname='127.0.0.1',port=port);c.start()\n"
                          "print(port,flush=True)\n"
                          "done.wait(60);c.stop()\n";
-  FILE* pipe = popen(("/usr/bin/python3 " + sink.string() + " " + received.string()).c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char line[64] = {};
-  ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
-  ::WriteProfileStringA("Mail", "SMTP URL", ("smtp://127.0.0.1:" + std::string(line, std::strcspn(line, "\n"))).c_str());
+  FILE* pipe = nullptr;
+  const std::string port = StartServer(sink, received, pipe);
+  ASSERT_FALSE(port.empty());
+  ::WriteProfileStringA("Mail", "SMTP URL", ("smtp://127.0.0.1:" + port).c_str());
   ::WriteProfileStringA("Mail", "To", "Site Office <office@example.org>");
   CNYXMapi mail("MAPI32.DLL");
   std::string plan = Doc("plan.json", "{}"), notes = Doc("plan.mrk", "notes");
@@ -233,11 +240,9 @@ TEST_F(MapiTest, ALoginIsNeverSentToAServerWithoutTls) {
                          "    elif u.startswith(b'QUIT'): c.sendall(b'221 bye\\r\\n');break\n"
                          "    else: c.sendall(b'250 ok\\r\\n')\n"
                          "  c.close()\n";
-  FILE* pipe = popen(("/usr/bin/python3 " + fake.string() + " " + heard.string()).c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char line[64] = {};
-  ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
-  const std::string port(line, std::strcspn(line, "\n"));
+  FILE* pipe = nullptr;
+  const std::string port = StartServer(fake, heard, pipe);
+  ASSERT_FALSE(port.empty());
   ::WriteProfileStringA("Mail", "To", "office@example.org");
   CNYXMapi mail("MAPI32.DLL");
   std::string plan = Doc("plan.json", "{}");
