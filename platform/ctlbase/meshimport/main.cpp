@@ -21,30 +21,15 @@
 
 #include "model3d/meshrecords.h"
 
+using namespace ctlbase;
 using namespace ctlbase::model3d;
 
 namespace {
 
-bool WriteAll(int fd, const void* p, size_t n) {
-  auto* c = static_cast<const char*>(p);
-  while (n) {
-    ssize_t w = ::write(fd, c, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    c += w, n -= size_t(w);
-  }
-  return true;
-}
-
-bool WriteFrame(int fd, char kind, const std::string& body) {
-  uint64_t n = body.size();
-  return WriteAll(fd, &kind, 1) && WriteAll(fd, &n, 8) && WriteAll(fd, body.data(), body.size());
-}
-
 class ChildProgress : public Assimp::ProgressHandler {
  public:
   explicit ChildProgress(int fd) : fd_(fd) {}
-  bool Update(float) override { return WriteAll(fd_, &kProgress, 1); }
+  bool Update(float) override { return helper::WriteProgress(fd_); }
 
  private:
   int fd_;
@@ -123,14 +108,14 @@ ImportedScene FromLibrary(const aiScene& scene) {
     importer.SetProgressHandler(&progress);
     const aiScene* scene = importer.ReadFile(
         path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
-    if (!scene || !scene->mRootNode) WriteFrame(fd, kError, importer.GetErrorString());
-    else WriteFrame(fd, kScene, Pack(FromLibrary(*scene)));
+    if (!scene || !scene->mRootNode) helper::WriteFrame(fd, kError, importer.GetErrorString());
+    else helper::WriteFrame(fd, kScene, Pack(FromLibrary(*scene)));
     importer.SetProgressHandler(nullptr);  // ours is not the importer's to free
     ::_exit(0);  // what the library holds goes with the process
   } catch (const std::bad_alloc&) {
-    WriteFrame(fd, kError, "out of memory");
+    helper::WriteFrame(fd, kError, "out of memory");
   } catch (...) {
-    WriteFrame(fd, kError, "");
+    helper::WriteFrame(fd, kError, "");
   }
   ::_exit(0);
 }
@@ -139,5 +124,5 @@ ImportedScene FromLibrary(const aiScene& scene) {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  Run(argv[1], 3);
+  Run(argv[1], helper::kOutput);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "helper/frames.h"
+
 namespace ctlbase::model3d {
 
 // Node hierarchies deeper than this are cut there.
@@ -36,32 +38,12 @@ struct ImportedScene {
   std::vector<ImportedNode> nodes;
 };
 
-// Frames the child writes: a progress step, an error text or the scene.
-inline constexpr char kProgress = 'P';
+// Frames the child writes besides progress: an error text or the scene.
 inline constexpr char kError = 'E';
 inline constexpr char kScene = 'S';
 
-class Packer {
- public:
-  void U32(uint32_t v) { Raw(&v, 4); }
-  void F32(const float* v, size_t n) { Raw(v, n * 4); }
-  void Text(const std::string& s) {
-    U32(uint32_t(s.size()));
-    Raw(s.data(), s.size());
-  }
-  template <class T>
-  void List(const std::vector<T>& v) {
-    U32(uint32_t(v.size()));
-    Raw(v.data(), v.size() * sizeof(T));
-  }
-  std::string bytes;
-
- private:
-  void Raw(const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); }
-};
-
 inline std::string Pack(const ImportedScene& s) {
-  Packer o;
+  helper::Packer o;
   o.U32(uint32_t(s.meshes.size()));
   for (const ImportedMesh& m : s.meshes) {
     o.Text(m.name);
