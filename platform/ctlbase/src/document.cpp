@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "ctlbase/panmsgs.h"
@@ -14,6 +15,7 @@
 #include "ecad/artwork.h"
 #include "model3d/brep.h"
 #include "model3d/modeldoc.h"
+#include "pdf/pdfdoc.h"
 #include "text/measure.h"
 
 namespace ctlbase {
@@ -374,6 +376,7 @@ std::vector<DocumentReader>& ReaderList() {
     r.push_back({"TIFF image", "*.tif;*.tiff", PAN_KIND_RASTER,
                  [](const unsigned char* h, size_t n, const std::string&) { return IsTiffSignature(h, n); },
                  LoadTiffDocument});
+    for (auto& p : pdf::PdfReaders()) r.push_back(std::move(p));
     r.push_back({"Comma-separated values", "*.csv", PAN_KIND_DATABASE,
                  [](const unsigned char*, size_t, const std::string& ext) { return ext == ".csv"; },
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
@@ -419,6 +422,13 @@ int FindReader(const std::string& path, int& error, std::string* reason) {
   if (n == 0) {
     error = PAN_ERR_BADFORMAT;
     if (reason) *reason = "file is empty";
+    return -1;
+  }
+  // Rich text begins with a brace as a JSON document does: it is told
+  // apart, and no reader shows it.
+  if (n >= 5 && std::memcmp(head, "{\\rtf", 5) == 0) {
+    error = PAN_ERR_BADFORMAT;
+    if (reason) *reason = kRtfRefused;
     return -1;
   }
   std::string ext = Extension(path);

@@ -591,6 +591,7 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
     return PAN_ERR_NONE;
   }
   WindowLoad ctx(w);
+  ctx.password = w->password;
   ReadResult r;
   r.path = path;
   w->working = true;
@@ -2003,6 +2004,16 @@ PAN_HREADFILE PAN_ReadFile(HWND control, const zeph::PAN_CtlSetFile* request) {
   QuietLoad ctx;
   try {
     Read(*read, ctx);
+    if (read->error == PAN_ERR_PASSWORD) {
+      // A file that cannot be read without its password (an encrypted PDF)
+      // is read again with the window's, when it has one.
+      std::vector<char> asked(1024, '\0');
+      SendMessageA(control, PAN_CTLM_GETPASSWORD, asked.size() - 1, reinterpret_cast<LPARAM>(asked.data()));
+      if (asked[0]) {
+        ctx.password = asked.data();
+        Read(*read, ctx);
+      }
+    }
     Prepare(control, nullptr, *read, request);
   } catch (const std::bad_alloc&) {
     read->doc.reset();

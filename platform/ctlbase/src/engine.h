@@ -173,6 +173,14 @@ struct RenderRequest {
 // otherwise.
 const CellGrid* TableGridOf(const Document* doc, const std::vector<Entity>& entities);
 
+// A picture's pixel (0xRRGGBB) as the request shows it: inverted, or black
+// and white for a black render.
+uint32_t ShownPixel(uint32_t px, const RenderRequest& req);
+// Copies 0xRRGGBB rows of the area's size onto the DC at the area.
+void Blit(HDC hdc, const RECT& area, const uint32_t* bits);
+// Draws an image entity's picture into its rectangle (paint/picture.cpp).
+void DrawPicture(const Entity& e, const RenderRequest& req);
+
 // Draws the entities with the page's layer states; false when stopped.
 bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,
                     const RenderRequest& req);

@@ -39,6 +39,27 @@ const CellGrid* TableGridOf(const Document* doc, const std::vector<Entity>& enti
   return doc && doc->grid && !doc->pages.empty() && &entities == &doc->pages[0].entities ? doc->grid.get() : nullptr;
 }
 
+uint32_t ShownPixel(uint32_t px, const RenderRequest& req) {
+  if (req.invert) px = ~px & 0xFFFFFF;
+  if (req.black) {
+    unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
+    px = lum > 127 ? 0xFFFFFF : 0;
+  }
+  return px;
+}
+
+void Blit(HDC hdc, const RECT& area, const uint32_t* bits) {
+  LONG w = area.right - area.left, h = area.bottom - area.top;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+}
+
 namespace {
 
 POINT Dev(const CPanTransform& t, const CPanPoint& p) {
@@ -101,13 +122,7 @@ std::vector<POINT> ImageOutline(const Entity& e, const CPanTransform& toDevice, 
 uint32_t ImagePixel(const Raster& img, double u, double v, bool rowsDown, const RenderRequest& req) {
   int ix = std::min(img.width - 1, int(u * img.width));
   int iy = std::min(img.height - 1, int((rowsDown ? v : 1 - v) * img.height));  // row 0 at the top
-  uint32_t px = img.pixels[size_t(iy) * img.width + ix];
-  if (req.invert) px = ~px & 0xFFFFFF;
-  if (req.black) {
-    unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
-    px = lum > 127 ? 0xFFFFFF : 0;
-  }
-  return px;
+  return ShownPixel(img.pixels[size_t(iy) * img.width + ix], req);
 }
 
 // The picture as the device shows it: when its edges (from `o` to `along`
@@ -123,19 +138,6 @@ const Raster& ShownRaster(const Raster& img, const RenderRequest& req, CPanPoint
   int w = int(std::clamp(wide, 1.0, double(img.width))), h = int(std::clamp(high, 1.0, double(img.height)));
   reduced = ReduceRaster(img, w, h, img.bitsPerPixel == 1 && !req.smooth);
   return reduced.width > 0 ? reduced : img;
-}
-
-// Copies 0xRRGGBB rows of the area's size onto the DC at the area.
-void Blit(HDC hdc, const RECT& area, const std::vector<uint32_t>& bits) {
-  LONG w = area.right - area.left, h = area.bottom - area.top;
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
 }
 
 // A picture in the parallelogram its first three points span (its first
@@ -180,7 +182,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
     ExtSelectClipRgn(req.hdc, rgn, RGN_AND);
     DeleteObject(rgn);
   }
-  Blit(req.hdc, area, bits);
+  Blit(req.hdc, area, bits.data());
   RestoreDC(req.hdc, saved);
 }
 
@@ -220,7 +222,7 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
       }
       bits[size_t(y) * w + x] = px;
     }
-  Blit(req.hdc, area, bits);
+  Blit(req.hdc, area, bits.data());
 }
 
 // The request's base font with the text's own face.
@@ -674,10 +676,12 @@ class Painter {
         break;
       }
       case EntityType::Text:
-        DrawText(e, color, req_);
+        if (!e.inPicture) DrawText(e, color, req_);
         break;
       case EntityType::Image:
-        if (e.image) {
+        if (e.picture) {
+          DrawPicture(e, req_);
+        } else if (e.image) {
           DrawImage(e, req_);
         } else if (e.points.size() >= 3) {
           // A picture not found: its frame.

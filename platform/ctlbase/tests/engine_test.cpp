@@ -313,6 +313,7 @@ TEST_F(EngineTest, AFailedOpenKeepsItsReasonAndTheDocumentShownBefore) {
   std::ofstream("good.json") << R"({"pages": [{"width": 4, "height": 3}]})";
   std::ofstream("nosize.json") << R"({"pages": [{"width": 0, "height": 5}]})";
   std::ofstream("garbage.bin") << "not a document";
+  std::ofstream("letter.json") << "{\\rtf1\\ansi Dear reader,\\par}";  // rich text, whatever its name
   std::ofstream("stop.json") << R"({"pages": [{"width": 1, "height": 1}, {"width": 1, "height": 1}]})";
   std::filesystem::create_directories("folder.json");
   std::string tooLong(400, 'a');
@@ -325,6 +326,7 @@ TEST_F(EngineTest, AFailedOpenKeepsItsReasonAndTheDocumentShownBefore) {
                {"folder.json", PAN_ERR_FILENOTFOUND, "file is a folder"},
                {"nosize.json", PAN_ERR_BADFORMAT, "page 1 needs a size"},
                {"garbage.bin", PAN_ERR_BADFORMAT, "not a document of a known kind"},
+               {"letter.json", PAN_ERR_BADFORMAT, "an RTF (rich text) document, which the viewer does not show"},
                {tooLong, PAN_ERR_PATHTOOLONG, "path too long: 400 characters, at most 319"},
                {"stop.json", PAN_ERR_INTERRUPTED, "interrupted", 1}};
   Send(PAN_CTLM_SETFILE, 0xFFFF, "good.json");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "gdi/gdiextra.h"
 
 namespace gdi {
 
@@ -443,3 +444,19 @@ void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, 
 }
 
 }  // namespace gdi
+
+BOOL GdiDrawCairo(HDC hdc, GDICAIRODRAWPROC draw, void* context) {
+  DC_OR(FALSE);
+  cairo_t* cr = dc->vectorContext();
+  if (!cr || !draw) return FALSE;
+  cairo_save(cr);
+  gdi::vectorClip(*dc, cr);
+  const gdi::Xform x = gdi::xformOf(dc->s);
+  cairo_matrix_t logical;
+  cairo_matrix_init(&logical, x.sx, 0, 0, x.sy, x.tx, x.ty);
+  cairo_transform(cr, &logical);
+  cairo_new_path(cr);
+  draw(cr, context);
+  cairo_restore(cr);
+  return TRUE;
+}

@@ -15,6 +15,8 @@
 
 #include "viewcore/pangeom.h"
 
+typedef struct _cairo cairo_t;
+
 namespace ctlbase {
 
 namespace model3d {
@@ -79,6 +81,19 @@ constexpr int kMaxRasterSide = 4096;
 // Images declaring more pixels than this are refused.
 constexpr uint64_t kMaxRasterPixels = uint64_t(1) << 30;
 
+// A picture that draws itself at any scale with cairo (a page of a PDF
+// file). Its own space is Width() x Height() units, y running down from its
+// top-left corner; Draw paints it into the context's user space so placed
+// (what lies outside may be painted too: the caller clips) and answers
+// false when it could not.
+class CairoPicture {
+ public:
+  virtual ~CairoPicture() = default;
+  virtual double Width() const = 0;
+  virtual double Height() const = 0;
+  virtual bool Draw(cairo_t* cr) const = 0;
+};
+
 // A 2D entity in world coordinates (y up).
 struct Entity {
   uint32_t id = 0;
@@ -103,6 +118,9 @@ struct Entity {
   // (the fill, its first colour, stands in elsewhere).
   std::shared_ptr<const GradientFill> gradient;
   std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
+  // Image of two corners: a picture drawn in place of a raster, filling the
+  // rectangle, on white.
+  std::shared_ptr<const CairoPicture> picture;
   // Text: turn in degrees counter-clockwise, width factor, slant in degrees
   // (positive leans right), alignment (h: 0 left, 1 centre, 2 right; v: 0
   // base line, 1 bottom, 2 middle, 3 top) and the font face (empty: the base
@@ -141,6 +159,12 @@ struct Entity {
   // Viewport: points are the lower-left and upper-right corners on the page.
   std::shared_ptr<const ViewportContent> viewport;
   bool hidden = false;         // not drawn (the entity's visibility attribute)
+  // Text that a picture of its page shows (the text of a PDF page): not
+  // drawn, but found, selected, copied and extracted as any text.
+  // `glyphEdges` are where each of its characters starts along the base
+  // line from its point, in world units, and where the last one ends.
+  bool inPicture = false;
+  std::shared_ptr<const std::vector<float>> glyphEdges;
   // Polyline: its points sample a smooth curve (a spline), so only its two
   // ends are corners a snap finds.
   bool curve = false;
@@ -435,6 +459,9 @@ class LoadContext {
   // Why the load failed, in a few words for the user ("file is a folder");
   // set by the reader that returns an error code, empty when unknown.
   std::string reason;
+  // The password the window was given (PAN_CTLM_SETPASSWORD), for files
+  // that cannot be read without theirs (an encrypted PDF).
+  std::string password;
 };
 
 // A load that reports to nobody and is never stopped.
@@ -475,6 +502,9 @@ std::shared_ptr<const Document> FindRegisteredDocument(const std::string& name);
 std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx, int& error);
 // A few words for an error code when nothing better is known.
 const char* LoadErrorText(int error);
+// Why a rich text file (one that begins "{\rtf") is refused: no reader of
+// the engine shows rich text.
+inline constexpr char kRtfRefused[] = "an RTF (rich text) document, which the viewer does not show";
 
 // Readers of the formats the engine brings with it.
 // Reads a CSV file (comma-separated, fields in double quotes may hold

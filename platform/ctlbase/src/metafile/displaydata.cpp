@@ -233,6 +233,10 @@ const char* InternType(const std::string& type) {
 
 std::vector<uint8_t> SaveDisplayData(const Document& d) {
   if (d.model || d.ecad) return {};
+  // Pictures (PDF pages) are drawn from their file, not from data.
+  for (const Page& p : d.pages)
+    for (const Entity& e : p.entities)
+      if (e.picture) return {};
   json o = {{"mark", kMark}, {"version", kVersion}, {"kind", d.kind}, {"hints", d.hints},
             {"desc", d.description}, {"depth", d.colorDepth}};
   const Insertion& in = d.insertion;

@@ -94,6 +94,16 @@ CPanRange TextExtents(const Entity& e) {
   CPanRange r;
   if (e.points.empty()) return r;
   const CPanPoint& p = e.points[0];
+  if (e.glyphEdges && !e.glyphEdges->empty()) {
+    // Its characters are where their edges say: from the base line up by
+    // its height, turned by its rotation.
+    const auto [first, last] = std::minmax_element(e.glyphEdges->begin(), e.glyphEdges->end());
+    const double a = e.rotation * M_PI / 180;
+    const CPanPoint u{std::cos(a), std::sin(a), 0}, v{-std::sin(a), std::cos(a), 0};
+    for (double x : {double(*first), double(*last)})
+      for (double y : {0.0, e.height}) r.Add({p.x + u.x * x + v.x * y, p.y + u.y * x + v.y * y, p.z});
+    return r;
+  }
   bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
   bool drawing = DrawingText(e);
   double em = e.height * (drawing ? kEmPerCapHeight : 1.0);

@@ -112,6 +112,12 @@ void TextQuad(const Entity& e, size_t from, size_t to, tagPAN_Point quad[4]) {
   double shiftY = e.vAlign == 2 ? -e.height / 2 : e.vAlign == 3 ? -e.height : 0.0;
   double x0 = shiftX + advance * double(Chars(e.text, from));
   double x1 = shiftX + advance * double(Chars(e.text, to));
+  // A text whose characters' places are known (a PDF page's) covers them.
+  if (e.glyphEdges && e.glyphEdges->size() == Chars(e.text, e.text.size()) + 1) {
+    x0 = (*e.glyphEdges)[Chars(e.text, from)];
+    x1 = (*e.glyphEdges)[Chars(e.text, to)];
+    shiftY = 0;
+  }
   const CPanPoint& p = e.points[0];
   auto at = [&](double x, double y) {
     return tagPAN_Point{p.x + u.x * x + v.x * y, p.y + u.y * x + v.y * y, p.z};

@@ -52,6 +52,15 @@ BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR tex
 BOOL GdiGradientPolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys, int kind, double x0, double y0,
                             double x1, double y1, COLORREF c0, COLORREF c1);
 
+// Draws with cairo onto the page of a print job or vector file DC: `draw`
+// gets the page's cairo context with its user space the DC's logical space,
+// cut to the DC's clip region; what it draws lies over what was drawn before
+// and goes into the file as vectors. FALSE, and nothing called, on any other
+// DC (pixels and metafiles take a picture drawn by other means).
+typedef struct _cairo cairo_t;
+typedef void (*GDICAIRODRAWPROC)(cairo_t* cr, void* context);
+BOOL GdiDrawCairo(HDC hdc, GDICAIRODRAWPROC draw, void* context);
+
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
 // printer's pixels of the printable area) are drawn scaled by sx, sy with

@@ -1,0 +1,190 @@
+// PDF documents: the reader that has the helper program scan a file and
+// builds its pages from the scan, and the pages' pictures, which poppler
+// draws in this process from the bytes the helper scanned.
+#include "pdf/pdfdoc.h"
+
+#include <cairo.h>
+#include <poppler.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "ctlbase/panmsgs.h"
+#include "fileio.h"
+#include "helper/helperrun.h"
+#include "pdf/pdfscan.h"
+#include "viewcore/attribkeys.h"
+
+namespace ctlbase::pdf {
+namespace {
+
+// A page whose scan takes longer than this is taken for a file the library
+// never finishes.
+constexpr int kPageSeconds = 60;
+
+// The bytes of a PDF file and the document poppler reads from them, opened
+// when a page is first drawn. Poppler's documents are not to be used by two
+// threads at once: pages are drawn one at a time.
+class Source {
+ public:
+  Source(std::string bytes, std::string password) : bytes_(std::move(bytes)), password_(std::move(password)) {}
+  ~Source() {
+    for (PopplerPage* p : pages_)
+      if (p) g_object_unref(p);
+    if (doc_) g_object_unref(doc_);
+  }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  bool Draw(int index, cairo_t* cr) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!doc_ && !failed_) {
+      GError* error = nullptr;
+      doc_ = OpenPdf(bytes_, password_, &error);
+      if (error) g_error_free(error);
+      failed_ = !doc_;
+      if (doc_) pages_.assign(size_t(std::max(0, poppler_document_get_n_pages(doc_))), nullptr);
+    }
+    if (!doc_ || index < 0 || size_t(index) >= pages_.size()) return false;
+    if (!pages_[size_t(index)]) pages_[size_t(index)] = poppler_document_get_page(doc_, index);
+    if (!pages_[size_t(index)]) return false;
+    poppler_page_render(pages_[size_t(index)], cr);
+    return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  }
+
+ private:
+  std::mutex mutex_;
+  const std::string bytes_;  // what the document reads, for as long as it lives
+  const std::string password_;
+  PopplerDocument* doc_ = nullptr;
+  bool failed_ = false;
+  std::vector<PopplerPage*> pages_;
+};
+
+class PagePicture : public CairoPicture {
+ public:
+  PagePicture(std::shared_ptr<Source> source, int index, double width, double height)
+      : source_(std::move(source)), index_(index), width_(width), height_(height) {}
+  double Width() const override { return width_; }
+  double Height() const override { return height_; }
+  bool Draw(cairo_t* cr) const override { return source_->Draw(index_, cr); }
+
+ private:
+  std::shared_ptr<Source> source_;
+  int index_;
+  double width_, height_;
+};
+
+// The scan's input in a file that lives in memory only: the password's
+// length and the password, then the document's bytes. -1 when it cannot be
+// made.
+int ScanInput(const std::string& password, const std::string& bytes) {
+  const int fd = ::memfd_create("nyx-pdf-scan", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  const uint32_t length = uint32_t(password.size());
+  if (!helper::WriteAll(fd, &length, 4) || !helper::WriteAll(fd, password.data(), password.size()) ||
+      !helper::WriteAll(fd, bytes.data(), bytes.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+int LoadPdf(const std::string& path, LoadContext& ctx, Document& doc) {
+  std::string bytes;
+  int error = PAN_ERR_NONE;
+  if (!ReadRegularFile(path, bytes, error, &ctx.reason)) return error;
+  if (!ctx.Progress("Loading PDF document")) return PAN_ERR_INTERRUPTED;
+  const int input = ScanInput(ctx.password, bytes);
+  if (input < 0) {
+    ctx.reason = "cannot hand the PDF document to its scan: " + std::string(std::strerror(errno));
+    return PAN_ERR_BADFORMAT;
+  }
+  const helper::Outcome run =
+      helper::Run("ctlbase_pdfimport", {}, input, ctx, "Loading PDF document", {30, kPageSeconds});
+  ::close(input);
+  if (run.startError) {
+    ctx.reason = "cannot start the PDF scan: " + std::string(std::strerror(run.startError));
+    return PAN_ERR_BADFORMAT;
+  }
+  if (run.interrupted) return PAN_ERR_INTERRUPTED;
+  if (run.kind == kRefusal) {
+    helper::Unpacker in(run.body);
+    uint32_t code = 0;
+    if (in.U32(code) && in.Text(ctx.reason)) return code == kNeedsPassword ? PAN_ERR_PASSWORD : PAN_ERR_BADFORMAT;
+  }
+  ScannedPdf scanned;
+  if (run.kind == kDocument && Unpack(run.body, scanned)) {
+    BuildPdfDocument(scanned, std::move(bytes), ctx.password, doc);
+    return PAN_ERR_NONE;
+  }
+  if (run.stuck)
+    ctx.reason = "the PDF library stopped on this file (no page read in " + std::to_string(kPageSeconds) + " s)";
+  else if (run.signal)
+    ctx.reason = "the PDF library failed on this file (signal " + std::to_string(run.signal) + ")";
+  else
+    ctx.reason = "the PDF library failed on this file";
+  return PAN_ERR_BADFORMAT;
+}
+
+}  // namespace
+
+void BuildPdfDocument(const ScannedPdf& scanned, std::string bytes, const std::string& password, Document& doc) {
+  auto source = std::make_shared<Source>(std::move(bytes), scanned.encrypted ? password : std::string());
+  doc.kind = PAN_KIND_VECTOR;
+  doc.description = "PDF document";
+  if (scanned.encrypted) doc.hints |= PAN_HINT_PASSWORD;
+  // The pages are drawn from the file: there is no display data to keep.
+  doc.globals[METAFILE_CACHING] = false;
+  uint32_t id = 1;
+  for (size_t i = 0; i < scanned.pages.size(); ++i) {
+    const ScannedPage& s = scanned.pages[i];
+    Page page;
+    page.title = s.label;
+    page.extents = CPanRange({0, 0, 0}, {s.width, s.height, 0});
+    Entity picture;
+    picture.id = id++;
+    picture.type = EntityType::Image;
+    picture.points = {{0, 0, 0}, {s.width, s.height, 0}};
+    picture.picture = std::make_shared<PagePicture>(source, int(i), s.width, s.height);
+    page.entities.push_back(std::move(picture));
+    for (const ScannedLine& l : s.lines) {
+      Entity t;
+      t.id = id++;
+      t.type = EntityType::Text;
+      t.points = {{l.x, s.height - l.y, 0}};  // y up
+      t.text = l.text;
+      t.height = l.height;
+      t.rotation = l.rotation;
+      t.color = 0;
+      t.inPicture = true;
+      t.glyphEdges = std::make_shared<const std::vector<float>>(l.edges);
+      page.entities.push_back(std::move(t));
+      page.strings.push_back(l.text);
+    }
+    doc.pages.push_back(std::move(page));
+  }
+}
+
+std::vector<DocumentReader> PdfReaders() {
+  DocumentReader r;
+  r.name = "PDF document";
+  r.extensions = "*.pdf;*.PDF";
+  r.kind = PAN_KIND_VECTOR;
+  // The mark may stand after a few bytes of something else, as readers of
+  // the format allow; a file named so is a PDF that the scan may refuse.
+  r.probe = [](const unsigned char* head, size_t n, const std::string& ext) {
+    static const char mark[] = "%PDF-";
+    return ext == ".pdf" || std::search(head, head + n, mark, mark + 5) != head + n;
+  };
+  r.load = LoadPdf;
+  return {r};
+}
+
+}  // namespace ctlbase::pdf
