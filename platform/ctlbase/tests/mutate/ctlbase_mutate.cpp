@@ -1,12 +1,15 @@
 // Mutation driver of the engine's readers of mesh files (PLY, STL, OBJ,
-// glTF) and JSON documents: damaged copies of seed files made here (meshes)
-// or kept in the examples folder (documents) are opened and painted.
+// glTF), JSON documents and PDF files: damaged copies of seed files made
+// here (meshes, PDF files) or kept in the examples folder (documents) are
+// opened and painted.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <windows.h>
 #include <wingdi.h>
 
@@ -18,7 +21,10 @@
 #include "model3d/geometry.h"
 #include "model3d/normals.h"
 #include "../meshfixtures.h"
+#include "../pdffixtures.h"
 #include "mutation.h"
+#include "pdf/pdfdoc.h"
+#include "pdf/pdfscan.h"
 
 #include <nlohmann/json.hpp>
 
@@ -194,6 +200,64 @@ std::string MutateJson(const std::string& seed, std::mt19937& rng) {
   return doc.dump();
 }
 
+std::vector<std::string> PdfSeeds() {
+  using pdffixtures::Box;
+  using pdffixtures::Text;
+  using pdffixtures::WritePdf;
+  const pdffixtures::Page text{300, 400,
+                               Text(20, 350, 14, "Plan A (rev. 2)") + Box(50, 50, 100, 80, 1, 0, 0) + Text(60, 60, 9, "x")};
+  const pdffixtures::Page turned{
+      400, 300, Text(10, 10, 20, "Section B-B") + "q 0.5 0 0 0.5 100 100 cm " + Box(0, 0, 50, 50) + "Q\n", 90};
+  const std::string image = "q 40 0 0 40 200 300 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x00\xff\xff\x00 EI Q\n";
+  // And one as cairo writes them: compressed contents and an embedded font.
+  std::string written;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      [](void* out, const unsigned char* data, unsigned int n) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &written, 200, 100);
+  cairo_t* cr = cairo_create(surface);
+  cairo_move_to(cr, 10, 50);
+  cairo_set_font_size(cr, 12);
+  cairo_show_text(cr, "Detail 4");
+  cairo_rectangle(cr, 100, 10, 50, 30);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return {WritePdf({{text.width, text.height, text.content + image}}), WritePdf({text, turned, {200, 200, ""}}),
+          WritePdf({text}, "x"), written};
+}
+
+// A PDF file read by the engine as the viewer opens it (the scan in its
+// helper, then the pages drawn here), and the whole poppler road in this
+// process besides: the scan without and with the seeds' password and the
+// pages of what it found drawn small and large.
+void ReadPdf(const std::string& path) {
+  Read(path);
+  const std::string bytes = nyxmutate::ReadFile(path);
+  for (const char* password : {"", "x"}) {
+    pdf::ScannedPdf scanned;
+    std::string why;
+    if (pdf::ScanPdf(bytes, password, scanned, why) != pdf::kScanned) continue;
+    auto doc = std::make_shared<Document>();
+    pdf::BuildPdfDocument(scanned, bytes, password, *doc);
+    RegisterDocument("mem:mutant.pdf", doc);
+    if (!PAN_LoadControls("nyxmutate.ini", "NYXMUTATE")) return;
+    for (int side : {64, 700}) {
+      PAN_CtlRect r{0, 0, side, side};
+      HWND engine = PAN_CreateControl(nullptr, 1, &r, nullptr, nullptr);
+      for (size_t page = 1; engine && page <= doc->pages.size() && page <= 3; ++page) {
+        SendMessageA(engine, PAN_CTLM_SETFILE, page, reinterpret_cast<LPARAM>("mem:mutant.pdf"));
+        UpdateWindow(engine);
+      }
+      if (engine) DestroyWindow(engine);
+    }
+    PAN_FreeControls();
+    RegisterDocument("mem:mutant.pdf", nullptr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +277,12 @@ int main(int argc, char** argv) {
       {"gltf", ".gltf", {meshfixtures::GltfPair()}, {"{", "}", "[", "]", ",", "\"children\": [0], ", "\"mesh\": 9, ", "\"count\": 99999999, ",
                                       "\"byteOffset\": 4294967295, ", "\"componentType\": 5125, ", "null"}, Read},
       {"json", ".json", json, jsonTokens, Read, MutateJson},
+      {"pdf", ".pdf", PdfSeeds(),
+       {" obj\n", "endobj\n", "stream\n", "endstream\n", "/Length 99999999 ", "/Type /Page ", "/Kids [", "/Count 9999999 ",
+        " 0 R ", "<< ", ">> ", "[", "]", "BT ", "ET ", " Tf ", " Td ", " Tj ", " re f\n", "q ", "Q ", " cm ", "xref\n",
+        "trailer\n", "startxref\n", "/Filter /FlateDecode ", "/Rotate 45 ", "/MediaBox [0 0 0 0] ", "-1 ", "1e308 ",
+        "(", ")", "<", ">", "/V 4 /R 4 "},
+       ReadPdf},
   };
   return nyxmutate::Run(argc, argv, formats);
 }
