@@ -92,11 +92,11 @@ TEST_F(PdfLinkTest, PdfFilesGoToThePlugInsWindowOnlyWhenSwitchedOn) {
     Switch("0");
     CNyxViewControl off;
     ASSERT_TRUE(off.Create(RECT{0, 0, 300, 200}, &parent, 1));
-    try {
-      off.SetFile(pdf.c_str());
-    } catch (CDOLVException* e) {
-      e->Delete();  // the engine may refuse a PDF; it stays its document all the same
-    }
+    off.SetFile(pdf.c_str());  // the engine shows it
+    PAN_CtlFileInfo shown{};
+    off.GetFile(shown);
+    EXPECT_EQ(shown.nPages, 2);
+    EXPECT_STREQ(shown.szDesc, "PDF document");
     EXPECT_EQ(off.GetWindowKind(), 1);
     EXPECT_EQ(off.GetPDFWindow(), nullptr);
     EXPECT_EQ(off.GetRelayWindow(), nullptr) << "no plug-in window looked for";

@@ -42,6 +42,8 @@ TEST_F(BadInputTest, AFileThatDoesNotOpenSaysWhyAndLeavesTheShownFileInPlace) {
       {folder, "file is a folder"},
       {File("nosize.json", R"({"pages": [{"width": 0, "height": 5}]})"), "page 1 needs a size"},
       {File("garbage.png", "not an image at all"), "not a document of a known kind"},
+      {File("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}"), "an RTF (rich text) document, which the viewer does not show"},
+      {File("cut.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"), "damaged or not a PDF document"},
       {File("empty.dwg", ""), "file is empty"},
       {File("noise.dwg", std::string(600, '\x7f')), "not a drawing of a known kind"},
       {File("newer.dwg", std::string("AC1032") + std::string(600, '\0')),
