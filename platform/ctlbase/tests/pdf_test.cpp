@@ -2,9 +2,6 @@
 // poppler onto pixels and onto printed pages, its text found where it
 // stands; damaged and encrypted files refused with their reason, and the
 // password of an encrypted one taken from the window.
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,47 +28,6 @@ std::string Output(const std::string& command) {
 }
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 
-// The pages a test writes with cairo: "Alpha beta" and a black square on a
-// 300 x 400 pt page, "Gamma delta" over a red band on a 400 x 300 pt page,
-// and a blank 200 x 200 pt page. Where cairo put the words, in points from
-// the lower-left corner of page 1.
-struct Written {
-  double betaFrom = 0, betaTo = 0;  // x of "beta"
-  double baseline = 100;
-};
-
-Written WriteThreePages(const std::string& path) {
-  Written w;
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 300, 400);
-  cairo_t* cr = cairo_create(surface);
-  cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 20);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_rectangle(cr, 200, 40, 60, 60);  // top-left space: x 200-260, y 40-100
-  cairo_fill(cr);
-  cairo_text_extents_t lead, whole;
-  cairo_text_extents(cr, "Alpha ", &lead);
-  cairo_text_extents(cr, "Alpha beta", &whole);
-  w.betaFrom = 30 + lead.x_advance;
-  w.betaTo = 30 + whole.x_advance;
-  cairo_move_to(cr, 30, 400 - w.baseline);
-  cairo_show_text(cr, "Alpha beta");
-  cairo_show_page(cr);
-  cairo_pdf_surface_set_size(surface, 400, 300);
-  cairo_set_source_rgb(cr, 1, 0, 0);
-  cairo_rectangle(cr, 0, 200, 400, 40);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, 40, 60);
-  cairo_show_text(cr, "Gamma delta");
-  cairo_show_page(cr);
-  cairo_pdf_surface_set_size(surface, 200, 200);
-  cairo_show_page(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return w;
-}
-
 class PdfTest : public EngineTest {
  protected:
   PAN_CtlFileInfo Info() {
@@ -92,7 +48,7 @@ class PdfTest : public EngineTest {
 };
 
 TEST_F(PdfTest, APdfShowsEachOfItsPagesConvertsAndPrintsThemAndFindsItsText) {
-  const Written written = WriteThreePages("three.pdf");
+  const pdffixtures::Sheets written = pdffixtures::WriteSheets("three.pdf");
   Send(PAN_CTLM_SETFILE, 0xFFFF, "three.pdf");
   ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
   PAN_CtlFileInfo fi = Info();

@@ -1,9 +1,12 @@
-// Small PDF files written object by object by the tests and the mutation
-// driver: pages whose contents (text in the standard Helvetica font, filled
+// Small PDF files for the tests and the mutation driver: written object by
+// object, pages whose contents (text in the standard Helvetica font, filled
 // shapes) stand in the clear, optionally behind a user password of the
-// standard security handler (RC4 of 40 bits, revision 2).
+// standard security handler (RC4 of 40 bits, revision 2); and pages written
+// by cairo (compressed, with an embedded font).
 #pragma once
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>
 
@@ -117,6 +120,47 @@ inline std::string Box(double x, double y, double w, double h, double r = 0, dou
   char s[128];
   std::snprintf(s, sizeof s, "%g %g %g rg %g %g %g %g re f\n", r, g, b, x, y, w, h);
   return s;
+}
+
+// Three pages as cairo writes them: "Alpha beta" and a black square on a
+// 300 x 400 pt page, "Gamma delta" over a red band on a 400 x 300 pt page,
+// and a blank 200 x 200 pt page. Where cairo put the words, in points from
+// the lower-left corner of page 1.
+struct Sheets {
+  double betaFrom = 0, betaTo = 0;  // x of "beta"
+  double baseline = 100;
+};
+
+inline Sheets WriteSheets(const std::string& path) {
+  Sheets w;
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 300, 400);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 20);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 200, 40, 60, 60);  // top-left space: x 200-260, y 40-100
+  cairo_fill(cr);
+  cairo_text_extents_t lead, whole;
+  cairo_text_extents(cr, "Alpha ", &lead);
+  cairo_text_extents(cr, "Alpha beta", &whole);
+  w.betaFrom = 30 + lead.x_advance;
+  w.betaTo = 30 + whole.x_advance;
+  cairo_move_to(cr, 30, 400 - w.baseline);
+  cairo_show_text(cr, "Alpha beta");
+  cairo_show_page(cr);
+  cairo_pdf_surface_set_size(surface, 400, 300);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 0, 200, 400, 40);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, 40, 60);
+  cairo_show_text(cr, "Gamma delta");
+  cairo_show_page(cr);
+  cairo_pdf_surface_set_size(surface, 200, 200);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return w;
 }
 
 }  // namespace pdffixtures

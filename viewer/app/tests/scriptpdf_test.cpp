@@ -1,18 +1,16 @@
 // PDF files on the script road as a user walks it, in a default profile
 // (no exchange setting): the program run on a script that opens a PDF of
-// several pages written by cairo, finds a text on its second page, converts
+// three pages written by cairo, finds a text on its second page, converts
 // pages to PNG and the whole file to PDF and prints it, the outputs read by
 // pngcheck and poppler's tools; and a damaged PDF ends the run with status
 // 2 and its reason.
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <string>
 
 #include <ctlbase/document.h>
 
 #include "app_fixture.h"
 #include "pdf_pages.h"
+#include "pdffixtures.h"
 #include "program_fixture.h"
 
 namespace {
@@ -21,37 +19,13 @@ using nyxtest::fs::path;
 using nyxtest::Shell;
 using ScriptPdfTest = nyxtest::AppTest;
 
-// "Sheet one" over a black square on a 300 x 400 pt page, "Sheet two" over a
-// red band on a 400 x 300 pt page, and a blank page.
-void WritePlans(const path& file) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 300, 400);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_font_size(cr, 24);
-  cairo_rectangle(cr, 100, 100, 100, 100);
-  cairo_fill(cr);
-  cairo_move_to(cr, 40, 300);
-  cairo_show_text(cr, "Sheet one");
-  cairo_show_page(cr);
-  cairo_pdf_surface_set_size(surface, 400, 300);
-  cairo_set_source_rgb(cr, 1, 0, 0);
-  cairo_rectangle(cr, 0, 100, 400, 50);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, 40, 250);
-  cairo_show_text(cr, "Sheet two");
-  cairo_show_page(cr);
-  cairo_show_page(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-}
-
 TEST_F(ScriptPdfTest, APdfOpensConvertsPrintsAndIsSearchedWithoutTheExchangeSetting) {
   const path pdf = dir / "plans.pdf", out = dir / "out";
-  WritePlans(pdf);
+  pdffixtures::WriteSheets(pdf.string());
   nyxtest::fs::create_directories(out);
   nyxtest::WriteText(dir / "road.txt", "VIEW \"" + pdf.string() +
                                            "\"\n"
-                                           "SEARCH \"Sheet two\"\n"
+                                           "SEARCH \"Gamma delta\"\n"
                                            "CONVERT-OPTION AREA EXTENTS\n"
                                            "CONVERT-OPTION FORMAT PNG\n"
                                            "CONVERT-OPTION SIZE 300 400\n"
@@ -74,7 +48,7 @@ TEST_F(ScriptPdfTest, APdfOpensConvertsPrintsAndIsSearchedWithoutTheExchangeSett
   EXPECT_EQ(run.Errors().find("nyxwin: "), std::string::npos) << run.Errors();
   const std::string log = run.Output();
   EXPECT_NE(log.find("3 pages"), std::string::npos) << log;
-  EXPECT_NE(log.find("search: \"Sheet two\" found on page 2"), std::string::npos) << log;
+  EXPECT_NE(log.find("search: \"Gamma delta\" found on page 2"), std::string::npos) << log;
   EXPECT_NE(log.find("page: 2 of 3"), std::string::npos) << log;
 
   // The pictures of pages 1 and 2, read by pngcheck; page 1's square is ink.
@@ -87,22 +61,22 @@ TEST_F(ScriptPdfTest, APdfOpensConvertsPrintsAndIsSearchedWithoutTheExchangeSett
   ASSERT_EQ(ctlbase::LoadPngRaster((out / "plans_1.png").string(), picture), 0);
   ASSERT_EQ(picture.width, 300);
   ASSERT_EQ(picture.height, 400);
-  EXPECT_EQ(picture.pixels[150 * 300 + 150] & 0xFFFFFF, 0u) << "the middle of the square";
-  EXPECT_EQ(picture.pixels[50 * 300 + 150] & 0xFFFFFF, 0xFFFFFFu) << "above it";
+  EXPECT_EQ(picture.pixels[70 * 300 + 230] & 0xFFFFFF, 0u) << "the middle of the square";
+  EXPECT_EQ(picture.pixels[200 * 300 + 150] & 0xFFFFFF, 0xFFFFFFu) << "the page's paper";
 
   // The whole file converted to PDF and printed: three pages each, the
   // words kept as text.
   EXPECT_EQ(nyxtest::PdfPageCount(out / "plans.pdf"), 3);
   std::string text = nyxtest::PdfText(out / "plans.pdf");
-  EXPECT_NE(text.find("Sheet one"), std::string::npos) << text;
-  EXPECT_NE(text.find("Sheet two"), std::string::npos) << text;
+  EXPECT_NE(text.find("Alpha beta"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma delta"), std::string::npos) << text;
   path printed;
   for (const auto& e : nyxtest::fs::directory_iterator(dir))
     if (e.path().extension() == ".pdf" && e.path() != pdf) printed = e.path();
   ASSERT_FALSE(printed.empty()) << "PRINT writes its PDF into the working folder";
   EXPECT_EQ(nyxtest::PdfPageCount(printed), 3);
   text = nyxtest::PdfText(printed);
-  EXPECT_NE(text.find("Sheet two"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma delta"), std::string::npos) << text;
 
   // A damaged PDF: status 2, its reason on standard error.
   nyxtest::WriteText(dir / "cut.pdf", nyxtest::ReadText(pdf).substr(0, 400));
