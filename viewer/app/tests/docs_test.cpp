@@ -14,6 +14,7 @@
 #include <baseio.h>
 
 #include "doc_fixture.h"
+#include "pdffixtures.h"
 
 void NyxInsertionRotation(const PAN_CtlFileInfo& info, WORD* rotation, WORD* flip);
 
@@ -412,6 +413,25 @@ TEST_F(DocTest, APasswordIsAskedUntilRightAndBelongsToItsDocumentOnly) {
   ASSERT_TRUE(doc->OnOpenDocument(path.c_str())) << "the open itself went through";
   EXPECT_EQ(View()->GetOpenFileKind(), PAN_KIND_NONE) << "cancelled: the engine shows nothing";
   EXPECT_EQ(Doc()->GetDocumentPassword(), "");
+}
+
+TEST_F(DocTest, AnEncryptedPdfOpensThroughThePasswordPrompt) {
+  const std::string path =
+      File("locked.pdf", pdffixtures::WritePdf({{300, 400, pdffixtures::Text(20, 300, 12, "secret plan")}}, "sesame"));
+  std::vector<std::string> answers = {"wrong", "sesame"};
+  int prompts = 0;
+  AfxSetModalResponder([&](CWnd* w) {
+    auto* dlg = dynamic_cast<CPasswordDlg*>(w);
+    if (!dlg) return (INT_PTR)IDCANCEL;
+    dlg->GetDlgItem(IDC_PASSWORD_EDIT)->SetWindowText(answers[(size_t)std::min(prompts, 1)].c_str());
+    ++prompts;
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return (INT_PTR)IDOK;
+  });
+  ASSERT_TRUE(Doc()->OnOpenDocument(path.c_str()));
+  EXPECT_EQ(prompts, 2) << "the file itself refused the wrong password";
+  EXPECT_EQ(View()->GetOpenFileKind(), PAN_KIND_VECTOR);
+  EXPECT_EQ(Doc()->GetDocumentPassword(), "sesame");
 }
 
 // ---- closing and temporary files -----------------------------------------------------------------
