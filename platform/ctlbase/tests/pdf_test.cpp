@@ -113,6 +113,18 @@ TEST_F(PdfTest, APdfShowsEachOfItsPagesConvertsAndPrintsThemAndFindsItsText) {
   EXPECT_NEAR(s.Corners[1].x, written.betaTo, 1.5);
   EXPECT_LT(s.Corners[0].y, written.baseline);  // the quadrilateral covers the word, its descent too
   EXPECT_GT(s.Corners[2].y, written.baseline + 10);
+  // A box over the word meets its line and the page; one past its end
+  // meets the page alone.
+  auto boxHits = [&](double x0, double x1) {
+    PAN_CtlBoxHits r{};
+    r.box = {{x0, written.baseline + 2, 0}, {x1, written.baseline + 8, 0}};
+    r.mode = 3;
+    Send(PAN_CTLM_GETHITS, 0, &r);
+    GlobalFree(r.hits);
+    return r.count;
+  };
+  EXPECT_EQ(boxHits(written.betaFrom + 2, written.betaTo - 2), 2);
+  EXPECT_EQ(boxHits(written.betaTo + 4, written.betaTo + 12), 1);
   s = Search("GAMMA", 1, false);
   EXPECT_EQ(s.nFound, 1);
   EXPECT_EQ(s.Hit.nPage, 2);

@@ -81,6 +81,10 @@ std::vector<CPanPoint> TextBox(const Entity& e) {
   // Alignment moves the box off the insertion point.
   double dx = e.hAlign == 1 ? -width / 2 : e.hAlign == 2 ? -width : 0;
   double dy = e.vAlign == 2 ? -height / 2 : e.vAlign == 3 ? -height : 0;
+  if (e.glyphEdges && !e.glyphEdges->empty()) {  // its characters' places are known (a PDF page's)
+    const auto [first, last] = std::minmax_element(e.glyphEdges->begin(), e.glyphEdges->end());
+    dx = *first, width = *last - *first, dy = 0;
+  }
   CPanPoint o{e.points[0].x + along.x * dx + up.x * dy, e.points[0].y + along.y * dx + up.y * dy, 0};
   return {o,
           {o.x + along.x * width, o.y + along.y * width, 0},
