@@ -33,8 +33,6 @@ class Source {
  public:
   Source(std::string bytes, std::string password) : bytes_(std::move(bytes)), password_(std::move(password)) {}
   ~Source() {
-    for (PopplerPage* p : pages_)
-      if (p) g_object_unref(p);
     if (doc_) g_object_unref(doc_);
   }
   Source(const Source&) = delete;
@@ -47,12 +45,14 @@ class Source {
       doc_ = OpenPdf(bytes_, password_, &error);
       if (error) g_error_free(error);
       failed_ = !doc_;
-      if (doc_) pages_.assign(size_t(std::max(0, poppler_document_get_n_pages(doc_))), nullptr);
     }
-    if (!doc_ || index < 0 || size_t(index) >= pages_.size()) return false;
-    if (!pages_[size_t(index)]) pages_[size_t(index)] = poppler_document_get_page(doc_, index);
-    if (!pages_[size_t(index)]) return false;
-    poppler_page_render(pages_[size_t(index)], cr);
+    if (!doc_ || index < 0 || index >= poppler_document_get_n_pages(doc_)) return false;
+    // A page is taken for each drawing: one kept holds what was drawn of it
+    // (a megabyte and more), which a document of many pages cannot keep.
+    PopplerPage* page = poppler_document_get_page(doc_, index);
+    if (!page) return false;
+    poppler_page_render(page, cr);
+    g_object_unref(page);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   }
 
@@ -62,7 +62,6 @@ class Source {
   const std::string password_;
   PopplerDocument* doc_ = nullptr;
   bool failed_ = false;
-  std::vector<PopplerPage*> pages_;
 };
 
 class PagePicture : public CairoPicture {
