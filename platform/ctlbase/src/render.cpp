@@ -608,7 +608,8 @@ class Painter {
     COLORREF color = Resolve(e, layer, req_, own);
     if (e.type == EntityType::Text && (req_.hideParts & PAN_PARTS_TEXT)) return true;
     if ((e.parts & req_.hideParts) || (e.standIn & ~req_.hideParts)) return true;
-    int width = (req_.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(lineWidth)));
+    if (e.worldWidth) lineWidth *= req_.scale;
+    int width = (req_.hideParts & PAN_PARTS_LINEWEIGHT) && !e.worldWidth ? 1 : std::max(1, int(std::lround(lineWidth)));
     SelectPen(color, width);
     SelectObject(hdc_, GetStockObject(NULL_BRUSH));
     HBRUSH fill = nullptr;

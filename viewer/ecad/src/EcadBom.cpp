@@ -101,6 +101,9 @@ bool CEcadBom::GroupComponents(CEntityAccess* access, std::map<std::string, Ecad
   CVecEntityList parts;
   access->ListEntitiesByType(parts, ECAD_ENTITY_TYPE_COMPINST);
   for (const auto& part : parts) {
+    // Parts the design keeps out of its bill of materials (mounting holes,
+    // logos, parts marked so) are left out.
+    if (access->GetAttributeText(part, ECAD_ATTRIB_EXCLUDEFROMBOM) == "true") continue;
     std::string key;
     bool empty = true;
     for (size_t i = 0; i < m_columns.size(); ++i) {

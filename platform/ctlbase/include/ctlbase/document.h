@@ -101,6 +101,9 @@ struct Entity {
   uint32_t layer = 0;          // layer id of the page, 0 = none
   COLORREF color = kByLayer;   // kByLayer: the layer's colour, else the foreground
   double width = 0;            // pen width in device pixels (0: one pixel)
+  // The width is in world units (a board's copper and silkscreen): drawn as
+  // wide as it is at the scale of the view, at least a pixel.
+  bool worldWidth = false;
   // The pen (colour number) its file draws it with, -1 none: a render
   // request's pen table may give that pen another width and colour.
   int16_t pen = -1;

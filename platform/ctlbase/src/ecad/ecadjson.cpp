@@ -8,6 +8,8 @@
 
 #include "ctlbase/panmsgs.h"
 #include "ecad/ecadmodel.h"
+#include "ecad/ecadpoints.h"
+#include "ecad/strokefont.h"
 #include <boost/make_shared.hpp>
 
 #include "viewcore/attribkeys.h"
@@ -33,6 +35,8 @@ struct Padstack {
   bool round = true;
   double w = 0, h = 0;  // diameter in w for round pads
   double hole = -1;
+  // A pad of any other shape: its outlines about its centre (their union).
+  std::vector<std::vector<CPanPoint>> rings;
 };
 
 class EcadReader {
@@ -74,6 +78,12 @@ class EcadReader {
         if (!knownTypes_.count(name)) typeOrder_.push_back(name), knownTypes_.insert(name);
       }
     }
+    if (const Json* bom = Get(root, "bomAttributes")) {
+      if (!bom->is_array()) return Fail("ecad: bomAttributes are not a list");
+      for (const auto& a : *bom)
+        if (a.is_string()) bomAttributes_.insert(a.get<std::string>());
+      bomListed_ = true;
+    }
     BuildTypes();
     if (const Json* designs = Get(root, "designs")) {
       if (!designs->is_array()) return Fail("ecad: designs are not a list");
@@ -111,8 +121,31 @@ class EcadReader {
     p = {c[0], c[1], c[2]};
     return true;
   }
-  bool Color(const Json& o, COLORREF& out, const std::string& what) {
-    const Json* v = Get(o, "color");
+  // A list of points: [x, y] pairs, or the packed form of the file readers.
+  bool Points(const Json* v, std::vector<CPanPoint>& out, const std::string& what, size_t least) {
+    out.clear();
+    if (v && v->is_binary()) {
+      size_t n = PackedCount(*v);
+      out.reserve(n);
+      for (size_t i = 0; i < n; ++i) {
+        double x = 0, y = 0;
+        PackedPoint(*v, i, x, y);
+        if (!std::isfinite(x) || !std::isfinite(y)) return Fail(what + ": bad point");
+        out.emplace_back(x, y, 0);
+      }
+    } else if (v && v->is_array()) {
+      out.reserve(v->size());
+      for (const auto& pv : *v) {
+        CPanPoint pt;
+        if (!Point(&pv, pt, what)) return false;
+        out.push_back(pt);
+      }
+    }
+    if (out.size() < least) return Fail(what + " needs " + (least == 2 ? "two" : "three") + " points or more");
+    return true;
+  }
+  bool Color(const Json& o, COLORREF& out, const std::string& what, const char* key = "color") {
+    const Json* v = Get(o, key);
     if (!v) return true;
     if (v->is_number_unsigned() && v->get<uint64_t>() <= 0xFFFFFF) {
       out = COLORREF(v->get<uint64_t>());
@@ -226,7 +259,19 @@ class EcadReader {
   }
   // A pad of a padstack at a point on one layer: its geometry and drawing.
   void AddPad(EcadEntity& owner, const Padstack& ps, const CPanPoint& at, uint16_t layer) {
-    if (ps.round) {
+    if (!ps.rings.empty()) {
+      // Each outline is a geometry of the pad, drawn filled.
+      for (const auto& ring : ps.rings) {
+        std::vector<CPanPoint> pts;
+        pts.reserve(ring.size() + 1);
+        for (const auto& p : ring) pts.emplace_back(at.x + p.x, at.y + p.y, 0);
+        Entity& d = Draw(owner, EntityType::Polygon, layer);
+        d.points = pts;
+        d.fill = d.color;
+        pts.push_back(pts.front());
+        owner.geometries.push_back(std::make_shared<CPan2DPolyPolygon>(std::vector<std::vector<CPanPoint>>{pts}, layer));
+      }
+    } else if (ps.round) {
       owner.geometries.push_back(std::make_shared<CPan2DArc>(at, ps.w / 2, 0, 360, layer));
       DrawDisc(owner, at, ps.w / 2, layer);
     } else {
@@ -236,6 +281,13 @@ class EcadReader {
     }
   }
 
+  // A padstack's drill hole, in white.
+  void DrawHole(const EcadEntity& owner, const Padstack& ps, const CPanPoint& at) {
+    if (!(ps.hole > 0)) return;
+    DrawDisc(owner, at, ps.hole / 2, 0);
+    pageDoc_->entities.back().color = pageDoc_->entities.back().fill = RGB(255, 255, 255);
+  }
+
   bool ReadPadstack(const Json& p) {
     Padstack ps;
     ps.name = Str(p, "name");
@@ -243,9 +295,21 @@ class EcadReader {
     if (ps.name.empty()) return Fail("ecad: a padstack needs a name");
     if (padstacks_.count(ps.name)) return Fail(what + " is given twice");
     std::string shape = Str(p, "shape", "round");
-    if (shape != "round" && shape != "rect") return Fail(what + ": unknown shape \"" + shape + "\"");
+    if (shape != "round" && shape != "rect" && shape != "polygon") return Fail(what + ": unknown shape \"" + shape + "\"");
     ps.round = shape == "round";
-    if (ps.round) {
+    if (shape == "polygon") {
+      // Outlines about the pad's centre; the size is that of their box.
+      const Json* rings = Get(p, "rings");
+      if (!rings || !rings->is_array() || rings->empty()) return Fail(what + " needs \"rings\"");
+      CPanRange box;
+      for (const auto& r : *rings) {
+        std::vector<CPanPoint> ring;
+        if (!Points(&r, ring, what + " ring", 3)) return false;
+        for (const auto& pt : ring) box.Add(pt);
+        ps.rings.push_back(std::move(ring));
+      }
+      ps.w = box.Width(), ps.h = box.Height();
+    } else if (ps.round) {
       if (!Num(p, "diameter", ps.w, what, true)) return false;
     } else {
       const Json* size = Get(p, "size");
@@ -295,7 +359,14 @@ class EcadReader {
     if (!ReadList(p, "components", what, [&](const Json& c) { return ReadComponent(c); })) return false;
     if (!ReadList(p, "nets", what, [&](const Json& n) { return ReadNet(n); })) return false;
     if (!ReadList(p, "vias", what, [&](const Json& v) { return ReadVia(v); })) return false;
+    int loose = 0;
+    if (!ReadList(p, "traces", what, [&](const Json& t) {
+          ++loose;
+          return ReadTrace(t, what + " trace " + std::to_string(loose), "", "trace#" + std::to_string(loose), nullptr);
+        }))
+      return false;
     if (!ReadList(p, "graphics", what, [&](const Json& g) { return ReadGraphic(g, what); })) return false;
+    if (!ReadList(p, "texts", what, [&](const Json& t) { return ReadText(t, what); })) return false;
     // Every net a pin or via names is a net of the page.
     for (const auto& name : pendingNets_)
       if (!netNames_.count(name)) {
@@ -417,6 +488,7 @@ class EcadReader {
     if (std::string dn = Str(c, "displayName"); !dn.empty()) e->Set(ECAD_ATTRIB_DISPLAYNAME, dn);
     e->Set(ECAD_ATTRIB_LOCATION, at);
     e->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
+    if (Flag(c, "excludeFromBom")) e->Set(ECAD_ATTRIB_EXCLUDEFROMBOM, true);
     if (!Attributes(c, *e, what)) return false;
     // The body: an outline of its size around its location, and its name.
     if (size.x > 0 && size.y > 0) {
@@ -467,6 +539,7 @@ class EcadReader {
           layers.push_back(compLayer);
       }
       for (uint16_t l : layers) AddPad(*e, it->second, at, l);
+      DrawHole(*e, it->second, at);
     } else {
       // A schematic pin: a point with a small mark.
       e->geometries.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POINT,
@@ -488,58 +561,46 @@ class EcadReader {
     if (!Attributes(n, *e, what)) return false;
     int index = 0;
     return ReadList(n, "traces", what, [&](const Json& t) {
-      std::string tw = what + " trace " + std::to_string(++index);
-      uint16_t layer = 0;
-      if (!Layer(t, layer, tw, false)) return false;
-      double width = 0;
-      if (!Num(t, "width", width, tw)) return false;
-      if (width < 0) return Fail(tw + ": a negative width");
-      const Json* pts = Get(t, "points");
-      if (!pts || !pts->is_array() || pts->size() < 2) return Fail(tw + " needs two points or more");
-      std::vector<CPanPoint> points;
-      for (const auto& pv : *pts) {
-        CPanPoint pt;
-        if (!Point(&pv, pt, tw)) return false;
-        points.push_back(pt);
-      }
-      auto tr = Make(ECAD_ENTITY_TYPE_TRACE, name + "#" + std::to_string(index), e);
-      tr->Set(ECAD_ENTITY_TYPE_NET, name);
-      tr->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
-      tr->Set(ECAD_ATTRIB_WIDTH, width);
-      if (Flag(t, "area")) {
-        // A copper area (a zone's fill): a filled outline, no route.
-        tr->geometries.push_back(std::make_shared<CPan2DPolyPolygon>(std::vector<std::vector<CPanPoint>>{points}, layer));
-        Entity& d = Draw(*tr, EntityType::Polygon, layer);
-        d.points = points;
-        d.fill = d.color;
-        return Attributes(t, *tr, tw);
-      }
-      uint16_t kind = points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
-      tr->geometries.push_back(std::make_shared<CPan2DPolyline>(kind, points, layer, width));
-      DrawTrace(*tr, points, layer, width);
-      return Attributes(t, *tr, tw);
+      ++index;
+      return ReadTrace(t, what + " trace " + std::to_string(index), name, name + "#" + std::to_string(index), e);
     });
   }
 
-  // A trace: a band of its width along each segment with round joints, or a
-  // hairline without a width.
-  void DrawTrace(const EcadEntity& owner, const std::vector<CPanPoint>& pts, uint16_t layer, double width) {
-    if (!(width > 0)) {
-      Draw(owner, EntityType::Polyline, layer).points = pts;
-      return;
+  // A trace of a net (or of none: parent null), or a copper area.
+  bool ReadTrace(const Json& t, const std::string& tw, const std::string& net, const std::string& name,
+                 const EcadEntityPtr& parent) {
+    uint16_t layer = 0;
+    if (!Layer(t, layer, tw, false)) return false;
+    double width = 0;
+    if (!Num(t, "width", width, tw)) return false;
+    if (width < 0) return Fail(tw + ": a negative width");
+    std::vector<CPanPoint> points;
+    if (!Points(Get(t, "points"), points, tw, 2)) return false;
+    auto tr = Make(ECAD_ENTITY_TYPE_TRACE, name, parent);
+    if (!net.empty()) tr->Set(ECAD_ENTITY_TYPE_NET, net);
+    tr->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
+    tr->Set(ECAD_ATTRIB_WIDTH, width);
+    if (Flag(t, "area")) {
+      // A copper area (a zone's fill): a filled outline, no route.
+      tr->geometries.push_back(std::make_shared<CPan2DPolyPolygon>(std::vector<std::vector<CPanPoint>>{points}, layer));
+      Entity& d = Draw(*tr, EntityType::Polygon, layer);
+      d.points = std::move(points);
+      d.fill = d.color;
+      return Attributes(t, *tr, tw);
     }
-    double r = width / 2;
-    for (size_t i = 1; i < pts.size(); ++i) {
-      const CPanPoint &a = pts[i - 1], &b = pts[i];
-      double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-      if (len > 0) {
-        double nx = -dy / len * r, ny = dx / len * r;
-        Entity& d = Draw(owner, EntityType::Polygon, layer);
-        d.points = {{a.x + nx, a.y + ny, 0}, {b.x + nx, b.y + ny, 0}, {b.x - nx, b.y - ny, 0}, {a.x - nx, a.y - ny, 0}};
-        d.fill = d.color;
-      }
-    }
-    for (const auto& p : pts) DrawDisc(owner, p, r, layer);
+    uint16_t kind = points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
+    tr->geometries.push_back(std::make_shared<CPan2DPolyline>(kind, points, layer, width));
+    DrawStroke(*tr, std::move(points), layer, width);
+    return Attributes(t, *tr, tw);
+  }
+
+  // A line of a width in page units (round ends and joints), or a hairline
+  // without a width.
+  Entity& DrawStroke(const EcadEntity& owner, std::vector<CPanPoint> pts, uint16_t layer, double width) {
+    Entity& d = Draw(owner, EntityType::Polyline, layer);
+    d.points = std::move(pts);
+    if (width > 0) d.width = width, d.worldWidth = true;
+    return d;
   }
 
   bool ReadVia(const Json& v) {
@@ -563,11 +624,7 @@ class EcadReader {
     if (layers.empty())
       for (const auto& l : pageDoc_->layers) layers.push_back(uint16_t(l.id));
     for (uint16_t l : layers) AddPad(*e, it->second, at, l);
-    // The drill hole, in white.
-    if (it->second.hole > 0) {
-      DrawDisc(*e, at, it->second.hole / 2, 0);
-      pageDoc_->entities.back().color = pageDoc_->entities.back().fill = RGB(255, 255, 255);
-    }
+    DrawHole(*e, it->second, at);
     return Attributes(v, *e, what);
   }
 
@@ -578,19 +635,90 @@ class EcadReader {
     std::string gw = what + " graphic";
     uint16_t layer = 0;
     if (!Layer(g, layer, gw, false)) return false;
-    const Json* pts = Get(g, "points");
-    if (!pts || !pts->is_array() || pts->size() < 2) return Fail(gw + " needs two points or more");
+    double width = 0;
+    if (!Num(g, "width", width, gw)) return false;
+    if (width < 0) return Fail(gw + ": a negative width");
+    std::vector<CPanPoint> points;
+    if (!Points(Get(g, "points"), points, gw, 2)) return false;
     Entity d;
     d.type = Flag(g, "filled") ? EntityType::Polygon : EntityType::Polyline;
     d.layer = layer;
     d.color = LayerColor(layer);
+    if (!Color(g, d.color, gw)) return false;
     d.fill = d.type == EntityType::Polygon ? d.color : kByLayer;
-    for (const auto& pv : *pts) {
-      CPanPoint pt;
-      if (!Point(&pv, pt, gw)) return false;
-      d.points.push_back(pt);
-    }
+    if (d.type == EntityType::Polygon && !Color(g, d.fill, gw, "fillColor")) return false;
+    d.points = std::move(points);
     if (Flag(g, "closed") && d.type == EntityType::Polyline) d.points.push_back(d.points.front());
+    if (width > 0) {
+      // A filled shape of a width: its fill, then its outline at that width.
+      if (d.type == EntityType::Polygon) {
+        Entity outline = d;
+        outline.type = EntityType::Polyline;
+        outline.fill = kByLayer;
+        outline.points.push_back(outline.points.front());
+        outline.width = width, outline.worldWidth = true;
+        pageDoc_->entities.push_back(std::move(d));
+        pageDoc_->entities.push_back(std::move(outline));
+        return true;
+      }
+      d.width = width, d.worldWidth = true;
+    }
+    pageDoc_->entities.push_back(std::move(d));
+    return true;
+  }
+
+  // A text of the page drawn as strokes of the single-line font (and kept
+  // as a text that searches find, drawn in the plain font when the font
+  // strokes are hidden).
+  bool ReadText(const Json& t, const std::string& what) {
+    std::string tw = what + " text";
+    uint16_t layer = 0;
+    if (!Layer(t, layer, tw, false)) return false;
+    std::string text = Str(t, "text");
+    CPanPoint at;
+    if (!Point(Get(t, "at"), at, tw)) return false;
+    TextStyle style;
+    if (!Num(t, "height", style.height, tw) || !Num(t, "width", style.width, tw) ||
+        !Num(t, "thickness", style.thickness, tw) || !Num(t, "angle", style.angle, tw))
+      return false;
+    if (!(style.height > 0) || !(style.width > 0) || style.thickness < 0) return Fail(tw + ": a text needs a positive size");
+    double h = 1, v = 1;
+    if (!Num(t, "hAlign", h, tw) || !Num(t, "vAlign", v, tw)) return false;
+    style.hAlign = std::clamp(int(h), 0, 2), style.vAlign = std::clamp(int(v), 0, 2);
+    style.mirror = Flag(t, "mirror"), style.italic = Flag(t, "italic");
+    if (text.empty()) return true;
+    COLORREF colour = LayerColor(layer);
+    if (!Color(t, colour, tw)) return false;
+    bool stroked = false;
+    for (auto& stroke : TextStrokes(text, at, style)) {
+      Entity d;
+      d.type = EntityType::Polyline;
+      d.layer = layer;
+      d.color = colour;
+      d.points = std::move(stroke);
+      d.parts = PAN_PARTS_FONTS;
+      if (style.thickness > 0) d.width = style.thickness, d.worldWidth = true;
+      pageDoc_->entities.push_back(std::move(d));
+      stroked = true;
+    }
+    Entity d;
+    d.type = EntityType::Text;
+    d.layer = layer;
+    d.color = colour;
+    d.text = PlainText(text);
+    d.height = style.height;
+    d.widthFactor = style.width / style.height;
+    d.rotation = style.angle;
+    d.hAlign = int8_t(style.hAlign);
+    d.vAlign = int8_t(style.vAlign == 0 ? 3 : style.vAlign == 1 ? 2 : 1);
+    d.capHeight = true;
+    d.points = {at};
+    if (style.mirror) {
+      double a = style.angle * kPi / 180;
+      d.along = {-std::cos(a), -std::sin(a), 0};
+      d.up = {-std::sin(a), std::cos(a), 0};
+    }
+    if (stroked) d.standIn = PAN_PARTS_FONTS;
     pageDoc_->entities.push_back(std::move(d));
     return true;
   }
@@ -706,7 +834,8 @@ class EcadReader {
                                      "NAME=GATENUMBER,DISPLAYNAME=Gate,TYPE=SEARCHABLE,VALUETYPE=STRING",
                                      "NAME=DISPLAYNAME,DISPLAYNAME=Name,TYPE=DISPLAYABLE,VALUETYPE=STRING",
                                      "NAME=LOCATION,DISPLAYNAME=Location,TYPE=DISPLAYABLE,VALUETYPE=POINT",
-                                     "NAME=LAYER,DISPLAYNAME=Layer,TYPE=SEARCHABLE,VALUETYPE=STRING"}},
+                                     "NAME=LAYER,DISPLAYNAME=Layer,TYPE=SEARCHABLE,VALUETYPE=STRING",
+                                     "NAME=EXCLUDEFROMBOM,DISPLAYNAME=Not in the bill of materials,TYPE=DISPLAYABLE,VALUETYPE=BOOLEAN"}},
         {ECAD_ENTITY_TYPE_PIN, {"NAME=NET,DISPLAYNAME=Net,TYPE=BROWSETIP,VALUETYPE=STRING",
                                 "NAME=PADSTACK,DISPLAYNAME=Padstack,TYPE=SEARCHABLE,VALUETYPE=STRING",
                                 "NAME=CROSSPROBENAME,TYPE=PRIVATE,VALUETYPE=STRING",
@@ -747,9 +876,12 @@ class EcadReader {
         if (auto c = classes.find(type); c != classes.end()) s.classes = c->second;
         if (auto o2 = own.find(type); o2 != own.end())
           for (const auto& entry : o2->second) s.schema += (s.schema.empty() ? "" : ";") + entry;
-        bool bom = type == ECAD_ENTITY_TYPE_COMPINST;
-        for (const auto& key : userAttributes_[type])
+        // A component's attributes group the bill of materials: those the
+        // design lists, or else all of them.
+        for (const auto& key : userAttributes_[type]) {
+          bool bom = type == ECAD_ENTITY_TYPE_COMPINST && (!bomListed_ || bomAttributes_.count(key));
           s.schema += (s.schema.empty() ? "" : ";") + ("NAME=" + key + (bom ? ",TYPE=BOM" : ",TYPE=SEARCHABLE"));
+        }
       }
       for (const auto& key : userAttributes_[type])
         if (std::find(model_.attributeNames.begin(), model_.attributeNames.end(), key) == model_.attributeNames.end())
@@ -773,6 +905,8 @@ class EcadReader {
   std::set<std::string> knownTypes_;
   std::map<std::string, std::set<std::string>> userAttributes_;
   std::map<std::string, TypeSchema> overrides_;
+  std::set<std::string> bomAttributes_;
+  bool bomListed_ = false;
 };
 
 }  // namespace

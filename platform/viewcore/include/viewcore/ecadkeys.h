@@ -28,6 +28,8 @@ inline constexpr char ECAD_ATTRIB_NAME[] = "NAME";
 inline constexpr char ECAD_ATTRIB_GATENUMBER[] = "GATENUMBER";
 inline constexpr char ECAD_ATTRIB_CROSSPROBENAME[] = "CROSSPROBENAME";
 inline constexpr char ECAD_ATTRIB_LINK[] = "LINK";
+// bool, true on a component the bill of materials leaves out
+inline constexpr char ECAD_ATTRIB_EXCLUDEFROMBOM[] = "EXCLUDEFROMBOM";
 // CPanAttribList of the designs (global attribute, PAN_CTLM_GETATTRIBUTE w 7)
 inline constexpr char ECAD_ATTRIB_DESIGNINFO[] = "DESIGNINFO";
 inline constexpr char ECAD_ATTRIB_DESIGN[] = "DESIGN";
