@@ -6,12 +6,14 @@
 #include <map>
 
 #include "ctlbase/panmodel.h"
+#include "ecad_requests.h"
 #include "fixture.h"
 #include "viewcore/collision2d.h"
 #include "viewcore/designinfo.h"
 #include "viewcore/ecadkeys.h"
 
 using namespace ctlbase;
+using namespace ctlbase::test;
 
 namespace {
 
@@ -279,52 +281,6 @@ TEST_F(EngineTest, ASchematicKeepsItsPagesAndTheirEntities) {
   // GND is named by a pin only on this page: it is a net all the same.
   EXPECT_EQ(nets(), (std::vector<std::string>{"SIG", "OUT", "GND"}));
 }
-
-namespace {
-
-// A type-only entity set.
-struct AllOf : IVecEntitySet {
-  std::string type;
-  explicit AllOf(std::string t) : type(std::move(t)) {}
-  int GetTypeCount() override { return 1; }
-  bool GetType(int, std::string& t) override {
-    t = type;
-    return true;
-  }
-  int GetFilterCount(const std::string&) override { return -1; }
-  bool GetFilter(int, const std::string&, boost::any&) override { return false; }
-};
-
-// A collision request that keeps every pair it hears of as
-// "name1|name2 layer gap".
-struct Collisions : IVec2DCollisionDetectionRequest {
-  AllOf first, second;
-  bool self = true;
-  double distance = 0;
-  std::vector<std::string> pairs;
-  Collisions(const char* a, const char* b) : first(a), second(b) {}
-  IVecEntitySet* GetFirstSet() override { return &first; }
-  IVecEntitySet* GetSecondSet() override { return self ? &first : &second; }
-  bool UseOutlines() override { return true; }
-  bool ReportTouching() override { return true; }
-  double GetSearchDistance() override { return distance; }
-  bool GetNetAttribute(std::string& name) override {
-    name = ECAD_ENTITY_TYPE_NET;
-    return true;
-  }
-  bool StopAtFirstHit() override { return false; }
-  bool SkipSameNet() override { return true; }
-  bool OnCollision(IVec2DCollisionHit& hit) override {
-    char gap[32];
-    std::snprintf(gap, sizeof gap, "%.3f", hit.GetDistance());
-    pairs.push_back(hit.GetEntity1()->GetName() + "|" + hit.GetEntity2()->GetName() + " " +
-                    std::to_string(hit.GetLayer()->GetLayerIndex()) + " " + gap);
-    return true;
-  }
-  bool KeepGoing(int, int, int) override { return true; }
-};
-
-}  // namespace
 
 TEST_F(EngineTest, CollisionSearchFindsThePairsWithinItsDistance) {
   // Net A's two traces touch each other (one net: never a pair); B's TOP

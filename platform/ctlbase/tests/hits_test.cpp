@@ -13,55 +13,18 @@
 #include <sstream>
 
 #include "ctlbase/panrecords.h"
+#include "ecad_requests.h"
 #include "fixture.h"
 #include "viewcore/vecshow.h"
 
 namespace fs = std::filesystem;
 using namespace ctlbase;
+using namespace ctlbase::test;
 
 namespace {
 
 const fs::path kCorpus = NYX_CORPUS_DIR;
 constexpr uint64_t kPosition = uint64_t(0x80000000u) << 32;
-
-// A snap request that keeps every hit it is given.
-class Snap : public IVec2DEntitySnap {
- public:
-  struct Hit {
-    uint16_t kind;
-    CPanPoint at;
-    std::string type;
-    uint16_t geometry;
-  };
-  CPanPoint point;
-  double tolerance = 1;
-  uint16_t snaps = PAN_SNAP_DEFAULT | PAN_SNAP_CENTER | PAN_SNAP_MIDDLE | PAN_SNAP_END;
-  uint16_t kinds = IPan2DGeometry::PAN_GEOM_ALL;
-  std::vector<std::string> types;  // empty: every type
-  std::vector<Hit> hits;
-
-  CPanPoint GetPoint() override { return point; }
-  uint32_t GetTolerance(double& x, double& y) override {
-    x = y = tolerance;
-    return 0;
-  }
-  uint16_t GetSnapKinds() override { return snaps; }
-  uint16_t GetGeometryKinds() override { return kinds; }
-  double GetSnapValueA() override { return 0; }
-  double GetSnapValueB() override { return 0; }
-  bool AddHit(uint16_t kind, const CPanPoint& at, IPan2DGeometryPtr g, IVecEntityPtr e) override {
-    hits.push_back({kind, at, e ? e->GetTypeName() : "", g ? g->GetType() : uint16_t(0)});
-    return true;
-  }
-  int GetTypeCount() override { return types.empty() ? -1 : int(types.size()); }
-  bool GetType(int i, std::string& type) override {
-    if (i < 0 || size_t(i) >= types.size()) return false;
-    type = types[size_t(i)];
-    return true;
-  }
-  int GetFilterCount(const std::string&) override { return -1; }
-  bool GetFilter(int, const std::string&, boost::any&) override { return true; }
-};
 
 struct BoxAnswer {
   LRESULT result = -1;

@@ -320,3 +320,70 @@ TEST(BomOfKicadDesign, TheSchematicsBillListsTheBoardsComponents) {
   parent.DestroyWindow();
   FreeDOLVControls();
 }
+
+// A KiCad board's bill of materials groups its parts by value and
+// footprint, whatever their turn or side, with their references in one row,
+// and leaves out what the design keeps out of it: parts marked so, and
+// those without a reference (a logo, a mounting hole).
+TEST_F(BomTest, AKicadBoardsBillGroupsByValueAndFootprintAndLeavesOutWhatItKeepsOut) {
+  std::ofstream(dir / "bom.kicad_pcb") << R"((kicad_pcb (version 20211014) (generator pcbnew)
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (37 "F.SilkS" user))
+  (net 0 "")
+  (footprint "R_0603" (layer "F.Cu") (at 10 10) (attr smd)
+    (fp_text reference "R1" (at 0 0) (layer "F.SilkS")) (fp_text value "10k" (at 0 0) (layer "F.SilkS"))
+    (pad "1" smd rect (at 0 0) (size 1 1) (layers "F.Cu")))
+  (footprint "R_0603" (layer "F.Cu") (at 20 10 90) (attr smd)
+    (fp_text reference "R2" (at 0 0 90) (layer "F.SilkS")) (fp_text value "10k" (at 0 0 90) (layer "F.SilkS"))
+    (pad "1" smd rect (at 0 0 90) (size 1 1) (layers "F.Cu")))
+  (footprint "R_0603" (layer "B.Cu") (at 30 10 180) (attr smd)
+    (fp_text reference "R3" (at 0 0 180) (layer "B.SilkS")) (fp_text value "10k" (at 0 0 180) (layer "B.SilkS"))
+    (pad "1" smd rect (at 0 0 180) (size 1 1) (layers "B.Cu")))
+  (footprint "C_0603" (layer "F.Cu") (at 40 10) (attr smd)
+    (fp_text reference "C1" (at 0 0) (layer "F.SilkS")) (fp_text value "100n" (at 0 0) (layer "F.SilkS"))
+    (pad "1" smd rect (at 0 0) (size 1 1) (layers "F.Cu")))
+  (footprint "MountingHole_3.2mm" (layer "F.Cu") (at 50 10) (attr exclude_from_pos_files exclude_from_bom)
+    (fp_text reference "H1" (at 0 0) (layer "F.SilkS")) (fp_text value "MountingHole" (at 0 0) (layer "F.Fab"))
+    (pad "" np_thru_hole circle (at 0 0) (size 3.2 3.2) (drill 3.2) (layers *.Cu *.Mask)))
+  (footprint "Logo" (layer "F.Cu") (at 60 10) (attr board_only)
+    (fp_text reference "" (at 0 0) (layer "F.SilkS")) (fp_text value "Logo" (at 0 0) (layer "F.SilkS")))
+)
+)";
+  c.SetFile((dir / "bom.kicad_pcb").c_str());
+  CEcadLogic board(c.GetHwnd());
+  fs::path csv = dir / "board.csv";
+  ASSERT_TRUE(ExportEcadBomPdx(&board, csv.string(), "CSV", false, ""));
+  EXPECT_EQ(ReadCsv(csv), (std::vector<std::vector<std::string>>{{"Count", "Footprint", "Value", "RefDes"},
+                                                                  {"1", "C_0603", "100n", "C1 "},
+                                                                  {"3", "R_0603", "10k", "R1 R2 R3 "}}));
+}
+
+// The whole-design bill of the kicad-demos coldfire design, whose sheets are
+// named in French: 160 parts, as with English names.
+TEST(BomOfKicadDesign, ASchematicWithTranslatedSheetNamesListsAllItsParts) {
+  const std::string root = "/usr/share/kicad/demos/kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch";
+  if (!fs::exists(root)) GTEST_SKIP() << "kicad-demos is not installed";
+  LoadDOLVControls("nyxtest.ini");
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
+  std::set<std::string> listed;
+  {
+    CDOLVControl c;
+    ASSERT_TRUE(c.Create(RECT{0, 0, 200, 200}, &parent, 1));
+    c.SetFile(root.c_str());
+    CEcadLogic logic(c.GetHwnd());
+    CEcadBom bom;
+    bom.AddColumn("Value");
+    bom.AddColumn("Footprint");
+    ASSERT_TRUE(bom.Build(&logic, true, nullptr));
+    size_t total = 0;
+    for (const EcadBomRow* row : bom.GetRows()) {
+      listed.insert(row->refdes.begin(), row->refdes.end());
+      total += size_t(row->count);
+    }
+    EXPECT_EQ(total, listed.size()) << "each part once";
+    c.DestroyWindow();
+  }
+  EXPECT_EQ(listed.size(), 160u);
+  parent.DestroyWindow();
+  FreeDOLVControls();
+}

@@ -10,6 +10,7 @@
 #include "ecad/ecadmodel.h"
 #include "engine.h"
 #include "viewcore/collision2d.h"
+#include "viewcore/ecadkeys.h"
 #include "viewcore/mindist2d.h"
 #include "viewcore/segindex.h"
 
@@ -89,10 +90,37 @@ void GeometryStrokes(const IPan2DGeometry& g, size_t owner, std::vector<PanStrok
   }
 }
 
+// A pad's outline of any shape (closed) covers what lies inside it too: a
+// band along its longest side, as wide as the outline across that side.
+void PadCore(const IPan2DGeometry& g, size_t owner, std::vector<PanStroke>& out) {
+  const int n = g.GetVertexCount();
+  if (n < 4 || !(g.GetVertex(0) == g.GetVertex(n - 1))) return;
+  double ux = 1, uy = 0, longest = -1;
+  for (int i = 1; i < n; ++i) {
+    double dx = g.GetVertex(i).x - g.GetVertex(i - 1).x, dy = g.GetVertex(i).y - g.GetVertex(i - 1).y;
+    double len = std::hypot(dx, dy);
+    if (len > longest) longest = len, ux = dx / len, uy = dy / len;
+  }
+  if (!(longest > 0)) return;
+  double a0 = 1e300, a1 = -1e300, b0 = 1e300, b1 = -1e300;
+  for (int i = 0; i < n; ++i) {
+    double a = g.GetVertex(i).x * ux + g.GetVertex(i).y * uy, b = -g.GetVertex(i).x * uy + g.GetVertex(i).y * ux;
+    a0 = std::min(a0, a), a1 = std::max(a1, a), b0 = std::min(b0, b), b1 = std::max(b1, b);
+  }
+  double width = b1 - b0, half = width / 2, mid = (b0 + b1) / 2;
+  double from = std::min(a0 + half, (a0 + a1) / 2), to = std::max(a1 - half, (a0 + a1) / 2);
+  auto at = [&](double a) { return CPanPoint(a * ux - mid * uy, a * uy + mid * ux); };
+  AddSegment(out, owner, at(from), at(to), std::min(width, a1 - a0), g.GetLayerIndex());
+}
+
 // The strokes of an entity: its own geometry, or when it has none (a net)
 // that of what lies below it.
 void Strokes(const EcadEntity& e, size_t owner, std::vector<PanStroke>& out) {
-  for (const auto& g : e.geometries) GeometryStrokes(*g, owner, out);
+  const bool pad = e.type == ECAD_ENTITY_TYPE_PIN || e.type == ECAD_ENTITY_TYPE_VIA;
+  for (const auto& g : e.geometries) {
+    GeometryStrokes(*g, owner, out);
+    if (pad && g->GetType() == IPan2DGeometry::PAN_GEOM_POLYPOLYGON) PadCore(*g, owner, out);
+  }
   if (e.geometries.empty())
     for (const auto& c : e.children) Strokes(*c, owner, out);
 }

@@ -337,6 +337,22 @@ class BoardReader : public Numbers {
   }
 
   PadShape ShapeOf(const SNode& pad, double w, double h, double angle) {
+    PadShape s = LocalShape(pad, w, h, angle);
+    // A shape set off its hole (the pad's point) moves with the pad's turn.
+    const SNode* drill = pad.Child("drill");
+    const SNode* offset = drill ? drill->Child("offset") : nullptr;
+    Pt by = Turn(XY(offset), angle);
+    if (by.x == 0 && by.y == 0) return s;
+    if (s.kind == PadShape::kRound) s.rings = {CirclePoints({0, 0}, s.w / 2)};
+    if (s.kind == PadShape::kRect) s.rings = {{{-s.w / 2, -s.h / 2}, {s.w / 2, -s.h / 2}, {s.w / 2, s.h / 2}, {-s.w / 2, s.h / 2}}};
+    s.kind = PadShape::kPolygon;
+    for (auto& r : s.rings)
+      for (auto& p : r) p = {p.x + by.x, p.y + by.y};
+    s.key += " offset " + Fmt(by.x) + "," + Fmt(by.y);
+    return s;
+  }
+
+  PadShape LocalShape(const SNode& pad, double w, double h, double angle) {
     PadShape s;
     std::string_view shape = pad.At(3);
     double ratio = 0.25;

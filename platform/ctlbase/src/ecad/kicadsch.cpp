@@ -391,9 +391,13 @@ class SchematicReader : public Numbers {
     int err = 0;
     // A sheet file is named from the root's folder, or by its full path.
     std::filesystem::path named(file);
-    if (named.empty() || !ReadRegularFile((std::filesystem::path(folder_) / named).string(), text, err) ||
-        !tree->Parse(std::move(text), why) || tree->Root().Head() != "kicad_sch")
+    if (named.empty() || !ReadRegularFile((std::filesystem::path(folder_) / named).string(), text, err, &why))
+      tree.reset(), why = named.empty() ? "no file named" : "not found";
+    else if (!tree->Parse(std::move(text), why))
       tree.reset();
+    else if (tree->Root().Head() != "kicad_sch")
+      tree.reset(), why = "not a schematic";
+    if (!tree) unread_[file] = why;
     auto& slot = files_[file] = std::move(tree);
     return slot ? &slot->Root() : nullptr;
   }
@@ -498,7 +502,7 @@ class SchematicReader : public Numbers {
       const SNode* sub = Parsed(fileName);
       currentFile_ = fileName;
       if (!sub) {
-        // A missing sheet file: the sheet is a page that says so.
+        // A sheet file missing or damaged: the sheet is a page that says so.
         if (sheets_.size() < kMaxSheets) {
           sheets_.emplace_back();
           Sheet& m = sheets_.back();
@@ -507,8 +511,7 @@ class SchematicReader : public Numbers {
           m.parent = int(index);
           m.file = fileName;
           Effects e = Sized(5);
-          Text(m, "Sheet file not found: " + (fileName.empty() ? std::string("(none named)") : fileName), {20, 30}, 0, e,
-               kBody);
+          Text(m, "Sheet file " + fileName + " not read: " + unread_[fileName], {20, 30}, 0, e, kBody);
         }
         continue;
       }
@@ -735,6 +738,7 @@ class SchematicReader : public Numbers {
   std::string folder_, rootUuid_, file_, currentFile_;
   std::map<std::string, Instance> instances_;
   std::map<std::string, std::unique_ptr<SExpr>> files_;
+  std::map<std::string, std::string> unread_;  // sheet files not read, and why
   std::vector<Sheet> sheets_;
   UnionFind uf_;
   std::map<size_t, std::string> netNames_;
