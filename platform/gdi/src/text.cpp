@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -272,7 +273,10 @@ struct Layout {
 
 // Glyph positions and metrics in device pixels at the font's full size
 // (a large font is measured reduced and scaled up).
+std::atomic<unsigned long long> laidOut{0};
+
 static Layout layoutText(const DC& dc, const FontSpec& full, const std::u32string& text, const INT* dx) {
+  laidOut += text.size();
   Layout L;
   double k = 1;
   const FontSpec f = reduced(full, k);
@@ -693,6 +697,8 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
 
 using namespace gdi;
 
+unsigned long long GdiTextCharactersLaidOut(void) { return laidOut; }
+
 BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha) {
   DC_OR(255);
   BYTE old = dc->s.textAlpha;
@@ -935,23 +941,40 @@ std::u32string stripPrefix(const std::u32string& t) {
   return out;
 }
 
+// The longest prefix of `text` that, followed by `tail`, fits the width, of
+// those `allowed` takes (by length): every character is measured once, and
+// the prefixes' widths are their sums (glyphs are laid out one by one).
+template <class Allowed>
+size_t fittingPrefix(DC& dc, const std::u32string& text, const std::u32string& tail, int width, Allowed allowed) {
+  std::vector<double> adv = charAdvances(dc, text);
+  double tailWidth = 0;
+  for (double a : charAdvances(dc, tail)) tailWidth += a;
+  size_t best = 0;
+  double sum = 0;
+  for (size_t n = 0; n <= adv.size(); ++n) {
+    if (n) sum += adv[n - 1];
+    if (std::lround(sum + tailWidth) <= width && allowed(n)) best = n;
+  }
+  return best;
+}
+
 std::u32string fitEllipsis(DC& dc, const std::u32string& line, int width, UINT fmt) {
   if (textExtent(dc, line).cx <= width) return line;
   const std::u32string dots = U"...";
+  auto any = [](size_t) { return true; };
   if (fmt & DT_PATH_ELLIPSIS) {
     size_t slash = line.find_last_of(U"\\/");
     std::u32string tail = slash == std::u32string::npos ? line : line.substr(slash);
     std::u32string head = slash == std::u32string::npos ? U"" : line.substr(0, slash);
-    while (!head.empty() && textExtent(dc, head + dots + tail).cx > width) head.pop_back();
+    head.resize(fittingPrefix(dc, head, dots + tail, width, any));
     if (!head.empty() || textExtent(dc, dots + tail).cx <= width) return head + dots + tail;
   }
-  std::u32string s = line;
-  while (!s.empty() && textExtent(dc, s + dots).cx > width) {
-    s.pop_back();
-    if (fmt & DT_WORD_ELLIPSIS)
-      while (!s.empty() && s.back() != U' ') s.pop_back();
-  }
-  return s + dots;
+  // The whole line never fits with the dots; with word ellipses only a
+  // prefix that ends in a blank (or none) does.
+  size_t n = fittingPrefix(dc, line, dots, width, [&](size_t k) {
+    return k < line.size() && (!(fmt & DT_WORD_ELLIPSIS) || k == 0 || line[k - 1] == U' ');
+  });
+  return line.substr(0, n) + dots;
 }
 
 std::u32string expandTabs(DC& dc, const std::u32string& line, UINT fmt) {

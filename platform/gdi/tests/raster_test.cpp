@@ -525,6 +525,48 @@ TEST(Text, DrawTextBreaksLinesAndComputesRectangles) {
   EXPECT_EQ(DrawText(m.dc, "x", 1, &cell, DT_SINGLELINE | DT_VCENTER), (100 - tm.tmHeight) / 2 + tm.tmHeight);
 }
 
+// Ellipses keep the longest start that fits with its dots (a word ellipsis
+// one that ends in a blank, a path ellipsis the file name), measuring each
+// character once: a name of 30 000 characters costs a few times its length.
+TEST(Text, EllipsesKeepTheLongestStartThatFits) {
+  MemDC m(300, 200, 32);
+  auto width = [&](const std::string& s) {
+    SIZE e;
+    GetTextExtentPoint32(m.dc, s.c_str(), int(s.size()), &e);
+    return int(e.cx);
+  };
+  constexpr int box = 120;
+  auto fit = [&](std::string text, UINT mode, int wide = 120) {
+    std::vector<char> buf(text.begin(), text.end());
+    buf.resize(text.size() + 8, 0);
+    RECT r{0, 0, wide, 20};
+    DrawTextEx(m.dc, buf.data(), int(text.size()), &r, DT_SINGLELINE | DT_MODIFYSTRING | mode, nullptr);
+    return std::string(buf.data());
+  };
+  std::string words = "alpha beta gamma delta epsilon zeta eta theta";
+  for (std::string text : {words, std::string(30000, 'n')}) {
+    SCOPED_TRACE(text.size());
+    unsigned long long before = GdiTextCharactersLaidOut();
+    std::string end = fit(text, DT_END_ELLIPSIS);
+    EXPECT_LT(GdiTextCharactersLaidOut() - before, 8 * text.size()) << "each character measured a few times";
+    ASSERT_GE(end.size(), 3u);
+    std::string start = end.substr(0, end.size() - 3);
+    EXPECT_EQ(end.substr(start.size()), "...");
+    EXPECT_EQ(text.compare(0, start.size(), start), 0);
+    EXPECT_LE(width(end), box);
+    EXPECT_GT(width(text.substr(0, start.size() + 1) + "..."), box) << "the longest start";
+  }
+  std::string byWord = fit(words, DT_WORD_ELLIPSIS);
+  ASSERT_GT(byWord.size(), 4u);
+  EXPECT_EQ(byWord.substr(byWord.size() - 4), " ...");
+  EXPECT_LE(width(byWord), box);
+  std::string path = fit("/home/someone/projects/boards/power/supply.kicad_pcb", DT_PATH_ELLIPSIS, 2 * box);
+  ASSERT_GT(path.size(), 20u) << path;
+  EXPECT_EQ(path.substr(path.size() - 20), ".../supply.kicad_pcb") << path;
+  EXPECT_EQ(path.compare(0, 6, "/home/"), 0) << path;
+  EXPECT_LE(width(path), 2 * box);
+}
+
 TEST(Objects, StockObjectsAndGetObject) {
   LOGPEN lp;
   ASSERT_EQ(GetObject(GetStockObject(BLACK_PEN), sizeof lp, &lp), (int)sizeof lp);

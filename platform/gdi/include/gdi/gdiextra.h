@@ -91,3 +91,8 @@ BOOL GdiSaveBitmapPng(HBITMAP bmp, const char* path);
 // part of one picture) and writes the picture as a PNG file.
 HBITMAP GdiRenderWindow(HWND hwnd);
 BOOL GdiRenderWindowToPng(HWND hwnd, const char* path);
+
+// The characters the text functions have laid out so far in the process:
+// the work text costs, which tests bound for a call.
+unsigned long long GdiTextCharactersLaidOut(void);
+
