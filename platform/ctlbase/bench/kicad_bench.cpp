@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   std::string path = (dir / "outlines.kicad_pcb").string();
   uint64_t size = bench::WriteOutlineBoard(path, polygons, points);
   if (!size) return std::fprintf(stderr, "cannot write %s\n", path.c_str()), 1;
+  long peak = bench::OpenPeakKb(path);  // before any open of this process
   double best = 1e300;
   for (int run = 0; run < 3; ++run) {
     auto t0 = std::chrono::steady_clock::now();
@@ -38,7 +39,6 @@ int main(int argc, char** argv) {
     if (!doc) return std::fprintf(stderr, "not opened: %s\n", ctx.reason.c_str()), 1;
     best = std::min(best, s);
   }
-  long peak = bench::OpenPeakKb(path);
   std::printf("board: %d polygons of %d points, %.1f MB\nopen: %.3f s (best of 3)\npeak memory: %.1f MB, %.2f bytes a byte of file\n",
               polygons, points, size / 1048576.0, best, peak / 1024.0, peak * 1024.0 / double(size));
   std::filesystem::remove_all(dir);

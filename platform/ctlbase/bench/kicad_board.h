@@ -4,6 +4,7 @@
 // memory an open of a file takes, measured in a child process.
 #pragma once
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,13 +57,15 @@ inline long StatusKb(const char* key) {
 }
 
 // The peak resident memory (kB) an open of the file takes above what the
-// process held before, measured in a child of its own; -1 when the file
-// does not open.
+// process held before (its free heap given back first), measured in a child
+// of its own; -1 when the file does not open.
 inline long OpenPeakKb(const std::string& path) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
+    // What the parent's heap keeps free would be used again unseen.
+    malloc_trim(0);
     long before = StatusKb("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark from here
     QuietLoad ctx;
