@@ -81,6 +81,7 @@ std::vector<Entity> Entities(const json& a);
 json EntityData(const Entity& e) {
   json o = {{"id", e.id},       {"t", int(e.type)}, {"ly", e.layer}, {"c", e.color}, {"w", e.width},
             {"p", Points(e.points)}};
+  if (e.worldWidth) o["ww"] = true;
   if (e.type == EntityType::Arc) o["arc"] = {e.radius, e.startAngle, e.sweepAngle};
   if (e.type == EntityType::Text) {
     o["tx"] = {{"s", e.text},         {"h", e.height},      {"r", e.rotation}, {"wf", e.widthFactor},
@@ -125,6 +126,7 @@ Entity EntityFrom(const json& o) {
   e.layer = o.at("ly").get<uint32_t>();
   e.color = o.at("c").get<COLORREF>();
   e.width = o.at("w").get<double>();
+  e.worldWidth = o.value("ww", false);
   e.points = Points(o.at("p"));
   if (o.contains("arc")) {
     const json& a = o["arc"];

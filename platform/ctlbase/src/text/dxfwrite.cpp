@@ -356,10 +356,12 @@ class DxfWriter {
   void Polyline(const ctlbase::Entity& e, const std::string& layer, const std::vector<CPanPoint>& points, bool closed,
                 double scale) {
     if (points.size() < 2) return;
-    Begin("LWPOLYLINE", layer, ColorFor(e, e.color), LinetypeFor(e, scale), e.width);
+    // A line as wide as the page measures: the polyline's own width.
+    Begin("LWPOLYLINE", layer, ColorFor(e, e.color), LinetypeFor(e, scale), e.worldWidth ? 0 : e.width);
     Pair(100, "AcDbPolyline");
     Pair(90, int(points.size()));
     Pair(70, closed ? 1 : 0);
+    if (e.worldWidth && e.width > 0) Real(43, e.width * scale);
     for (const CPanPoint& p : points) Point2(10, p);
   }
 
