@@ -488,7 +488,7 @@ class EcadReader {
     if (std::string dn = Str(c, "displayName"); !dn.empty()) e->Set(ECAD_ATTRIB_DISPLAYNAME, dn);
     e->Set(ECAD_ATTRIB_LOCATION, at);
     e->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
-    if (Flag(c, "excludeFromBom")) e->Set(ECAD_ATTRIB_EXCLUDEFROMBOM, true);
+    if (Flag(c, "excludeFromBom")) e->Set(ECAD_ATTRIB_EXCLUDEFROMBOM, true), excluded_ = true;
     if (!Attributes(c, *e, what)) return false;
     // The body: an outline of its size around its location, and its name.
     if (size.x > 0 && size.y > 0) {
@@ -875,7 +875,10 @@ class EcadReader {
       } else {
         if (auto c = classes.find(type); c != classes.end()) s.classes = c->second;
         if (auto o2 = own.find(type); o2 != own.end())
-          for (const auto& entry : o2->second) s.schema += (s.schema.empty() ? "" : ";") + entry;
+          for (const auto& entry : o2->second)
+            // The exclusion is reported where a component carries it.
+            if (excluded_ || entry.find(ECAD_ATTRIB_EXCLUDEFROMBOM) == std::string::npos)
+              s.schema += (s.schema.empty() ? "" : ";") + entry;
         // A component's attributes group the bill of materials: those the
         // design lists, or else all of them.
         for (const auto& key : userAttributes_[type]) {
@@ -907,6 +910,7 @@ class EcadReader {
   std::map<std::string, TypeSchema> overrides_;
   std::set<std::string> bomAttributes_;
   bool bomListed_ = false;
+  bool excluded_ = false;  // a component is kept out of the bill of materials
 };
 
 }  // namespace
