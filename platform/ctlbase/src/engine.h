@@ -176,6 +176,7 @@ const CellGrid* TableGridOf(const Document* doc, const std::vector<Entity>& enti
 // A picture's pixel (0xRRGGBB) as the request shows it: inverted, or black
 // and white for a black render.
 uint32_t ShownPixel(uint32_t px, const RenderRequest& req);
+uint32_t ShownPixel(uint32_t px, bool invert, bool black);
 // Copies 0xRRGGBB rows of the area's size onto the DC at the area.
 void Blit(HDC hdc, const RECT& area, const uint32_t* bits);
 // Draws an image entity's picture into its rectangle (paint/picture.cpp).

@@ -39,9 +39,11 @@ const CellGrid* TableGridOf(const Document* doc, const std::vector<Entity>& enti
   return doc && doc->grid && !doc->pages.empty() && &entities == &doc->pages[0].entities ? doc->grid.get() : nullptr;
 }
 
-uint32_t ShownPixel(uint32_t px, const RenderRequest& req) {
-  if (req.invert) px = ~px & 0xFFFFFF;
-  if (req.black) {
+uint32_t ShownPixel(uint32_t px, const RenderRequest& req) { return ShownPixel(px, req.invert, req.black); }
+
+uint32_t ShownPixel(uint32_t px, bool invert, bool black) {
+  if (invert) px = ~px & 0xFFFFFF;
+  if (black) {
     unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
     px = lum > 127 ? 0xFFFFFF : 0;
   }
@@ -62,9 +64,20 @@ void Blit(HDC hdc, const RECT& area, const uint32_t* bits) {
 
 namespace {
 
+// std::lround without the library call: halves away from zero. Values
+// whose fraction cannot be had exactly go to std::lround itself.
+inline long RoundHalfAway(double v) {
+  if (!(std::fabs(v) < 4.5e15)) return std::lround(v);
+  long t = long(v);
+  const double f = v - double(t);  // exact
+  if (f >= 0.5) ++t;
+  else if (f <= -0.5) --t;
+  return t;
+}
+
 POINT Dev(const CPanTransform& t, const CPanPoint& p) {
   CPanPoint d = t.Apply(p);
-  return {LONG(std::lround(d.x)), LONG(std::lround(d.y))};
+  return {LONG(RoundHalfAway(d.x)), LONG(RoundHalfAway(d.y))};
 }
 
 COLORREF Plain(const Layer* layer, const RenderRequest& req, COLORREF c) {
@@ -117,38 +130,52 @@ std::vector<POINT> ImageOutline(const Entity& e, const CPanTransform& toDevice, 
   return pts;
 }
 
+// What the pixels of a picture depend on, kept with the picture's drawing:
+// the drawing of a deferring DC makes them later, on the thread that draws.
+struct ImageLook {
+  CPanTransform toDevice;
+  bool smooth, invert, black, rowsDown, fillBackground;
+  COLORREF bg;
+  explicit ImageLook(const RenderRequest& req)
+      : toDevice(req.toDevice),
+        smooth(req.smooth),
+        invert(req.invert),
+        black(req.black),
+        rowsDown(req.rowsDown),
+        fillBackground(req.fillBackground),
+        bg(req.bg) {}
+};
+
 // The picture's pixel at (u, v) of its unit square (v up, or down when
 // rowsDown), with the request's inversion and black-and-white rule applied.
-uint32_t ImagePixel(const Raster& img, double u, double v, bool rowsDown, const RenderRequest& req) {
+uint32_t ImagePixel(const Raster& img, double u, double v, bool rowsDown, const ImageLook& look) {
   int ix = std::min(img.width - 1, int(u * img.width));
   int iy = std::min(img.height - 1, int((rowsDown ? v : 1 - v) * img.height));  // row 0 at the top
-  return ShownPixel(img.pixels[size_t(iy) * img.width + ix], req);
+  return ShownPixel(img.pixels[size_t(iy) * img.width + ix], look.invert, look.black);
 }
 
 // The picture as the device shows it: when its edges (from `o` to `along`
 // for its rows, to `up` for its columns) are fewer device pixels long than
 // it has pixels, the picture reduced to that size into `reduced`, so that
 // every pixel of it counts in what is drawn; else the picture itself.
-const Raster& ShownRaster(const Raster& img, const RenderRequest& req, CPanPoint o, CPanPoint along, CPanPoint up,
+const Raster& ShownRaster(const Raster& img, const ImageLook& look, CPanPoint o, CPanPoint along, CPanPoint up,
                           Raster& reduced) {
-  const CPanPoint d = req.toDevice.Apply(o), a = req.toDevice.Apply(along), b = req.toDevice.Apply(up);
+  const CPanPoint d = look.toDevice.Apply(o), a = look.toDevice.Apply(along), b = look.toDevice.Apply(up);
   const double wide = std::floor(std::hypot(a.x - d.x, a.y - d.y)), high = std::floor(std::hypot(b.x - d.x, b.y - d.y));
   if (!std::isfinite(wide) || !std::isfinite(high)) return img;
   if (!(wide < img.width) && !(high < img.height)) return img;
   int w = int(std::clamp(wide, 1.0, double(img.width))), h = int(std::clamp(high, 1.0, double(img.height)));
-  reduced = ReduceRaster(img, w, h, img.bitsPerPixel == 1 && !req.smooth);
+  reduced = ReduceRaster(img, w, h, img.bitsPerPixel == 1 && !look.smooth);
   return reduced.width > 0 ? reduced : img;
 }
 
 // A picture in the parallelogram its first three points span (its first
 // pixel's corner, the ends of the bottom and left edges), cut to the clip
-// boundary that follows them.
+// boundary that follows them. Its pixels are made as they are drawn.
 void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
-  Raster reduced;
-  const Raster& img = ShownRaster(*e.image, req, e.points[0], e.points[1], e.points[2], reduced);
-  const CPanPoint o = e.points[0];
-  const double ax = e.points[1].x - o.x, ay = e.points[1].y - o.y;
-  const double bx = e.points[2].x - o.x, by = e.points[2].y - o.y;
+  const CPanPoint o = e.points[0], p1 = e.points[1], p2 = e.points[2];
+  const double ax = p1.x - o.x, ay = p1.y - o.y;
+  const double bx = p2.x - o.x, by = p2.y - o.y;
   const double det = ax * by - ay * bx;
   if (!(std::fabs(det) > 0) || !std::isfinite(det)) return;
   CPanTransform back;
@@ -165,15 +192,20 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
             std::min(bottom, req.dest.bottom)};
   LONG w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
-  std::vector<uint32_t> bits(size_t(w) * h);
-  for (LONG y = 0; y < h; ++y)
-    for (LONG x = 0; x < w; ++x) {
-      CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
-      double dx = wp.x - o.x, dy = wp.y - o.y;
-      double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
-      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
-      bits[size_t(y) * w + x] = ImagePixel(img, u, v, false, req);
-    }
+  auto make = [image = e.image, look = ImageLook(req), back, area, w, h, o, p1, p2, ax, ay, bx, by,
+               det](std::vector<uint32_t>& bits) {
+    Raster reduced;
+    const Raster& img = ShownRaster(*image, look, o, p1, p2, reduced);
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) {
+        CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
+        double dx = wp.x - o.x, dy = wp.y - o.y;
+        double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
+        if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
+        bits[size_t(y) * w + x] = ImagePixel(img, u, v, false, look);
+      }
+    return true;
+  };
   // Only the pixels inside the parallelogram and the clip boundary change.
   int saved = SaveDC(req.hdc);
   for (const auto* outline : {&frame, &clip}) {
@@ -182,7 +214,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
     ExtSelectClipRgn(req.hdc, rgn, RGN_AND);
     DeleteObject(rgn);
   }
-  Blit(req.hdc, area, bits.data());
+  GdiDrawMadeImage(req.hdc, area, make);
   RestoreDC(req.hdc, saved);
 }
 
@@ -203,26 +235,30 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
   if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
   CPanTransform back;
   if (!req.toDevice.Inverse(back)) return;
-  double x0 = e.points[0].x, y0 = e.points[0].y;
-  double iw = e.points[1].x - x0, ih = e.points[1].y - y0;
+  const CPanPoint p0 = e.points[0], p1 = e.points[1];
+  double x0 = p0.x, y0 = p0.y;
+  double iw = p1.x - x0, ih = p1.y - y0;
   if (iw <= 0 || ih <= 0) return;
-  Raster reduced;
-  const Raster& shown = ShownRaster(img, req, e.points[0], {e.points[1].x, y0, 0}, {x0, e.points[1].y, 0}, reduced);
-  std::vector<uint32_t> bits(size_t(w) * h);
-  for (LONG y = 0; y < h; ++y)
-    for (LONG x = 0; x < w; ++x) {
-      CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
-      double u = (wp.x - x0) / iw, v = (wp.y - y0) / ih;
-      uint32_t px = req.bg & 0xFFFFFF;
-      px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
-      if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-        px = ImagePixel(shown, u, v, req.rowsDown, req);
-      } else if (!req.fillBackground) {
-        continue;
+  auto make = [image = e.image, look = ImageLook(req), back, area, w, h, p0, p1, x0, y0, iw,
+               ih](std::vector<uint32_t>& bits) {
+    Raster reduced;
+    const Raster& shown = ShownRaster(*image, look, p0, {p1.x, y0, 0}, {x0, p1.y, 0}, reduced);
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) {
+        CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
+        double u = (wp.x - x0) / iw, v = (wp.y - y0) / ih;
+        uint32_t px = look.bg & 0xFFFFFF;
+        px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
+        if (u >= 0 && u < 1 && v >= 0 && v < 1) {
+          px = ImagePixel(shown, u, v, look.rowsDown, look);
+        } else if (!look.fillBackground) {
+          continue;
+        }
+        bits[size_t(y) * w + x] = px;
       }
-      bits[size_t(y) * w + x] = px;
-    }
-  Blit(req.hdc, area, bits.data());
+    return true;
+  };
+  GdiDrawMadeImage(req.hdc, area, make);
 }
 
 // The request's base font with the text's own face.
@@ -464,10 +500,15 @@ bool Near(const CPanPoint& d, const RECT& dest) {
          d.y <= dest.bottom + kFarOut;
 }
 
+void Rounded(const std::vector<CPanPoint>& d, std::vector<POINT>& out) {
+  out.clear();
+  out.reserve(d.size());
+  for (const auto& p : d) out.push_back({LONG(RoundHalfAway(p.x)), LONG(RoundHalfAway(p.y))});
+}
+
 std::vector<POINT> Rounded(const std::vector<CPanPoint>& d) {
   std::vector<POINT> out;
-  out.reserve(d.size());
-  for (const auto& p : d) out.push_back({LONG(std::lround(p.x)), LONG(std::lround(p.y))});
+  Rounded(d, out);
   return out;
 }
 
@@ -611,13 +652,18 @@ class Painter {
     if (e.worldWidth) lineWidth *= req_.scale;
     int width = (req_.hideParts & PAN_PARTS_LINEWEIGHT) && !e.worldWidth ? 1 : std::max(1, int(std::lround(lineWidth)));
     SelectPen(color, width);
-    SelectObject(hdc_, GetStockObject(NULL_BRUSH));
+    if (!nullBrush_) {
+      SelectObject(hdc_, GetStockObject(NULL_BRUSH));
+      nullBrush_ = true;
+    }
     HBRUSH fill = nullptr;
     switch (e.type) {
       case EntityType::Line:
       case EntityType::Polyline:
       case EntityType::Polygon: {
-        std::vector<CPanPoint> dev;
+        // The point buffers are the painter's, kept from entity to entity.
+        std::vector<CPanPoint>& dev = dev_;
+        dev.clear();
         dev.reserve(e.points.size());
         bool near = true;
         for (const auto& p : e.points) {
@@ -629,6 +675,7 @@ class Painter {
           if (e.fill != kByLayer && !(req_.hideParts & PAN_PARTS_FILL)) {
             fill = CreateSolidBrush(Resolve(e, layer, req_, e.fill == kFillByLayer ? kByLayer : e.fill));
             SelectObject(hdc_, fill);
+            nullBrush_ = false;
           }
           SetPolyFillMode(hdc_, ALTERNATE);
           size_t total = 0;
@@ -651,13 +698,15 @@ class Painter {
             cut.insert(cut.end(), ring.begin(), ring.end());
             counts.push_back(INT(ring.size()));
           }
-          std::vector<POINT> pts = Rounded(cut);
+          std::vector<POINT>& pts = pts_;
+          Rounded(cut, pts);
           if (counts.empty()) break;
           if (fill && e.gradient && !req_.black && GradientFillOf(e, layer, req_, pts, counts)) break;
           if (counts.size() > 1 || rings) PolyPolygon(hdc_, pts.data(), counts.data(), int(counts.size()));
           else Polygon(hdc_, pts.data(), int(pts.size()));
         } else if (near) {
-          Stroke(hdc_, Rounded(dev), e, color, req_);
+          Rounded(dev, pts_);
+          Stroke(hdc_, pts_, e, color, req_);
         } else {
           for (const auto& [piece, along] : NearPieces(dev, req_.dest)) Stroke(hdc_, Rounded(piece), e, color, req_, along);
         }
@@ -713,6 +762,7 @@ class Painter {
     }
     if (fill) {
       SelectObject(hdc_, GetStockObject(NULL_BRUSH));
+      nullBrush_ = true;
       DeleteObject(fill);
     }
     return true;
@@ -754,6 +804,9 @@ class Painter {
   std::vector<const Layer*> byId_;
   std::vector<MadePen> pens_;
   HPEN pen_ = nullptr;
+  bool nullBrush_ = false;  // the null brush is selected
+  std::vector<CPanPoint> dev_;
+  std::vector<POINT> pts_;
   COLORREF penColor_ = 0;
   int penWidth_ = 0;
   size_t count_ = 0;

@@ -174,9 +174,12 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL DeleteDC(HDC hdc) {
+  // The DC (and the bitmap it may hold last) goes after the lock is let go.
+  std::shared_ptr<DC> dc;
   GDI_LOCK;
-  auto dc = dcOf(hdc);
+  dc = dcOf(hdc);
   if (!dc) return FALSE;
+  endDeferral(*dc);
   if (dc->job) AbortDoc(hdc);
   unregisterObject(hdc);
   return TRUE;
@@ -188,7 +191,7 @@ BOOL CancelDC(HDC hdc) {
 }
 
 int SaveDC(HDC hdc) {
-  DC_OR(0);
+  DC_STATE_OR(0);
   if (dc->rec) dc->rec->saveDC();
   dc->saved.push_back(dc->s);
   if (dc->s.bitmap) ++dc->s.bitmap->selectedCount;
@@ -196,7 +199,7 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int level) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   int n = (int)dc->saved.size();
   int target = level < 0 ? n + level + 1 : level;
   if (target < 1 || target > n) return FALSE;
@@ -214,7 +217,7 @@ BOOL RestoreDC(HDC hdc, int level) {
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-  DC_OR(0);
+  DC_STATE_OR(0);
   const auto& c = dc->caps;
   bool printer = c.tech == DT_RASPRINTER;
   switch (index) {
@@ -287,7 +290,7 @@ T getAttr(HDC hdc, T DcState::*field, T fail) {
 
 template <class T>
 BOOL getPair(HDC hdc, T DcState::*field, T* out) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (out) *out = dc->s.*field;
   return TRUE;
 }
@@ -322,7 +325,7 @@ int SetTextCharacterExtra(HDC hdc, int e) {
 }
 int GetTextCharacterExtra(HDC hdc) { return getAttr(hdc, &DcState::charExtra, (int)0x80000000); }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (old) *old = dc->s.brushOrg;
   if (dc->rec) dc->rec->setBrushOrg(x, y);
   dc->s.brushOrg = {x, y};
@@ -352,7 +355,7 @@ DWORD SetMapperFlags(HDC hdc, DWORD f) {
 
 // ------------------------------------------------------------ coordinates
 int SetMapMode(HDC hdc, int mode) {
-  DC_OR(0);
+  DC_STATE_OR(0);
   if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   int old = dc->s.mapMode;
   if (dc->rec) dc->rec->setMapMode(mode);
@@ -360,7 +363,7 @@ int SetMapMode(HDC hdc, int mode) {
   return old;
 }
 int GetMapMode(HDC hdc) {
-  DC_OR(0);
+  DC_STATE_OR(0);
   return dc->s.mapMode;
 }
 namespace {
@@ -368,7 +371,7 @@ namespace {
 // Sets or moves an origin, recording it on metafile DCs.
 BOOL setOrigin(HDC hdc, POINT DcState::*field, int x, int y, bool offset, LPPOINT old,
                void (Recorder::*rec)(int, int)) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (old) *old = dc->s.*field;
   if (dc->rec) ((*dc->rec).*rec)(x, y);
   POINT& p = dc->s.*field;
@@ -396,7 +399,7 @@ BOOL GetWindowExtEx(HDC hdc, LPSIZE sz) { return getPair(hdc, &DcState::wExt, sz
 BOOL GetViewportExtEx(HDC hdc, LPSIZE sz) { return getPair(hdc, &DcState::vExt, sz); }
 static bool scalable(const DC& dc) { return dc.s.mapMode == MM_ISOTROPIC || dc.s.mapMode == MM_ANISOTROPIC; }
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (old) *old = dc->s.wExt;
   if (dc->rec) dc->rec->setWindowExt(x, y);
   if (!scalable(*dc) && dc->type != DcType::Meta) return TRUE;
@@ -406,7 +409,7 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
   return TRUE;
 }
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (old) *old = dc->s.vExt;
   if (dc->rec) dc->rec->setViewportExt(x, y);
   if (!scalable(*dc) && dc->type != DcType::Meta) return TRUE;
@@ -425,7 +428,7 @@ static bool scaledExtent(LONG ext, int num, int den, LONG& out) {
 }
 
 BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (old) *old = dc->s.wExt;
   if (dc->rec) dc->rec->scaleWindowExt(xn, xd, yn, yd);
   if (!scalable(*dc)) return TRUE;
@@ -436,7 +439,7 @@ BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {
   return TRUE;
 }
 BOOL ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (old) *old = dc->s.vExt;
   if (dc->rec) dc->rec->scaleViewportExt(xn, xd, yn, yd);
   if (!scalable(*dc)) return TRUE;
@@ -485,7 +488,7 @@ static Rgn surfaceToDevice(const DC& dc, const Rgn& r) {
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!pts || count < 0) return FALSE;
   Xform x = deviceXform(*dc);
   for (int i = 0; i < count; ++i)
@@ -493,7 +496,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
   return TRUE;
 }
 BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!pts || count < 0) return FALSE;
   Xform x = deviceXform(*dc);
   for (int i = 0; i < count; ++i)
@@ -501,7 +504,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
   return TRUE;
 }
 BOOL GetDCOrgEx(HDC hdc, LPPOINT pt) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (pt) *pt = dc->origin;
   return TRUE;
 }
@@ -549,7 +552,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-  DC_OR(nullptr);
+  DC_STATE_OR(nullptr);
   switch (type) {
     case OBJ_PEN:
     case OBJ_EXTPEN: return handleOf<HGDIOBJ>(dc->s.pen);
@@ -562,7 +565,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
-  DC_OR(nullptr);
+  DC_STATE_OR(nullptr);
   auto p = lookupAs<Palette>(pal, Kind::Palette);
   if (!p) return nullptr;
   HPALETTE old = handleOf<HPALETTE>(dc->s.palette);
@@ -572,13 +575,13 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
 }
 
 UINT RealizePalette(HDC hdc) {
-  DC_OR(GDI_ERROR);
+  DC_STATE_OR(GDI_ERROR);
   if (dc->rec) dc->rec->realizePalette();
   return dc->s.palette ? (UINT)dc->s.palette->entries.size() : 0;
 }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF c) {
-  DC_OR(CLR_INVALID);
+  DC_STATE_OR(CLR_INVALID);
   c = resolveColor(*dc, c);
   auto t = dc->target();
   if (t && t->bpp <= 8) return t->colorOf(t->nativeOf(c));
@@ -586,7 +589,7 @@ COLORREF GetNearestColor(HDC hdc, COLORREF c) {
 }
 
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY out) {
-  DC_OR(0);
+  DC_STATE_OR(0);
   auto p = std::static_pointer_cast<Palette>(stockObject(DEFAULT_PALETTE));
   if (!out) return 256;
   UINT n = 0;
@@ -607,7 +610,7 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY out
 static int clipKind(const DC& dc) { return dc.s.clip ? dc.s.clip->kind() : SIMPLEREGION; }
 
 int ExtSelectClipRgn(HDC hdc, HRGN h, int mode) {
-  DC_OR(ERROR);
+  DC_STATE_OR(ERROR);
   auto g = h ? lookupAs<RegionObj>(h, Kind::Region) : nullptr;
   if (h && !g) return ERROR;
   if (dc->rec) dc->rec->selectClip(g ? &g->rgn : nullptr);
@@ -638,7 +641,7 @@ static Rgn logicalRectToDevice(const DC& dc, int l, int t, int r, int b) {
 }
 
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
-  DC_OR(ERROR);
+  DC_STATE_OR(ERROR);
   if (dc->rec) dc->rec->clipRect(true, l, t, r, b);
   Rgn rc = logicalRectToDevice(*dc, l, t, r, b);
   dc->s.clip = dc->s.clip ? Rgn::combine(*dc->s.clip, rc, RGN_AND) : rc;
@@ -646,7 +649,7 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
 }
 
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
-  DC_OR(ERROR);
+  DC_STATE_OR(ERROR);
   if (dc->rec) dc->rec->clipRect(false, l, t, r, b);
   RECT a = deviceArea(*dc);
   Rgn base = dc->s.clip ? *dc->s.clip : Rgn::rect(a.left, a.top, a.right, a.bottom);
@@ -655,7 +658,7 @@ int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
-  DC_OR(ERROR);
+  DC_STATE_OR(ERROR);
   if (dc->rec) dc->rec->offsetClip(dx, dy);
   if (dc->s.clip) {
     Xform x = xformOf(dc->s);
@@ -665,7 +668,7 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
 }
 
 int GetClipBox(HDC hdc, LPRECT rc) {
-  DC_OR(ERROR);
+  DC_STATE_OR(ERROR);
   if (!rc) return ERROR;
   RECT a = deviceArea(*dc);
   Rgn area = Rgn::rect(a.left, a.top, a.right, a.bottom);
@@ -680,7 +683,7 @@ int GetClipBox(HDC hdc, LPRECT rc) {
 }
 
 int GetClipRgn(HDC hdc, HRGN h) {
-  DC_OR(-1);
+  DC_STATE_OR(-1);
   auto g = lookupAs<RegionObj>(h, Kind::Region);
   if (!g) return -1;
   if (!dc->s.clip) return 0;
@@ -689,7 +692,7 @@ int GetClipRgn(HDC hdc, HRGN h) {
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   POINT p{x, y};
   Xform xf = xformOf(dc->s);
   p = {(LONG)std::lround(xf.x(p.x)), (LONG)std::lround(xf.y(p.y))};
@@ -699,7 +702,7 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rc) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!rc) return FALSE;
   Rgn r = logicalRectToDevice(*dc, rc->left, rc->top, rc->right, rc->bottom);
   RECT a = deviceArea(*dc);

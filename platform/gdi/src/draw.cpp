@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <gdi/gdiextra.h>
+
 #include "internal.h"
 
 using namespace gdi;
@@ -153,6 +155,12 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
   DC_OR_BATCHING(FALSE);
+  if (dc->deferred) {
+    deferCall(*dc, [x, y](DC& d) { output(d, {}, {{dev(d, d.s.cur.x, d.s.cur.y), dev(d, x, y)}}, {false}, false); },
+              false, true);
+    dc->s.cur = {x, y};
+    return TRUE;
+  }
   Poly p{dev(*dc, dc->s.cur.x, dc->s.cur.y), dev(*dc, x, y)};
   if (dc->rec) {
     dc->rec->lineTo(x, y);
@@ -164,16 +172,27 @@ BOOL LineTo(HDC hdc, int x, int y) {
   return TRUE;
 }
 
+void gdi::polylineBody(DC& dc, const POINT* pts, int n) { output(dc, {}, {devPoints(dc, pts, n)}, {false}, false); }
+
 BOOL Polyline(HDC hdc, const POINT* pts, int n) {
   DC_OR_BATCHING(FALSE);
   if (!pts || n < 2) return FALSE;
-  Poly p = devPoints(*dc, pts, n);
-  if (dc->rec) {
-    dc->rec->poly(0, copyPoints(pts, n));
-    touch(*dc, {p});
+  if (dc->deferred) {
+    Deferred& d = *dc->deferred;
+    DeferredOp op{DeferredOp::Lines};
+    op.batches = true;
+    op.first = uint32_t(d.points.size());
+    op.count = uint32_t(n);
+    d.points.insert(d.points.end(), pts, pts + n);
+    defer(*dc, std::move(op));
     return TRUE;
   }
-  output(*dc, {}, {p}, {false}, false);
+  if (dc->rec) {
+    dc->rec->poly(0, copyPoints(pts, n));
+    touch(*dc, {devPoints(*dc, pts, n)});
+    return TRUE;
+  }
+  polylineBody(*dc, pts, n);
   return TRUE;
 }
 
@@ -195,9 +214,35 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
   return TRUE;
 }
 
+void gdi::polyPolygonBody(DC& dc, const POINT* pts, const INT* counts, int polys) {
+  std::vector<Poly> fill;
+  for (int i = 0; i < polys; ++i) {
+    fill.push_back(devPoints(dc, pts, counts[i]));
+    pts += counts[i];
+  }
+  output(dc, fill, fill, std::vector<bool>(fill.size(), true), true);
+}
+
 BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
   if (!pts || !counts || polys <= 0) return FALSE;
+  if (dc->deferred) {
+    size_t total = 0;
+    for (int i = 0; i < polys; ++i) {
+      if (counts[i] < 2) return FALSE;
+      total += size_t(counts[i]);
+    }
+    Deferred& d = *dc->deferred;
+    DeferredOp op{DeferredOp::Polygons};
+    op.first = uint32_t(d.counts.size());
+    op.count = uint32_t(polys);
+    op.points = uint32_t(d.points.size());
+    d.counts.insert(d.counts.end(), counts, counts + polys);
+    d.points.insert(d.points.end(), pts, pts + total);
+    defer(*dc, std::move(op));
+    return TRUE;
+  }
+  if (strokeBatchPending) flushSharedStrokeBatch();
   std::vector<Poly> fill;
   std::vector<POINT> all;
   std::vector<int> cnt;
@@ -355,33 +400,47 @@ BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) 
 }
 
 // ------------------------------------------------------------ pixels
+COLORREF gdi::setPixelBody(DC& dc, int x, int y, COLORREF c) {
+  Pt p = dev(dc, x, y);
+  int px = coordOf(p.first), py = coordOf(p.second);
+  if (dc.raster()) {
+    auto t = dc.target();
+    px += dc.origin.x, py += dc.origin.y;
+    uint32_t v = t->nativeOf(resolveColor(dc, c));
+    switch (queuePixel(dc, px, py, v)) {
+      case 0: return CLR_INVALID;
+      case 1: return t->colorOf(v);
+    }
+    flushStrokeBatch();
+    if (clipRects(dc, {px, py, px + 1, py + 1}).empty()) return CLR_INVALID;
+    t->set(px, py, v);
+    return t->colorOf(v);
+  }
+  if (dc.vectorContext()) {
+    auto b = make<Brush>();
+    b->color = c;
+    vectorFillPolys(dc, {rectPoly(px, py, px + 1, py + 1)}, ALTERNATE, b.get());
+  }
+  return resolveColor(dc, c);
+}
+
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
   DC_OR_BATCHING(CLR_INVALID);
   if (dc->rec) {
     dc->rec->setPixel(x, y, c);
     return resolveColor(*dc, c);
   }
-  Pt p = dev(*dc, x, y);
-  int px = coordOf(p.first), py = coordOf(p.second);
-  if (dc->raster()) {
+  if (dc->deferred) {
+    // The colour the pixel gets (whether the clip lets it through is known
+    // only when it is drawn).
+    DeferredOp op{DeferredOp::Pixel};
+    op.batches = true;
+    op.x = x, op.y = y, op.color = c;
+    defer(*dc, std::move(op));
     auto t = dc->target();
-    px += dc->origin.x, py += dc->origin.y;
-    uint32_t v = t->nativeOf(resolveColor(*dc, c));
-    switch (queuePixel(*dc, px, py, v)) {
-      case 0: return CLR_INVALID;
-      case 1: return t->colorOf(v);
-    }
-    flushStrokeBatch();
-    if (clipRects(*dc, {px, py, px + 1, py + 1}).empty()) return CLR_INVALID;
-    t->set(px, py, v);
-    return t->colorOf(v);
+    return t ? t->colorOf(t->nativeOf(resolveColor(*dc, c))) : resolveColor(*dc, c);
   }
-  if (dc->vectorContext()) {
-    auto b = make<Brush>();
-    b->color = c;
-    vectorFillPolys(*dc, {rectPoly(px, py, px + 1, py + 1)}, ALTERNATE, b.get());
-  }
-  return resolveColor(*dc, c);
+  return setPixelBody(*dc, x, y, c);
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF c) { return SetPixel(hdc, x, y, c) != CLR_INVALID; }
@@ -432,8 +491,17 @@ static bool clipSource(int64_t width, int64_t height, int& x, int& y, int& w, in
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
   if (ropUsesSource(rop)) return FALSE;
+  if (dc->deferred) {
+    deferCall(*dc, [=](DC& d) {
+      int dx, dy, dw, dh;
+      devRect(d, x, y, w, h, dx, dy, dw, dh);
+      blit(d, dx, dy, dw, dh, nullptr, nullptr, 0, 0, 0, 0, rop);
+    });
+    return TRUE;
+  }
+  if (strokeBatchPending) flushSharedStrokeBatch();
   int dx, dy, dw, dh;
   devRect(*dc, x, y, w, h, dx, dy, dw, dh);
   if (dc->rec) {
@@ -451,6 +519,8 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, 
   if (!ropUsesSource(rop)) return PatBlt(hdst, x, y, w, h, rop);
   auto src = dcOf(hsrc);
   if (!src || !src->raster()) return FALSE;
+  drawDeferred(*dc);
+  drawDeferred(*src);
   auto st = src->target();
   if (!st) return FALSE;
   int sx, sy, sw, sh;
@@ -484,17 +554,52 @@ static int64_t topRow(const BITMAPINFO* bmi, int fullHeight, int ys, int hs) {
   return bmi->bmiHeader.biHeight > 0 ? (int64_t)fullHeight - ys - hs : ys;
 }
 
+// The drawing of StretchDIBits on a DC that neither records nor defers.
+static int stretchDibBody(DC& dc, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
+                          const BITMAPINFO* bmi, UINT usage, DWORD rop) {
+  const int rows = (int)std::min<int64_t>(std::llabs((int64_t)hs), INT_MAX);
+  auto src = bitmapFromDib(bmi, bits, usage, &dc);
+  if (!src || !bits) return 0;
+  int64_t sx = xs, sy = topRow(bmi, src->height, ys, hs);
+  int dx, dy, dw, dh;
+  devRect(dc, x, y, w, h, dx, dy, dw, dh);
+  if (!clipSource(src->width, src->height, dx, dy, dw, dh, sx, sy, ws, hs)) return rows;
+  return blit(dc, dx, dy, dw, dh, nullptr, src.get(), (int)sx, (int)sy, ws, hs, rop) ? rows : 0;
+}
+
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* bmi, UINT usage, DWORD rop) {
-  DC_OR(0);
+  DC_OR_BATCHING(0);
   if (!bmi) return 0;
   const int rows = (int)std::min<int64_t>(std::llabs((int64_t)hs), INT_MAX);
   if (!ropUsesSource(rop)) return PatBlt(hdc, x, y, w, h, rop) ? rows : 0;
+  if (dc->deferred && bits && bmi->bmiHeader.biSize >= sizeof(BITMAPINFOHEADER)) {
+    // The header, its colours and the bits are copied for the drawing.
+    const auto& hd = bmi->bmiHeader;
+    const uint64_t bitsSize = dibBitsSize(hd);
+    const size_t infoSize = dibInfoSize(hd, usage);
+    if (bitsSize > 0 && bitmapSizeOk(hd.biWidth, std::llabs((int64_t)hd.biHeight))) {
+      auto info = std::make_shared<std::vector<uint8_t>>(reinterpret_cast<const uint8_t*>(bmi),
+                                                         reinterpret_cast<const uint8_t*>(bmi) + infoSize);
+      auto copy = std::make_shared<std::vector<uint8_t>>(static_cast<const uint8_t*>(bits),
+                                                         static_cast<const uint8_t*>(bits) + bitsSize);
+      deferCall(*dc,
+                [=](DC& d) {
+                  stretchDibBody(d, x, y, w, h, xs, ys, ws, hs, copy->data(),
+                                 reinterpret_cast<const BITMAPINFO*>(info->data()), usage, rop);
+                },
+                usage == DIB_PAL_COLORS);
+      return rows;
+    }
+  }
+  drawDeferred(*dc);
+  if (strokeBatchPending) flushSharedStrokeBatch();
+  if (!dc->rec) return stretchDibBody(*dc, x, y, w, h, xs, ys, ws, hs, bits, bmi, usage, rop);
   auto src = bitmapFromDib(bmi, bits, usage, dc.get());
   if (!src || !bits) return 0;
   // Only rows and columns of the bitmap are copied.
   int64_t sx = xs, sy = topRow(bmi, src->height, ys, hs);
-  if (dc->rec) {
+  {
     if (!clipSource(src->width, src->height, x, y, w, h, sx, sy, ws, hs)) return rows;
     const int64_t l = std::min(sx, sx + ws), t = std::min(sy, sy + hs);
     if (!dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(ws), std::abs(hs),
@@ -503,12 +608,35 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int xs, int ys, int ws, i
     int dx, dy, dw, dh;
     devRect(*dc, x, y, w, h, dx, dy, dw, dh);
     touch(*dc, {rectPoly(dx, dy, dx + dw, dy + dh)});
-    return rows;
   }
-  int dx, dy, dw, dh;
-  devRect(*dc, x, y, w, h, dx, dy, dw, dh);
-  if (!clipSource(src->width, src->height, dx, dy, dw, dh, sx, sy, ws, hs)) return rows;
-  return blit(*dc, dx, dy, dw, dh, nullptr, src.get(), (int)sx, (int)sy, ws, hs, rop) ? rows : 0;
+  return rows;
+}
+
+BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(std::vector<uint32_t>& rows)> make) {
+  DC_OR_BATCHING(FALSE);
+  const LONG w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0 || !make || !bitmapSizeOk(w, h)) return FALSE;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  auto rows = [w, h, make](std::vector<uint32_t>& bits) {
+    bits.assign(size_t(w) * size_t(h), 0);
+    return make(bits) && bits.size() == size_t(w) * size_t(h);
+  };
+  if (dc->deferred) {
+    deferCall(*dc, [area, w, h, bmi, rows](DC& d) {
+      std::vector<uint32_t> bits;
+      if (rows(bits)) stretchDibBody(d, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+    });
+    return TRUE;
+  }
+  std::vector<uint32_t> bits;
+  if (!rows(bits)) return FALSE;
+  return StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY) != 0;
 }
 
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT startScan, UINT scans,

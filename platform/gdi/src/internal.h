@@ -31,16 +31,31 @@ std::recursive_mutex& apiMutex();
 // (lines, single pixels, pens) and take GDI_LOCK_BATCHING.
 extern bool strokeBatchPending;
 void flushStrokeBatch();
+// Draws the lines of the shared batch (the one threads fill under the lock),
+// whatever batch the calling thread draws into.
+void flushSharedStrokeBatch();
 struct ApiLock {
   std::lock_guard<std::recursive_mutex> lock;
   explicit ApiLock(bool flush) : lock(apiMutex()) {
-    if (flush && strokeBatchPending) flushStrokeBatch();
+    if (flush && strokeBatchPending) flushSharedStrokeBatch();
   }
 };
 #define GDI_LOCK ::gdi::ApiLock gdiLock_(true)
 #define GDI_LOCK_BATCHING ::gdi::ApiLock gdiLock_(false)
+struct DC;
+// Draws what a deferring DC keeps (see GdiBeginDeferred), before a call that
+// draws otherwise or reads pixels.
+void drawDeferred(DC& dc);
 // Opens a function taking `hdc`: locks and finds the DC, or answers `ret`.
+// DC_OR draws what the DC defers first; DC_STATE_OR is for the calls that
+// only read or set the DC's state, and DC_OR_BATCHING for the calls that
+// join the line batch (or defer themselves).
 #define DC_OR(ret)               \
+  GDI_LOCK;                      \
+  auto dc = ::gdi::dcOf(hdc);    \
+  if (!dc) return ret;           \
+  ::gdi::drawDeferred(*dc);
+#define DC_STATE_OR(ret)         \
   GDI_LOCK;                      \
   auto dc = ::gdi::dcOf(hdc);    \
   if (!dc) return ret;
@@ -254,7 +269,12 @@ struct DcState {
   double placeSx = 1, placeSy = 1, placeTx = 0, placeTy = 0;
 };
 
+// Whether two states draw alike: every field the same.
+bool sameState(const DcState& a, const DcState& b);
+
 enum class DcType { Memory, Display, Window, Printer, Info, Meta, EnhMeta };
+
+struct Deferred;
 
 struct DC : Object {
   DC() : Object(Kind::DC) {}
@@ -276,6 +296,8 @@ struct DC : Object {
   ABORTPROC abortProc = nullptr;
   // Metafile recording.
   std::unique_ptr<Recorder> rec;
+  // Drawing kept to be drawn later (GdiBeginDeferred), or null.
+  std::unique_ptr<Deferred> deferred;
   // A preview of a printer page: device units are the printer's pixels,
   // drawn at surface = device * previewScale + previewOffset.
   bool preview = false;
@@ -290,6 +312,42 @@ struct DC : Object {
 };
 
 std::shared_ptr<DC> dcOf(HDC hdc);
+
+// ------------------------------------------------------------ deferral
+// A deferring DC keeps its drawing calls, each with the state it was made
+// in, and draws them when asked (GdiPlayDeferred, or any call that needs the
+// pixels). Lines, polygons and pixels keep their points; other calls keep
+// what they draw as a function of the DC, run with the kept state.
+struct DeferredOp {
+  enum Kind : uint8_t { Lines, Polygons, Pixel, Call, LockedCall };
+  Kind kind;
+  bool batches = false;   // a call that joins the line batch (drawn without emptying it first)
+  uint32_t state = 0;     // index of the kept state
+  uint32_t first = 0;     // Lines: first point; Polygons: first count
+  uint32_t count = 0;     // Lines: points; Polygons: rings
+  uint32_t points = 0;    // Polygons: first point
+  int x = 0, y = 0;       // Pixel
+  COLORREF color = 0;     // Pixel
+  std::function<void(DC&)> call;
+};
+struct Deferred {
+  std::vector<DcState> states;
+  std::vector<DeferredOp> ops;
+  std::vector<POINT> points;
+  std::vector<INT> counts;
+};
+// Keeps an operation of the DC with its state; the DC defers.
+void defer(DC& dc, DeferredOp&& op);
+void deferCall(DC& dc, std::function<void(DC&)> call, bool locked = false, bool batches = false);
+// Draws the bitmaps' deferring DCs' kept drawing first (a bitmap about to be
+// read or changed through another way than its DC).
+void drawDeferredOf(const Bitmap* bitmap);
+// Draws what the DC keeps and ends its deferral.
+void endDeferral(DC& dc);
+// The bodies of the calls that defer: what they draw on a DC's current state.
+void polylineBody(DC& dc, const POINT* pts, int n);
+void polyPolygonBody(DC& dc, const POINT* pts, const INT* counts, int polys);
+COLORREF setPixelBody(DC& dc, int x, int y, COLORREF c);
 void resetState(DC& dc);
 std::shared_ptr<DC> newDC(DcType type);
 const DeviceCaps& screenCaps();
@@ -378,6 +436,21 @@ void drawSegments(Bitmap& t, const RECT& clip, const LineSeg* segs, size_t n);
 // Draws a stroke of a one-pixel solid pen copied onto a 32-bit target, or
 // queues it when the thread batches. False when the stroke needs the general
 // path (styles, wide pens, other raster operations, clips of many pieces).
+// While one lives, the thread's lines go to a batch of its own (drawn when
+// it goes), not to the shared one: a thread drawing deferred drawing
+// without the lock.
+struct StrokeBatch;
+class OwnStrokeBatch {
+ public:
+  OwnStrokeBatch();
+  ~OwnStrokeBatch();
+  OwnStrokeBatch(const OwnStrokeBatch&) = delete;
+  OwnStrokeBatch& operator=(const OwnStrokeBatch&) = delete;
+
+ private:
+  StrokeBatch* previous_;
+  DWORD limit_;
+};
 bool thinSolidStroke(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen);
 // Queues one pixel (surface coordinates, inside the target) when the thread
 // batches and the clip is one rectangle. 1: queued; 0: clipped away; -1: not

@@ -243,19 +243,33 @@ void drawSegments(Bitmap& t, const RECT& clipIn, const LineSeg* segs, size_t n) 
 // ------------------------------------------------------------ the batch
 bool strokeBatchPending = false;
 
-namespace {
-
-thread_local DWORD batchLimit = 1;  // calls a thread may queue; 1: none
-
 struct StrokeBatch {
   std::shared_ptr<Bitmap> target;
   RECT clip{};
   std::vector<LineSeg> segs;
   DWORD calls = 0;
+  bool pending = false;
 };
-StrokeBatch& batch() {
+
+namespace {
+
+thread_local DWORD batchLimit = 1;  // calls a thread may queue; 1: none
+StrokeBatch& sharedBatch() {
   static StrokeBatch* b = new StrokeBatch;  // lives to the end of the process
   return *b;
+}
+// The batch of a thread that draws deferred drawing without the lock.
+thread_local StrokeBatch* ownBatch = nullptr;
+StrokeBatch& batch() { return ownBatch ? *ownBatch : sharedBatch(); }
+
+void flushBatch(StrokeBatch& b) {
+  if (!b.pending) return;
+  b.pending = false;
+  if (&b == &sharedBatch()) strokeBatchPending = false;
+  if (b.target && !b.segs.empty()) drawSegments(*b.target, b.clip, b.segs.data(), b.segs.size());
+  b.segs.clear();
+  b.target.reset();
+  b.calls = 0;
 }
 
 // Where a thread's next queued call goes: the batch, emptied first when it
@@ -264,13 +278,14 @@ StrokeBatch& batch() {
 StrokeBatch* openBatch(const std::shared_ptr<Bitmap>& t, const RECT& clip, size_t segments) {
   if (batchLimit <= 1) return nullptr;
   StrokeBatch& b = batch();
-  if (strokeBatchPending &&
+  if (b.pending &&
       (b.target != t || b.clip.left != clip.left || b.clip.top != clip.top || b.clip.right != clip.right ||
        b.clip.bottom != clip.bottom || b.calls >= batchLimit || b.segs.size() + segments > kBatchSegments))
-    flushStrokeBatch();
-  if (!strokeBatchPending) {
+    flushBatch(b);
+  if (!b.pending) {
     b.target = t, b.clip = clip, b.calls = 0;
-    strokeBatchPending = true;
+    b.pending = true;
+    if (&b == &sharedBatch()) strokeBatchPending = true;
   }
   ++b.calls;
   return &b;
@@ -278,14 +293,20 @@ StrokeBatch* openBatch(const std::shared_ptr<Bitmap>& t, const RECT& clip, size_
 
 }  // namespace
 
-void flushStrokeBatch() {
-  if (!strokeBatchPending) return;
-  StrokeBatch& b = batch();
-  strokeBatchPending = false;
-  if (b.target && !b.segs.empty()) drawSegments(*b.target, b.clip, b.segs.data(), b.segs.size());
-  b.segs.clear();
-  b.target.reset();
-  b.calls = 0;
+void flushStrokeBatch() { flushBatch(batch()); }
+
+void flushSharedStrokeBatch() { flushBatch(sharedBatch()); }
+
+OwnStrokeBatch::OwnStrokeBatch() : previous_(ownBatch), limit_(batchLimit) {
+  ownBatch = new StrokeBatch;
+  batchLimit = 1 << 16;
+}
+
+OwnStrokeBatch::~OwnStrokeBatch() {
+  flushBatch(*ownBatch);
+  delete ownBatch;
+  ownBatch = previous_;
+  batchLimit = limit_;
 }
 
 bool thinSolidStroke(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen) {
@@ -303,7 +324,7 @@ bool thinSolidStroke(DC& dc, const std::vector<Poly>& polys, const std::vector<b
   for (auto& p : polys) segments += p.size();
   StrokeBatch* b = openBatch(t, clip, segments);
   if (!b) flushStrokeBatch();
-  static std::vector<LineSeg> now;
+  thread_local std::vector<LineSeg> now;
   std::vector<LineSeg>& out = b ? b->segs : now;
   size_t first = out.size();
   int stylePos = 0;

@@ -602,10 +602,16 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int w, int h) {
 }
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE, DWORD) {
-  GDI_LOCK;
   if (bits) *bits = nullptr;
-  auto dc = hdc ? dcOf(hdc) : nullptr;
-  auto b = bitmapFromDib(bmi, nullptr, usage, dc.get());
+  // The pixels are allocated without the lock, unless the colours come
+  // from the DC's palette.
+  std::shared_ptr<Bitmap> b;
+  if (usage != DIB_PAL_COLORS) b = bitmapFromDib(bmi, nullptr, usage, nullptr);
+  GDI_LOCK;
+  if (usage == DIB_PAL_COLORS) {
+    auto dc = hdc ? dcOf(hdc) : nullptr;
+    b = bitmapFromDib(bmi, nullptr, usage, dc.get());
+  }
   if (!b || bmi->bmiHeader.biBitCount == 16) return nullptr;
   b->bottomUp = bmi->bmiHeader.biHeight > 0;
   if (bits) *bits = b->bits;
@@ -626,6 +632,7 @@ LONG GetBitmapBits(HBITMAP h, LONG cb, LPVOID out) {
   GDI_LOCK;
   auto b = lookupAs<Bitmap>(h, Kind::Bitmap);
   if (!b || cb < 0) return 0;
+  drawDeferredOf(b.get());
   LONG total = (LONG)((size_t)b->stride * b->height);
   if (!out) return total;
   LONG n = std::min(cb, total);
@@ -641,6 +648,7 @@ LONG SetBitmapBits(HBITMAP h, DWORD cb, const void* in) {
   GDI_LOCK;
   auto b = lookupAs<Bitmap>(h, Kind::Bitmap);
   if (!b || !in || b->stock) return 0;
+  drawDeferredOf(b.get());
   LONG total = (LONG)((size_t)b->stride * b->height);
   LONG n = std::min<LONG>((LONG)cb, total);
   for (int y = 0, done = 0; y < b->height && done < n; ++y) {
@@ -663,6 +671,7 @@ int GetDIBits(HDC hdc, HBITMAP h, UINT start, UINT lines, LPVOID bits, LPBITMAPI
   GDI_LOCK;
   auto b = lookupAs<Bitmap>(h, Kind::Bitmap);
   if (!b || !bmi || bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+  drawDeferredOf(b.get());
   auto& hd = bmi->bmiHeader;
   if (hd.biBitCount == 0) {
     // Fill in the header of the bitmap as it is.
@@ -741,6 +750,7 @@ int SetDIBits(HDC hdc, HBITMAP h, UINT start, UINT lines, const void* bits, cons
   auto b = lookupAs<Bitmap>(h, Kind::Bitmap);
   auto dc = hdc ? dcOf(hdc) : nullptr;
   if (!b || !bits || !bmi || b->stock) return 0;
+  drawDeferredOf(b.get());
   auto src = bitmapFromDib(bmi, bits, usage, dc.get());
   if (!src) return 0;
   int copied = 0;
@@ -805,6 +815,8 @@ int GetObjectA(HGDIOBJ h, int cb, LPVOID out) {
   GDI_LOCK;
   auto o = lookup(h);
   if (!o) return 0;
+  // A bitmap's bits are read through the pointer it gives.
+  if (o->kind == Kind::Bitmap) drawDeferredOf(static_cast<const Bitmap*>(o.get()));
   auto give = [&](const void* data, int size) {
     if (!out) return size;
     int n = std::min(cb, size);
@@ -876,8 +888,10 @@ BOOL UnrealizeObject(HGDIOBJ h) {
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
+  // The object goes (a bitmap's pixels are freed) after the lock is let go.
+  std::shared_ptr<Object> o;
   GDI_LOCK_BATCHING;
-  auto o = lookup(h);
+  o = lookup(h);
   if (!o || o->kind == Kind::DC || o->kind == Kind::MetaFile || o->kind == Kind::EnhMetaFile) return FALSE;
   if (o->kind != Kind::Pen && o->kind != Kind::Brush) flushStrokeBatch();
   if (o->stock) return TRUE;

@@ -586,23 +586,32 @@ namespace gdi {
 
 // ------------------------------------------------------------ smoothing
 // Cairo draws on the bitmap's own rows (rows of bottom-up bitmaps run
-// upwards in memory) through a context kept for the last bitmap drawn on
-// (under the drawing lock); the unused fourth byte is cleared afterwards.
+// upwards in memory) through a context kept, per thread, for the last bitmap
+// the thread drew on; the unused fourth byte is cleared afterwards.
+namespace {
+struct SmoothContext {
+  cairo_t* cr = nullptr;
+  const uint8_t* bits = nullptr;
+  int w = 0, h = 0, stride = 0;
+  ~SmoothContext() {
+    if (cr) cairo_destroy(cr);
+  }
+};
+}  // namespace
+
 static cairo_t* smoothContext(const Bitmap& t) {
-  static cairo_t* cr = nullptr;
-  static const uint8_t* bits = nullptr;
-  static int w = 0, h = 0, stride = 0;
-  if (cr && (bits != t.bits || w != t.width || h != t.height || stride != t.stride)) {
-    cairo_destroy(cr);
-    cr = nullptr;
+  thread_local SmoothContext c;
+  if (c.cr && (c.bits != t.bits || c.w != t.width || c.h != t.height || c.stride != t.stride)) {
+    cairo_destroy(c.cr);
+    c.cr = nullptr;
   }
-  if (!cr) {
+  if (!c.cr) {
     cairo_surface_t* s = cairo_image_surface_create_for_data(t.bits, CAIRO_FORMAT_RGB24, t.width, t.height, t.stride);
-    cr = cairo_create(s);
+    c.cr = cairo_create(s);
     cairo_surface_destroy(s);  // the context holds it
-    bits = t.bits, w = t.width, h = t.height, stride = t.stride;
+    c.bits = t.bits, c.w = t.width, c.h = t.height, c.stride = t.stride;
   }
-  return cr;
+  return c.cr;
 }
 
 bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outline,

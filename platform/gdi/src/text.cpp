@@ -700,14 +700,14 @@ using namespace gdi;
 unsigned long long GdiTextCharactersLaidOut(void) { return laidOut; }
 
 BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha) {
-  DC_OR(255);
+  DC_STATE_OR(255);
   BYTE old = dc->s.textAlpha;
   dc->s.textAlpha = alpha;
   return old;
 }
 
 BOOL GdiSetSmoothing(HDC hdc, BOOL on) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   BOOL old = dc->s.smooth ? TRUE : FALSE;
   if (dc->s.smooth != (on != FALSE)) flushStrokeBatch();
   dc->s.smooth = on != FALSE;
@@ -715,12 +715,19 @@ BOOL GdiSetSmoothing(HDC hdc, BOOL on) {
 }
 
 BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR s, int count) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
   if (!m || !s || count < 0 || dc->rec) return FALSE;
   for (int i = 0; i < 4; ++i)
     if (!std::isfinite(m[i])) return FALSE;
   if (!std::isfinite(x) || !std::isfinite(y)) return FALSE;
   if (!dc->raster() && !dc->vectorContext()) return FALSE;
+  if (dc->deferred) {
+    const std::array<double, 4> map{m[0], m[1], m[2], m[3]};
+    deferCall(*dc, [x, y, map, text = fromUtf8(s, count)](DC& d) { drawTextAffine(d, x, y, map.data(), text); }, true);
+    return TRUE;
+  }
+  drawDeferred(*dc);
+  if (strokeBatchPending) flushSharedStrokeBatch();
   return drawTextAffine(*dc, x, y, m, fromUtf8(s, count)) ? TRUE : FALSE;
 }
 
@@ -740,7 +747,19 @@ static std::vector<INT> perCharacter(const std::vector<int>& starts, const INT* 
 
 static BOOL extTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, const std::u32string& text,
                        const std::vector<INT>& dxChars, const std::u16string& u16, const std::vector<INT>& dxUnits) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
+  if (dc->deferred && !(dc->s.textAlign & TA_UPDATECP)) {
+    // Faces and glyphs are shared: the text is drawn under the lock.
+    std::optional<RECT> box;
+    if (rc) box = *rc;
+    deferCall(
+        *dc,
+        [=](DC& d) { drawText(d, x, y, options, box ? &*box : nullptr, text, dxChars.empty() ? nullptr : dxChars.data()); },
+        true);
+    return TRUE;
+  }
+  drawDeferred(*dc);
+  if (strokeBatchPending) flushSharedStrokeBatch();
   if (dc->rec) {
     dc->rec->text(x, y, options, rc, u16, dxUnits);
     SIZE sz = textExtent(*dc, text);
@@ -790,21 +809,21 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR s, int count) {
 }
 
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int count, LPSIZE size) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!size || count < 0) return FALSE;
   *size = textExtent(*dc, fromUtf8(s ? s : "", s ? count : 0));
   return TRUE;
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR s, int count, LPSIZE size) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!size || count < 0) return FALSE;
   *size = textExtent(*dc, fromUtf16(s, s ? count : 0));
   return TRUE;
 }
 
 BOOL GetTextExtentExPointA(HDC hdc, LPCSTR s, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (count < 0) return FALSE;
   std::vector<int> starts;
   std::u32string t = fromUtf8(s ? s : "", s ? count : 0, &starts);
@@ -822,14 +841,14 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR s, int count, int maxExtent, LPINT fi
 }
 
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!tm) return FALSE;
   textMetrics(*dc, *tm);
   return TRUE;
 }
 
 BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!tm) return FALSE;
   TEXTMETRICA a;
   textMetrics(*dc, a);
@@ -844,7 +863,7 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm) {
 }
 
 int GetTextFaceA(HDC hdc, int count, LPSTR face) {
-  DC_OR(0);
+  DC_STATE_OR(0);
   const char* name = dc->s.font->lf.lfFaceName;
   int len = (int)std::strlen(name);
   if (!face) return len + 1;
@@ -856,14 +875,14 @@ int GetTextFaceA(HDC hdc, int count, LPSTR face) {
 }
 
 BOOL GetCharWidth32A(HDC hdc, UINT first, UINT last, LPINT widths) {
-  DC_OR(FALSE);
+  DC_STATE_OR(FALSE);
   if (!widths || last < first) return FALSE;
   for (UINT c = first; c <= last; ++c) widths[c - first] = textExtent(*dc, std::u32string(1, (char32_t)c)).cx;
   return TRUE;
 }
 
 UINT GetTextCharset(HDC hdc) {
-  DC_OR(DEFAULT_CHARSET);
+  DC_STATE_OR(DEFAULT_CHARSET);
   return dc->s.font->lf.lfCharSet;
 }
 

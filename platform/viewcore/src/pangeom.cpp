@@ -100,15 +100,6 @@ CPanTransform CPanTransform::Then(const CPanTransform& o) const {
   return r;
 }
 
-CPanPoint CPanTransform::Apply(const CPanPoint& p) const {
-  double in[4] = {p.x, p.y, p.z, 1};
-  double out[4] = {0, 0, 0, 0};
-  for (int j = 0; j < 4; ++j)
-    for (int k = 0; k < 4; ++k) out[j] += in[k] * m[k][j];
-  if (out[3] != 0 && out[3] != 1) return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
-  return {out[0], out[1], out[2]};
-}
-
 bool CPanTransform::Inverse(CPanTransform& out) const {
   // Gauss-Jordan elimination with partial pivoting.
   double a[4][8];

@@ -30,7 +30,7 @@ namespace {
 
 // Renders into memory, or into a temporary EMF file whose name is returned.
 jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlays) {
-  const DOLVContext::C3DLock lock = c->Lock3D();
+  DOLVContext::C3DLock lock = c->Lock3D();
   std::vector<int32_t> pairs;
   IntArrayToVector(env, overlays, pairs);
   RenderOptions request = RenderOptionsFromJava(env, options);
@@ -61,7 +61,8 @@ jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlay
     return CStringConverter::ToJString(env, path, 0);
   }
   CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
-  c->fileRender(request, storage);
+  c->fileRender(request, storage, &lock);
+  if (lock.owns_lock()) lock.unlock();
   if (!storage.GetBuffer() || storage.GetBufferSize() <= 0) return nullptr;
   return BytesToJava(env, storage.GetBuffer(), size_t(storage.GetBufferSize()));
 }

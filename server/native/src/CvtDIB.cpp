@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <gdi/gdiextra.h>
+
 #include "ctlbase.h"
 #include "quor/CvtOutput.h"
 #include "quor/DOLVControl.h"
@@ -220,8 +222,8 @@ bool CCvtDIB::TextPagesMonochrome(const tagPAN_Rect& source) {
   return true;
 }
 
-bool CCvtDIB::Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format,
-                     CPanStorage& storage) {
+bool CCvtDIB::Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format) {
+  ReleaseBitmap();
   const double fw = target.max.x - target.min.x, fh = target.max.y - target.min.y;
   const PAN_CtlFileInfo info = ReadFileInfo(m_pControl);
   const bool jpg = format == "JPG", gif = format == "GIF", png = format == "PNG", dib = format == "DIB";
@@ -256,16 +258,35 @@ bool CCvtDIB::Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const
   const uint64_t bytes = uint64_t((int64_t(width) * bitsPerPixel + 31) / 32 * 4) * uint64_t(height);
   if (bytes > kMaxBitmapBytes) throw ZEPHException("CCvtDIB::Render: Invalid bitmap size");
 
+  if (!CreateBitmap(depth, width, height)) return false;
+  // The engine's drawing is kept and drawn by Finish, on the caller's thread.
+  GdiBeginDeferred(m_hDC);
+  if (!RenderIntoBitmap(source, target, format)) {
+    ReleaseBitmap();
+    return false;
+  }
+  m_format = format;
+  return true;
+}
+
+bool CCvtDIB::Finish(CPanStorage& storage) {
   struct Release {
     CCvtDIB* self;
     ~Release() { self->ReleaseBitmap(); }
   } release{this};
-  if (!CreateBitmap(depth, width, height)) return false;
-  if (!RenderIntoBitmap(source, target, format)) return false;
-  if (png) return WritePNG(*this, width, height, storage);
-  if (jpg) return WriteJPEG(*this, width, height, storage);
-  if (dib) return WritePackedDIB(*this, storage);
+  if (!m_hDC || m_header.empty()) return false;
+  GdiPlayDeferred(m_hDC);
+  const BITMAPINFOHEADER& h = Header();
+  const int width = h.biWidth, height = h.biHeight;
+  if (m_format == "PNG") return WritePNG(*this, width, height, storage);
+  if (m_format == "JPG") return WriteJPEG(*this, width, height, storage);
+  if (m_format == "DIB") return WritePackedDIB(*this, storage);
   return WriteGIF(*this, width, height, storage);
+}
+
+bool CCvtDIB::Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format,
+                     CPanStorage& storage) {
+  return Prepare(source, target, format) && Finish(storage);
 }
 
 bool CCvtDIB::RenderIntoBitmap(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format) {

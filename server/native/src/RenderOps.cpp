@@ -19,7 +19,7 @@
 
 using quor::CDOLVControl;
 
-void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage) {
+void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage, C3DLock* lock) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileRender : Control is NULL");
   // A page the document does not have is refused, not drawn as whatever
@@ -50,7 +50,10 @@ void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage)
     dib.m_bNoPageBorder = options.bNoPageBorder != 0;
     dib.m_bForceToBlack = options.bForceToBlack;
     dib.m_penWidths = options.penWidths;
-    done = dib.Render(options.srcRange, options.dstRange, format, storage);
+    done = dib.Prepare(options.srcRange, options.dstRange, format);
+    // The pixels and their encoding need the document no more.
+    if (lock && lock->owns_lock()) lock->unlock();
+    done = done && dib.Finish(storage);
   } else if (format == "WMF" || format == "PMF" || format == "EMF") {
     quor::CCvtMF mf(control);
     mf.m_crBackground =

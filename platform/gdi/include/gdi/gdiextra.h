@@ -4,6 +4,10 @@
 
 #include <wingdi.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 // Printers come from an INI file. Section [Printers] key Default names the
 // default printer (NoDefault=1: none is the default) and key Names lists
 // all printers separated by commas; each printer has its own section with
@@ -80,6 +84,29 @@ BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha);
 // solid pens and brushes drawn with R2_COPYPEN on 32-bit pixels are
 // smoothed; page and metafile DCs are not affected.
 BOOL GdiSetSmoothing(HDC hdc, BOOL on);
+
+// Deferred drawing. From GdiBeginDeferred on, a memory DC keeps the lines,
+// polygons, pixels, pattern fills, DIB copies, text and made images drawn on
+// it, each with the DC's state at the time, instead of drawing them; every
+// other call on it that draws, and any read of its bitmap's pixels, draws
+// what it keeps first, so that nothing is seen out of order. The calls
+// answer as they would (SetPixel the colour the pixel gets, whether or not
+// its clip lets it through). GdiPlayDeferred draws what is kept on the
+// calling thread and ends the deferral: only text takes the drawing lock,
+// so several threads draw their own DCs at once; until it returns no other
+// thread may use the DC or its bitmap. This lets a thread that owns the
+// documents walk them into many DCs quickly while each DC's owner makes the
+// pixels. FALSE for a DC that is no memory DC or records a metafile.
+BOOL GdiBeginDeferred(HDC hdc);
+BOOL GdiPlayDeferred(HDC hdc);
+BOOL GdiIsDeferring(HDC hdc);
+
+// Copies rows of 0x00RRGGBB pixels (top down, the area's width by its
+// height) that `make` fills onto the area, as StretchDIBits copies a 32-bit
+// top-down DIB of that size. On a deferring DC `make` runs when the drawing
+// is drawn, on the thread that draws it (it must use only what it holds);
+// elsewhere at once. FALSE for an empty area or when make gives false.
+BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(std::vector<uint32_t>& rows)> make);
 
 // Size of the virtual display that screen and window DCs draw into.
 void GdiSetScreenSize(int width, int height);

@@ -64,7 +64,16 @@ class CPanTransform {
 
   // this, then other.
   CPanTransform Then(const CPanTransform& other) const;
-  CPanPoint Apply(const CPanPoint& p) const;
+  // Inline: drawings apply it to every point they draw. The sums run in the
+  // order of the row-by-column product.
+  CPanPoint Apply(const CPanPoint& p) const {
+    const double x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+    const double y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+    const double z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
+    const double w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+    if (w != 0 && w != 1) return {x / w, y / w, z / w};
+    return {x, y, z};
+  }
   // False when the transform is singular; the result is then the identity.
   bool Inverse(CPanTransform& out) const;
   // The part s (0 to 1) of the way from the identity to this rigid

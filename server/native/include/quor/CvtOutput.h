@@ -62,6 +62,12 @@ class CCvtDIB : public CCvtBase {
   // False when the bitmap cannot be made or written; throws ZEPHException for
   // an invalid document or a size out of range.
   bool Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format, CPanStorage& storage);
+  // Render in two steps: Prepare asks the engine (which keeps its drawing in
+  // the bitmap's DC, see GdiBeginDeferred), Finish draws it on the calling
+  // thread and writes the bitmap. Only Prepare needs the document; Finish
+  // may run while other threads use it.
+  bool Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format);
+  bool Finish(CPanStorage& storage);
 
   // What the encoders read.
   const BITMAPINFOHEADER& Header() const { return *reinterpret_cast<const BITMAPINFOHEADER*>(m_header.data()); }
@@ -88,6 +94,7 @@ class CCvtDIB : public CCvtBase {
   HBITMAP m_hBitmap = nullptr;
   HGDIOBJ m_hOldBitmap = nullptr;
   int m_nEngineDepth = 0;
+  MBString m_format;
 };
 
 class CCvtMF : public CCvtBase {

@@ -199,8 +199,11 @@ class DOLVContext : public ITaskContainer {
                 bool goToPage);
 
   // ---- Rendering and files (the converters write into the storage; a
-  // failed render throws ZEPHException)
-  void fileRender(quor::RenderOptions& options, CPanStorage& storage);
+  // failed render throws ZEPHException). With lock (the caller's hold of
+  // the 3D guard), a bitmap render lets the guard go once the engine has
+  // drawn: making the pixels and encoding them run beside other threads'
+  // use of the document.
+  void fileRender(quor::RenderOptions& options, CPanStorage& storage, C3DLock* lock = nullptr);
   // The extended file information; with drawFirst the page is drawn first
   // and the answers that need a drawn page are asked for.
   void fileGetInfo(bool drawFirst, quor::FileInfoEx& info);
