@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
@@ -130,6 +132,18 @@ std::vector<POINT> ImageOutline(const Entity& e, const CPanTransform& toDevice, 
   return pts;
 }
 
+// Runs rows(first, end) over the rows of a picture, on several threads
+// when it is large.
+void ForRows(LONG height, LONG width, const std::function<void(LONG, LONG)>& rows) {
+  const unsigned threads = int64_t(width) * height >= (1 << 20) ? std::clamp(std::thread::hardware_concurrency(), 1u, 8u) : 1u;
+  if (threads <= 1) return rows(0, height);
+  std::vector<std::thread> helpers;
+  for (unsigned i = 1; i < threads; ++i)
+    helpers.emplace_back(rows, LONG(int64_t(height) * i / threads), LONG(int64_t(height) * (i + 1) / threads));
+  rows(0, LONG(height / threads));
+  for (auto& t : helpers) t.join();
+}
+
 // What the pixels of a picture depend on, kept with the picture's drawing:
 // the drawing of a deferring DC makes them later, on the thread that draws.
 struct ImageLook {
@@ -193,17 +207,19 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
   LONG w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
   auto make = [image = e.image, look = ImageLook(req), back, area, w, h, o, p1, p2, ax, ay, bx, by,
-               det](std::vector<uint32_t>& bits) {
+               det](uint32_t* bits) {
     Raster reduced;
     const Raster& img = ShownRaster(*image, look, o, p1, p2, reduced);
-    for (LONG y = 0; y < h; ++y)
-      for (LONG x = 0; x < w; ++x) {
-        CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
-        double dx = wp.x - o.x, dy = wp.y - o.y;
-        double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
-        if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
-        bits[size_t(y) * w + x] = ImagePixel(img, u, v, false, look);
-      }
+    ForRows(h, w, [&](LONG first, LONG end) {
+      for (LONG y = first; y < end; ++y)
+        for (LONG x = 0; x < w; ++x) {
+          CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
+          double dx = wp.x - o.x, dy = wp.y - o.y;
+          double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
+          if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
+          bits[size_t(y) * w + x] = ImagePixel(img, u, v, false, look);
+        }
+    });
     return true;
   };
   // Only the pixels inside the parallelogram and the clip boundary change.
@@ -239,23 +255,24 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
   double x0 = p0.x, y0 = p0.y;
   double iw = p1.x - x0, ih = p1.y - y0;
   if (iw <= 0 || ih <= 0) return;
-  auto make = [image = e.image, look = ImageLook(req), back, area, w, h, p0, p1, x0, y0, iw,
-               ih](std::vector<uint32_t>& bits) {
+  auto make = [image = e.image, look = ImageLook(req), back, area, w, h, p0, p1, x0, y0, iw, ih](uint32_t* bits) {
     Raster reduced;
     const Raster& shown = ShownRaster(*image, look, p0, {p1.x, y0, 0}, {x0, p1.y, 0}, reduced);
-    for (LONG y = 0; y < h; ++y)
-      for (LONG x = 0; x < w; ++x) {
-        CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
-        double u = (wp.x - x0) / iw, v = (wp.y - y0) / ih;
-        uint32_t px = look.bg & 0xFFFFFF;
-        px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
-        if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-          px = ImagePixel(shown, u, v, look.rowsDown, look);
-        } else if (!look.fillBackground) {
-          continue;
+    ForRows(h, w, [&](LONG first, LONG end) {
+      for (LONG y = first; y < end; ++y)
+        for (LONG x = 0; x < w; ++x) {
+          CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
+          double u = (wp.x - x0) / iw, v = (wp.y - y0) / ih;
+          uint32_t px = look.bg & 0xFFFFFF;
+          px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
+          if (u >= 0 && u < 1 && v >= 0 && v < 1) {
+            px = ImagePixel(shown, u, v, look.rowsDown, look);
+          } else if (!look.fillBackground) {
+            continue;
+          }
+          bits[size_t(y) * w + x] = px;
         }
-        bits[size_t(y) * w + x] = px;
-      }
+    });
     return true;
   };
   GdiDrawMadeImage(req.hdc, area, make);

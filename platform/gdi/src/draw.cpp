@@ -612,10 +612,34 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int xs, int ys, int ws, i
   return rows;
 }
 
-BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(std::vector<uint32_t>& rows)> make) {
+// A made image drawn on a DC that neither records nor defers: its rows are
+// made straight into a bitmap of their own, then copied as StretchDIBits
+// copies a 32-bit top-down DIB of the area's size.
+static void madeImageBody(DC& dc, const RECT& area, const std::function<bool(uint32_t* rows)>& make) {
+  const LONG w = area.right - area.left, h = area.bottom - area.top;
+  auto src = ::gdi::make<Bitmap>();
+  src->allocate(w, h, 32, true, false);
+  if (!make(reinterpret_cast<uint32_t*>(src->bits))) return;
+  int64_t sx = 0, sy = 0;
+  int ws = w, hs = h, dx, dy, dw, dh;
+  devRect(dc, area.left, area.top, w, h, dx, dy, dw, dh);
+  if (!clipSource(src->width, src->height, dx, dy, dw, dh, sx, sy, ws, hs)) return;
+  blit(dc, dx, dy, dw, dh, nullptr, src.get(), (int)sx, (int)sy, ws, hs, SRCCOPY);
+}
+
+BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(uint32_t* rows)> make) {
   DC_OR_BATCHING(FALSE);
   const LONG w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0 || !make || !bitmapSizeOk(w, h)) return FALSE;
+  if (dc->deferred) {
+    deferCall(*dc, [area, make](DC& d) { madeImageBody(d, area, make); });
+    return TRUE;
+  }
+  if (strokeBatchPending) flushSharedStrokeBatch();
+  if (!dc->rec) {
+    madeImageBody(*dc, area, make);
+    return TRUE;
+  }
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = w;
@@ -623,19 +647,8 @@ BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(std::vector<
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  auto rows = [w, h, make](std::vector<uint32_t>& bits) {
-    bits.assign(size_t(w) * size_t(h), 0);
-    return make(bits) && bits.size() == size_t(w) * size_t(h);
-  };
-  if (dc->deferred) {
-    deferCall(*dc, [area, w, h, bmi, rows](DC& d) {
-      std::vector<uint32_t> bits;
-      if (rows(bits)) stretchDibBody(d, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
-    });
-    return TRUE;
-  }
-  std::vector<uint32_t> bits;
-  if (!rows(bits)) return FALSE;
+  std::vector<uint32_t> bits(size_t(w) * size_t(h), 0);
+  if (!make(bits.data())) return FALSE;
   return StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY) != 0;
 }
 

@@ -273,3 +273,92 @@ TEST(EncodeTest, TheNearestTableColourPrefersTheEarlierEntryOnATie) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of noise, of flat colour and of thin lines: what photographs and
+// drawings give, in bands (uint8_t per byte of the bitmap's rows).
+void Paint(quor::CCvtDIB& dib) {
+  const int h = dib.Header().biHeight;
+  const size_t stride = dib.Stride();
+  auto* bits = const_cast<uint8_t*>(dib.Bits());
+  uint32_t seed = 7;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = bits + stride * size_t(y);
+    const int band = (y * 3 / h);
+    for (size_t x = 0; x < stride; ++x) {
+      seed = seed * 1664525 + 1013904223;
+      row[x] = band == 0 ? uint8_t(seed >> 24) : band == 1 ? uint8_t(0xFF) : uint8_t(x % 97 == 0 || y % 53 == 0 ? 0 : 0xFF);
+    }
+  }
+}
+
+}  // namespace
+
+// Large bitmaps are deflated in strips on several threads: the picture and
+// every chunk decode as the single-threaded libpng output does, noise and
+// drawings alike, and a drawing stays about as small.
+TEST(EncodeTest, AStripedPngDecodesAsTheSerialOneAtEveryDepth) {
+  const struct {
+    int depth, width, height;
+    bool transparent;
+  } cases[] = {{24, 1100, 700, true}, {8, 1500, 900, false}, {4, 1777, 500, true}, {1, 3000, 1000, true}};
+  FakeContext f;
+  for (const auto& c : cases) {
+    quor::CCvtDIB dib(&f.control());
+    ASSERT_TRUE(dib.CreateBitmap(c.depth, c.width, c.height)) << c.depth;
+    Paint(dib);
+    dib.m_crBackground = 0xFFFFFF;
+    dib.m_bTransparent = c.transparent;
+    TestStorage serial, striped;
+    ASSERT_TRUE(quor::WriteSerialPNG(dib, c.width, c.height, serial)) << c.depth;
+    ASSERT_TRUE(quor::WriteStripedPNG(dib, c.width, c.height, striped, 7)) << c.depth;
+    const DecodedPng a = Decode(serial.bytes), b = Decode(striped.bytes);
+    EXPECT_EQ(b.width, c.width);
+    EXPECT_EQ(b.height, c.height);
+    EXPECT_EQ(a.depth, b.depth) << c.depth;
+    EXPECT_EQ(a.colourType, b.colourType) << c.depth;
+    ASSERT_EQ(a.palette.size(), b.palette.size()) << c.depth;
+    for (size_t i = 0; i < a.palette.size(); ++i)
+      EXPECT_TRUE(a.palette[i].red == b.palette[i].red && a.palette[i].green == b.palette[i].green &&
+                  a.palette[i].blue == b.palette[i].blue)
+          << c.depth << " entry " << i;
+    EXPECT_EQ(a.alpha, b.alpha) << c.depth;
+    EXPECT_EQ(a.hasColourKey, b.hasColourKey) << c.depth;
+    EXPECT_EQ(a.colourKey.red, b.colourKey.red);
+    EXPECT_EQ(a.colourKey.blue, b.colourKey.blue);
+    EXPECT_EQ(a.sbit.red, b.sbit.red) << c.depth;
+    EXPECT_TRUE(a.rows == b.rows) << "depth " << c.depth << ": the pictures differ";
+  }
+}
+
+TEST(EncodeTest, LargeBitmapsAreStripedAndDrawingsStayAboutAsSmall) {
+  FakeContext f;
+  quor::CCvtDIB dib(&f.control());
+  // 24 bits, 2400 x 2400: 17 MB of rows, a drawing's lines on white.
+  ASSERT_TRUE(dib.CreateBitmap(24, 2400, 2400));
+  auto* bits = const_cast<uint8_t*>(dib.Bits());
+  for (int y = 0; y < 2400; ++y)
+    for (int x = 0; x < 2400; ++x)
+      std::memset(bits + dib.Stride() * size_t(y) + size_t(x) * 3, (x % 150 == 0 || (x + y) % 400 == 0) ? 0 : 0xFF, 3);
+  ASSERT_GE(uint64_t(dib.Stride()) * 2400, quor::kStripedPngBytes);
+  TestStorage chosen, serial, striped;
+  ASSERT_TRUE(quor::WritePNG(dib, 2400, 2400, chosen));
+  ASSERT_TRUE(quor::WriteSerialPNG(dib, 2400, 2400, serial));
+  ASSERT_TRUE(quor::WriteStripedPNG(dib, 2400, 2400, striped));
+  EXPECT_EQ(chosen.bytes, striped.bytes) << "a large bitmap is not striped";
+  EXPECT_LT(double(striped.bytes.size()), 1.2 * double(serial.bytes.size()));
+  EXPECT_TRUE(Decode(serial.bytes).rows == Decode(striped.bytes).rows);
+  // Noise takes the fastest level after its first MiB and still decodes.
+  Paint(dib);
+  TestStorage noise;
+  ASSERT_TRUE(quor::WriteStripedPNG(dib, 2400, 2400, noise, 3));
+  const DecodedPng n = Decode(noise.bytes);
+  ASSERT_EQ(n.rows.size(), 2400u);
+  for (int y : {0, 1, 799, 800, 1599, 1600, 2399}) {
+    const uint8_t* row = dib.Bits() + dib.Stride() * size_t(2399 - y);
+    for (int x = 0; x < 2400; ++x)
+      ASSERT_TRUE(n.rows[size_t(y)][size_t(x) * 3] == row[x * 3 + 2] && n.rows[size_t(y)][size_t(x) * 3 + 2] == row[x * 3])
+          << "row " << y << " pixel " << x;
+  }
+}

@@ -187,6 +187,7 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case PAN_CTLM_RENDERONTODC:
       self->rendered = *static_cast<PAN_CtlRenderOptions*>(p);
       self->renders.push_back(self->rendered);
+      if (self->onRender) self->onRender(self->rendered);
       break;
     case PAN_CTLM_SETFGBGCOLOR:
       self->coloursSet.emplace_back(w, *static_cast<COLORREF*>(p));

@@ -74,6 +74,8 @@ class FakeEngine {
   std::function<void(CPanTreeInfo&)> modelTree;
   PAN_CtlRenderOptions rendered{};
   std::vector<PAN_CtlRenderOptions> renders;
+  // PAN_CTLM_RENDERONTODC: draws as an engine would (none: nothing).
+  std::function<void(const PAN_CtlRenderOptions&)> onRender;
   std::vector<std::pair<WPARAM, COLORREF>> coloursSet;
 
  private:

@@ -2,7 +2,10 @@
 // request gets, the flags and colours the engine sees, the colour table of a
 // two-colour picture, and what is refused.
 #include <algorithm>
+#include <thread>
 #include <vector>
+
+#include <gdi/gdiextra.h>
 
 #include "fixture.h"
 #include "quor/CvtOutput.h"
@@ -286,3 +289,40 @@ TEST(RenderTest, ADirectPrintCarriesPensAndResolutionAndTheMarkupsFollow) {
 }
 
 }  // namespace
+
+// The engine walks the page into a DC that keeps its drawing; the pixels are
+// made afterwards, when the document's guard is let go, so that other
+// threads use the document meanwhile.
+TEST(RenderTest, TheEngineDrawsIntoAKeptDrawingWhosePixelsAreMadeWithoutTheDocumentsGuard) {
+  FakeContext f;
+  f.engine().kind = 2;
+  f.engine().colorDepth = 24;
+  DOLVContext& context = f.context();
+  bool deferring = false, madeWithoutGuard = false, made = false;
+  f.engine().onRender = [&](const PAN_CtlRenderOptions& ro) {
+    deferring = GdiIsDeferring(ro.hDC) != FALSE;
+    GdiDrawMadeImage(ro.hDC, RECT{2, 2, 6, 6}, [&](uint32_t*) {
+      made = true;
+      std::thread([&] { madeWithoutGuard = context.TryLock3D().owns_lock(); }).join();
+      return true;  // black: the rows come as zeros
+    });
+  };
+  quor::RenderOptions options;
+  options.strFormat = "DIB";
+  options.nPage = 1;
+  options.srcRange = Range(10, 10);
+  options.dstRange = Range(8, 8);
+  options.crBackground = 0xFFFFFF;
+  CPanMemoryStorage storage(nullptr, -1, 0, 4096);
+  DOLVContext::C3DLock lock = context.Lock3D();
+  context.fileRender(options, storage, &lock);
+  EXPECT_TRUE(deferring) << "the engine drew pixels itself";
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(madeWithoutGuard) << "the pixels were made under the document's guard";
+  EXPECT_FALSE(lock.owns_lock());
+  // The black square is in the picture.
+  ASSERT_GT(storage.GetBufferSize(), 40);
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(storage.GetBuffer());
+  const uint8_t* bits = storage.GetBuffer() + storage.GetBufferSize() - header->biSizeImage;
+  EXPECT_NE(std::count(bits, bits + header->biSizeImage, bits[0]), long(header->biSizeImage));
+}

@@ -1,10 +1,14 @@
 // Encoders of a rendered bitmap: PNG through libpng, JPEG through libjpeg,
 // GIF through giflib, and the packed DIB. Each writes into the request's storage and reports a
 // storage that does not take every byte as a failure.
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sched.h>
+#include <thread>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first; jerror.h follows it.
@@ -14,6 +18,7 @@
 // clang-format on
 #include <gif_lib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "baseio.h"
 #include "quor/CvtOutput.h"
@@ -42,6 +47,12 @@ void PngFlush(png_structp) {}
 }  // namespace
 
 bool WritePNG(CCvtDIB& dib, int width, int height, CPanStorage& storage) {
+  if (uint64_t(dib.Stride()) * uint64_t(std::max(height, 0)) >= kStripedPngBytes)
+    return WriteStripedPNG(dib, width, height, storage);
+  return WriteSerialPNG(dib, width, height, storage);
+}
+
+bool WriteSerialPNG(CCvtDIB& dib, int width, int height, CPanStorage& storage) {
   const BITMAPINFOHEADER& h = dib.Header();
   const int bits = h.biBitCount;
   if (!dib.Bits() || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return false;
@@ -108,6 +119,241 @@ bool WritePNG(CCvtDIB& dib, int width, int height, CPanStorage& storage) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return !sink.failed;
+}
+
+// ---- PNG of large bitmaps ---------------------------------------------------------
+
+namespace {
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// A chunk: length, type, data, the CRC of type and data.
+void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t n) {
+  PutBigEndian(out, uint32_t(n));
+  const size_t at = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (n) out.insert(out.end(), data, data + n);
+  PutBigEndian(out, uint32_t(crc32(0, out.data() + at, uInt(n + 4))));
+}
+
+// One strip of rows, filtered and deflated on a thread of its own into a
+// piece of one zlib stream: every strip but the last ends on a byte boundary
+// (a full flush), so the pieces follow each other as they are.
+struct Strip {
+  int first = 0, rows = 0;
+  bool last = false;
+  std::vector<uint8_t> deflated;
+  uLong adler = 1;
+  size_t raw = 0;
+  bool ok = false;
+};
+
+inline int Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A filtered byte as the usual measure of how well a row will compress
+// takes it: its distance from zero, the byte taken as signed.
+inline unsigned Cost(int v) { return unsigned(std::abs(int(int8_t(uint8_t(v))))); }
+
+// The row filtered by one filter into out (the filter byte first); above
+// is the row before it (zeros for the first row).
+void ApplyFilter(int filter, const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, std::vector<uint8_t>& out) {
+  const size_t at = out.size();
+  out.resize(at + 1 + n);
+  uint8_t* to = out.data() + at + 1;
+  out[at] = uint8_t(filter);
+  for (size_t i = 0; i < n; ++i) {
+    const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+    const int predicted = filter == 0 ? 0 : filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) >> 1 : Paeth(a, b, c);
+    to[i] = uint8_t(row[i] - predicted);
+  }
+}
+
+// Writes the filter byte and the filtered row into out: true-colour rows
+// take the filter whose bytes sum least (as libpng chooses), palette rows
+// none (as libpng does).
+void FilterRow(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, bool adaptive, std::vector<uint8_t>& out) {
+  if (!adaptive) {
+    out.push_back(0);
+    out.insert(out.end(), row, row + n);
+    return;
+  }
+  unsigned long cost[5] = {0, 0, 0, 0, 0};
+  for (size_t i = 0; i < std::min(bpp, n); ++i) {
+    const int b = above[i];
+    cost[0] += Cost(row[i]);
+    cost[1] += Cost(row[i]);
+    cost[2] += Cost(row[i] - b);
+    cost[3] += Cost(row[i] - (b >> 1));
+    cost[4] += Cost(row[i] - b);
+  }
+  for (size_t i = bpp; i < n; ++i) {
+    const int x = row[i], a = row[i - bpp], b = above[i], c = above[i - bpp];
+    cost[0] += Cost(x);
+    cost[1] += Cost(x - a);
+    cost[2] += Cost(x - b);
+    cost[3] += Cost(x - ((a + b) >> 1));
+    cost[4] += Cost(x - Paeth(a, b, c));
+  }
+  int best = 0;
+  for (int f = 1; f < 5; ++f)
+    if (cost[f] < cost[best]) best = f;
+  ApplyFilter(best, row, above, n, bpp, out);
+}
+
+// Rows of the bitmap top-down as PNG takes them (red-green-blue for true
+// colour); `above` is the previous such row (null for the first).
+void DeflateStrip(const CCvtDIB& dib, int width, int height, Strip& strip) {
+  const int bits = dib.Header().biBitCount;
+  const bool colour = bits == 24;
+  const size_t stride = dib.Stride(), rowBytes = colour ? size_t(width) * 3 : (size_t(width) * bits + 7) / 8;
+  z_stream z{};
+  // Level and filters by content: true colour rows are filtered, and the
+  // first rows of a strip pick the level of the rest (below).
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  std::vector<uint8_t> current, previous, filtered, zeros(rowBytes, 0);
+  std::vector<uint8_t> out(deflateBound(&z, uLong((rowBytes + 1) * size_t(strip.rows))) + 64);
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  // More room for the deflater's output when it is full.
+  auto grow = [&] {
+    const size_t used = out.size() - z.avail_out;
+    out.resize(out.size() * 2);
+    z.next_out = out.data() + used;
+    z.avail_out = uInt(out.size() - used);
+  };
+  // Deflates the input given: with Z_FINISH to the stream's end, else until
+  // the input is taken and (with a flush) all of it is out.
+  auto pump = [&](int flush) {
+    for (;;) {
+      if (z.avail_out == 0) grow();
+      const int r = deflate(&z, flush);
+      if (r == Z_STREAM_ERROR) return false;
+      if (flush == Z_FINISH ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) return true;
+    }
+  };
+  auto load = [&](int y, std::vector<uint8_t>& row) {
+    const uint8_t* from = dib.Bits() + stride * size_t(height - 1 - y);
+    row.assign(from, from + rowBytes);
+    if (colour)
+      for (size_t i = 0; i + 2 < rowBytes; i += 3) std::swap(row[i], row[i + 2]);
+  };
+  // The row above the strip's first row, for the filters.
+  if (strip.first > 0) load(strip.first - 1, previous);
+  constexpr size_t kSample = 256 << 10;
+  bool judged = false, ok = true;
+  for (int y = strip.first; ok && y < strip.first + strip.rows; ++y) {
+    load(y, current);
+    filtered.clear();
+    FilterRow(current.data(), previous.empty() ? zeros.data() : previous.data(), rowBytes, colour ? 3 : 1, colour,
+              filtered);
+    strip.adler = adler32(strip.adler, filtered.data(), uInt(filtered.size()));
+    strip.raw += filtered.size();
+    z.next_in = filtered.data();
+    z.avail_in = uInt(filtered.size());
+    ok = pump(Z_NO_FLUSH);
+    if (ok && !judged && strip.raw >= kSample) {
+      // What the first rows shrank to picks the level of the others: a
+      // tenth or less (drawings) the default level, more (pictures) the
+      // fastest, nearly nothing (noise) codes alone without matches.
+      judged = true;
+      const int strategy = z.total_out * 10 > strip.raw * 9 ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+      if (z.total_out * 10 > strip.raw) {
+        int r;
+        while ((r = deflateParams(&z, 1, strategy)) == Z_BUF_ERROR) grow();
+        ok = r == Z_OK;
+      }
+    }
+    current.swap(previous);
+  }
+  if (ok) ok = pump(strip.last ? Z_FINISH : Z_FULL_FLUSH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  strip.deflated = std::move(out);
+  strip.ok = ok;
+}
+
+}  // namespace
+
+bool WriteStripedPNG(CCvtDIB& dib, int width, int height, CPanStorage& storage, int strips) {
+  const BITMAPINFOHEADER& h = dib.Header();
+  const int bits = h.biBitCount;
+  if (!dib.Bits() || width <= 0 || height <= 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return false;
+  const bool paletted = bits <= 8;
+  // Strips of at least 4 MiB of rows, one per processor at most.
+  const uint64_t bytes = uint64_t(dib.Stride()) * uint64_t(height);
+  cpu_set_t usable;
+  const unsigned online = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned processors =
+      std::min(16u, sched_getaffinity(0, sizeof usable, &usable) == 0 ? unsigned(std::max(1, CPU_COUNT(&usable))) : online);
+  const int count = strips > 0 ? std::min(strips, height)
+                               : int(std::clamp<uint64_t>(bytes / (4u << 20), 1,
+                                                          std::min<uint64_t>(processors, uint64_t(height))));
+  std::vector<Strip> parts(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    parts[size_t(i)].first = int(int64_t(height) * i / count);
+    parts[size_t(i)].rows = int(int64_t(height) * (i + 1) / count) - parts[size_t(i)].first;
+    parts[size_t(i)].last = i + 1 == count;
+  }
+  {
+    std::vector<std::thread> workers;
+    for (int i = 1; i < count; ++i) workers.emplace_back(DeflateStrip, std::cref(dib), width, height, std::ref(parts[size_t(i)]));
+    DeflateStrip(dib, width, height, parts[0]);
+    for (auto& w : workers) w.join();
+  }
+  for (const Strip& strip : parts)
+    if (!strip.ok) return false;
+
+  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  PutBigEndian(ihdr, uint32_t(width));
+  PutBigEndian(ihdr, uint32_t(height));
+  ihdr.insert(ihdr.end(), {uint8_t(paletted ? bits : 8), uint8_t(paletted ? 3 : 2), 0, 0, 0});
+  PutChunk(head, "IHDR", ihdr.data(), ihdr.size());
+  const uint8_t sig[3] = {uint8_t(paletted ? bits : 8), uint8_t(paletted ? bits : 8), uint8_t(paletted ? bits : 8)};
+  PutChunk(head, "sBIT", sig, 3);
+  if (paletted) {
+    const int n = 1 << bits;
+    const RGBQUAD* table = dib.ColourTable();
+    const int have = dib.ColourCount();
+    std::vector<uint8_t> plte, alpha;
+    const COLORREF clear = NearestTableColour(table, have, dib.m_crBackground);
+    for (int i = 0; i < n; ++i) {
+      const RGBQUAD q = table && i < have ? table[i] : RGBQUAD{};
+      plte.insert(plte.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+      alpha.push_back(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue) == clear ? 0 : 255);
+    }
+    PutChunk(head, "PLTE", plte.data(), plte.size());
+    if (dib.m_bTransparent) PutChunk(head, "tRNS", alpha.data(), alpha.size());
+  } else if (dib.m_bTransparent) {
+    const uint8_t key[6] = {0, GetRValue(dib.m_crBackground), 0, GetGValue(dib.m_crBackground), 0,
+                            GetBValue(dib.m_crBackground)};
+    PutChunk(head, "tRNS", key, 6);
+  }
+  if (WriteToStorage(storage, head.data(), head.size()) != head.size()) return false;
+  // The zlib stream: its header, the strips' pieces, the Adler-32 of all rows.
+  std::vector<uint8_t> idat = {0x78, 0x9C};
+  uLong adler = 1;
+  for (Strip& strip : parts) {
+    adler = adler32_combine(adler, strip.adler, z_off_t(strip.raw));
+    idat.insert(idat.end(), strip.deflated.begin(), strip.deflated.end());
+    strip.deflated = std::vector<uint8_t>();
+  }
+  PutBigEndian(idat, uint32_t(adler));
+  // IDAT chunks of at most 8 MiB each.
+  constexpr size_t kChunk = 8u << 20;
+  for (size_t at = 0; at < idat.size(); at += kChunk) {
+    std::vector<uint8_t> chunk;
+    PutChunk(chunk, "IDAT", idat.data() + at, std::min(kChunk, idat.size() - at));
+    if (WriteToStorage(storage, chunk.data(), chunk.size()) != chunk.size()) return false;
+  }
+  std::vector<uint8_t> end;
+  PutChunk(end, "IEND", nullptr, 0);
+  return WriteToStorage(storage, end.data(), end.size()) == end.size();
 }
 
 // ---- JPEG --------------------------------------------------------------------------

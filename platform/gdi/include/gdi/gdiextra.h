@@ -102,11 +102,12 @@ BOOL GdiPlayDeferred(HDC hdc);
 BOOL GdiIsDeferring(HDC hdc);
 
 // Copies rows of 0x00RRGGBB pixels (top down, the area's width by its
-// height) that `make` fills onto the area, as StretchDIBits copies a 32-bit
-// top-down DIB of that size. On a deferring DC `make` runs when the drawing
-// is drawn, on the thread that draws it (it must use only what it holds);
-// elsewhere at once. FALSE for an empty area or when make gives false.
-BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(std::vector<uint32_t>& rows)> make);
+// height, all 0 when `make` gets them) that `make` fills onto the area, as
+// StretchDIBits copies a 32-bit top-down DIB of that size. On a deferring DC
+// `make` runs when the drawing is drawn, on the thread that draws it (it
+// must use only what it holds); elsewhere at once. FALSE for an empty area;
+// nothing is drawn when make gives false.
+BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(uint32_t* rows)> make);
 
 // Size of the virtual display that screen and window DCs draw into.
 void GdiSetScreenSize(int width, int height);

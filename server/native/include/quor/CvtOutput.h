@@ -124,8 +124,19 @@ class CCvtMF : public CCvtBase {
   void SetUpPrintPens(PAN_CtlRenderOptions& request, const PAN_CtlFileInfo& info, std::vector<short>& pens);
 };
 
-// The encoders of a rendered bitmap.
+// The encoders of a rendered bitmap. WritePNG writes bitmaps of
+// kStripedPngBytes and more with WriteStripedPNG, smaller ones through
+// libpng (default level, libpng's filters) with WriteSerialPNG.
 bool WritePNG(CCvtDIB& dib, int width, int height, CPanStorage& storage);
+constexpr uint64_t kStripedPngBytes = 16ull << 20;
+bool WriteSerialPNG(CCvtDIB& dib, int width, int height, CPanStorage& storage);
+// The PNG of a large bitmap, its rows deflated in strips on several threads
+// (one zlib stream); true-colour rows adaptively filtered. A strip whose
+// first 256 KiB of rows do not shrink to a tenth (a photograph, not a
+// drawing) goes on at the fastest level, one that hardly shrinks at all
+// (noise) with Huffman codes alone.
+// strips: how many (0: by size, one per processor at most).
+bool WriteStripedPNG(CCvtDIB& dib, int width, int height, CPanStorage& storage, int strips = 0);
 bool WriteJPEG(CCvtDIB& dib, int width, int height, CPanStorage& storage);
 // A GIF89a of the bitmap's palette (a true-colour bitmap is reduced to 256
 // colours); when transparent, the entry nearest the background is clear.
