@@ -15,8 +15,11 @@ namespace quor {
 
 void CheckJava(JNIEnv* env, const char* what) {
   if (!env->ExceptionCheck()) return;
+  jthrowable thrown = env->ExceptionOccurred();
   env->ExceptionClear();
-  throw JavaFailure(std::string("Java call failed: ") + what);
+  JavaFailure failure(env, std::string("Java call failed: ") + what, thrown);
+  if (thrown) env->DeleteLocalRef(thrown);
+  throw failure;
 }
 
 jclass FindClassOrThrow(JNIEnv* env, const char* name) {

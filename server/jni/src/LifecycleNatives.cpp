@@ -117,7 +117,9 @@ NATIVE(void, destroyDolvControl)(JNIEnv* env, jobject, jlong handle) {
   NativeFrame(env, "destroyControl", [&] {
     Context c = ContextRegistry::Remove(handle);
     if (!c) ReportNativeError(env, kNoControl);
-    // The context goes when the last call that uses it returns.
+    // The context goes when the last call that uses it returns; the waits
+    // of those calls end now.
+    else c->MarkDestroyed();
   });
 }
 
@@ -131,7 +133,14 @@ NATIVE(void, fileOpen)(JNIEnv* env, jobject, jlong handle, jstring path, jstring
     std::u16string file = CStringConverter::ToUnicode16(env, path);
     std::u16string meta = CStringConverter::ToUnicode16(env, metafile);
     MBString secret = Ansi(env, password);
-    c->fileOpen(file, meta, mode, secret, goToPage != JNI_FALSE);
+    // An open whose context is destroyed while it runs ends as an open of
+    // no context.
+    try {
+      c->fileOpen(file, meta, mode, secret, goToPage != JNI_FALSE);
+    } catch (...) {
+      if (!c->IsDestroyed()) throw;
+    }
+    if (c->IsDestroyed()) ReportNativeError(env, kNoControl);
   });
 }
 

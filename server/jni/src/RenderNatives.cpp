@@ -73,14 +73,10 @@ NATIVE(jobject, fileRender)(JNIEnv* env, jobject, jlong handle, jobject options,
   return NativeFrame<jobject>(env, "fileRender", nullptr, [&]() -> jobject {
     Context c = WithControl(env, handle, "fileRender: lDolvContext is 0L");
     if (!c) return nullptr;
-    try {
-      return Render(env, c, options, overlays);
-    } catch (const ZEPHException& e) {
-      // The render's own failures (an unknown format, a render that made
-      // nothing) reach Java with their text.
-      ReportNativeError(env, e.what());
-      return nullptr;
-    }
+    // The render's own failures (an unknown format, a page the document
+    // lacks, a render that made nothing) reach Java as every native's do:
+    // "Unexpected error in fileRender: " and the reason.
+    return Render(env, c, options, overlays);
   });
 }
 
@@ -114,9 +110,10 @@ NATIVE(jobject, fileInfoEx)(JNIEnv* env, jobject, jlong handle, jboolean drawFir
 namespace {
 
 // The context of a band native; any want of one is an unexpected error.
-Context BandContext(jlong handle) {
+Context BandContext(jlong handle, const char* native) {
   Context c = ContextRegistry::Find(handle);
   if (!c || !c->GetControl()) throw ZEPHException("no context");
+  c->RefuseWhileOpening(native);
   return c;
 }
 
@@ -143,12 +140,12 @@ constexpr int kBandMark = 0xA55A;
 
 NATIVE(jint, fileGetMetafileBandCount)(JNIEnv* env, jobject, jlong handle, jint list) {
   return NativeFrame<jint>(env, "fileGetMetafileBandCount", 0,
-                           [&]() -> jint { return BandContext(handle)->GetControl()->GetMetafileBandCount(list); });
+                           [&]() -> jint { return BandContext(handle, "fileGetMetafileBandCount")->GetControl()->GetMetafileBandCount(list); });
 }
 
 NATIVE(jbyteArray, fileGetMetafileBand)(JNIEnv* env, jobject, jlong handle, jint list, jint index) {
   return NativeFrame<jbyteArray>(env, "fileGetMetafileBand", nullptr, [&]() -> jbyteArray {
-    Context c = BandContext(handle);
+    Context c = BandContext(handle, "fileGetMetafileBand");
     const DOLVContext::C3DLock lock = c->Lock3D();
     CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
     FetchBand(c, list, index, storage, nullptr);
@@ -158,7 +155,7 @@ NATIVE(jbyteArray, fileGetMetafileBand)(JNIEnv* env, jobject, jlong handle, jint
 
 NATIVE(jobjectArray, fileGetMetafileBandListData)(JNIEnv* env, jobject, jlong handle, jobjectArray requests) {
   return NativeFrame<jobjectArray>(env, "fileGetMetafileBandListData", nullptr, [&]() -> jobjectArray {
-    Context c = BandContext(handle);
+    Context c = BandContext(handle, "fileGetMetafileBandListData");
     if (!requests) throw ZEPHException("no requests");
     const DOLVContext::C3DLock lock = c->Lock3D();
     const jsize n = env->GetArrayLength(requests);

@@ -178,6 +178,7 @@ bool IsValidMetafileStorage(const std::u16string& path, const std::u16string& do
 bool DOLVContext::fileCreateMetafile(const std::u16string& path) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileCreateMetafile: Control is NULL");
+  RefuseWhileOpening("fileCreateMetafile");
   const PAN_CtlFileInfo info = control->GetFile();
   const MBString target = CStringConverter::ToMultibyte(path, 0);
   // Java names the file; the server deletes and writes only inside its

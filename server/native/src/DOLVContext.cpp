@@ -129,8 +129,17 @@ void DOLVContext::SetCurrentTask(ITask* task) {
   // Two long operations of one document would share one slot: the second
   // would take the first one's polls and cancels.
   if (task && m_pCurrentTask && m_pCurrentTask != task)
-    throw ZEPHException("DOLVContext::SetCurrentTask : another long operation runs on this document");
+    throw ZEPHException(std::string("DOLVContext::SetCurrentTask : ") + kBusy);
   m_pCurrentTask = task;
+}
+
+void DOLVContext::RefuseWhileOpening(const char* operation) const {
+  if (IsOpening()) throw ZEPHException(std::string("DOLVContext::") + operation + " : " + kBusy);
+}
+
+void DOLVContext::MarkDestroyed() {
+  m_bDestroyed = true;
+  CancelCurrentTask();
 }
 
 ITask* DOLVContext::GetCurrentTask() {

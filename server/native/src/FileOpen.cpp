@@ -61,6 +61,14 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
   // the document changes nothing in its window.
   CTask<CResourceInfo> task(this, "com/halvern/core/PAN_RESOURCEINFO", WriteResourceToJava, ReadResourceFromJava,
                             std::u16string(), true);
+  // While it runs the calls that need the document are refused as busy.
+  struct Opening {
+    std::atomic<int>& count;
+    explicit Opening(std::atomic<int>& c) : count(c) { ++count; }
+    ~Opening() { --count; }
+  } opening(m_nOpening);
+  // A destroy that came before the task was there finds no wait to end.
+  if (m_bDestroyed) task.SetCancelled(true);
   // Streaming metafiles are not read yet: every open takes the document route.
   MBString document = CStringConverter::ToMultibyte(path, 0);
 
@@ -82,6 +90,8 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
     // awaited here: the rendering thread goes on serving the other documents.
     zeph::PAN_CtlSetFile request = OpenRequest(path, GetResourseHandler());
     control->ReadFileEx(request);
+    // Destroyed meanwhile: the document goes with the context.
+    if (m_bDestroyed) return;
     PAN_CtlFileInfo info = control->GetFile();
     m_bPasswordProtected = (info.dwHints & PAN_HINT_PASSWORD) != 0;
     if (m_bPasswordProtected && !password.empty()) {

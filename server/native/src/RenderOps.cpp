@@ -22,6 +22,7 @@ using quor::CDOLVControl;
 void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage, C3DLock* lock) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileRender : Control is NULL");
+  RefuseWhileOpening("fileRender");
   // A page the document does not have is refused, not drawn as whatever
   // page the engine keeps (a document without pages is refused below).
   const WORD pages = control->GetNumPages();

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -19,12 +21,36 @@ class DOLVContext;
 
 // Prints "CJNIDolvControl ERROR: %s \n\n" with the message on standard output
 // and raises com/halvern/core/QuorRemoteException with it (a Java exception
-// already pending is cleared first). The caller returns by itself.
-jint ReportNativeError(JNIEnv* env, const char* message);
+// already pending is cleared first), with cause as its cause when given.
+// The caller returns by itself.
+jint ReportNativeError(JNIEnv* env, const char* message, jthrowable cause = nullptr);
 // The same without the console line.
 jint ThrowInitFailure(JNIEnv* env, const char* message);
 
 namespace quor {
+
+// A failure of Java code a native called (or of a Java lookup it made): the
+// text names what failed; the Java exception thrown, when there was one, is
+// kept (a global reference) to become the cause of the native's report, or,
+// when it is an Error (OutOfMemoryError, StackOverflowError), to reach the
+// caller unchanged.
+class JavaFailure : public std::runtime_error {
+ public:
+  explicit JavaFailure(const std::string& text) : std::runtime_error(text) {}
+  // Takes the pending exception (cleared) as the cause.
+  JavaFailure(JNIEnv* env, const std::string& text, jthrowable thrown);
+  jthrowable Thrown() const { return static_cast<jthrowable>(m_thrown.get()); }
+  bool IsError() const { return m_bError; }
+
+ private:
+  std::shared_ptr<_jobject> m_thrown;
+  bool m_bError = false;
+};
+
+// Reports a failure caught by a native: "Unexpected error in <name>" with
+// its reason, a JavaFailure's Java exception as the report's cause, or that
+// exception itself when it is an Error.
+void ReportFailure(JNIEnv* env, const char* name, std::exception_ptr failure);
 
 class ContextRegistry {
  public:
@@ -55,7 +81,7 @@ R NativeFrame(JNIEnv* env, const char* name, R empty, Body body) {
   try {
     return body();
   } catch (...) {
-    ReportNativeError(env, WithReason(std::string("Unexpected error in ") + name, std::current_exception()).c_str());
+    ReportFailure(env, name, std::current_exception());
     return empty;
   }
 }
@@ -65,7 +91,7 @@ void NativeFrame(JNIEnv* env, const char* name, Body body) {
   try {
     body();
   } catch (...) {
-    ReportNativeError(env, WithReason(std::string("Unexpected error in ") + name, std::current_exception()).c_str());
+    ReportFailure(env, name, std::current_exception());
   }
 }
 

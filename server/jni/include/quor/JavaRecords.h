@@ -24,6 +24,7 @@
 
 #include "ctlbase/panrecords.h"
 #include "quor/FileInfo.h"
+#include "quor/JNIFrame.h"
 #include "quor/RenderOptions.h"
 #include "quor/ResourceInfo.h"
 #include "viewcore/mbstring.h"
@@ -37,12 +38,8 @@ class IPan2DGeometry;
 
 namespace quor {
 
-class JavaFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Clears a pending Java exception and throws JavaFailure naming what failed.
+// Clears a pending Java exception and throws JavaFailure naming what failed,
+// with the Java exception kept as its cause (JNIFrame.h).
 void CheckJava(JNIEnv* env, const char* what);
 
 // A local reference released when it goes out of scope.

@@ -126,9 +126,10 @@ public class RenderTest {
     byte[] dib = (byte[]) dolv.fileRender(handle, Renders.request("DIB", 33, 20), null, 0);
     check((dib[0] & 0xFF) == 40 && dib[4] == 33 && dib[8] == 20, "packed DIB header");
 
-    expectFailure("Unsupported format: jpg", dolv, handle, Renders.request("jpg", 100, 100));
-    expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 100000, 100000));
-    expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 0, 100));
+    final String failed = "Unexpected error in fileRender: ";
+    expectFailure(failed + "Unsupported format: jpg", dolv, handle, Renders.request("jpg", 100, 100));
+    expectFailure(failed + "CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 100000, 100000));
+    expectFailure(failed + "CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 0, 100));
     expectFailure("fileRender: lDolvContext is 0L", dolv, 0, Renders.request("PNG", 10, 10));
     // Requests refused with their reason: metafile destinations that are no
     // size or do not fit the format, pages the document does not have (it
@@ -146,12 +147,14 @@ public class RenderTest {
         {onPage(Renders.request("PNG", 100, 100), 0), "DOLVContext::fileRender : page 0 is not a page of the document (1 to 3)"},
         {Renders.request("PNG\0X", 100, 100), "Unsupported format: PNG\0X"},
     };
+    // Every failure of the native carries its prefix, then the reason.
     for (Object[] r : refused) {
       try {
         dolv.fileRender(handle, (RenderOptions) r[0], null, 0);
         throw new AssertionError("rendered: " + r[1]);
       } catch (QuorRemoteException e) {
-        check(e.getMessage().equals(r[1]), "message '" + e.getMessage() + "', expected '" + r[1] + "'");
+        String expected = "Unexpected error in fileRender: " + r[1];
+        check(e.getMessage().equals(expected), "message '" + e.getMessage() + "', expected '" + expected + "'");
       }
     }
     checkPng((byte[]) dolv.fileRender(handle, onPage(Renders.request("PNG", 100, 80), 3), null, 0), 100, 80, 8, 2, "plan-page3");

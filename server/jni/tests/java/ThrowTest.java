@@ -6,7 +6,9 @@ import java.nio.file.Path;
 
 /**
  * Natives whose C++ code throws and catches its own exception: the failure
- * reaches Java as a QuorRemoteException and the library goes on working.
+ * reaches Java as a QuorRemoteException and the library goes on working. An
+ * exception of the Java code a native calls is the cause of its report; an
+ * Error reaches the caller as it is.
  */
 public class ThrowTest {
   static void check(boolean ok, String what) {
@@ -39,7 +41,25 @@ public class ThrowTest {
       } catch (QuorRemoteException e) {
         check("Unexpected error in updateProfile: Java call failed: getSection".equals(e.getMessage()),
               "message " + e.getMessage());
+        check(e.getCause() instanceof IllegalStateException && "no section".equals(e.getCause().getMessage()),
+              "cause " + e.getCause());
       }
+    }
+    IllegalStateException boom = new IllegalStateException("boom: bad destination");
+    try {
+      dolv.fileRender(handle, new ThrowingRenderOptions(boom), null, 0);
+      throw new AssertionError("a request whose getter throws was rendered");
+    } catch (QuorRemoteException e) {
+      check("Unexpected error in fileRender: Java call failed: getDestination".equals(e.getMessage()),
+            "message " + e.getMessage());
+      check(e.getCause() == boom, "cause " + e.getCause());
+    }
+    OutOfMemoryError full = new OutOfMemoryError("no room for the destination");
+    try {
+      dolv.fileRender(handle, new ThrowingRenderOptions(full), null, 0);
+      throw new AssertionError("a request whose getter runs out of memory was rendered");
+    } catch (OutOfMemoryError e) {
+      check(e == full, "another error " + e);
     }
     dolv.updateProfile(handle, new WIN_INIENTRY[] {new WIN_INIENTRY("Options", "TILEMODE", "2")});
     check(Files.readString(profile).contains("TILEMODE=2"), "the library still writes the profile");

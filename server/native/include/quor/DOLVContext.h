@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -97,6 +98,18 @@ class DOLVContext : public ITaskContainer {
   // The current task with a use held, so that it stays while it is used.
   CTaskUse UseCurrentTask();
   void CancelCurrentTask();
+  // ---- Busy and destroyed. While an open runs (it reads the file and waits
+  // for its resources on its own thread) the calls that need the document
+  // are refused with the busy reason, kBusy. A context taken out of the
+  // registry is marked destroyed: its current task is cancelled, so that
+  // the waits of its calls end at once.
+  static constexpr char kBusy[] = "another long operation runs on this document";
+  bool IsOpening() const { return m_nOpening.load() > 0; }
+  // Throws ZEPHException "DOLVContext::<operation> : " and kBusy while an
+  // open runs.
+  void RefuseWhileOpening(const char* operation) const;
+  void MarkDestroyed();
+  bool IsDestroyed() const { return m_bDestroyed.load(); }
   jobject GetPartialResults(JNIEnv* env);
   void AddResolvedResources(JNIEnv* env, jobjectArray resources);
 
@@ -301,6 +314,8 @@ class DOLVContext : public ITaskContainer {
   boost::mutex m_RepositoryLock;
   quor::CFairRecursiveMutex m_3DLock;
   int m_nResourceResolvingTimeout = -1;
+  std::atomic<int> m_nOpening{0};
+  std::atomic<bool> m_bDestroyed{false};
 };
 
 // A new context with a new engine window whose profile is set; null when the
