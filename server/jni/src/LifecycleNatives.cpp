@@ -14,6 +14,7 @@
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
 #include "quor/JNIFrame.h"
+#include "quor/MemoryPolicy.h"
 #include "quor/JavaRecords.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
@@ -116,10 +117,15 @@ NATIVE(jlong, cloneDolvControl)(JNIEnv* env, jobject, jlong handle) {
 NATIVE(void, destroyDolvControl)(JNIEnv* env, jobject, jlong handle) {
   NativeFrame(env, "destroyControl", [&] {
     Context c = ContextRegistry::Remove(handle);
-    if (!c) ReportNativeError(env, kNoControl);
+    if (!c) {
+      ReportNativeError(env, kNoControl);
+      return;
+    }
     // The context goes when the last call that uses it returns; the waits
     // of those calls end now.
-    else c->MarkDestroyed();
+    c->MarkDestroyed();
+    c.reset();
+    ReturnFreeMemory(ContextRegistry::Count() == 0);
   });
 }
 

@@ -1,12 +1,13 @@
-# Runs one Java test program: java -Xcheck:jni -cp CLASSPATH MAIN ARGS, with
-# the sanitizer runtime preloaded when the library was built with it.
+# Runs one Java test program: java -Xcheck:jni JVMARGS -cp CLASSPATH MAIN ARGS,
+# with the sanitizer runtime preloaded when the library was built with it.
 string(REPLACE "|" ";" ARGS "${ARGS}")
+string(REPLACE "|" ";" JVMARGS "${JVMARGS}")
 string(REPLACE "|" ";" EXPECT "${EXPECT}")
 if(PRELOAD)
   set(ENV{LD_PRELOAD} "${PRELOAD}")
 endif()
 set(ENV{ASAN_OPTIONS} "${ASAN_OPTIONS}")
-execute_process(COMMAND "${JAVA}" -Xcheck:jni -Djava.awt.headless=true "-Djava.library.path=${LIBDIR}"
+execute_process(COMMAND "${JAVA}" -Xcheck:jni ${JVMARGS} -Djava.awt.headless=true "-Djava.library.path=${LIBDIR}"
                         -cp "${CLASSPATH}" ${MAIN} ${ARGS}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")

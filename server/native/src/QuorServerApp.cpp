@@ -11,6 +11,7 @@
 #include "ctlbase.h"
 #include "quor/DOLVControl.h"
 #include "quor/Markup.h"
+#include "quor/MemoryPolicy.h"
 #include "quor/ZEPHException.h"
 #include "versig.h"
 
@@ -163,6 +164,7 @@ void CQuorServerApp::SetProfile(const char* name) {
 }
 
 void CQuorServerApp::InitializeLibrary(const std::string& profile) {
+  quor::ConfigureAllocator();
   if (!profile.empty()) SetProfile(profile.c_str());
   char bin[MAX_PATH] = {};
   if (PANGetBinDir(bin)) {

@@ -13,6 +13,11 @@ import java.util.concurrent.atomic.AtomicReference;
  * in the other formats, clones, destroys, a destroy while an open runs, a
  * destroy of a handle already gone). Nothing may hang, and resident memory
  * at the end stays within 10 % of what it was once the work had warmed up.
+ * Once every context is destroyed and the Java heap collected, the
+ * process's anonymous memory comes back to within 40 MiB of what the idle
+ * server held (the test runs with a fixed Java heap touched at its start, so
+ * that the heap counts the same both times); the sanitizer's allocator
+ * keeps its own memory, so there this is only reported.
  * Arguments: seconds, then the documents (the first ones are used again when
  * fewer than four are given).
  */
@@ -21,6 +26,14 @@ public class SoakTest {
     for (String line : Files.readAllLines(Path.of("/proc/self/status")))
       if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
     throw new AssertionError("no VmRSS");
+  }
+
+  // The anonymous memory of the process (the heap of the C allocator, the
+  // Java heap, stacks), KiB.
+  static long anonymousKiB() throws Exception {
+    for (String line : Files.readAllLines(Path.of("/proc/self/smaps_rollup")))
+      if (line.startsWith("Anonymous:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
+    throw new AssertionError("no Anonymous");
   }
 
   // One round of the mixed thread on a context of its own.
@@ -63,6 +76,8 @@ public class SoakTest {
     JDolvControlImpl dolv = new JDolvControlImpl();
     dolv.initializeLibrary("", null);
     dolv.startThread();
+    System.gc();
+    final long idle = anonymousKiB();
     Path profile = Path.of("soak.ini").toAbsolutePath();
     Files.writeString(profile, "[Options]\nResolveResources=0\n");
     long[] handles = new long[4];
@@ -143,6 +158,12 @@ public class SoakTest {
       throw new AssertionError("no work done");
     if (last > baseline * 1.10) throw new AssertionError("resident memory grew by more than 10 %");
     for (long h : handles) dolv.destroyDolvControl(h);
+    System.gc();
+    final long after = anonymousKiB();
+    System.out.println("anonymous memory " + idle + " KiB idle, " + after + " KiB with every context destroyed");
+    String preload = System.getenv("LD_PRELOAD");
+    boolean sanitizer = preload != null && preload.contains("asan");
+    if (!sanitizer && after - idle > 40 * 1024) throw new AssertionError("native memory did not come back");
     System.out.println("soak done");
   }
 }
