@@ -23,6 +23,49 @@ std::vector<DC*>& deferringDCs() {
 
 void forget(DC* dc) { std::erase(deferringDCs(), dc); }
 
+// Lists drawn are kept for the next DC that defers, with the room they grew
+// (a page's drawing needs much the same room each time): that spares the
+// thread that records them growing them again, page fault by page fault.
+// A few are kept, none that grew past kKeptListBytes.
+constexpr size_t kKeptLists = 16;
+constexpr size_t kKeptListBytes = 16u << 20;
+
+size_t Room(const Deferred& d) {
+  return d.states.capacity() * sizeof(DcState) + d.ops.capacity() * sizeof(DeferredOp) +
+         d.points.capacity() * sizeof(POINT) + d.counts.capacity() * sizeof(INT);
+}
+
+std::mutex& keptLock() {
+  static auto* m = new std::mutex;  // lives to the end of the process
+  return *m;
+}
+std::vector<std::unique_ptr<Deferred>>& kept() {
+  static auto* k = new std::vector<std::unique_ptr<Deferred>>;
+  return *k;
+}
+
+std::unique_ptr<Deferred> takeList() {
+  std::lock_guard<std::mutex> lock(keptLock());
+  if (kept().empty()) return std::make_unique<Deferred>();
+  std::unique_ptr<Deferred> d = std::move(kept().back());
+  kept().pop_back();
+  return d;
+}
+
+void giveBack(std::unique_ptr<Deferred> d) {
+  if (!d || Room(*d) > kKeptListBytes) return;
+  std::lock_guard<std::mutex> lock(keptLock());
+  if (kept().size() < kKeptLists) kept().push_back(std::move(d));
+}
+
+// Empties a list drawn, keeping its room.
+void clearList(Deferred& d) {
+  d.states.clear();
+  d.ops.clear();
+  d.points.clear();
+  d.counts.clear();
+}
+
 // Draws the kept operations on the DC: each with its kept state, the
 // state the DC had before given back afterwards. Text takes the drawing
 // lock (its faces and glyphs are shared); the rest draws only on the DC's
@@ -58,7 +101,7 @@ void play(DC& dc, Deferred& d) {
     }
   }
   dc.s = std::move(live);
-  d = Deferred();
+  clearList(d);
 }
 
 }  // namespace
@@ -108,7 +151,7 @@ void drawDeferredOf(const Bitmap* bitmap) {
 void endDeferral(DC& dc) {
   if (!dc.deferred) return;
   drawDeferred(dc);
-  dc.deferred.reset();
+  giveBack(std::move(dc.deferred));
   forget(&dc);
 }
 
@@ -120,7 +163,7 @@ BOOL GdiBeginDeferred(HDC hdc) {
   DC_STATE_OR(FALSE);
   if (dc->type != DcType::Memory || dc->rec) return FALSE;
   if (!dc->deferred) {
-    dc->deferred = std::make_unique<Deferred>();
+    dc->deferred = takeList();
     deferringDCs().push_back(dc.get());
   }
   return TRUE;
@@ -128,16 +171,17 @@ BOOL GdiBeginDeferred(HDC hdc) {
 
 BOOL GdiPlayDeferred(HDC hdc) {
   std::shared_ptr<DC> dc;
-  std::unique_ptr<Deferred> kept;
+  std::unique_ptr<Deferred> list;
   {
     GDI_LOCK;
     dc = dcOf(hdc);
     if (!dc || !dc->deferred) return FALSE;
-    kept = std::move(dc->deferred);
+    list = std::move(dc->deferred);
     forget(dc.get());
   }
   // The DC is the calling thread's alone now: its drawing needs no lock.
-  play(*dc, *kept);
+  play(*dc, *list);
+  giveBack(std::move(list));
   return TRUE;
 }
 

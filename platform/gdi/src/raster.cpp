@@ -496,26 +496,11 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
     }
     return true;
   }
-  // Plain copies between bitmaps of one format move whole rows.
-  if (ropByte == 0xCC && same && s && s != t.get() && ws == w && hs == h && !mirrorX && !mirrorY && s->bpp >= 8) {
-    int bytes = s->bpp / 8;
-    for (const RECT& r : clipRects(dst, {x, y, x + w, y + h})) {
-      int sx = xs + (r.left - x), n = r.right - r.left;
-      int lo = std::max(0, -sx), hi = std::min(n, s->width - sx);
-      if (lo >= hi) continue;
-      for (int py = r.top; py < r.bottom; ++py) {
-        int sy = ys + (py - y);
-        if (sy < 0 || sy >= s->height) continue;
-        std::memcpy(t->row(py) + (size_t)(r.left + lo) * bytes, s->row(sy) + (size_t)(sx + lo) * bytes,
-                    (size_t)(hi - lo) * bytes);
-      }
-    }
-    return true;
-  }
-  // Plain copies between true-colour bitmaps of 24 and 32 bits convert each
-  // pixel's bytes (the colour stays what it is).
-  if (ropByte == 0xCC && s && s != t.get() && ws == w && hs == h && !mirrorX && !mirrorY && s->bpp >= 24 &&
-      t->bpp >= 24) {
+  // Plain copies between bitmaps of one format move whole rows; between
+  // true-colour bitmaps of 24 and 32 bits each pixel's bytes are converted
+  // (the colour stays what it is).
+  const bool plain = ropByte == 0xCC && s && s != t.get() && ws == w && hs == h && !mirrorX && !mirrorY;
+  if (plain && ((same && s->bpp >= 8) || (s->bpp >= 24 && t->bpp >= 24))) {
     const int from = s->bpp / 8, to = t->bpp / 8;
     for (const RECT& r : clipRects(dst, {x, y, x + w, y + h})) {
       int sx = xs + (r.left - x), n = r.right - r.left;
@@ -526,6 +511,10 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
         if (sy < 0 || sy >= s->height) continue;
         const uint8_t* in = s->row(sy) + size_t(sx + lo) * size_t(from);
         uint8_t* out = t->row(py) + size_t(r.left + lo) * size_t(to);
+        if (from == to) {
+          std::memcpy(out, in, size_t(hi - lo) * size_t(from));
+          continue;
+        }
         for (int i = lo; i < hi; ++i, in += from, out += to) {
           out[0] = in[0], out[1] = in[1], out[2] = in[2];
           if (to == 4) out[3] = 0;
