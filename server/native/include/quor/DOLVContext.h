@@ -114,10 +114,12 @@ class DOLVContext : public ITaskContainer {
   void AddResolvedResources(JNIEnv* env, jobjectArray resources);
 
   // ---- The 3D state (model tree, tree modifier, glyph caches, compare
-  // manager) is used by one native at a time: each 3D native, and each
-  // render, holds this guard while it runs; the threads waiting for it get
-  // it in the order they came. The thread that holds it may take it again;
-  // polls, cancels and resource answers of tasks never take it.
+  // manager) is used by one native at a time: each 3D native holds this
+  // guard while it runs, and each render while it reads the context's state
+  // and asks the engine (not while its pixels are made and encoded); the
+  // threads waiting for it get it in the order they came. The thread that
+  // holds it may take it again; polls, cancels and resource answers of tasks
+  // never take it.
   using C3DLock = std::unique_lock<quor::CFairRecursiveMutex>;
   C3DLock Lock3D() { return C3DLock(m_3DLock); }
   // The guard when no other thread holds it; otherwise one that owns nothing.
