@@ -30,14 +30,17 @@ TEST_F(CompareXTest, TwoDrawingsOpenIntoTheSidesAndRebuildTheResultFromTheFirst)
   const std::string a = File("a.json", kLineA), b = File("b.json", kLineB);
   EXPECT_FALSE(view->OpenFiles(a.c_str(), ""));
   EXPECT_EQ(doc->GetFirstSide()->FileInfo().nType, 0) << "one file alone opens nothing";
+  // The result window before, by its handle: handles are never given again,
+  // while a new control may take the address of one deleted.
   CComControl* oldResult = doc->GetResultSide();
+  const HWND oldWindow = oldResult ? oldResult->GetSafeHwnd() : nullptr;
   ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
   EXPECT_EQ(doc->GetFirstPath(), a.c_str());
   EXPECT_EQ(doc->GetSecondPath(), b.c_str());
   EXPECT_TRUE(view->AreComparableFiles());
   CComControl* result = doc->GetResultSide();
   ASSERT_NE(result, nullptr);
-  EXPECT_NE(result, oldResult) << "the result window is made anew as a copy of the first";
+  EXPECT_NE(result->GetSafeHwnd(), oldWindow) << "the result window is made anew as a copy of the first";
   EXPECT_EQ(result->FileInfo().nType, 2);
   EXPECT_FALSE(view->Is3DCompare());
   // Every engine window of the document is registered with this view and
