@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The callback a converter asks while it works: true stops the conversion.
@@ -201,6 +202,8 @@ class CConvert {
   const std::string& GetLastErrorText() const { return m_strError; }
   // The files the last Convert wrote.
   const std::vector<std::string>& GetWrittenFiles() const { return m_written; }
+  // The pages each of them holds (first and last, as the document counts).
+  const std::vector<std::pair<int, int>>& GetWrittenPages() const { return m_writtenPages; }
 
   CCvtCancel* m_pCancel = nullptr;
   CCvtOptions* m_pOptions = nullptr;
@@ -215,6 +218,7 @@ class CConvert {
   int m_nError = CVT_OK;
   std::string m_strError;
   std::vector<std::string> m_written;
+  std::vector<std::pair<int, int>> m_writtenPages;
 };
 
 class CConvert3D {

@@ -134,6 +134,7 @@ bool CConvert::Fail(int code, const std::string& text) {
   std::error_code ec;
   for (const std::string& f : m_written) fs::remove(f, ec);
   m_written.clear();
+  m_writtenPages.clear();
   return false;
 }
 
@@ -371,6 +372,7 @@ bool CConvert::Convert(CCvtOptions& o) {
   m_nError = CVT_OK;
   m_strError.clear();
   m_written.clear();
+  m_writtenPages.clear();
   if (!m_hEngine || !IsWindow(m_hEngine)) return Fail(CVT_ERR_DOCUMENT, "there is no engine window");
   const CCvtFormat* format = GetFormatFromModuleName(o.GetModule().c_str());
   if (!format) return Fail(CVT_ERR_PARAMETERS, CvtNoFormatReason(o.GetModule()));
@@ -427,14 +429,18 @@ bool CConvert::Convert(CCvtOptions& o) {
       std::find(sub->m_colorDepths.begin(), sub->m_colorDepths.end(), depth) == sub->m_colorDepths.end())
     depth = sub->m_colorDepths.empty() ? 24 : sub->m_colorDepths.back();
 
-  auto finish = [&](const std::string& part, const std::string& path) {
+  auto wrote = [&](const std::string& path, int firstPage, int lastPage) {
+    m_written.push_back(path);
+    m_writtenPages.emplace_back(firstPage, lastPage);
+  };
+  auto finish = [&](const std::string& part, const std::string& path, int firstPage, int lastPage) {
     std::error_code ec;
     fs::rename(part, path, ec);
     if (ec) {
       fs::remove(part, ec);
       return false;
     }
-    m_written.push_back(path);
+    wrote(path, firstPage, lastPage);
     return true;
   };
 
@@ -448,7 +454,7 @@ bool CConvert::Convert(CCvtOptions& o) {
       r.nPage = run.pages[i];
       r.pszPath = path.c_str();
       if (dxf(m_hEngine, &r) != 0) return Fail(CVT_ERR_WRITE, "cannot write " + path);
-      m_written.push_back(path);
+      wrote(path, run.pages[i], run.pages[i]);
       if (stopAfter(i)) return Fail(CVT_ERR_CANCELED, "stopped");
     }
     return true;
@@ -518,7 +524,7 @@ bool CConvert::Convert(CCvtOptions& o) {
       DeleteObject(bmp);
       DeleteDC(dc);
       if (!drawn) return dropTiff(), Fail(CVT_ERR_DOCUMENT, "the engine could not draw page " + std::to_string(page));
-      if (!written || (!tiff && !finish(part, path))) {
+      if (!written || (!tiff && !finish(part, path, page, page))) {
         std::error_code ec;
         fs::remove(part, ec);
         return dropTiff(), Fail(CVT_ERR_WRITE, "cannot write " + path);
@@ -527,7 +533,8 @@ bool CConvert::Convert(CCvtOptions& o) {
     }
     if (tiff) {
       tiff->Close();
-      if (!finish(tiffPart, target)) return Fail(CVT_ERR_WRITE, "cannot write " + target);
+      if (!finish(tiffPart, target, run.pages.front(), run.pages.back()))
+        return Fail(CVT_ERR_WRITE, "cannot write " + target);
     }
     return true;
   }
@@ -538,7 +545,9 @@ bool CConvert::Convert(CCvtOptions& o) {
   bool onePerFile = !pdf && fileFormat == GDI_FILE_SVG;
   HDC dc = nullptr;
   std::string part, path;
+  int fileFirst = 0, filePage = 0;  // the pages of the file being written
   auto open = [&](int page, const tagPAN_Rect& range) {
+    fileFirst = page;
     double wmm = 0, hmm = 0;
     run.PageSizeMm(range, wmm, hmm);
     if (pdf) {
@@ -585,7 +594,7 @@ bool CConvert::Convert(CCvtOptions& o) {
     bool ok = EndDoc(dc) > 0;
     DeleteDC(dc);
     dc = nullptr;
-    return ok && finish(part, path);
+    return ok && finish(part, path, fileFirst, filePage);
   };
   for (size_t i = 0; i < run.pages.size(); ++i) {
     int page = run.pages[i];
@@ -597,6 +606,7 @@ bool CConvert::Convert(CCvtOptions& o) {
         return abandon(error, "the PDF printer \"" CVT_PDF_PRINTER "\" is not installed");
       if (error) return abandon(error, "cannot write " + target);
     }
+    filePage = page;
     if (StartPage(dc) <= 0) return abandon(CVT_ERR_WRITE, "cannot write " + path);
     RECT dest{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
     if (!run.Render(dc, range, dest, PAN_RENDER_PRINTING))

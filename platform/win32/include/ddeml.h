@@ -12,7 +12,8 @@
 // while that thread takes messages (GetMessage, PeekMessage, a modal loop);
 // a client waiting for an answer serves messages sent to its own thread, so
 // a process can talk to its own service. Supported transactions: connect,
-// execute and disconnect; other kinds are refused with DMLERR_NOTPROCESSED.
+// execute, poke, request and disconnect; other kinds are refused with
+// DMLERR_NOTPROCESSED.
 #pragma once
 
 #include <windows.h>
@@ -122,8 +123,10 @@ HDDEDATA WINAPI DdeNameService(DWORD idInst, HSZ hsz1, HSZ hsz2, UINT afCmd);
 HCONV WINAPI DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, PCONVCONTEXT pCC);
 BOOL WINAPI DdeDisconnect(HCONV hConv);
 // pData is the data itself, or a data handle when cbData is (DWORD)-1. An
-// execute gives TRUE when the server acknowledged it; *pdwResult receives the
-// server's acknowledgement flags.
+// execute or a poke gives TRUE when the server acknowledged it; *pdwResult
+// receives the server's acknowledgement flags (DDE_FACK, DDE_FBUSY and the
+// low byte the server's callback chose). A request gives the server's data as
+// a new handle that the caller frees, or null when the server had none.
 HDDEDATA WINAPI DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszItem, UINT wFmt,
                                      UINT wType, DWORD dwTimeout, LPDWORD pdwResult);
 

@@ -5,7 +5,9 @@
 // application: it sends each callback to a hidden window of the instance's
 // thread and writes the answer back to the client. Frames on the socket are
 // a header (type, sequence number, payload length; host byte order, since
-// both ends run on this machine) and a payload of at most 64 KiB.
+// both ends run on this machine) and a payload of at most 64 KiB. A poke or a
+// request names its item in the payload; a request is answered by a data
+// frame (a presence word and the data) instead of the acknowledgement word.
 #include <ddeml.h>
 
 #include <fcntl.h>
@@ -38,7 +40,7 @@ constexpr uint32_t kMaxPayload = 64 * 1024;
 constexpr DWORD kConnectTimeoutMs = 20000;
 constexpr int kPartialFrameTimeoutS = 5;  // a peer that stops inside a frame is dropped
 
-enum FrameType : uint32_t { kConnect = 1, kExecute = 2, kReply = 3 };
+enum FrameType : uint32_t { kConnect = 1, kExecute = 2, kReply = 3, kPoke = 4, kRequest = 5, kData = 6 };
 
 struct FrameHeader {
   uint32_t type;
@@ -313,28 +315,57 @@ void serveSentMessages() {
   PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
-// Waits for the reply with sequence number seq. False on time-out, a broken
-// connection or a garbled frame.
-bool awaitReply(int fd, uint32_t seq, DWORD timeoutMs, uint32_t* value) {
+// Waits for the answer of type `type` with sequence number seq.
+enum class Answer { kGot, kTimedOut, kBroken };
+Answer awaitAnswer(int fd, uint32_t seq, DWORD timeoutMs, uint32_t type, std::vector<BYTE>* payload) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return Answer::kTimedOut;
     pollfd p{fd, POLLIN, 0};
     int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 10)));
-    if (r < 0 && errno != EINTR) return false;
+    if (r < 0 && errno != EINTR) return Answer::kBroken;
     if (r <= 0) {
       serveSentMessages();
       continue;
     }
     FrameHeader h;
-    std::vector<BYTE> payload;
-    if (!readFrame(fd, &h, &payload)) return false;
-    if (h.type != kReply || payload.size() != sizeof(uint32_t)) return false;
+    if (!readFrame(fd, &h, payload)) return Answer::kBroken;
+    if (h.type != kReply && h.type != kData) return Answer::kBroken;
     if (h.seq != seq) continue;  // the late answer to a request that timed out
-    std::memcpy(value, payload.data(), sizeof *value);
-    return true;
+    return h.type == type ? Answer::kGot : Answer::kBroken;
   }
+}
+
+Answer awaitReply(int fd, uint32_t seq, DWORD timeoutMs, uint32_t* value) {
+  std::vector<BYTE> payload;
+  Answer a = awaitAnswer(fd, seq, timeoutMs, kReply, &payload);
+  if (a != Answer::kGot) return a;
+  if (payload.size() != sizeof(uint32_t)) return Answer::kBroken;
+  std::memcpy(value, payload.data(), sizeof *value);
+  return Answer::kGot;
+}
+
+// The payload of a poke or a request: format, item length, item, data.
+std::vector<BYTE> itemPayload(UINT format, const std::string& item, const std::vector<BYTE>& data) {
+  std::vector<BYTE> out(2 * sizeof(uint32_t));
+  uint32_t head[2] = {format, static_cast<uint32_t>(item.size())};
+  std::memcpy(out.data(), head, sizeof head);
+  out.insert(out.end(), item.begin(), item.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+bool readItemPayload(const std::vector<BYTE>& payload, uint32_t* format, std::string* item, std::vector<BYTE>* data) {
+  uint32_t head[2];
+  if (payload.size() < sizeof head) return false;
+  std::memcpy(head, payload.data(), sizeof head);
+  if (payload.size() - sizeof head < head[1]) return false;
+  *format = head[0];
+  auto at = payload.begin() + sizeof head;
+  item->assign(at, at + head[1]);
+  data->assign(at + head[1], payload.end());
+  return true;
 }
 
 // ---- the instance window and the server thread ------------------------------------------------
@@ -423,6 +454,33 @@ bool serveFrame(const std::shared_ptr<Instance>& inst, Listener& l, Client& c) {
     if (!sendReply(c.fd, h.seq, 1)) return false;
     callBack(inst, Call{0, XTYP_CONNECT_CONFIRM, 0, c.conversation, topic, l.service, nullptr, 0, 0});
     return true;
+  }
+  if ((h.type == kPoke || h.type == kRequest) && c.conversation) {
+    uint32_t format;
+    std::string itemName;
+    std::vector<BYTE> bytes;
+    auto conv = conversationOf(c.conversation);
+    if (!conv || !readItemPayload(payload, &format, &itemName, &bytes)) return false;
+    HSZ item = addString(itemName);
+    if (h.type == kPoke) {
+      HDDEDATA data = addData(std::move(bytes), format);
+      HDDEDATA r = callBack(inst, Call{0, XTYP_POKE, format, c.conversation, conv->topic, item, data, 0, 0});
+      removeData(data);
+      releaseString(item);
+      return sendReply(c.fd, h.seq, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r)));
+    }
+    HDDEDATA r = callBack(inst, Call{0, XTYP_REQUEST, format, c.conversation, conv->topic, item, nullptr, 0, 0});
+    releaseString(item);
+    // The answer's data handle goes with the transaction.
+    std::vector<BYTE> answer(sizeof(uint32_t));
+    uint32_t present = 0;
+    if (auto d = r ? dataOf(r) : nullptr) {
+      present = 1;
+      answer.insert(answer.end(), d->bytes.begin(), d->bytes.end());
+      removeData(r);
+    }
+    std::memcpy(answer.data(), &present, sizeof present);
+    return sendFrame(c.fd, kData, h.seq, answer.data(), answer.size());
   }
   if (h.type == kExecute && c.conversation && payload.size() >= sizeof(uint32_t)) {
     uint32_t format;
@@ -679,7 +737,7 @@ HCONV WINAPI DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, PCONVCONTEXT
   uint32_t accepted = 0;
   uint32_t seq = ++conv->seq;
   if (!sendFrame(conv->fd, kConnect, seq, payload.data(), payload.size()) ||
-      !awaitReply(conv->fd, seq, kConnectTimeoutMs, &accepted) || !accepted) {
+      awaitReply(conv->fd, seq, kConnectTimeoutMs, &accepted) != Answer::kGot || !accepted) {
     inst->lastError = DMLERR_NO_CONV_ESTABLISHED;
     return nullptr;
   }
@@ -695,7 +753,7 @@ BOOL WINAPI DdeDisconnect(HCONV hConv) {
   return takeConversation(hConv) != nullptr;
 }
 
-HDDEDATA WINAPI DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ, UINT wFmt, UINT wType,
+HDDEDATA WINAPI DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszItem, UINT wFmt, UINT wType,
                                      DWORD dwTimeout, LPDWORD pdwResult) {
   if (pdwResult) *pdwResult = 0;
   auto conv = conversationOf(hConv);
@@ -712,26 +770,58 @@ HDDEDATA WINAPI DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HS
   } else if (pData) {
     bytes.assign(pData, pData + cbData);
   }
-  if (wType != XTYP_EXECUTE) {
+  if (wType != XTYP_EXECUTE && wType != XTYP_POKE && wType != XTYP_REQUEST) {
     setError(conv->instance, DMLERR_NOTPROCESSED);
     return nullptr;
   }
-  if (dwTimeout == TIMEOUT_ASYNC || bytes.size() + sizeof(uint32_t) > kMaxPayload) {
+  std::string item;
+  if (wType != XTYP_EXECUTE && (!hszItem || !stringOf(hszItem, &item))) {
     setError(conv->instance, DMLERR_INVALIDPARAMETER);
     return nullptr;
   }
-  std::vector<BYTE> payload(sizeof(uint32_t));
+  std::vector<BYTE> payload;
   uint32_t format = wFmt;
-  std::memcpy(payload.data(), &format, sizeof format);
-  payload.insert(payload.end(), bytes.begin(), bytes.end());
+  if (wType == XTYP_EXECUTE) {
+    payload.resize(sizeof(uint32_t));
+    std::memcpy(payload.data(), &format, sizeof format);
+    payload.insert(payload.end(), bytes.begin(), bytes.end());
+  } else {
+    payload = itemPayload(format, item, wType == XTYP_POKE ? bytes : std::vector<BYTE>{});
+  }
+  if (dwTimeout == TIMEOUT_ASYNC || payload.size() > kMaxPayload) {
+    setError(conv->instance, DMLERR_INVALIDPARAMETER);
+    return nullptr;
+  }
   uint32_t seq = ++conv->seq;
-  uint32_t flags = 0;
-  if (!sendFrame(conv->fd, kExecute, seq, payload.data(), payload.size())) {
+  uint32_t type = wType == XTYP_EXECUTE ? kExecute : wType == XTYP_POKE ? kPoke : kRequest;
+  if (!sendFrame(conv->fd, type, seq, payload.data(), payload.size())) {
     setError(conv->instance, DMLERR_SERVER_DIED);
     return nullptr;
   }
-  if (!awaitReply(conv->fd, seq, dwTimeout, &flags)) {
-    setError(conv->instance, DMLERR_EXECACKTIMEOUT);
+  if (wType == XTYP_REQUEST) {
+    std::vector<BYTE> answer;
+    uint32_t present = 0;
+    Answer a = awaitAnswer(conv->fd, seq, dwTimeout, kData, &answer);
+    if (a != Answer::kGot || answer.size() < sizeof present) {
+      setError(conv->instance, a == Answer::kTimedOut ? DMLERR_DATAACKTIMEOUT : DMLERR_SERVER_DIED);
+      return nullptr;
+    }
+    std::memcpy(&present, answer.data(), sizeof present);
+    if (!present) {
+      setError(conv->instance, DMLERR_NOTPROCESSED);
+      return nullptr;
+    }
+    if (pdwResult) *pdwResult = DDE_FACK;
+    return addData(std::vector<BYTE>(answer.begin() + sizeof present, answer.end()), wFmt);
+  }
+  uint32_t flags = 0;
+  Answer a = awaitReply(conv->fd, seq, dwTimeout, &flags);
+  if (a == Answer::kBroken) {
+    setError(conv->instance, DMLERR_SERVER_DIED);
+    return nullptr;
+  }
+  if (a == Answer::kTimedOut) {
+    setError(conv->instance, wType == XTYP_POKE ? DMLERR_POKEACKTIMEOUT : DMLERR_EXECACKTIMEOUT);
     return nullptr;
   }
   if (pdwResult) *pdwResult = flags;

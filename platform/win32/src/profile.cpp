@@ -4,13 +4,16 @@
 // a write changes only the lines it must and leaves comments, blank lines and
 // order alone. Reads go through a cache keyed by the file's identity (inode,
 // size, modification time); writes re-read the file under the folder lock and
-// replace it atomically.
+// replace it atomically. When the process keeps its own writes, each read
+// replays them over the file as it stands.
 #include <windows.h>
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -131,8 +134,24 @@ std::map<std::string, CacheEntry>& cache() {
   return *c;
 }
 
+// The file's contents with this process's own writes replayed over them
+// (below); the contents as they are when it kept none.
+std::shared_ptr<const Ini> withOwnWrites(const std::string& path, std::shared_ptr<const Ini> ini);
+void forgetOwnWrites(const std::string& path);
+
+std::shared_ptr<const Ini> loadFile(const std::string& path);
+
 // The parsed file, or null when it does not exist or cannot be read.
 std::shared_ptr<const Ini> load(const std::string& path) {
+  std::shared_ptr<const Ini> ini = loadFile(path);
+  if (!ini) {
+    forgetOwnWrites(path);
+    return nullptr;
+  }
+  return withOwnWrites(path, std::move(ini));
+}
+
+std::shared_ptr<const Ini> loadFile(const std::string& path) {
   FileStamp stamp = FileStamp::of(path);
   if (!stamp.exists) {
     setErrorFromErrno(stamp.err);
@@ -258,6 +277,79 @@ bool replaceSection(Ini& ini, std::string_view app, const char* entries) {
   if (more) fresh.emplace_back();
   ini.lines.insert(ini.lines.begin() + static_cast<long>(from), fresh.begin(), fresh.end());
   return true;
+}
+
+// ---- this process's own writes ------------------------------------------------------
+
+struct OwnWrite {
+  enum Kind { kSet, kDeleteValue, kDeleteSection, kReplaceSection } kind;
+  std::string app, key, value;  // value: the entries of a section replaced, each ending in a zero
+};
+
+struct OwnWrites {
+  std::vector<OwnWrite> writes;
+  // The last replay: over which contents, and its result.
+  std::shared_ptr<const Ini> base, merged;
+};
+
+std::atomic<bool> g_keepOwn{false};
+std::map<std::string, OwnWrites>& ownWrites() {
+  static auto* m = new std::map<std::string, OwnWrites>;
+  return *m;
+}
+
+bool apply(Ini& ini, const OwnWrite& w) {
+  switch (w.kind) {
+    case OwnWrite::kSet: return setValue(ini, w.app, w.key, w.value);
+    case OwnWrite::kDeleteValue: return deleteValue(ini, w.app, w.key);
+    case OwnWrite::kDeleteSection: return deleteSection(ini, w.app);
+    case OwnWrite::kReplaceSection: return replaceSection(ini, w.app, (w.value + '\0').c_str());
+  }
+  return false;
+}
+
+// Keeps the write; a later write of the same key, or of its whole section,
+// replaces what it overrides.
+void rememberOwnWrite(const std::string& path, OwnWrite w) {
+  if (!g_keepOwn) return;
+  std::lock_guard<std::mutex> lock(g_cacheMu);
+  OwnWrites& own = ownWrites()[path];
+  auto& list = own.writes;
+  own.base = own.merged = nullptr;
+  bool whole = w.kind == OwnWrite::kDeleteSection || w.kind == OwnWrite::kReplaceSection;
+  std::erase_if(list, [&](const OwnWrite& o) {
+    bool oWhole = o.kind == OwnWrite::kDeleteSection || o.kind == OwnWrite::kReplaceSection;
+    return iequals(o.app, w.app) && (whole || (!oWhole && iequals(o.key, w.key)));
+  });
+  list.push_back(std::move(w));
+}
+
+std::shared_ptr<const Ini> withOwnWrites(const std::string& path, std::shared_ptr<const Ini> ini) {
+  if (!g_keepOwn) return ini;
+  std::lock_guard<std::mutex> lock(g_cacheMu);
+  auto it = ownWrites().find(path);
+  if (it == ownWrites().end() || it->second.writes.empty()) return ini;
+  OwnWrites& own = it->second;
+  if (own.base == ini && own.merged) return own.merged;
+  auto mine = std::make_shared<Ini>(*ini);
+  for (const OwnWrite& w : own.writes)
+    if (apply(*mine, w)) index(*mine);
+  own.base = ini;
+  own.merged = mine;
+  return mine;
+}
+
+void forgetOwnWrites(const std::string& path) {
+  if (!g_keepOwn) return;
+  std::lock_guard<std::mutex> lock(g_cacheMu);
+  ownWrites().erase(path);
+}
+
+// Writes under the folder lock and keeps the write as this process's own.
+BOOL modifyAndKeep(const char* file, OwnWrite w) {
+  BOOL ok = modify(file, [&](Ini& ini) { return apply(ini, w); });
+  if (ok) rememberOwnWrite(profilePath(file, true), std::move(w));
+  return ok;
 }
 
 std::string stripQuotes(std::string_view v) {
@@ -426,10 +518,10 @@ extern "C" BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKey
     return FALSE;
   }
   std::string app(trim(lpAppName));
-  if (!lpKeyName) return modify(lpFileName, [&](Ini& ini) { return deleteSection(ini, app); });
+  if (!lpKeyName) return modifyAndKeep(lpFileName, OwnWrite{OwnWrite::kDeleteSection, app, {}, {}});
   std::string key(trim(lpKeyName));
-  if (!lpString) return modify(lpFileName, [&](Ini& ini) { return deleteValue(ini, app, key); });
-  return modify(lpFileName, [&](Ini& ini) { return setValue(ini, app, key, lpString); });
+  if (!lpString) return modifyAndKeep(lpFileName, OwnWrite{OwnWrite::kDeleteValue, app, key, {}});
+  return modifyAndKeep(lpFileName, OwnWrite{OwnWrite::kSet, app, key, lpString});
 }
 
 extern "C" BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
@@ -444,14 +536,16 @@ extern "C" BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpSt
     return FALSE;
   }
   std::string app(trim(lpAppName));
-  if (!lpString) return modify(lpFileName, [&](Ini& ini) { return deleteSection(ini, app); });
+  if (!lpString) return modifyAndKeep(lpFileName, OwnWrite{OwnWrite::kDeleteSection, app, {}, {}});
+  std::string entries;
   for (const char* p = lpString; *p; p += std::strlen(p) + 1) {
     if (hasLineBreak(p)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    entries.append(p, std::strlen(p) + 1);
   }
-  return modify(lpFileName, [&](Ini& ini) { return replaceSection(ini, app, lpString); });
+  return modifyAndKeep(lpFileName, OwnWrite{OwnWrite::kReplaceSection, app, {}, entries});
 }
 
 // A struct is stored as two upper-case hex digits per byte followed by the
@@ -536,6 +630,13 @@ extern "C" BOOL WINAPI WriteProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, L
 }
 extern "C" BOOL WINAPI WriteProfileSectionA(LPCSTR lpAppName, LPCSTR lpString) {
   return WritePrivateProfileSectionA(lpAppName, lpString, "win.ini");
+}
+
+extern "C" void NyxProfileKeepOwnWrites(BOOL keep) {
+  g_keepOwn = keep != FALSE;
+  if (keep) return;
+  std::lock_guard<std::mutex> lock(g_cacheMu);
+  ownWrites().clear();
 }
 
 extern "C" DWORD NyxGetConfigDirectory(LPSTR lpBuffer, DWORD nBufferLength) {

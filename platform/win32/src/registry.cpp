@@ -447,7 +447,8 @@ LSTATUS mutate(Root r, Edit edit) {
   std::string folder = registryFolder(true);
   FolderLock lock(folder);
   Hive& h = g_hives[r];
-  loadHive(h, hiveFile(r));
+  // The copy in hand is the file's unless the file changed since it was read.
+  hiveRoot(r);
   bool changed = false;
   LSTATUS st = edit(*h.root, changed);
   if (changed) {
@@ -625,6 +626,8 @@ LSTATUS setValue(HKEY hKey, const char* sub, const char* name, DWORD type, std::
     FILETIME now = nowFileTime();
     Key* k = walk(&root, full, true, nullptr, now);
     if (Value* v = k->value(n)) {
+      // Writing what is there already leaves the file alone.
+      if (v->type == type && v->data == data) return ERROR_SUCCESS;
       v->type = type;
       v->data = std::move(data);
     } else {

@@ -16,6 +16,7 @@
 #include <ddeml.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CNyxDocTemplate;
@@ -87,12 +88,20 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
    public:
     ~CNyxScriptCmd() override = default;
     CString m_strText;
+    // When not empty, the command's words as they are: a path or a text from
+    // outside (a file name) that is never read as script. m_strText then
+    // only shows the command.
+    std::vector<CString> m_words;
     CDocument* m_pCallingDoc = nullptr;
     NyxCmdSource m_source = NyxCmdSource::Internal;
     int m_nLine = 0;  // the line of its script file; 0 outside script files
     // The last command the command line queued: when it has run, the
     // command line's work is done (OnCommandLineDone).
     bool m_bEndsCommandLine = false;
+    // The forwarded command line the command belongs to (0: none), and
+    // whether it is that command line's last.
+    int m_nForward = 0;
+    bool m_bEndsForward = false;
   };
 
   CNyxApp();
@@ -138,12 +147,19 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // ---- script queue
   void QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append,
                            NyxCmdSource source = NyxCmdSource::Internal, int line = 0);
+  // One command of the words as they are (see CNyxScriptCmd::m_words).
+  void QueueScriptWords(const std::vector<CString>& words, CDocument* pCallingDoc, BOOL append,
+                        NyxCmdSource source = NyxCmdSource::Internal);
+  // A forwarded command line's command at the tail, and all its commands
+  // taken out (forward.cpp).
+  void QueueForwardCommand(CNyxScriptCmd* cmd) { AddScriptCommand(cmd, TRUE); }
+  void DropForwardCommands(int forward);
   // A file shown in a new, maximised window of the shown program: the
   // window commands, then the text, at the tail.
   void QueueQuickFileView(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source);
   BOOL OnIdle(LONG lCount) override;
   int RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source = NyxCmdSource::Internal,
-                       int line = 0);
+                       int line = 0, const std::vector<CString>* words = nullptr);
   int BreakForQueuedOpen();
   int RunQueuedOpenCommand() override { return BreakForQueuedOpen(); }
   int RunScriptFile(LPCSTR path, NyxCmdSource source = NyxCmdSource::ScriptFile);
@@ -155,6 +171,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
     CDocument* callingDoc;
     NyxCmdSource source;
     int line;
+    std::vector<CString> words;  // empty: the text is the command
   };
   std::vector<QueuedCommand> GetQueuedCommands() const;
   // A document that goes: the queued commands it called keep running, on
@@ -191,7 +208,15 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   HCONV DdeClientConnect(LPCSTR service, LPCSTR topic);
   BOOL DdeClientExecute(HCONV conversation, LPCSTR text, DWORD timeoutMs);
   void DdeClientDisconnect(HCONV conversation);
+  // Hands this process's command line to the running instance and waits
+  // until it has run there: 1 when it ran (the exit status is its status),
+  // 2 when it was not taken or not run (said on standard error), 0 when no
+  // instance answered or it went before taking anything (this process then
+  // does the work itself).
   int ForwardCommandLine();
+  // The forwarded command lines this instance holds (forward.cpp).
+  class CNyxForwards& Forwards();
+  bool HasForwards() const { return m_pForwards != nullptr; }
   int DdeExecuteScriptFile(LPCSTR path, HCONV conversation, DWORD timeoutMs);
   DWORD GetDdeInstance() const { return m_dwDdeInst; }
   // The string handle the service is registered under (null without one).
@@ -329,6 +354,15 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // writes them on standard error).
   static void SetErrorSink(ReportSink sink);
   static void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // While set, every reported line is also handed here (error: whether it
+  // came through ReportError); a forwarded command line's lines go back to
+  // the run that forwarded it.
+  using ReportCapture = std::function<void(bool error, const char* line)>;
+  static void SetReportCapture(ReportCapture capture);
+  // The arguments of the program as the system gave them: they are read in
+  // place of the command line's text, so that no argument is split or
+  // joined by its blanks or quotes.
+  static void SetArgumentVector(int argc, char** argv);
 
  protected:
   afx_msg void OnAppExit();
@@ -357,6 +391,11 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   void ShowMainWindow();
   BOOL ApplyMainWindowPlacement(int showCommand);
   void AddScriptCommand(CNyxScriptCmd* cmd, BOOL append);
+  // Runs the queue's head command (it leaves the queue first).
+  void RunQueueHead();
+  // After a script or a forwarded QUIT asked for the end: ends the program
+  // once no forwarded command line is left.
+  void EndAfterForwardsIfDone();
   BOOL IsQueueHeld();
   // A new empty, maximised document window and its document.
   CDocument* NewEmptyChild();
@@ -419,6 +458,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // script, or they opened only files.
   enum class CommandLineWork { None, Script, Files } m_commandLineWork = CommandLineWork::None;
   bool m_bForwardedQuit = false;  // a forward sent QUIT
+  class CNyxForwards* m_pForwards = nullptr;
+  bool m_bEndAfterForwards = false;
   OpenOutcome m_lastOpen = OpenOutcome::None;
   CString m_strLastOpenReason;
   CCommandLineInfo m_cmdInfo;
@@ -446,6 +487,12 @@ void MaximizeMdiChild(CMDIChildWnd* child);
 bool NyxStartsWithWord(LPCSTR command, LPCSTR word);
 // The command opens a file: its first word is VIEW or FILE.
 bool NyxOpensFile(LPCSTR command);
+// A text of commands cut at ";" outside double quotes (a text that begins
+// with a double quote is one command); pieces keep their blanks.
+std::vector<std::string> NyxSplitCommands(LPCSTR text);
+// Words as a command shows them: a word with a blank, a separator or a
+// quote in it between double quotes.
+CString NyxShownWords(const std::vector<CString>& words);
 
 // Writes a real formatted "%.10lf" into the application's profile.
 BOOL WriteProfileDouble(LPCSTR section, LPCSTR key, double value);

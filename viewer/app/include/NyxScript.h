@@ -28,6 +28,8 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
 // Where a command text came from, so that commands with effects outside the
 // viewer (running programs, writing settings) can refuse some producers.
 enum class NyxCmdSource {
@@ -72,6 +74,10 @@ class CNyxScript : public CObject {
   // script file (1 for the first), 0 for commands of no script file.
   int Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source = NyxCmdSource::Internal,
               int line = 0);
+  // Runs one command of words taken as they are (no word is split, no quote
+  // taken off); shown is how reports show the command. Always 1.
+  int ExecuteWords(const std::vector<CString>& words, LPCSTR shown, CDocument* callingDocument,
+                   NyxCmdSource source = NyxCmdSource::Internal);
   // Cuts text into words; the word count. The record's buffer must exist.
   static int Tokenize(LPCSTR text, ScriptArgs* args);
   // Selects and runs the command of the words.

@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   // Engine errors that no handler shows are kept in the report.
   SetDOLVErrorSink([](const char* line) { CNyxApp::Report("%s", line); });
   static std::string commandLine = JoinArguments(argc, argv);
+  CNyxApp::SetArgumentVector(argc, argv);
+  // Runs side by side share the profile folder: what one run sets (the
+  // conversion's output, say) never steers another's work.
+  NyxProfileKeepOwnWrites(TRUE);
   // The process ends with the status the application reports at exit.
   return AfxWinMain((HINSTANCE)::GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
 }

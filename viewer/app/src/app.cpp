@@ -28,6 +28,9 @@
 #include <zephtbar.h>
 #include <win32/filemap.h>
 
+#include "cmdargs.h"
+#include "forward/forwards.h"
+
 #include <sys/stat.h>
 
 #include <csignal>
@@ -56,6 +59,10 @@ CNyxApp::ReportSink& Sink() {
 CNyxApp::ReportSink& ErrorSink() {
   static CNyxApp::ReportSink sink;
   return sink;
+}
+CNyxApp::ReportCapture& Capture() {
+  static CNyxApp::ReportCapture capture;
+  return capture;
 }
 
 void IgnoreSignal(int) {}
@@ -112,13 +119,24 @@ void CNyxApp::SetReportSink(ReportSink sink) {
 
 void CNyxApp::Report(const char* format, ...) {
   std::lock_guard<std::mutex> g(g_reportLock);
-  if (!Sink()) return;
+  if (!Sink() && !Capture()) return;
   char line[2048];
   va_list args;
   va_start(args, format);
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  Sink()(line);
+  if (Sink()) Sink()(line);
+  if (Capture()) Capture()(false, line);
+}
+
+void CNyxApp::SetReportCapture(ReportCapture capture) {
+  std::lock_guard<std::mutex> g(g_reportLock);
+  Capture() = std::move(capture);
+}
+
+CNyxForwards& CNyxApp::Forwards() {
+  if (!m_pForwards) m_pForwards = new CNyxForwards;
+  return *m_pForwards;
 }
 
 void CNyxApp::SetErrorSink(ReportSink sink) {
@@ -128,7 +146,7 @@ void CNyxApp::SetErrorSink(ReportSink sink) {
 
 void CNyxApp::ReportError(const char* format, ...) {
   std::lock_guard<std::mutex> g(g_reportLock);
-  if (!Sink() && !ErrorSink()) return;
+  if (!Sink() && !ErrorSink() && !Capture()) return;
   char line[2048];
   va_list args;
   va_start(args, format);
@@ -136,6 +154,7 @@ void CNyxApp::ReportError(const char* format, ...) {
   va_end(args);
   if (Sink()) Sink()(line);
   if (ErrorSink()) ErrorSink()(line);
+  if (Capture()) Capture()(true, line);
 }
 
 BEGIN_MESSAGE_MAP(CNyxApp, CWinApp)
@@ -199,6 +218,9 @@ CNyxApp::~CNyxApp() {
     m_pStreamGen = nullptr;
   }
   while (!m_scriptQueue.IsEmpty()) delete static_cast<CNyxScriptCmd*>(m_scriptQueue.RemoveHead());
+  SetReportCapture(nullptr);
+  delete m_pForwards;
+  m_pForwards = nullptr;
 }
 
 // ---- start-up ----------------------------------------------------------------------

@@ -15,6 +15,8 @@ bool NyxIsFileArgument(const CString& arg);
 bool NyxIsOption(const CString& arg, const char* name);
 // The file in double quotes unless it begins with a quote.
 CString NyxQuotedFile(const CString& file);
+// The words of a VIEW of the file, the name as it stands.
+std::vector<CString> NyxViewWords(const CString& file);
 
 // A print request after its option at args[*i]: an optional "[range]", the
 // file, and an optional "[range]" after it. Moves *i past what it takes;

@@ -7,6 +7,7 @@
 #include <baseio.h>
 
 #include "cmdargs.h"
+#include "forward/forwards.h"
 
 #include <unistd.h>
 
@@ -52,7 +53,28 @@ BOOL ParseBracketText(LPCSTR argument, LPSTR buffer, int size) {
   return TRUE;
 }
 
+namespace {
+
+// The program's arguments as the system gave them, when the program set them.
+std::vector<CString>& ArgumentVector() {
+  static std::vector<CString> args;
+  return args;
+}
+bool g_argumentVectorSet = false;
+
+}  // namespace
+
+void CNyxApp::SetArgumentVector(int argc, char** argv) {
+  ArgumentVector().clear();
+  for (int i = 1; i < argc; ++i) ArgumentVector().emplace_back(argv[i]);
+  g_argumentVectorSet = true;
+}
+
 std::vector<CString> NyxCommandLineArguments(LPCSTR line) {
+  // The program's own command line is read as its arguments came: a file
+  // name holding quotes or blanks is one argument, as it stands.
+  CNyxApp* app = NyxGetApp();
+  if (g_argumentVectorSet && app && line == app->m_lpCmdLine) return ArgumentVector();
   std::vector<CString> args;
   if (line && *line && direct_f(line) == 1) {
     args.push_back(line);
@@ -74,6 +96,8 @@ CString NyxQuotedFile(const CString& file) {
   if (!file.IsEmpty() && (file[0] == '"' || file[0] == '\'')) return file;
   return "\"" + file + "\"";
 }
+
+std::vector<CString> NyxViewWords(const CString& file) { return {"VIEW", file}; }
 
 bool NyxReadPrintRequest(const std::vector<CString>& args, size_t* i, NyxPrintRequest* out) {
   auto next = [&] { return *i + 1 < args.size() ? args[++*i] : CString(); };
@@ -103,12 +127,11 @@ bool IsPrintPrefix(const CString& arg) {
 }  // namespace
 
 CString CNyxApp::GetProfileOption() {
-  CStringList list;
-  SplitCommandLine(m_lpCmdLine, list);
+  std::vector<CString> args = NyxCommandLineArguments(m_lpCmdLine);
   for (const char* option : {"-c", "-C", "/c", "/C"}) {
-    for (POSITION p = list.GetHeadPosition(); p;) {
-      if (list.GetNext(p) != option) continue;
-      return p ? list.GetAt(p) : CString();
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] != option) continue;
+      return i + 1 < args.size() ? args[i + 1] : CString();
     }
   }
   return CString();
@@ -181,6 +204,12 @@ void CNyxApp::CommandLineToScript() {
     QueueScriptCommands(text, nullptr, TRUE, source);
     work = true;
   };
+  // A file name, a search text or a page range is a word as it stands,
+  // never script text: no quote or ";" in it makes another command.
+  auto queueWords = [&](const std::vector<CString>& words) {
+    QueueScriptWords(words, nullptr, TRUE, source);
+    work = true;
+  };
   auto next = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : CString(); };
   bool firstFile = true, quit = false, ranScript = false, files = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -194,7 +223,7 @@ void CNyxApp::CommandLineToScript() {
       m_strLastFile = next(i);
     } else if (NyxIsOption(arg, "search")) {
       CString text = next(i);
-      if (!text.IsEmpty()) queue("SEARCH \"" + text + "\"");
+      if (!text.IsEmpty()) queueWords({"SEARCH", text});
     } else if (NyxIsOption(arg, "s")) {
       CString script = next(i);
       CString why = Unusable(script);
@@ -217,15 +246,15 @@ void CNyxApp::CommandLineToScript() {
         continue;
       }
       queue("CHILD NEW");
-      queue("VIEW " + NyxQuotedFile(print.file));
-      queue("PRINT-OPTION PAGERANGE " + print.range);
+      queueWords(NyxViewWords(print.file));
+      queueWords({"PRINT-OPTION", "PAGERANGE", print.range});
       queue("PRINT");
       queue("CHILD CLOSE");
       quit = true;
     } else if (NyxIsFileArgument(arg)) {
       if (!firstFile) queue("CHILD NEW");
       firstFile = false;
-      queue("VIEW \"" + arg + "\"");
+      queueWords(NyxViewWords(arg));
       files = true;
     } else if (LooksLikeFile(arg)) {
       ReportBadArgument("the file", arg, Unusable(arg));
@@ -259,6 +288,12 @@ void CNyxApp::OnCommandLineDone() {
     // With a task bar the user has the program in hand; headless no one
     // could end it.
     if (::FindWindowA("Shell_TrayWnd", nullptr)) return;
+    // Command lines other runs handed over run first: their runs wait.
+    if (m_pForwards && m_pForwards->Pending()) {
+      Report("end: the script has run to its end; ending once the forwarded command lines have run");
+      m_bEndAfterForwards = true;
+      return;
+    }
     Report("end: the script has run to its end; ending as QUIT does");
     end();
   } else if (work == CommandLineWork::Files) {
@@ -280,6 +315,11 @@ void CNyxApp::OnCommandLineDone() {
 }
 
 void CNyxApp::NoteCommandFailure(NyxCmdSource source, int status) {
+  // A forwarded command line's status goes back to the run that sent it.
+  if (source == NyxCmdSource::Dde && m_pForwards && m_pForwards->Running()) {
+    m_pForwards->NoteFailure(status);
+    return;
+  }
   if (source != NyxCmdSource::CommandLine && source != NyxCmdSource::ScriptFile) return;
   // A file that did not open is the cause the status tells, also when the
   // commands after it failed for want of it.

@@ -37,14 +37,11 @@ const FileCategory kCategories[] = {
     {"IDS_OFFICEFILE_FILTER", "*.doc;*.xl?;*.ppt;*.wri;*.rtf;*.sam;*.wrd;*.wk?;*.wb?;*.dbf;*.dbm;*.mdb;*.db;*.px"},
 };
 
-// The name a queued VIEW opens: the path of a local record, the reference
-// of a fetched one; quoted when it holds a blank.
-CString ViewCommandFor(const CNyxFile& record) {
-  CString name = record.m_nLocal ? record.m_strPath : record.m_strDMSRef;
-  CString command = "VIEW ";
-  if (name.Find(' ') >= 0) command += "\"" + name + "\"";
-  else command += name;
-  return command;
+// The VIEW that opens the record: the path of a local record, the reference
+// of a fetched one, as a word that stands as it is (a name holding ";" or a
+// quote stays a name).
+std::vector<CString> ViewCommandFor(const CNyxFile& record) {
+  return {"VIEW", record.m_nLocal ? record.m_strPath : record.m_strDMSRef};
 }
 
 // The document of the active document window; null without one.
@@ -187,7 +184,7 @@ void CNyxApp::OnFileOpen() {
       OpenInCompareDocument(doc, record);
     } else if (GetProfileInt("Options", "NEWCHILD", 0) != 0 && ShowsFileOrHasNoView(doc)) {
       QueueScriptCommands("CHILD NEW", nullptr, TRUE);
-      QueueScriptCommands(ViewCommandFor(*record), nullptr, TRUE);
+      QueueScriptWords(ViewCommandFor(*record), nullptr, TRUE);
     } else {
       ReuseDocument(doc, *record);
     }
@@ -198,7 +195,7 @@ void CNyxApp::OnFileOpen() {
     CNyxFile* record = dms.GetFile(i);
     if (!record || dms.OpenFile(*record, 0) != 0) continue;
     if (i > 0 || firstNeedsChild) QueueScriptCommands("CHILD NEW", nullptr, TRUE);
-    QueueScriptCommands(ViewCommandFor(*record), nullptr, TRUE);
+    QueueScriptWords(ViewCommandFor(*record), nullptr, TRUE);
   }
 }
 
@@ -291,7 +288,7 @@ CDocument* CNyxApp::OpenDocumentFile(LPCSTR path) {
   }
   if (m_nRecentMenuOpen && GetProfileInt("Options", "NEWCHILD", 0) != 0 && ShowsFileOrHasNoView(doc)) {
     QueueScriptCommands("CHILD NEW", nullptr, TRUE);
-    QueueScriptCommands(ViewCommandFor(record), nullptr, TRUE);
+    QueueScriptWords(ViewCommandFor(record), nullptr, TRUE);
     m_nRecentMenuOpen = 0;
     return doc;
   }

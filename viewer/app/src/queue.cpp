@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+#include "forward/forwards.h"
+
 #include <cstring>
 
 void CNyxApp::AddScriptCommand(CNyxScriptCmd* cmd, BOOL append) {
@@ -14,29 +16,43 @@ void CNyxApp::AddScriptCommand(CNyxScriptCmd* cmd, BOOL append) {
   else m_scriptQueue.AddHead(cmd);
 }
 
-// Splits at ";" outside double quotes, so that a quoted path holding ";"
-// stays one command. A text that begins with a double quote is one command.
-// Pieces keep their blanks; empty pieces are commands too.
-void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append, NyxCmdSource source, int line) {
+std::vector<std::string> NyxSplitCommands(LPCSTR text) {
   std::string rest = text ? text : "";
   std::vector<std::string> pieces;
   if (!rest.empty() && rest[0] == '"') {
     pieces.push_back(rest);
-  } else {
-    std::string piece;
-    bool quoted = false;
-    for (char c : rest) {
-      if (c == '"') quoted = !quoted;
-      if (c == ';' && !quoted) {
-        pieces.push_back(piece);
-        piece.clear();
-      } else {
-        piece += c;
-      }
-    }
-    pieces.push_back(piece);
+    return pieces;
   }
-  for (const std::string& p : pieces) {
+  std::string piece;
+  bool quoted = false;
+  for (char c : rest) {
+    if (c == '"') quoted = !quoted;
+    if (c == ';' && !quoted) {
+      pieces.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  pieces.push_back(piece);
+  return pieces;
+}
+
+CString NyxShownWords(const std::vector<CString>& words) {
+  CString shown;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i) shown += ' ';
+    const CString& w = words[i];
+    bool plain = !w.IsEmpty() && strpbrk(w, " \t\r\n,=;\"'") == nullptr;
+    shown += plain || i == 0 ? w : "\"" + w + "\"";
+  }
+  return shown;
+}
+
+// Splits at ";" outside double quotes, so that a quoted path holding ";"
+// stays one command. Empty pieces are commands too.
+void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append, NyxCmdSource source, int line) {
+  for (const std::string& p : NyxSplitCommands(text)) {
     auto* cmd = new (std::nothrow) CNyxScriptCmd;
     if (!cmd) return;  // out of memory: the rest is dropped
     cmd->m_strText = p.c_str();
@@ -44,6 +60,28 @@ void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL appe
     cmd->m_source = source;
     cmd->m_nLine = line;
     AddScriptCommand(cmd, append);
+  }
+}
+
+void CNyxApp::QueueScriptWords(const std::vector<CString>& words, CDocument* pCallingDoc, BOOL append,
+                               NyxCmdSource source) {
+  if (words.empty()) return;
+  auto* cmd = new (std::nothrow) CNyxScriptCmd;
+  if (!cmd) return;
+  cmd->m_strText = NyxShownWords(words);
+  cmd->m_words = words;
+  cmd->m_pCallingDoc = pCallingDoc;
+  cmd->m_source = source;
+  AddScriptCommand(cmd, append);
+}
+
+void CNyxApp::DropForwardCommands(int forward) {
+  for (POSITION p = m_scriptQueue.GetHeadPosition(); p;) {
+    POSITION at = p;
+    auto* cmd = static_cast<CNyxScriptCmd*>(m_scriptQueue.GetNext(p));
+    if (cmd->m_nForward != forward) continue;
+    m_scriptQueue.RemoveAt(at);
+    delete cmd;
   }
 }
 
@@ -57,7 +95,7 @@ std::vector<CNyxApp::QueuedCommand> CNyxApp::GetQueuedCommands() const {
   std::vector<QueuedCommand> out;
   for (POSITION p = m_scriptQueue.GetHeadPosition(); p;) {
     const auto* cmd = static_cast<const CNyxScriptCmd*>(m_scriptQueue.GetNext(p));
-    out.push_back(QueuedCommand{cmd->m_strText, cmd->m_pCallingDoc, cmd->m_source, cmd->m_nLine});
+    out.push_back(QueuedCommand{cmd->m_strText, cmd->m_pCallingDoc, cmd->m_source, cmd->m_nLine, cmd->m_words});
   }
   return out;
 }
@@ -94,23 +132,53 @@ BOOL CNyxApp::IsQueueHeld() {
 
 BOOL CNyxApp::OnIdle(LONG lCount) {
   if (m_nBusyCount > 0) return FALSE;
-  if (m_scriptQueue.IsEmpty()) return CWinApp::OnIdle(lCount);
-  if (!IsQueueHeld()) {
-    auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.RemoveHead());
-    CString text = head->m_strText;
-    CDocument* doc = head->m_pCallingDoc;
-    NyxCmdSource source = head->m_source;
-    int line = head->m_nLine;
-    bool last = head->m_bEndsCommandLine;
-    delete head;
-    RunScriptCommand(text, doc, source, line);
-    if (last) OnCommandLineDone();
+  // A forwarded command line runs once what was queued before it has run.
+  if (m_scriptQueue.IsEmpty() && !Forwards().StartNext(*this)) {
+    EndAfterForwardsIfDone();
+    return CWinApp::OnIdle(lCount);
   }
+  if (!m_scriptQueue.IsEmpty() && !IsQueueHeld()) RunQueueHead();
   CWinApp::OnIdle(lCount);
   return TRUE;
 }
 
-int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source, int line) {
+void CNyxApp::RunQueueHead() {
+  auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.RemoveHead());
+  CNyxScriptCmd cmd;
+  cmd.m_strText = head->m_strText;
+  cmd.m_words = std::move(head->m_words);
+  cmd.m_pCallingDoc = head->m_pCallingDoc;
+  cmd.m_source = head->m_source;
+  cmd.m_nLine = head->m_nLine;
+  cmd.m_bEndsCommandLine = head->m_bEndsCommandLine;
+  cmd.m_nForward = head->m_nForward;
+  cmd.m_bEndsForward = head->m_bEndsForward;
+  delete head;
+  // A QUIT of a forwarded command line ends that command line; the program
+  // ends once the other forwarded command lines have run.
+  if (cmd.m_nForward && cmd.m_words.empty() && NyxStartsWithWord(cmd.m_strText, "QUIT")) {
+    Report("forward: QUIT of command line %d: the program ends once the forwarded command lines have run",
+           cmd.m_nForward);
+    Forwards().EndRunning(*this, true);
+    m_bEndAfterForwards = true;
+    return;
+  }
+  RunScriptCommand(cmd.m_strText, cmd.m_pCallingDoc, cmd.m_source, cmd.m_nLine,
+                   cmd.m_words.empty() ? nullptr : &cmd.m_words);
+  if (cmd.m_bEndsForward && Forwards().Running() == cmd.m_nForward) Forwards().EndRunning(*this, false);
+  if (cmd.m_bEndsCommandLine) OnCommandLineDone();
+}
+
+void CNyxApp::EndAfterForwardsIfDone() {
+  if (!m_bEndAfterForwards || Forwards().Pending() || !m_scriptQueue.IsEmpty()) return;
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return;
+  m_bEndAfterForwards = false;
+  Report("end: the forwarded command lines have run; ending as QUIT does");
+  m_pMainWnd->PostMessage(WM_CLOSE);
+}
+
+int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source, int line,
+                              const std::vector<CString>* words) {
   if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return 0;
   HWND main = m_pMainWnd->m_hWnd;
   BOOL wasDisabled = ::EnableWindow(main, FALSE);
@@ -122,7 +190,8 @@ int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource 
     Report("run: %s  [%s]", (LPCSTR)start, NyxCmdSourceName(source));
   }
   CNyxScript script;
-  int result = script.Execute(text, pCallingDoc, source, line);
+  int result = words ? script.ExecuteWords(*words, text, pCallingDoc, source)
+                     : script.Execute(text, pCallingDoc, source, line);
   if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return 0;
   if (!wasDisabled) ::EnableWindow(m_pMainWnd->m_hWnd, TRUE);
   return result;
@@ -156,10 +225,6 @@ int CNyxApp::BreakForQueuedOpen() {
     CDOLVControl* control = view->GetViewControl();
     if (!control || control->IsDead()) return 0;
   }
-  m_scriptQueue.RemoveHead();
-  RunScriptCommand(head->m_strText, head->m_pCallingDoc, head->m_source, head->m_nLine);
-  bool last = head->m_bEndsCommandLine;
-  delete head;
-  if (last) OnCommandLineDone();
+  RunQueueHead();
   return 1;
 }

@@ -7,13 +7,20 @@
 #include <convcore.h>
 
 #include <string>
+#include <vector>
 
 class IPanConvertView;
 
 // Converts the view's document; true when the converter wrote its output.
 // False when nothing was converted or the converter failed; error then says
 // why. The one-shot keys OUTPUTFILE, WIDTH and HEIGHT are used once.
-BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error = nullptr);
+// written, when given, receives each file written with the pages it holds.
+struct CvtWrittenFile {
+  std::string path;
+  int firstPage = 1, lastPage = 1;
+};
+BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error = nullptr,
+                              std::vector<CvtWrittenFile>* written = nullptr);
 
 // The 3D branch: the converter's result; false without an engine control,
 // a module or an output file.

@@ -105,7 +105,7 @@ void SelectViewNodes(IPanConvertView* view, CCvtOptions3D* options) {
   options->SetSelectedEntities(ids);
 }
 
-BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
+BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error, std::vector<CvtWrittenFile>* written) {
   if (!view) return Fail(error, "there is no view");
   // Busy from the first paint on: the engine's questions while it draws
   // start no queued command.
@@ -139,10 +139,12 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
       output = DefaultOutput(view, extension);
     }
     CString area = GetString(kOutput, "CONVERTAREA", "ALL");
-    return Convert3DWithOutputOptions(view, output.c_str(), module, subIndex,
-                                      GetInt(kExport, "STL_POSITIVETRIANGLES", 0) != 0,
-                                      area.CompareNoCase("SELECTED") == 0,
-                                      NyxGetProfileReal(kExport, "EXPORTTESSELLATIONTOL", 0), nullptr, error);
+    BOOL done = Convert3DWithOutputOptions(view, output.c_str(), module, subIndex,
+                                           GetInt(kExport, "STL_POSITIVETRIANGLES", 0) != 0,
+                                           area.CompareNoCase("SELECTED") == 0,
+                                           NyxGetProfileReal(kExport, "EXPORTTESSELLATIONTOL", 0), nullptr, error);
+    if (done && written) written->push_back(CvtWrittenFile{output, 1, 1});
+    return done;
   }
 
   std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(engine);
@@ -235,5 +237,10 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   bool done = converter.Convert(o);
   // The converter's answer is the command's: a failed conversion is no success.
   if (!done) return Fail(error, converter.GetLastErrorText());
+  if (written)
+    for (size_t i = 0; i < converter.GetWrittenFiles().size(); ++i) {
+      auto pages = i < converter.GetWrittenPages().size() ? converter.GetWrittenPages()[i] : std::pair<int, int>{1, 1};
+      written->push_back(CvtWrittenFile{converter.GetWrittenFiles()[i], pages.first, pages.second});
+    }
   return TRUE;
 }

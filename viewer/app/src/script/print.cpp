@@ -12,6 +12,7 @@
 #include <NyxScriptTargets.h>
 #include <NyxView.h>
 #include <baseio.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -399,8 +400,19 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
     auto& converter = GetNyxScriptTargets().convertWithOutputOptions;
     if (converter) return converter(main) ? 1 : 0;
     std::string why;
-    if (ConvertWithOutputOptions(static_cast<IPanConvertView*>(main), &why)) return 1;
-    return Fail("the conversion failed: %s", why.c_str());
+    std::vector<CvtWrittenFile> written;
+    if (!ConvertWithOutputOptions(static_cast<IPanConvertView*>(main), &why, &written))
+      return Fail("the conversion failed: %s", why.c_str());
+    // Each file written, so that a run's log tells what it made.
+    for (const CvtWrittenFile& f : written) {
+      struct stat st {};
+      long long size = ::stat(f.path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+      if (f.firstPage == f.lastPage)
+        CNyxApp::Report("convert: wrote %s (page %d, %lld bytes)", f.path.c_str(), f.firstPage, size);
+      else
+        CNyxApp::Report("convert: wrote %s (pages %d-%d, %lld bytes)", f.path.c_str(), f.firstPage, f.lastPage, size);
+    }
+    return 1;
   }
 
   auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);

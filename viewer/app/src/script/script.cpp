@@ -231,6 +231,31 @@ int CNyxScript::Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource so
   return 1;
 }
 
+int CNyxScript::ExecuteWords(const std::vector<CString>& words, LPCSTR shown, CDocument* callingDocument,
+                             NyxCmdSource source) {
+  m_pCallingDoc = callingDocument;
+  m_source = source;
+  m_line = 0;
+  m_text = shown;
+  m_args = ScriptArgs{};
+  for (const CString& w : words) {
+    if (m_args.count >= ScriptArgs::kMaxWords) {
+      m_args.fault = "more than 80 words";
+      break;
+    }
+    size_t n = (size_t)w.GetLength();
+    char* word = new char[n + 2];
+    memcpy(word, (LPCSTR)w, n);
+    word[n] = word[n + 1] = 0;
+    m_args.words[m_args.count++] = word;
+  }
+  Interpret(&m_args);
+  FreeScriptArgs(&m_args);
+  m_pCallingDoc = nullptr;
+  m_text = nullptr;
+  return 1;
+}
+
 CView* GetScriptTargetView(int kinds) {
   auto* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
   if (!frame || !frame->GetSafeHwnd()) return nullptr;
