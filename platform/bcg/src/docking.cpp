@@ -3,6 +3,9 @@
 #include "pch.h"
 
 #include <climits>
+#include <set>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CBCGPBaseControlBar, CControlBar)
 IMPLEMENT_DYNAMIC(CBCGPControlBar, CBCGPBaseControlBar)
@@ -1007,7 +1010,29 @@ struct BarState {
 BOOL CBCGPDockManager::SaveState(LPCSTR lpszProfileName) {
   CString base = CString(lpszProfileName) + "\\DockingBars";
   CBCGPRegistry reg(FALSE, FALSE);
-  reg.DeleteKey(base);
+  // The bars saved before that are gone lose their keys; the others are
+  // written over, so that a layout that did not change leaves the registry
+  // as it is.
+  std::set<std::string> keep;
+  for (POSITION p = m_lstBars.GetHeadPosition(); p;) {
+    CBCGPBaseControlBar* bar = static_cast<CBCGPBaseControlBar*>(m_lstBars.GetNext(p));
+    if (!bar->m_hWnd || bar->IsKindOf(RUNTIME_CLASS(CBCGPTabbedControlBar)) || bar->GetDlgCtrlID() == 0) continue;
+    keep.insert("bar-" + std::to_string((UINT)bar->GetDlgCtrlID()));
+  }
+  HKEY saved = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, base, 0, KEY_ALL_ACCESS, &saved) == ERROR_SUCCESS) {
+    std::vector<CString> stale;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD n = sizeof name;
+      if (RegEnumKeyExA(saved, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      std::string lower = name;
+      for (char& c : lower) c = (char)tolower((unsigned char)c);
+      if (!keep.count(lower)) stale.emplace_back(name);
+    }
+    RegCloseKey(saved);
+    for (const CString& name : stale) reg.DeleteKey(base + "\\" + name);
+  }
   for (POSITION p = m_lstBars.GetHeadPosition(); p;) {
     CBCGPBaseControlBar* bar = static_cast<CBCGPBaseControlBar*>(m_lstBars.GetNext(p));
     if (!bar->m_hWnd || bar->IsKindOf(RUNTIME_CLASS(CBCGPTabbedControlBar))) continue;
@@ -1128,7 +1153,7 @@ static void RecalcToolkitLayout(CFrameWnd* pFrame, CBCGPDockManager& manager) {
 static void SaveBarsOfClosingMainFrame(CFrameWnd* pFrame) {
   CBCGPWorkspace* ws = CBCGPWorkspace::GetInstance();
   CWinApp* app = AfxGetApp();
-  if (ws && app && app->m_pMainWnd == pFrame && pFrame->m_hWnd) ws->SaveState(pFrame);
+  if (ws && ws->IsSaveStateOnClose() && app && app->m_pMainWnd == pFrame && pFrame->m_hWnd) ws->SaveState(pFrame);
 }
 
 BEGIN_MESSAGE_MAP(CBCGPFrameWnd, CFrameWnd)

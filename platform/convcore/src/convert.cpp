@@ -386,6 +386,12 @@ bool CConvert::Convert(CCvtOptions& o) {
   std::replace(target.begin(), target.end(), '\\', '/');
   if (target.empty()) return Fail(CVT_ERR_PARAMETERS, "no output file");
   if (fs::is_directory(target)) return Fail(CVT_ERR_PARAMETERS, "the output file is a folder");
+  {
+    fs::path folder = fs::path(target).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+      return Fail(CVT_ERR_WRITE, "cannot write " + target + ": the folder " + folder.string() + " does not exist");
+  }
 
   Run run{*m_pLink, m_hMarkup, o, *format, *sub};
   if (!m_pLink->GetFile(run.info) || run.info.nType == 0)

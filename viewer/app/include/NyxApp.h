@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CNyxDocTemplate;
@@ -129,6 +130,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // (maker, product and version): the toolkit saves its bar layouts there,
   // and a language change wipes them there.
   static CString GetToolkitRegistryKey();
+  // The toolkit's saved layouts are wiped at exit: the profile's language
+  // differs from the one the program runs in.
+  bool SavedLayoutsGoAtExit() { return GetProfileLanguage().CompareNoCase(m_strUiLanguage) != 0; }
 
   // ---- profile and feature switches
   int ReadFeatureSwitches();
@@ -180,6 +184,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   BOOL GetBreakFlag() const { return m_nBreak; }
   void SetBreakFlag(BOOL on) { m_nBreak = on ? 1 : 0; }
   int SetScriptMode(int mode);
+  // The anti-aliasing a script chose (1 on, 0 off, -1 none): it stays for
+  // every view opened after it.
+  int GetScriptAntiAlias() const { return m_nScriptAntiAlias; }
+  void SetScriptAntiAlias(int value) { m_nScriptAntiAlias = value; }
   // 1 while the menu bar is shown, 0 after the script's MENU OFF.
   int GetScriptMode() const { return m_nScriptMode; }
 
@@ -460,6 +468,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   bool m_bForwardedQuit = false;  // a forward sent QUIT
   class CNyxForwards* m_pForwards = nullptr;
   bool m_bEndAfterForwards = false;
+  int m_nScriptAntiAlias = -1;
   OpenOutcome m_lastOpen = OpenOutcome::None;
   CString m_strLastOpenReason;
   CCommandLineInfo m_cmdInfo;
@@ -493,6 +502,14 @@ std::vector<std::string> NyxSplitCommands(LPCSTR text);
 // Words as a command shows them: a word with a blank, a separator or a
 // quote in it between double quotes.
 CString NyxShownWords(const std::vector<CString>& words);
+
+// The folder a script file's lines run in (its own) and the working folder
+// to come back to after them; both empty when they are the same folder.
+std::pair<CString, CString> NyxScriptFolders(LPCSTR path);
+
+// Why a named file cannot be used ("file not found", "it is a folder", "it
+// cannot be read", a path too long), or otherwise when it is a readable file.
+CString NyxWhyFileUnusable(const CString& path, LPCSTR otherwise);
 
 // Writes a real formatted "%.10lf" into the application's profile.
 BOOL WriteProfileDouble(LPCSTR section, LPCSTR key, double value);

@@ -153,6 +153,10 @@ int ExportActive3DBom(LPCSTR path);
 // view, bit 2 a compare document's last compare view; null otherwise.
 CView* GetScriptTargetView(int kinds);
 
+// The image settings a script chose before (ANTI-ALIAS) given to the
+// target view's document that has just opened.
+void ApplyScriptImageSettings();
+
 // The command a script names by its ID_ name (any case) or by a number from
 // 1 to 31999; 0 for any other word.
 UINT LookupScriptCommandId(const char* word);

@@ -139,8 +139,9 @@ CString CNyxApp::GetProfileOption() {
 
 namespace {
 
-// Why a path named on the command line cannot be used; empty when it can.
-CString Unusable(const CString& path) {
+}  // namespace
+
+CString NyxWhyFileUnusable(const CString& path, LPCSTR otherwise) {
   if (path.IsEmpty()) return "no file was named";
   if (path.GetLength() >= MAX_PATH) {
     CString why;
@@ -148,11 +149,16 @@ CString Unusable(const CString& path) {
     return why;
   }
   switch (direct_f(path)) {
-    case 1: return access(path, R_OK) == 0 ? CString() : CString("it cannot be read");
+    case 1: return access(path, R_OK) == 0 ? CString(otherwise ? otherwise : "") : CString("it cannot be read");
     case 2: return "it is a folder";
     default: return "file not found";
   }
 }
+
+namespace {
+
+// Why a path named on the command line cannot be used; empty when it can.
+CString Unusable(const CString& path) { return NyxWhyFileUnusable(path, nullptr); }
 
 // A word of the command line that names a file rather than an option: an
 // option begins with "-", or with "/" when what follows is a plain word
@@ -165,11 +171,10 @@ bool LooksLikeFile(const CString& arg) {
 
 }  // namespace
 
+// Told as every other error is ("nyxwin: ...: <reason>" on standard error).
 void CNyxApp::ReportBadArgument(LPCSTR what, LPCSTR path, LPCSTR why) {
-  CString text;
-  text.Format("Cannot open %s \"%s\": %s.", what, path ? path : "", why ? why : "");
   m_nExitCode = kExitBadArgument;
-  AfxMessageBox(text, MB_ICONERROR);
+  ReportError("cannot open %s %s: %s", what, path ? path : "", why ? why : "");
 }
 
 // The lines of a list file (blanks, tabs and line ends taken out) fill the

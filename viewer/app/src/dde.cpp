@@ -276,12 +276,15 @@ int CNyxApp::ForwardCommandLine() {
       if (!text.IsEmpty()) sendWords({"SEARCH", text});
     } else if (NyxIsOption(arg, "s")) {
       CString script = next(i);
+      auto [scriptFolder, back] = NyxScriptFolders(script);
+      if (direct_f(script) == 1 && !scriptFolder.IsEmpty()) sendWords({"CHDIR", scriptFolder});
       if (direct_f(script) == 1 && !DdeExecuteScriptFile(script, conv, left()) && !failed) {
         UINT error = DdeGetLastError(m_dwDdeInst);
         timedOut = error == DMLERR_EXECACKTIMEOUT;
         failed = true;
         firstFailed = "the script file " + script;
       }
+      if (direct_f(script) == 1 && !back.IsEmpty()) sendWords({"CHDIR", back});
     } else if (NyxIsOption(arg, "p") && direct_f(arg) == 0) {
       NyxPrintRequest print;
       if (!NyxReadPrintRequest(args, &i, &print)) continue;

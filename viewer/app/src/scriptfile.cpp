@@ -2,7 +2,13 @@
 #include <NyxApp.h>
 #include <baseio.h>
 
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,10 +25,23 @@ bool ReadLine(int fd, std::string* line) {
 
 }  // namespace
 
+std::pair<CString, CString> NyxScriptFolders(LPCSTR path) {
+  char full[PATH_MAX] = {}, here[PATH_MAX] = {};
+  if (!path || !::realpath(path, full) || !::getcwd(here, sizeof here)) return {};
+  std::string folder = full;
+  folder = folder.substr(0, std::max<size_t>(1, folder.rfind('/')));
+  if (folder == here) return {};
+  return {folder.c_str(), here};
+}
+
 int CNyxApp::RunScriptFile(LPCSTR path, NyxCmdSource source) {
   int fd = 0;
   if (!PanOpenFile(path, &fd, PAN_OPEN_READ)) return 0;
   QueueScriptCommands("BREAK ON", nullptr, TRUE, source);
+  // A script's relative paths name files beside it: its lines run in its
+  // folder, and the folder of before comes back after them.
+  auto [folder, back] = NyxScriptFolders(path);
+  if (!folder.IsEmpty()) QueueScriptWords({"CHDIR", folder}, nullptr, TRUE, source);
   std::string line;
   int number = 0;
   while (ReadLine(fd, &line)) {
@@ -34,6 +53,7 @@ int CNyxApp::RunScriptFile(LPCSTR path, NyxCmdSource source) {
     // that it is refused as one command instead of running in pieces.
     QueueScriptCommands(text, nullptr, TRUE, source, ++number);
   }
+  if (!back.IsEmpty()) QueueScriptWords({"CHDIR", back}, nullptr, TRUE, source);
   QueueScriptCommands(m_nBreak ? "BREAK ON" : "BREAK OFF", nullptr, TRUE, source);
   PanCloseFile(fd);
   return 1;

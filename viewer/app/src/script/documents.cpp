@@ -98,6 +98,8 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
   frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)(LPCSTR)full);
   int answer = OpenAnswer(script, app, full);
   bool opened = answer == 1;
+  // The anti-aliasing a script chose before holds for what opens now.
+  if (opened) ApplyScriptImageSettings();
   if (archiveMember) {
     app->m_nNoRecording = 0;
     CMDIChildWnd* child = frame->MDIGetActive();

@@ -256,14 +256,30 @@ int RunContrast(CNyxScript& script, ScriptArgs& args) {
   return script.Refuse("unknown CONTRAST word \"%s\"", args.words[1]);
 }
 
+// The choice holds for the view in hand and every view opened after it, so
+// that ANTI-ALIAS before the first VIEW is not lost.
 int RunAntiAlias(CNyxScript& script, ScriptArgs& args) {
   if (args.count < 2) return script.Refuse("ANTI-ALIAS takes ON or OFF");
-  if (Is(args.words[1], "ON")) return SetImageValue(1, 1);
-  if (Is(args.words[1], "OFF")) return SetImageValue(1, 0);
-  return script.Refuse("ANTI-ALIAS takes ON or OFF, not \"%s\"", args.words[1]);
+  bool on = Is(args.words[1], "ON");
+  if (!on && !Is(args.words[1], "OFF")) return script.Refuse("ANTI-ALIAS takes ON or OFF, not \"%s\"", args.words[1]);
+  CNyxApp* app = NyxGetApp();
+  if (app) app->SetScriptAntiAlias(on ? 1 : 0);
+  CNyxView* view = ControlView();
+  if (!view || view->GetOpenFileKind() == 0) {
+    CNyxApp::Report("anti-alias: %s for the documents opened from now on", on ? "on" : "off");
+    return app ? 1 : 0;
+  }
+  return SetImageValue(1, on ? 1 : 0);
 }
 
 }  // namespace
+
+void ApplyScriptImageSettings() {
+  CNyxApp* app = NyxGetApp();
+  if (!app || app->GetScriptAntiAlias() < 0) return;
+  CNyxView* view = FileView();
+  if (view && view->GetViewControl()->GetSafeHwnd()) SetImageValue(1, app->GetScriptAntiAlias());
+}
 
 NYX_SCRIPT_COMMAND("ZOOM", RunZoom);
 NYX_SCRIPT_COMMAND("ZOOM-INWORLD", RunZoomInWorld);

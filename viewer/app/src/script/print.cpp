@@ -12,6 +12,8 @@
 #include <NyxScriptTargets.h>
 #include <NyxView.h>
 #include <baseio.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -407,10 +409,12 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
     for (const CvtWrittenFile& f : written) {
       struct stat st {};
       long long size = ::stat(f.path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+      char full[PATH_MAX] = {};
+      const char* shown = ::realpath(f.path.c_str(), full) ? full : f.path.c_str();
       if (f.firstPage == f.lastPage)
-        CNyxApp::Report("convert: wrote %s (page %d, %lld bytes)", f.path.c_str(), f.firstPage, size);
+        CNyxApp::Report("convert: wrote %s (page %d, %lld bytes)", shown, f.firstPage, size);
       else
-        CNyxApp::Report("convert: wrote %s (pages %d-%d, %lld bytes)", f.path.c_str(), f.firstPage, f.lastPage, size);
+        CNyxApp::Report("convert: wrote %s (pages %d-%d, %lld bytes)", shown, f.firstPage, f.lastPage, size);
     }
     return 1;
   }
@@ -427,10 +431,17 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
     // not open fails the command once the others are printed.
     CStringList unopened(10);
     if (main) main->PrintFileList(files, &unopened);
-    if (!unopened.IsEmpty()) {
+    if (unopened.GetCount() == 1) {
+      CString name = unopened.GetHead();
+      result = FailToOpen(name, NyxWhyFileUnusable(name, "it does not open as a document") + "; it is not printed");
+    } else if (!unopened.IsEmpty()) {
+      // Each with its reason.
       CString names;
-      for (POSITION p = unopened.GetHeadPosition(); p;) names += (names.IsEmpty() ? "" : ", ") + unopened.GetNext(p);
-      result = FailToOpen(names, "so it is not printed");
+      for (POSITION p = unopened.GetHeadPosition(); p;) {
+        CString name = unopened.GetNext(p);
+        names += (names.IsEmpty() ? "" : ", ") + name + " (" + NyxWhyFileUnusable(name, "it does not open as a document") + ")";
+      }
+      result = FailToOpen(names, "they are not printed");
     }
   } else if (main) {
     // A script prints with the current settings, without the print dialog.
