@@ -912,10 +912,6 @@ class AFX_EXT_CLASS CBCGPWorkspace {
   CBCGPSkinManager* GetSkinManager() const { return m_pSkinManager; }
   void EnableLoadWindowPlacement(BOOL bEnable = TRUE) { m_bLoadWindowPlacement = bEnable; }
   BOOL IsLoadWindowPlacement() const { return m_bLoadWindowPlacement; }
-  // Whether the main frame saves its bars as it closes (on by default); a
-  // program whose saved layouts go at exit anyway turns it off.
-  void EnableSaveStateOnClose(BOOL bEnable) { m_bSaveStateOnClose = bEnable; }
-  BOOL IsSaveStateOnClose() const { return m_bSaveStateOnClose; }
 
   // Saves and restores the bars of a toolkit frame (and its window placement
   // when enabled).
@@ -933,7 +929,6 @@ class AFX_EXT_CLASS CBCGPWorkspace {
  protected:
   CString m_strRegSection;
   BOOL m_bLoadWindowPlacement = TRUE;
-  BOOL m_bSaveStateOnClose = TRUE;
   CBCGPSkinManager* m_pSkinManager = nullptr;
   static CBCGPWorkspace* m_pInstance;
 };

@@ -1153,7 +1153,7 @@ static void RecalcToolkitLayout(CFrameWnd* pFrame, CBCGPDockManager& manager) {
 static void SaveBarsOfClosingMainFrame(CFrameWnd* pFrame) {
   CBCGPWorkspace* ws = CBCGPWorkspace::GetInstance();
   CWinApp* app = AfxGetApp();
-  if (ws && ws->IsSaveStateOnClose() && app && app->m_pMainWnd == pFrame && pFrame->m_hWnd) ws->SaveState(pFrame);
+  if (ws && app && app->m_pMainWnd == pFrame && pFrame->m_hWnd) ws->SaveState(pFrame);
 }
 
 BEGIN_MESSAGE_MAP(CBCGPFrameWnd, CFrameWnd)

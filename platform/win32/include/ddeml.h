@@ -126,7 +126,10 @@ BOOL WINAPI DdeDisconnect(HCONV hConv);
 // execute or a poke gives TRUE when the server acknowledged it; *pdwResult
 // receives the server's acknowledgement flags (DDE_FACK, DDE_FBUSY and the
 // low byte the server's callback chose). A request gives the server's data as
-// a new handle that the caller frees, or null when the server had none.
+// a new handle that the caller frees, or null when the server had none. A
+// transaction that timed out leaves DMLERR_EXECACKTIMEOUT,
+// DMLERR_POKEACKTIMEOUT or DMLERR_DATAACKTIMEOUT; one whose server went,
+// DMLERR_SERVER_DIED.
 HDDEDATA WINAPI DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszItem, UINT wFmt,
                                      UINT wType, DWORD dwTimeout, LPDWORD pdwResult);
 

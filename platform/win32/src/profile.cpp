@@ -7,6 +7,7 @@
 // replace it atomically. When the process keeps its own writes, each read
 // replays them over the file as it stands.
 #include <windows.h>
+#include "win32/profilekeep.h"
 
 #include <sys/stat.h>
 

@@ -43,7 +43,7 @@ struct Server {
     return buf;
   }
 
-  static HDDEDATA CALLBACK callback(UINT type, UINT, HCONV, HSZ hsz1, HSZ, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+  static HDDEDATA CALLBACK callback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
     Server* s = current;
     Event e{type, hsz1 ? text(s->inst, hsz1) : "", "", GetCurrentThreadId()};
     if (data) {
@@ -53,6 +53,16 @@ struct Server {
     }
     s->events.push_back(e);
     if (type == XTYP_CONNECT) return reinterpret_cast<HDDEDATA>(s->acceptConnect ? 1 : 0);
+    if (type == XTYP_POKE || type == XTYP_REQUEST) {
+      e.topic = text(s->inst, hsz2);  // the item
+      s->events.back() = e;
+    }
+    if (type == XTYP_POKE) return reinterpret_cast<HDDEDATA>(static_cast<uintptr_t>(DDE_FACK | 7));
+    if (type == XTYP_REQUEST && e.topic == "state") {
+      std::string answer = "items " + std::to_string(s->events.size());
+      return DdeCreateDataHandle(s->inst, reinterpret_cast<LPBYTE>(answer.data()), DWORD(answer.size()), 0, hsz2,
+                                 CF_TEXT, 0);
+    }
     if (type == XTYP_EXECUTE) {
       UINT answer = !s->refuse.empty() && e.data.c_str() == s->refuse ? 0 : s->executeAnswer;
       return reinterpret_cast<HDDEDATA>(static_cast<uintptr_t>(answer));
@@ -230,6 +240,72 @@ TEST_F(DdeTest, ALateAnswerDoesNotAnswerTheNextExecute) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   client.join();
+}
+
+// Pokes hand data to an item and are acknowledged with the server's flags;
+// requests bring the server's data back, or fail when it has none.
+TEST_F(DdeTest, PokesAndRequestsCarryDataBothWays) {
+  Server server;
+  ASSERT_TRUE(server.start("Items"));
+  std::string answered;
+  DWORD pokeFlags = 0;
+  UINT noData = 0, gone = 0;
+  onClientThread([&] {
+    Client c("Items", "System");
+    ASSERT_NE(c.conv, nullptr);
+    HSZ item = DdeCreateStringHandleA(c.inst, "folder", CP_WINANSI);
+    std::string data("a\0b", 3);
+    EXPECT_NE(DdeClientTransaction(reinterpret_cast<LPBYTE>(data.data()), DWORD(data.size()), c.conv, item, CF_TEXT,
+                                   XTYP_POKE, 5000, &pokeFlags),
+              nullptr);
+    DdeFreeStringHandle(c.inst, item);
+    HSZ state = DdeCreateStringHandleA(c.inst, "state", CP_WINANSI);
+    HDDEDATA d = DdeClientTransaction(nullptr, 0, c.conv, state, CF_TEXT, XTYP_REQUEST, 5000, nullptr);
+    DdeFreeStringHandle(c.inst, state);
+    ASSERT_NE(d, nullptr);
+    DWORD n = DdeGetData(d, nullptr, 0, 0);
+    answered.resize(n);
+    DdeGetData(d, reinterpret_cast<LPBYTE>(answered.data()), n, 0);
+    DdeFreeDataHandle(d);
+    HSZ other = DdeCreateStringHandleA(c.inst, "other", CP_WINANSI);
+    EXPECT_EQ(DdeClientTransaction(nullptr, 0, c.conv, other, CF_TEXT, XTYP_REQUEST, 5000, nullptr), nullptr);
+    noData = DdeGetLastError(c.inst);
+    DdeFreeStringHandle(c.inst, other);
+  });
+  EXPECT_EQ(pokeFlags, DWORD(DDE_FACK | 7)) << "the low byte is the server's";
+  EXPECT_EQ(answered, "items 4");
+  EXPECT_EQ(noData, (UINT)DMLERR_NOTPROCESSED);
+  ASSERT_GE(server.events.size(), 5u);
+  EXPECT_EQ(server.events[2].type, (UINT)XTYP_POKE);
+  EXPECT_EQ(server.events[2].topic, "folder");
+  EXPECT_EQ(server.events[2].data, std::string("a\0b", 3));
+  EXPECT_EQ(server.events[3].type, (UINT)XTYP_REQUEST);
+
+  // A server that went is told apart from one that is slow.
+  std::atomic<int> stage{0};
+  std::thread client([&] {
+    Client c("Items", "System");
+    stage = 1;
+    while (stage < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    HSZ state = DdeCreateStringHandleA(c.inst, "state", CP_WINANSI);
+    EXPECT_EQ(DdeClientTransaction(nullptr, 0, c.conv, state, CF_TEXT, XTYP_REQUEST, 5000, nullptr), nullptr);
+    gone = DdeGetLastError(c.inst);
+    DdeFreeStringHandle(c.inst, state);
+    stage = 3;
+  });
+  auto pumpUntil = [&](int s) {
+    while (stage < s) {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  pumpUntil(1);
+  DdeNameService(server.inst, server.service, nullptr, DNS_UNREGISTER);  // drops its clients
+  stage = 2;
+  pumpUntil(3);
+  client.join();
+  EXPECT_EQ(gone, (UINT)DMLERR_SERVER_DIED);
 }
 
 TEST_F(DdeTest, OnlyTheOwnerReachesAService) {

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <win32/profilekeep.h>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,37 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(get(k % 2 ? "Odd" : "Even", key.c_str(), "lost", f), key);
     }
   EXPECT_EQ(getList(nullptr, f).size(), 2u);
+}
+
+// Runs side by side sharing a profile: what this process wrote stays what it
+// reads, whatever another process wrote to the same keys later; the other
+// keys come from the file as it stands.
+TEST_F(Profile, AProcessKeepingItsWritesReadsThemWhateverOthersWrite) {
+  std::string f = path("shared.ini");
+  NyxProfileKeepOwnWrites(TRUE);
+  ASSERT_TRUE(WritePrivateProfileStringA("Output", "OUTPUTFILE", "mine.png", f.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Output", "GONE", "x", f.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Output", "GONE", nullptr, f.c_str()));
+  nyxtest::inChildProcesses(1, [&](int) {
+    return WritePrivateProfileStringA("Output", "OUTPUTFILE", "theirs.png", f.c_str()) &&
+           WritePrivateProfileStringA("Output", "GONE", "back", f.c_str()) &&
+           WritePrivateProfileStringA("Output", "FORMAT", "PDF", f.c_str());
+  });
+  EXPECT_NE(readFile(f).find("OUTPUTFILE=theirs.png"), std::string::npos) << "the file holds the last write";
+  EXPECT_EQ(get("Output", "OUTPUTFILE", "", f), "mine.png");
+  EXPECT_EQ(get("Output", "GONE", "none", f), "none") << "a key this process deleted stays deleted for it";
+  EXPECT_EQ(get("Output", "FORMAT", "", f), "PDF");
+  EXPECT_EQ(getList("Output", f), (std::vector<std::string>{"OUTPUTFILE", "FORMAT"}));
+
+  // A file that goes takes this process's writes with it.
+  std::filesystem::remove(f);
+  EXPECT_EQ(get("Output", "OUTPUTFILE", "none", f), "none");
+  NyxProfileKeepOwnWrites(FALSE);
+  ASSERT_TRUE(WritePrivateProfileStringA("Output", "OUTPUTFILE", "mine.png", f.c_str()));
+  nyxtest::inChildProcesses(1, [&](int) {
+    return WritePrivateProfileStringA("Output", "OUTPUTFILE", "theirs.png", f.c_str()) != FALSE;
+  });
+  EXPECT_EQ(get("Output", "OUTPUTFILE", "", f), "theirs.png") << "without keeping, the file's value";
 }
 
 }  // namespace

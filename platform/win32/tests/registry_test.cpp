@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -266,6 +267,30 @@ TEST_F(Registry, WideCallsStoreUtf8Text) {
   RegCloseKey(k);
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"wide\\GRÖSSE"), ERROR_FILE_NOT_FOUND);  // case folds ASCII only
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"wide\\Größe"), ERROR_SUCCESS);
+}
+
+// Writing what a value holds already leaves the hive's file as it is (start-up
+// writes the same registration every time).
+TEST_F(Registry, AnUnchangedValueDoesNotRewriteTheFile) {
+  HKEY k = create(HKEY_CURRENT_USER, "Software\\Same");
+  DWORD one = 1, two = 2;
+  ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
+  std::string file = config + "/registry/HKEY_CURRENT_USER.txt";
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced for nothing";
+  ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_BINARY, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_BINARY, reinterpret_cast<BYTE*>(&two), 4), ERROR_SUCCESS);
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new type or new data is written";
+  DWORD type = 0, value = 0, size = 4;
+  EXPECT_EQ(RegQueryValueExA(k, "N", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, (DWORD)REG_BINARY);
+  EXPECT_EQ(value, 2u);
+  RegCloseKey(k);
 }
 
 TEST_F(Registry, ConcurrentProcessesKeepEachOthersChanges) {

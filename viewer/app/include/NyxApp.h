@@ -130,9 +130,6 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // (maker, product and version): the toolkit saves its bar layouts there,
   // and a language change wipes them there.
   static CString GetToolkitRegistryKey();
-  // The toolkit's saved layouts are wiped at exit: the profile's language
-  // differs from the one the program runs in.
-  bool SavedLayoutsGoAtExit() { return GetProfileLanguage().CompareNoCase(m_strUiLanguage) != 0; }
 
   // ---- profile and feature switches
   int ReadFeatureSwitches();
@@ -369,7 +366,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   static void SetReportCapture(ReportCapture capture);
   // The arguments of the program as the system gave them: they are read in
   // place of the command line's text, so that no argument is split or
-  // joined by its blanks or quotes.
+  // joined by its blanks or quotes. No arguments (argc 0): the text is read.
   static void SetArgumentVector(int argc, char** argv);
 
  protected:

@@ -2,6 +2,7 @@
 #include <DOLVException.h>
 #include <NyxApp.h>
 #include <NyxUsage.h>
+#include <win32/profilekeep.h>
 
 #include <cstdio>
 #include <string>

@@ -201,7 +201,7 @@ CNyxApp::~CNyxApp() {
   m_pMainWnd = nullptr;
   if (HWND plugIn = ::FindWindowA("ZEPHIACWindow", "ZEPH Plug-In IAC Window")) ::SendMessageA(plugIn, 1526, 0, 0);
   // A language change makes the toolkit rebuild its saved bars.
-  if (SavedLayoutsGoAtExit()) {
+  if (GetProfileLanguage().CompareNoCase(m_strUiLanguage) != 0) {
     CPanRegistry reg;
     if (reg.OpenKey(HKEY_CURRENT_USER, "Software\\" + GetToolkitRegistryKey()))
       reg.DelNodeChildren();

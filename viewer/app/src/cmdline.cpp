@@ -67,7 +67,7 @@ bool g_argumentVectorSet = false;
 void CNyxApp::SetArgumentVector(int argc, char** argv) {
   ArgumentVector().clear();
   for (int i = 1; i < argc; ++i) ArgumentVector().emplace_back(argv[i]);
-  g_argumentVectorSet = true;
+  g_argumentVectorSet = argc > 0;
 }
 
 std::vector<CString> NyxCommandLineArguments(LPCSTR line) {

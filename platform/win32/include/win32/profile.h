@@ -45,14 +45,6 @@ BOOL WINAPI WriteProfileSectionA(LPCSTR lpAppName, LPCSTR lpString);
 // rules of GetCurrentDirectory (length on success, needed size with the
 // terminator when the buffer is too small). Created when missing.
 DWORD NyxGetConfigDirectory(LPSTR lpBuffer, DWORD nBufferLength);
-
-// Not Windows: with keep on, what this process wrote to a profile file stays
-// what it reads there, whatever other processes write to the same keys
-// afterwards (their other keys are read as they are). Off by default; a
-// program that runs beside copies of itself sharing one profile folder turns
-// it on, so that one run's settings never steer another's work. A file that
-// disappears takes this process's writes with it.
-void NyxProfileKeepOwnWrites(BOOL keep);
 }
 
 #define GetPrivateProfileString GetPrivateProfileStringA

@@ -267,9 +267,6 @@ void CNyxMainFrame::OnClose() {
   if (m_nExitRequested) {
     if (!MDIGetActive()) SaveWindowPlacement();
     if (app) app->DestroyPopupMenu();
-    // Bars saved now would be wiped at exit (a language change): not saved.
-    if (CBCGPWorkspace* ws = CBCGPWorkspace::GetInstance())
-      ws->EnableSaveStateOnClose(!app || !app->SavedLayoutsGoAtExit());
     if (GetSafeHwnd()) CBCGPMDIFrameWnd::OnClose();
     return;
   }
