@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -275,17 +276,21 @@ TEST_F(Registry, AnUnchangedValueDoesNotRewriteTheFile) {
   HKEY k = create(HKEY_CURRENT_USER, "Software\\Same");
   DWORD one = 1, two = 2;
   ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
-  std::string file = config + "/registry/HKEY_CURRENT_USER.txt";
-  struct stat before {};
-  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  std::string file = config + "/registry/HKEY_CURRENT_USER.txt", watch = dir + "/watch";
+  // A second name keeps the file's inode: a replaced file gets another.
+  ASSERT_EQ(link(file.c_str(), watch.c_str()), 0);
+  auto replaced = [&] {
+    struct stat now {}, kept {};
+    return stat(file.c_str(), &now) == 0 && stat(watch.c_str(), &kept) == 0 && now.st_ino != kept.st_ino;
+  };
   ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
-  struct stat after {};
-  ASSERT_EQ(stat(file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced for nothing";
+  EXPECT_FALSE(replaced()) << "the file was replaced for nothing";
   ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_BINARY, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
+  EXPECT_TRUE(replaced()) << "a new type is written";
+  unlink(watch.c_str());
+  ASSERT_EQ(link(file.c_str(), watch.c_str()), 0);
   ASSERT_EQ(RegSetValueExA(k, "N", 0, REG_BINARY, reinterpret_cast<BYTE*>(&two), 4), ERROR_SUCCESS);
-  ASSERT_EQ(stat(file.c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino) << "a new type or new data is written";
+  EXPECT_TRUE(replaced()) << "new data is written";
   DWORD type = 0, value = 0, size = 4;
   EXPECT_EQ(RegQueryValueExA(k, "N", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
   EXPECT_EQ(type, (DWORD)REG_BINARY);

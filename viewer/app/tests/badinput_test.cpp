@@ -167,36 +167,39 @@ TEST_F(CommandLineErrorTest, WhatCannotBeOpenedIsSaidAndEndsTheRunWithAnErrorSta
   nyxtest::WriteText(dir / "plan.json", R"({"pages": [{"width": 4, "height": 3}]})");
   struct Case {
     std::string line;
-    const char* message;       // the start of the message box's text ("" none)
+    const char* message;       // the start of the error told ("" none)
     const char* why;
     std::vector<std::string> queued;
   } cases[] = {
-      {"-s " + (dir / "missing.txt").string(), "Cannot open the script file", "file not found", {"QUIT"}},
-      {"-s " + (dir / "folder").string(), "Cannot open the script file", "it is a folder", {"QUIT"}},
-      {"-s", "Cannot open the script file", "no file was named", {"QUIT"}},
-      {(dir / "missing.png").string(), "Cannot open the file", "file not found", {"QUIT"}},
-      {(dir / "folder").string(), "Cannot open the file", "it is a folder", {"QUIT"}},
-      {"-p " + (dir / "missing.json").string(), "Cannot open the file to print", "file not found", {"QUIT"}},
+      {"-s " + (dir / "missing.txt").string(), "cannot open the script file", "file not found", {"QUIT"}},
+      {"-s " + (dir / "folder").string(), "cannot open the script file", "it is a folder", {"QUIT"}},
+      {"-s", "cannot open the script file", "no file was named", {"QUIT"}},
+      {(dir / "missing.png").string(), "cannot open the file", "file not found", {"QUIT"}},
+      {(dir / "folder").string(), "cannot open the file", "it is a folder", {"QUIT"}},
+      {"-p " + (dir / "missing.json").string(), "cannot open the file to print", "file not found", {"QUIT"}},
       // Something good on the line runs; the bad part still gives its message.
-      {(dir / "missing.png").string() + " " + (dir / "plan.json").string(), "Cannot open the file",
-       "file not found", {"VIEW \"" + (dir / "plan.json").string() + "\""}},
-      {"-s " + (dir / "good.txt").string() + " -nologo -hide", "", "", {"BREAK ON", "QUIT\n", "BREAK ON"}},
+      {(dir / "missing.png").string() + " " + (dir / "plan.json").string(), "cannot open the file",
+       "file not found", {"VIEW " + (dir / "plan.json").string()}},
+      {"-s " + (dir / "good.txt").string() + " -nologo -hide", "", "",
+       {"BREAK ON", "CHDIR " + dir.string(), "QUIT\n", "CHDIR " + fs::current_path().string(), "BREAK ON"}},
   };
   for (const Case& c : cases) {
     NyxTest_ClearMessageBoxLog();
     NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDOK; });
     if (NyxSharedSection* s = NyxGetSharedSection()) *s = NyxSharedSection{};
     ASSERT_TRUE(Start(c.line)) << c.line;
-    auto boxes = NyxTest_MessageBoxLog();
+    // Told as every other error ("nyxwin: ...: <reason>"), not in a box.
+    EXPECT_TRUE(NyxTest_MessageBoxLog().empty()) << c.line;
     if (*c.message) {
-      ASSERT_EQ(boxes.size(), 1u) << c.line;
-      EXPECT_EQ(boxes[0].text.rfind(c.message, 0), 0u) << boxes[0].text;
-      EXPECT_NE(boxes[0].text.find(c.why), std::string::npos) << boxes[0].text;
+      bool told = false;
+      for (const std::string& l : report)
+        told = told || (l.rfind(c.message, 0) == 0 && l.find(c.why) != std::string::npos);
+      EXPECT_TRUE(told) << c.line;
       EXPECT_EQ(app->GetExitCode(), CNyxApp::kExitBadArgument) << c.line;
     } else {
-      EXPECT_TRUE(boxes.empty()) << c.line;
       EXPECT_EQ(app->GetExitCode(), 0) << c.line;
     }
+    report.clear();
     EXPECT_EQ(Queued(), c.queued) << c.line;
     int code = Stop();
     EXPECT_EQ(code, app->GetExitCode()) << "the exit status is the application's";
@@ -212,7 +215,7 @@ TEST_F(CommandLineErrorTest, ASecondStartThatFindsNoAnsweringInstanceOpensTheFil
   ASSERT_TRUE(Start((dir / "plan.json").string())) << "this process does the work";
   EXPECT_TRUE(Reported("forward: no running instance answers"));
   EXPECT_TRUE(Reported("this process opens the files itself"));
-  EXPECT_EQ(Queued(), (std::vector<std::string>{"VIEW \"" + (dir / "plan.json").string() + "\""}));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"VIEW " + (dir / "plan.json").string()}));
   EXPECT_EQ(Stop(), 0);
 }
 

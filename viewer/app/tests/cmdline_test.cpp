@@ -45,7 +45,11 @@ TEST_F(CommandLineTest, ArgumentsBecomeQueuedCommands) {
   for (const char* f : {"a.dwg", "b.dwg", "c.dwg", "x.ini", "my file.dwg", "pfile.dwg"}) nyxtest::WriteText(dir / f, "");
   nyxtest::WriteText(dir / "s.txt", "ZOOM-FIT\n");
   std::string d = dir.string() + "/";
-  auto q = [&](const char* f) { return "\"" + d + f + "\""; };
+  // A file's word is shown quoted only when it holds a blank or a separator.
+  auto q = [&](const char* f) {
+    std::string p = d + f;
+    return p.find(' ') != std::string::npos ? "\"" + p + "\"" : p;
+  };
   struct Case {
     std::string line;
     std::vector<std::string> commands;
@@ -63,12 +67,14 @@ TEST_F(CommandLineTest, ArgumentsBecomeQueuedCommands) {
       {d + "pfile.dwg", {"VIEW " + q("pfile.dwg")}},      // a path beginning with "/p" is a file
       {"-c " + d + "x.ini " + a, {"VIEW " + q("a.dwg")}},
       {"-s " + d + "missing.txt", {"QUIT"}},  // a message, and nothing else to do
-      {"-s " + d + "s.txt", {"BREAK ON", "ZOOM-FIT\n", "BREAK ON"}},
+      // A script's lines run in its folder, and the working folder comes back after.
+      {"-s " + d + "s.txt",
+       {"BREAK ON", "CHDIR " + dir.string(), "ZOOM-FIT\n", "CHDIR " + std::filesystem::current_path().string(), "BREAK ON"}},
       {"-search \"two words\"", {"SEARCH \"two words\""}},
       {"-search", {}},
       {"'" + a + "' -nologo -hide", {"QUIT"}},  // single quotes stay: no such file
       {"-p " + d + "missing.dwg", {"QUIT"}},
-      {"::ODMA\\doc", {"VIEW \"::ODMA\\doc\""}},
+      {"::ODMA\\doc", {"VIEW ::ODMA\\doc"}},
   };
   for (const Case& c : cases) {
     MakeApp(c.line);

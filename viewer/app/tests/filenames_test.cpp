@@ -109,15 +109,18 @@ TEST(ForwardWords, WordsKeepEveryByteButZero) {
 }
 
 // A second start hands its names to the first as words: the first opens
-// them and runs nothing they hold.
-TEST_F(FileNameTest, ForwardedNamesOpenInTheRunningInstanceAsThemselves) {
+// them and runs nothing they hold. (No application of the test's own runs:
+// it would hold the DDE service.)
+TEST_F(CommandLineNameTest, ForwardedNamesOpenInTheRunningInstanceAsThemselves) {
   setenv("HOME", (dir / "home").c_str(), 1);
   fs::create_directories(dir / "home");
   Viewer first(dir / "first.log", {"-nologo"}, dir.c_str());
   ASSERT_GT(first.pid, 0);
   ASSERT_TRUE(first.WaitForOutput("start: ready")) << first.Output();
+  fs::create_directories(dir / "files");
   for (const char* name : kNames) {
-    std::string path = Drawing(name);
+    std::string path = (dir / "files" / name).string();
+    nyxtest::WriteText(path, "{\"pages\": [{\"width\": 200, \"height\": 100}]}");
     Viewer second(dir / "second.log", {path}, dir.c_str());
     ASSERT_GT(second.pid, 0);
     EXPECT_EQ(second.Wait(), 0) << second.Output();

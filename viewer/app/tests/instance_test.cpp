@@ -10,22 +10,20 @@ using nyxtest::Viewer;
 
 TEST_F(InstanceTest, ASecondStartForwardsItsCommandLineToTheFirst) {
   nyxtest::WriteText(dir / "s.txt", "WINDOW MINIMIZE\nQUIT\n");
-  nyxtest::WriteText(dir / "a.dwg", "");
+  nyxtest::WriteText(dir / "a.json", R"({"pages": [{"width": 4, "height": 3}]})");
   Viewer first(dir / "first.log", {"-nologo"});
   ASSERT_GT(first.pid, 0);
   ASSERT_TRUE(first.WaitForOutput("start: ready")) << first.Output();
 
   // Started in another folder, with a file named relative to it.
-  Viewer second(dir / "second.log", {"a.dwg", "-s", (dir / "s.txt").string(), "-hide"}, dir.c_str());
+  Viewer second(dir / "second.log", {"a.json", "-s", (dir / "s.txt").string(), "-hide"}, dir.c_str());
   ASSERT_GT(second.pid, 0);
   EXPECT_EQ(second.Wait(), 0) << second.Output();
   std::string sent = second.Output();
   EXPECT_NE(sent.find("forwarding the command line"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("start: ready"), std::string::npos) << "the second start ends before its own start-up";
-  EXPECT_NE(sent.find("dde: sent VIEW \"" + (dir / "a.dwg").string() + "\"\n"), std::string::npos)
-      << "files go over as full paths\n" << sent;
-  // Acknowledged up to QUIT; what follows may find the first instance gone.
-  for (const char* line : {"dde: sent WINDOW SHOW\n", "dde: sent WINDOW MINIMIZE\n", "dde: sent QUIT\n"})
+  for (const char* line : {"dde: sent WINDOW MINIMIZE\n", "dde: sent QUIT\n",
+                           "forward: the running instance ran the command line (status 0)"})
     EXPECT_NE(sent.find(line), std::string::npos) << line << sent;
   EXPECT_EQ(sent.find("message:"), std::string::npos) << "it ends quietly";
 
@@ -33,9 +31,11 @@ TEST_F(InstanceTest, ASecondStartForwardsItsCommandLineToTheFirst) {
   std::string ran = first.Output();
   size_t show = ran.find("run: WINDOW SHOW  [DDE]");
   size_t one = ran.find("run: CHILD SHOWONE  [DDE]");
+  // Files go over as full paths.
+  size_t view = ran.find("run: VIEW " + (dir / "a.json").string() + "  [DDE]");
   size_t minimize = ran.find("run: WINDOW MINIMIZE  [DDE]");
-  size_t quit = ran.find("run: QUIT  [DDE]");
-  EXPECT_TRUE(show != std::string::npos && show < one && one < minimize && minimize < quit) << ran;
+  size_t quit = ran.find("forward: QUIT of command line 1");
+  EXPECT_TRUE(show != std::string::npos && show < one && one < view && view < minimize && minimize < quit) << ran;
 }
 
 TEST_F(InstanceTest, AScriptRunsHeadlessAndQuits) {
@@ -82,9 +82,9 @@ TEST_F(InstanceTest, WhatTheCommandLineNamesButIsNotThereEndsTheRunWithAMessage)
     EXPECT_EQ(viewer.Wait(), CNyxApp::kExitBadArgument) << "it ends instead of waiting for nothing\n"
                                                         << viewer.Output();
     std::string out = viewer.Output();
-    // Unanswered message boxes go to standard error.
-    EXPECT_NE(out.find("[message box]"), std::string::npos) << out;
-    EXPECT_NE(out.find("Cannot open the "), std::string::npos) << out;
+    // Told as every other error is, with the reason.
+    EXPECT_EQ(out.find("[message box]"), std::string::npos) << out;
+    EXPECT_NE(out.find("nyxwin: cannot open the "), std::string::npos) << out;
     EXPECT_NE(out.find("exit: code 2"), std::string::npos) << out;
   }
 }

@@ -194,7 +194,7 @@ TEST_F(ScriptPrintTest, PrintOfAFileListWritesAJobPerFileAndForgetsTheOneTimeKey
   std::string missing = (dir / "files" / "missing.json").string();
   Run("PRINT \"" + paths["one"] + "\" \"" + missing + "\" \"" + paths["two words"] + "\"");
   EXPECT_EQ(Jobs().size(), 2u);
-  EXPECT_TRUE(Reported("cannot open " + missing + ": so it is not printed")) << line;
+  EXPECT_TRUE(Reported("cannot open " + missing + ": file not found; it is not printed")) << line;
 
   // A list that does not open adds nothing: the current document prints
   // through the view's own print command, without its print dialog.

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Converts every drawing under a folder on every core, a run of nyxwin for
+# each drawing, each run with an instance of its own.
+#
+#   examples/convert-folder.sh DRAWINGS OUTPUT [FORMAT [RUNS]]
+#
+# DRAWINGS is searched through (DWG, DXF, DGN, JSON, PDF and picture files);
+# OUTPUT is made when missing and receives one file a drawing, named after
+# its path below DRAWINGS ("r14/plan.dxf" gives "r14_plan.png"). FORMAT is
+# PNG (the default), PDF, SVG, TIFF, JPEG or BMP; RUNS is the number of runs
+# at once (default: the cores this process may use). NYXWIN names the program
+# (default: nyxwin on the PATH, else the one "make run" builds).
+#
+# A run started while another runs hands its work to that one and waits: the
+# conversions would then go one after another. So each run here gets a
+# runtime folder (NYX_RUNTIME_DIR) and a profile folder (NYX_CONFIG_DIR) of
+# its own, in a private temporary folder that goes at the end. The status is
+# 0 when every drawing was converted; each failure is told on standard error
+# with the run's own words.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+
+# One drawing: convert_one FORMAT SUFFIX OUTPUT WORK DRAWINGS FILE
+if [ "${1:-}" = "--one" ]; then
+  format=$2 suffix=$3 out=$4 work=$5 top=$6 file=$7
+  run=$(mktemp -d "$work/run.XXXXXX")
+  mkdir -m 700 "$run/runtime"
+  mkdir "$run/config"
+  # The drawing and the picture go by plain names in the run's folder, so no
+  # name needs quoting in the script.
+  ext=${file##*.}
+  ln -s "$(cd "$(dirname "$file")" && pwd)/$(basename "$file")" "$run/in.$ext"
+  printf 'VIEW in.%s\nCONVERT-OPTION PAGERANGE 1\nCONVERT-OPTION FORMAT %s\nCONVERT-OPTION OUTPUT out.%s\nCONVERT\n' \
+    "$ext" "$format" "$suffix" >"$run/job.txt"
+  name=$(printf '%s' "${file#"$top"/}" | tr '/' '_')
+  name=${name%.*}.$suffix
+  if NYX_RUNTIME_DIR="$run/runtime" NYX_CONFIG_DIR="$run/config" HOME="$run" \
+    "$NYXWIN" -s "$run/job.txt" >"$run/log" 2>"$run/errors" && [ -s "$run/out.$suffix" ]; then
+    mv "$run/out.$suffix" "$out/$name"
+    echo "$out/$name"
+  else
+    status=$?
+    echo "convert-folder: $file was not converted (status $status):" >&2
+    sed 's/^/  /' "$run/errors" >&2
+    rm -rf "$run"
+    exit 1
+  fi
+  rm -rf "$run"
+  exit 0
+fi
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 DRAWINGS OUTPUT [FORMAT [RUNS]]" >&2
+  exit 2
+fi
+top=$(cd "$1" && pwd)
+out=$2
+format=$(printf '%s' "${3:-PNG}" | tr '[:lower:]' '[:upper:]')
+runs=${4:-$(nproc)}
+case $format in
+  PNG) suffix=png ;; PDF) suffix=pdf ;; SVG) suffix=svg ;; TIFF) suffix=tif ;; JPEG) suffix=jpg ;; BMP) suffix=bmp ;;
+  *) echo "$0: no such format: $format" >&2; exit 2 ;;
+esac
+if [ -z "${NYXWIN:-}" ]; then
+  NYXWIN=$(command -v nyxwin || echo "$here/../build/run/bin/nyxwin")
+fi
+export NYXWIN
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/convert-folder.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+
+find "$top" -type f \( -iname '*.dwg' -o -iname '*.dxf' -o -iname '*.dgn' -o -iname '*.json' -o -iname '*.pdf' \
+  -o -iname '*.png' -o -iname '*.jpg' -o -iname '*.tif' \) -print0 |
+  xargs -0 -n 1 -P "$runs" sh "$here/convert-folder.sh" --one "$format" "$suffix" "$out" "$work" "$top"
