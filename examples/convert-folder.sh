@@ -26,7 +26,9 @@ if [ "${1:-}" = "--one" ]; then
   format=$2 suffix=$3 out=$4 work=$5 top=$6 file=$7
   run=$(mktemp -d "$work/run.XXXXXX")
   mkdir -m 700 "$run/runtime"
-  mkdir "$run/config"
+  # A copy of the profile folder one run made at the start: nothing is left
+  # to register, so the run starts at once.
+  cp -R "$work/template/config" "$run/config"
   # The drawing and the picture go by plain names in the run's folder, so no
   # name needs quoting in the script.
   ext=${file##*.}
@@ -70,6 +72,14 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/convert-folder.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
+mkdir -p -m 700 "$work/template/runtime"
+printf '\n' >"$work/template/empty.txt"
+NYX_RUNTIME_DIR="$work/template/runtime" NYX_CONFIG_DIR="$work/template/config" HOME="$work/template" \
+  "$NYXWIN" -s "$work/template/empty.txt" >"$work/template/log" 2>&1 || {
+  echo "$0: $NYXWIN does not run:" >&2
+  cat "$work/template/log" >&2
+  exit 1
+}
 
 find "$top" -type f \( -iname '*.dwg' -o -iname '*.dxf' -o -iname '*.dgn' -o -iname '*.json' -o -iname '*.pdf' \
   -o -iname '*.png' -o -iname '*.jpg' -o -iname '*.tif' \) -print0 |

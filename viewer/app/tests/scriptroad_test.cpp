@@ -144,4 +144,30 @@ TEST_F(ScriptRoadTest, AScriptPrintsEachDrawingOfItsListAsAJobOfItsOwn) {
   }
 }
 
+// The example script, copied with its drawing into the test's folder, runs
+// from another folder and writes beside itself; an output folder that is
+// not there is named as missing.
+TEST_F(ScriptRoadTest, TheConvertExampleWorksFromAnyFolderAndAMissingFolderIsNamed) {
+  nyxtest::fs::create_directories(dir / "example");
+  nyxtest::fs::create_directories(dir / "elsewhere");
+  for (const char* f : {"convert.txt", "site.dxf"})
+    nyxtest::fs::copy_file(path(NYX_SOURCE_DIR) / "examples" / f, dir / "example" / f);
+  nyxtest::Viewer run(dir / "example.log", {"-s", (dir / "example" / "convert.txt").string()},
+                      (dir / "elsewhere").c_str());
+  EXPECT_EQ(run.Wait(120), 0) << run.Output();
+  for (const char* f : {"site.png", "site.pdf"}) {
+    path out = dir / "example" / f;
+    EXPECT_TRUE(nyxtest::fs::file_size(out) > 0) << out;
+    EXPECT_NE(run.Output().find("convert: wrote " + out.string() + " (page 1, "), std::string::npos) << run.Output();
+  }
+
+  nyxtest::WriteText(dir / "missing.txt", "VIEW example/site.dxf\nCONVERT-OPTION FORMAT PNG\n"
+                                          "CONVERT-OPTION OUTPUT nowhere/site.png\nCONVERT\n");
+  nyxtest::Viewer missing(dir / "missing.log", {"-s", (dir / "missing.txt").string()}, dir.c_str());
+  EXPECT_EQ(missing.Wait(120), CNyxApp::kExitCommandFailed) << missing.Output();
+  EXPECT_NE(missing.Output().find("cannot write nowhere/site.png: the folder nowhere does not exist"),
+            std::string::npos)
+      << missing.Output();
+}
+
 }  // namespace

@@ -175,4 +175,22 @@ TEST_F(ScriptViewTest, ImageSettingsReachTheEngine) {
   EXPECT_EQ(Control()->GetImageEx(0), 0);
 }
 
+// ANTI-ALIAS before a VIEW holds for the documents opened after it, in the
+// window in hand and in new ones.
+TEST_F(DocTest, AntiAliasBeforeTheFirstViewHoldsForWhatOpensAfter) {
+  std::string plan = File("plan.json", kPlan);
+  ASSERT_EQ(View()->GetOpenFileKind(), 0) << "nothing is open yet";
+  report.clear();
+  Run("ANTI-ALIAS OFF");
+  EXPECT_TRUE(Reported("anti-alias: off for the documents opened from now on"));
+  Run("VIEW \"" + plan + "\"");
+  ASSERT_NE(View()->GetOpenFileKind(), 0);
+  EXPECT_EQ(Control()->GetImageEx(1), 0);
+  Run("CHILD NEW");
+  Run("VIEW \"" + plan + "\"");
+  EXPECT_EQ(Control()->GetImageEx(1), 0) << "a new window too";
+  Run("ANTI-ALIAS ON");
+  EXPECT_EQ(Control()->GetImageEx(1), 1);
+}
+
 }  // namespace
