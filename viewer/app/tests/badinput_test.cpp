@@ -154,7 +154,8 @@ TEST_F(BadInputTest, AScriptMayBeginWithAByteOrderMark) {
   nyxtest::WriteText(dir / "bom.txt", "\xEF\xBB\xBFWINDOW HIDE\nQUIT\n");
   Pump();
   ASSERT_EQ(app->RunScriptFile((dir / "bom.txt").c_str()), 1);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{"BREAK ON", "WINDOW HIDE\n", "QUIT\n", "BREAK ON"}));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"BREAK ON", "CHDIR " + dir.string(), "WINDOW HIDE\n", "QUIT\n",
+                                                "CHDIR " + fs::current_path().string(), "BREAK ON"}));
 }
 
 // ---- the command line ------------------------------------------------------------------------

@@ -219,8 +219,17 @@ TEST_F(QueueTest, ScriptFilesRunBetweenBreakCommands) {
   nyxtest::WriteText(dir / "s.txt", "WINDOW SHOW\n\nQUIT");
   app->SetBreakFlag(FALSE);
   EXPECT_EQ(app->RunScriptFile((dir / "s.txt").c_str()), 1);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{"BREAK ON", "WINDOW SHOW\n", "\n", "QUIT", "BREAK OFF"}));
-  EXPECT_EQ(app->GetQueuedCommands()[1].source, NyxCmdSource::ScriptFile);
+  // Its lines run in its folder; the working folder comes back after them.
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"BREAK ON", "CHDIR " + dir.string(), "WINDOW SHOW\n", "\n", "QUIT",
+                                                "CHDIR " + here, "BREAK OFF"}));
+  EXPECT_EQ(app->GetQueuedCommands()[2].source, NyxCmdSource::ScriptFile);
+  // A script in the working folder needs no change of folder.
+  MakeApp();
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(app->RunScriptFile("s.txt"), 1);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(Queued().size(), 5u);
   EXPECT_EQ(app->RunScriptFile((dir / "missing.txt").c_str()), 0);
 }
 

@@ -123,8 +123,9 @@ TEST_F(ScriptRoadTest, AScriptPrintsEachDrawingOfItsListAsAJobOfItsOwn) {
                            "d.saveas('" + (run / "b.dxf").string() + "')\"",
                            &status);
   ASSERT_EQ(status, 0) << "python3-ezdxf writes the drawing: " << made;
-  nyxtest::WriteText(dir / "print.txt", "PRINT \"" + dwg.string() + "\" b.dxf\n");
-  nyxtest::Viewer viewer(dir / "print.log", {"-s", (dir / "print.txt").string()}, run.c_str(), dir / "print.err");
+  // The script's relative names and its jobs are in its own folder.
+  nyxtest::WriteText(run / "print.txt", "PRINT \"" + dwg.string() + "\" b.dxf\n");
+  nyxtest::Viewer viewer(dir / "print.log", {"-s", (run / "print.txt").string()}, dir.c_str(), dir / "print.err");
   ASSERT_GT(viewer.pid, 0);
   EXPECT_EQ(viewer.Wait(120), 0) << viewer.Output() << viewer.Errors();
 
