@@ -81,6 +81,6 @@ NYX_RUNTIME_DIR="$work/template/runtime" NYX_CONFIG_DIR="$work/template/config" 
   exit 1
 }
 
-find "$top" -type f \( -iname '*.dwg' -o -iname '*.dxf' -o -iname '*.dgn' -o -iname '*.json' -o -iname '*.pdf' \
+find -L "$top" -type f \( -iname '*.dwg' -o -iname '*.dxf' -o -iname '*.dgn' -o -iname '*.json' -o -iname '*.pdf' \
   -o -iname '*.png' -o -iname '*.jpg' -o -iname '*.tif' \) -print0 |
-  xargs -0 -n 1 -P "$runs" sh "$here/convert-folder.sh" --one "$format" "$suffix" "$out" "$work" "$top"
+  xargs -0 -r -n 1 -P "$runs" sh "$here/convert-folder.sh" --one "$format" "$suffix" "$out" "$work" "$top"

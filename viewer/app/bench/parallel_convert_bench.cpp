@@ -45,13 +45,16 @@ double Best(const std::string& cmd, int runs = 3) {
 }
 
 // One start of the program on an empty script, in a fresh profile and
-// runtime folder: seconds and the largest resident size in MB.
-bool StartUp(const std::string& program, const fs::path& dir, double* seconds, double* megabytes) {
+// runtime folder, or (again) in the profile a start made before: seconds
+// and the largest resident size in MB.
+bool StartUp(const std::string& program, const fs::path& dir, bool again, double* seconds, double* megabytes) {
   fs::path run = dir / "startup";
-  fs::remove_all(run);
-  fs::create_directories(run / "runtime");
-  fs::permissions(run / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  std::ofstream(run / "empty.txt") << "\n";
+  if (!again) {
+    fs::remove_all(run);
+    fs::create_directories(run / "runtime");
+    fs::permissions(run / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(run / "empty.txt") << "\n";
+  }
   const auto t0 = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -100,12 +103,14 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < drawings.size(); ++i)
     fs::create_symlink(drawings[i], in / (std::to_string(i) + "_" + drawings[i].filename().string()));
 
-  // Start-up alone.
-  double bestStart = 1e300, bestMb = 1e300;
-  for (int i = 0; i < 3; ++i) {
-    double s = 0, mb = 0;
-    if (StartUp(program, dir, &s, &mb)) bestStart = std::min(bestStart, s), bestMb = std::min(bestMb, mb);
-  }
+  // Start-up alone: in a fresh profile folder, and in the one a start made.
+  double bestStart[2] = {1e300, 1e300}, bestMb[2] = {1e300, 1e300};
+  for (int i = 0; i < 3; ++i)
+    for (int again = 0; again < 2; ++again) {
+      double s = 0, mb = 0;
+      if (StartUp(program, dir, again != 0, &s, &mb))
+        bestStart[again] = std::min(bestStart[again], s), bestMb[again] = std::min(bestMb[again], mb);
+    }
 
   // The example, all one after another and RUNS at once, on RUNS cores. A
   // drawing the program cannot read fails in both ways alike: the example's
@@ -122,8 +127,9 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::directory_iterator(dir / "out")) written += e.is_regular_file();
   double many = Best(convert(runs));
 
-  std::printf("start-up of one run (empty script, fresh profile): %.3f s, %.1f MB resident at most\n", bestStart,
-              bestMb);
+  std::printf("start-up of one run on an empty script, fresh profile folder: %.3f s, %.1f MB resident at most\n",
+              bestStart[0], bestMb[0]);
+  std::printf("the same in the profile folder a run made before:        %.3f s, %.1f MB\n", bestStart[1], bestMb[1]);
   std::printf("%zu corpus drawings to PNG (%zu pictures written), on %d cores:\n", drawings.size(), written, runs);
   std::printf("  %-28s %8s %12s\n", "", "seconds", "per drawing");
   std::printf("  %-28s %8.2f %12.3f\n", "one after another", one, one / double(drawings.size()));
