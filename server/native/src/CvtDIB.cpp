@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include <gdi/gdiextra.h>
 
@@ -131,6 +132,11 @@ void CCvtDIB::ReleaseBitmap() {
 }
 
 bool CCvtDIB::CreateBitmap(int depth, int width, int height) {
+  PlanBitmap(depth, width, height);
+  return MakeBitmap();
+}
+
+void CCvtDIB::PlanBitmap(int depth, int width, int height) {
   ReleaseBitmap();
   m_nEngineDepth = m_pControl->GetPalette(nullptr) & 0xFFFF;
   const int e = m_nEngineDepth;
@@ -191,7 +197,10 @@ bool CCvtDIB::CreateBitmap(int depth, int width, int height) {
   } else {
     for (int i = 0; i < n; ++i) table[i] = Quad(BYTE(i), BYTE(i), BYTE(i));
   }
+}
 
+bool CCvtDIB::MakeBitmap() {
+  if (m_header.empty()) return false;
   HDC screen = GetDC(GetDesktopWindow());
   m_hDC = CreateCompatibleDC(screen);
   void* bits = nullptr;
@@ -222,8 +231,31 @@ bool CCvtDIB::TextPagesMonochrome(const tagPAN_Rect& source) {
   return true;
 }
 
-bool CCvtDIB::Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format) {
+bool CCvtDIB::Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format,
+                      const EngineRunner& engine) {
   ReleaseBitmap();
+  const EngineRunner direct = [](const std::function<void()>& work) { work(); };
+  const EngineRunner& ask = engine ? engine : direct;
+  bool planned = false;
+  ask([&] { planned = PlanRender(source, target, format); });
+  // The pixels are allocated on the calling thread.
+  if (!planned || !MakeBitmap()) {
+    ReleaseBitmap();
+    return false;
+  }
+  // The engine's drawing is kept and drawn by Finish, on the caller's thread.
+  GdiBeginDeferred(m_hDC);
+  bool drawn = false;
+  ask([&] { drawn = RenderIntoBitmap(source, target, format); });
+  if (!drawn) {
+    ReleaseBitmap();
+    return false;
+  }
+  m_format = format;
+  return true;
+}
+
+bool CCvtDIB::PlanRender(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format) {
   const double fw = target.max.x - target.min.x, fh = target.max.y - target.min.y;
   const PAN_CtlFileInfo info = ReadFileInfo(m_pControl);
   const bool jpg = format == "JPG", gif = format == "GIF", png = format == "PNG", dib = format == "DIB";
@@ -258,14 +290,7 @@ bool CCvtDIB::Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, cons
   const uint64_t bytes = uint64_t((int64_t(width) * bitsPerPixel + 31) / 32 * 4) * uint64_t(height);
   if (bytes > kMaxBitmapBytes) throw ZEPHException("CCvtDIB::Render: Invalid bitmap size");
 
-  if (!CreateBitmap(depth, width, height)) return false;
-  // The engine's drawing is kept and drawn by Finish, on the caller's thread.
-  GdiBeginDeferred(m_hDC);
-  if (!RenderIntoBitmap(source, target, format)) {
-    ReleaseBitmap();
-    return false;
-  }
-  m_format = format;
+  PlanBitmap(depth, width, height);
   return true;
 }
 

@@ -42,6 +42,12 @@ bool HasSearchFolder(const std::string& path, std::string folder) {
 // Pause between two attempts to close a busy engine window.
 constexpr DWORD kDestroyPause = 20;
 
+// Work a caller hands to the rendering thread, and what it threw.
+struct Job {
+  const std::function<void()>* work;
+  std::exception_ptr failure;
+};
+
 LRESULT CALLBACK DOLVWindowProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   try {
     switch (msg) {
@@ -68,6 +74,16 @@ LRESULT CALLBACK DOLVWindowProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
         }
         if (done) delete control;
         return done;
+      }
+      case WM_NYX_RUN: {
+        auto* job = reinterpret_cast<Job*>(l);
+        if (!job) return 0;
+        try {
+          (*job->work)();
+        } catch (...) {
+          job->failure = std::current_exception();
+        }
+        return 1;
       }
       case WM_NYX_CLONECONTROL: {
         CDOLVControl* control = CDOLVControl::FromHandle(reinterpret_cast<HWND>(l));
@@ -212,6 +228,20 @@ bool CQuorServerApp::DestroyDOLVControl(HWND hWnd) {
 
 HWND CQuorServerApp::CreateClone(HWND hWnd) {
   return reinterpret_cast<HWND>(Request(m_pThread, WM_NYX_CLONECONTROL, reinterpret_cast<LPARAM>(hWnd)));
+}
+
+void CQuorServerApp::RunForWindow(HWND hWnd, const std::function<void()>& work) {
+  CDOLVThread* thread = m_pThread;
+  HWND hidden = thread ? thread->m_hWnd.load() : nullptr;
+  const DWORD owner = hWnd ? GetWindowThreadProcessId(hWnd, nullptr) : 0;
+  if (!hidden || owner == 0 || owner == GetCurrentThreadId() || owner != thread->m_dwThreadId) {
+    work();
+    return;
+  }
+  Job job{&work, nullptr};
+  if (!SendMessageA(hidden, WM_NYX_RUN, 0, reinterpret_cast<LPARAM>(&job)) && !job.failure)
+    throw ZEPHException("CQuorServerApp::RunForWindow : the rendering thread did not run the request");
+  if (job.failure) std::rethrow_exception(job.failure);
 }
 
 std::string CQuorServerApp::GetProfileStringA(const char* section, const char* key, const char* def) {

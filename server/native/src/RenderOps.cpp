@@ -13,6 +13,7 @@
 #include "quor/CvtOutput.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
+#include "quor/QuorServerApp.h"
 #include "quor/RenderOptions.h"
 #include "quor/ZEPHException.h"
 #include "viewcore/panstorage.h"
@@ -23,19 +24,22 @@ void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage,
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileRender : Control is NULL");
   RefuseWhileOpening("fileRender");
-  // A page the document does not have is refused, not drawn as whatever
-  // page the engine keeps (a document without pages is refused below).
-  const WORD pages = control->GetNumPages();
-  if (pages > 0 && (options.nPage < 1 || options.nPage > int32_t(pages)))
-    throw ZEPHException("DOLVContext::fileRender : page " + std::to_string(options.nPage) +
-                        " is not a page of the document (1 to " + std::to_string(pages) + ")");
-  control->SetPage(WORD(options.nPage));
-  control->Rotate(WORD(options.nRotation));
-  control->Flip(WORD(options.nFlip));
-  const bool dim = (options.dwModes & 0x400000) != 0;
-  control->EnableModes(0x400000, dim ? TRUE : FALSE);
-  if (dim) control->SetDimLevel(options.dDimLevel);
-  control->SendMessageA(PAN_CTLM_PAINT, 0, 0, TRUE);
+  // The window shows the page as the request asks.
+  auto showPage = [&] {
+    // A page the document does not have is refused, not drawn as whatever
+    // page the engine keeps (a document without pages is refused below).
+    const WORD pages = control->GetNumPages();
+    if (pages > 0 && (options.nPage < 1 || options.nPage > int32_t(pages)))
+      throw ZEPHException("DOLVContext::fileRender : page " + std::to_string(options.nPage) +
+                          " is not a page of the document (1 to " + std::to_string(pages) + ")");
+    control->SetPage(WORD(options.nPage));
+    control->Rotate(WORD(options.nRotation));
+    control->Flip(WORD(options.nFlip));
+    const bool dim = (options.dwModes & 0x400000) != 0;
+    control->EnableModes(0x400000, dim ? TRUE : FALSE);
+    if (dim) control->SetDimLevel(options.dDimLevel);
+    control->SendMessageA(PAN_CTLM_PAINT, 0, 0, TRUE);
+  };
   options.nClone = int32_t(reinterpret_cast<intptr_t>(m_hWnd));
   options.hCloneWnd = m_hWnd;
 
@@ -51,11 +55,22 @@ void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage,
     dib.m_bNoPageBorder = options.bNoPageBorder != 0;
     dib.m_bForceToBlack = options.bForceToBlack;
     dib.m_penWidths = options.penWidths;
-    done = dib.Prepare(options.srcRange, options.dstRange, format);
+    // What the engine is asked runs on the rendering thread as one request
+    // a step (the pixels are only kept there), not as a round trip a
+    // message; the bitmap is allocated here in between.
+    bool shown = false;
+    done = dib.Prepare(options.srcRange, options.dstRange, format, [&](const std::function<void()>& work) {
+      GetApplication()->RunForWindow(m_hWnd, [&] {
+        if (!shown) showPage();
+        shown = true;
+        work();
+      });
+    });
     // The pixels and their encoding need the document no more.
     if (lock && lock->owns_lock()) lock->unlock();
     done = done && dib.Finish(storage);
   } else if (format == "WMF" || format == "PMF" || format == "EMF") {
+    showPage();
     quor::CCvtMF mf(control);
     mf.m_crBackground =
         control->GetStringFileType() == "TEXT" && options.crBackground != 0 ? 0xFFFFFF : options.crBackground;
@@ -69,6 +84,7 @@ void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage,
     }
     done = mf.Render(options.srcRange, options.dstRange, format, storage);
   } else {
+    showPage();
     throw ZEPHException("Unsupported format: " + std::string(format.c_str()));
   }
   // A render that made nothing is a failure, not empty output.

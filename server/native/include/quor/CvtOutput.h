@@ -7,6 +7,7 @@
 #include <wingdi.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ctlbase/panrecords.h"
@@ -66,7 +67,12 @@ class CCvtDIB : public CCvtBase {
   // the bitmap's DC, see GdiBeginDeferred), Finish draws it on the calling
   // thread and writes the bitmap. Only Prepare needs the document; Finish
   // may run while other threads use it.
-  bool Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format);
+  // engine runs the parts that ask the engine (given: on the rendering
+  // thread as one request each, see CQuorServerApp::RunForWindow; none: at
+  // once); the bitmap is allocated between them on the calling thread.
+  using EngineRunner = std::function<void(const std::function<void()>&)>;
+  bool Prepare(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format,
+               const EngineRunner& engine = nullptr);
   bool Finish(CPanStorage& storage);
 
   // What the encoders read.
@@ -76,14 +82,20 @@ class CCvtDIB : public CCvtBase {
   const uint8_t* Bits() const { return m_pBits; }
   size_t Stride() const;
 
-  // The bitmap (rows bottom-up); false when it cannot be made.
+  // The bitmap (rows bottom-up); false when it cannot be made. In two
+  // steps: PlanBitmap asks the engine and makes the header and colours,
+  // MakeBitmap makes the DC and the bitmap of them.
   bool CreateBitmap(int depth, int width, int height);
+  void PlanBitmap(int depth, int width, int height);
+  bool MakeBitmap();
   void ReleaseBitmap();
   // Renders the range into the bitmap (the cell path for spreadsheet-like
   // documents); false without a bitmap.
   bool RenderIntoBitmap(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format);
 
  private:
+  // The checks, the depth and the bitmap's plan of a render (Prepare).
+  bool PlanRender(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format);
   void RenderCells(PAN_CtlRenderOptions& request, const tagPAN_Rect& source, const tagPAN_Rect& target);
   bool TextPagesMonochrome(const tagPAN_Rect& source);
   void RecolourMonochrome();

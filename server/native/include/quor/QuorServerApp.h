@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include <jni.h>
@@ -18,6 +19,7 @@ class thread;
 #define WM_NYX_CREATECONTROL (WM_USER + 201)   // 1225: -> new engine window or 0
 #define WM_NYX_DESTROYCONTROL (WM_USER + 202)  // 1226: l window -> non-zero when destroyed
 #define WM_NYX_CLONECONTROL (WM_USER + 203)    // 1227: l window -> its clone or 0
+#define WM_NYX_RUN (WM_USER + 204)             // 1228: l a job (RunForWindow) -> 1
 
 // The rendering thread. Created once and kept until the process ends.
 class CDOLVThread {
@@ -49,6 +51,12 @@ class CQuorServerApp {
   HWND CreateDOLVControl();
   bool DestroyDOLVControl(HWND hWnd);
   HWND CreateClone(HWND hWnd);
+  // Runs work on the thread of the engine window: on the rendering thread
+  // as one request, so that the engine messages it sends are calls on the
+  // window's own thread rather than round trips of the caller each; at once
+  // when the window is the calling thread's (or no rendering thread owns
+  // it). Whatever work throws is thrown here.
+  void RunForWindow(HWND hWnd, const std::function<void()>& work);
 
   // The server profile. Values are read through a buffer of 8192 bytes.
   std::string GetProfileStringA(const char* section, const char* key, const char* def);
