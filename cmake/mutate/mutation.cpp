@@ -1,10 +1,10 @@
 // The mutation loop: each mutant is written to a private folder, read in a
 // forked child under a processor-time limit (setrlimit), a wall-clock limit
-// and a memory limit (setrlimit of the address space; in sanitizer builds,
-// whose shadow memory needs the whole address space, the sanitizer's own
-// limit on resident memory; in both, the parent's watch on the child's
-// resident memory), and judged by how the child ended and what it wrote to
-// standard error.
+// and a memory limit (the parent's watch on the child's resident memory, and
+// in sanitizer builds, whose shadow memory needs the whole address space,
+// the sanitizer's own limit on it; elsewhere a limit of the address space
+// well above it stops a runaway allocation), and judged by how the child
+// ended and what it wrote to standard error.
 #include "mutation.h"
 
 #include <signal.h>
@@ -150,7 +150,11 @@ bool Sanitized() {
   rlimit cpu{rlim_t(limits.seconds) + 1, rlim_t(limits.seconds) + 2};
   setrlimit(RLIMIT_CPU, &cpu);
   if (!Sanitized()) {
-    rlimit as{rlim_t(limits.megabytes) << 20, rlim_t(limits.megabytes) << 20};
+    // The address space only stops a runaway allocation: the graphics
+    // driver's threads reserve some 2.5 GB of it that they never touch, and
+    // the limit on memory is the watch on resident memory.
+    const rlim_t bytes = (rlim_t(limits.megabytes) * 2 + 4096) << 20;
+    rlimit as{bytes, bytes};
     setrlimit(RLIMIT_AS, &as);
   }
   try {

@@ -42,6 +42,8 @@ bool CConvert3D::Convert(CCvtOptions3D& o) {
   r.pnEntities = ids.empty() ? nullptr : ids.data();
   int error = stl(m_hEngine, &r);
   if (error == PAN_ERR_UNSUPPORTED) return fail(CVT_ERR_DOCUMENT, "the document has no 3D model");
+  if (error == PAN_ERR_NOTAVAILABLE)
+    return fail(CVT_ERR_DOCUMENT, "nothing to write: no visible body of the model has triangles");
   if (error != 0) return fail(error == PAN_ERR_FILENOTFOUND ? CVT_ERR_WRITE : CVT_ERR_DOCUMENT, "cannot write " + target);
   return true;
 }

@@ -41,6 +41,11 @@ int PAN_GetCtlErrorText(HWND control, char* buffer, int size);
 // The error code (PAN_ERR_*) of the last open request of the engine window:
 // PAN_ERR_INTERRUPTED when the event callback stopped it, 0 when it opened.
 int PAN_GetCtlOpenError(HWND control);
+// What the reader of the window's document said it left out of the file or
+// changed (entities that name what the file lacks, parts of a file cut
+// short, faces meshed coarser to mesh in time), one sentence a line; empty
+// when it said nothing. Copies it as PAN_GetCtlErrorText does.
+int PAN_GetCtlLoadNotes(HWND control, char* buffer, int size);
 }
 
 // A document read from its file away from the thread that owns the engine

@@ -2039,6 +2039,16 @@ int PAN_GetCtlErrorText(HWND control, char* buffer, int size) {
   return int(w->reason.size());
 }
 
+int PAN_GetCtlLoadNotes(HWND control, char* buffer, int size) {
+  if (buffer && size > 0) buffer[0] = 0;
+  EngineWindow* w = control ? FromHwnd(control) : nullptr;
+  if (!w || !w->doc) return 0;
+  std::string notes;
+  for (const std::string& n : w->doc->notes) notes += (notes.empty() ? "" : "\n") + n;
+  if (buffer && size > 0) Copy(buffer, size_t(size), notes);
+  return int(notes.size());
+}
+
 int PAN_GetCtlOpenError(HWND control) {
   EngineWindow* w = control ? FromHwnd(control) : nullptr;
   return w ? w->openError : PAN_ERR_NONE;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,8 @@
 #include "ctlbase.h"
 #include "ctlbase/ctltest.h"
 #include "ctlbase/document.h"
+#include "ctlbase/panmsgs.h"
+#include "viewcore/pansnaphit.h"
 
 struct Note {
   UINT code;
@@ -78,8 +82,48 @@ class EngineTest : public ::testing::Test {
     return false;
   }
 
+  // The hits of a ray traced through the client point of a model point
+  // (tolerance in pixels; kinds PAN_TRACE_*).
+  void TraceAt(double x, double y, double z, double tolerance, DWORD kinds, ArrayCPanSnapInfo& hits) {
+    tagPAN_Point p{x, y, z};
+    Send(PAN_CTLM_WORLDTOCLIENT, 0, &p);
+    CPanRayTrace r;
+    r.m_screen[0] = p.x;
+    r.m_screen[1] = p.y;
+    r.m_dTolerance = tolerance;
+    r.m_dwHitKinds = kinds;
+    r.m_pHits = &hits;
+    Send(PAN_CTLM_GETHITS, PAN_GETHITS_RAYTRACE, &r);
+  }
+
   HWND hwnd = nullptr;
   int counter = 0;
+};
+
+// An engine test with a private folder for the files it writes (named after
+// the suite and the process), removed afterwards, and a file loaded as the
+// engine loads it.
+class FileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() /
+          ("nyx-" + std::string(info->test_suite_name()) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    EngineTest::TearDown();
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::shared_ptr<ctlbase::Document> Load(const std::string& path, int& error, std::string* reason = nullptr) {
+    ctlbase::QuietLoad q;
+    auto doc = ctlbase::LoadDocument(path, q, error);
+    if (reason) *reason = q.reason;
+    return doc;
+  }
+  std::filesystem::path dir;
 };
 
 // A 32-bit memory bitmap to render into; Pixel answers 0xRRGGBB.

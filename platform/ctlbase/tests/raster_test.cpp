@@ -21,6 +21,7 @@
 #include <new>
 
 #include "fixture.h"
+#include "rasterfixtures.h"
 
 using namespace ctlbase;
 
@@ -67,30 +68,7 @@ size_t AllocatedBytes() {
 #endif
 }
 
-using Rgba = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
-
-// libpng's errors jump here; the pixels were made by the caller.
-bool WritePngRows(FILE* f, int w, int h, const uint8_t* rgba, bool interlaced) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  if (rgba) {
-    int passes = png_set_interlace_handling(png);
-    for (int p = 0; p < passes; ++p)
-      for (int y = 0; y < h; ++y) png_write_row(png, rgba + size_t(y) * size_t(w) * 4);
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
+using rasterfixtures::Rgba;
 
 // Appends a PNG chunk.
 void PutChunk(std::string& out, const char* type, const std::string& data) {
@@ -103,21 +81,7 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 
 // An RGBA PNG; without pixels the file holds one short row of pixel data.
 void WritePng(const std::string& path, int w, int h, const Rgba& px, bool interlaced = false) {
-  std::vector<uint8_t> rgba;
-  if (px) {
-    rgba.resize(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint32_t v = px(x, y);
-        uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-        p[0] = uint8_t(v >> 16), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v), p[3] = uint8_t(v >> 24);
-      }
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  bool ok = WritePngRows(f, w, h, px ? rgba.data() : nullptr, interlaced);
-  std::fclose(f);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(rasterfixtures::WritePng(path, w, h, px, interlaced));
   if (!px) {
     std::string row(size_t(w) * 4 + 1, '\0'), packed(compressBound(uLong(row.size())), '\0');
     uLongf n = uLongf(packed.size());
@@ -131,51 +95,12 @@ void WritePng(const std::string& path, int w, int h, const Rgba& px, bool interl
   }
 }
 
-enum class JpegModel { Rgb, Grey, AdobeYcck, AdobeCmyk, PlainCmyk };
+using rasterfixtures::JpegModel;
 
 // A JPEG whose pixel (x, y) is px(x, y) (0xRRGGBB), stored in the given model.
-void WriteJpeg(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& px,
+void SaveJpeg(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& px,
                JpegModel model = JpegModel::Rgb) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = JDIMENSION(w);
-  c.image_height = JDIMENSION(h);
-  bool cmyk = model == JpegModel::AdobeYcck || model == JpegModel::AdobeCmyk || model == JpegModel::PlainCmyk;
-  c.input_components = model == JpegModel::Grey ? 1 : cmyk ? 4 : 3;
-  c.in_color_space = model == JpegModel::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&c);
-  if (model == JpegModel::AdobeCmyk || model == JpegModel::PlainCmyk) jpeg_set_colorspace(&c, JCS_CMYK);
-  if (model == JpegModel::PlainCmyk) c.write_Adobe_marker = FALSE;
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(size_t(w) * 4);
-  while (c.next_scanline < c.image_height) {
-    int y = int(c.next_scanline);
-    for (int x = 0; x < w; ++x) {
-      uint32_t v = px(x, y);
-      uint8_t r = uint8_t(v >> 16), g = uint8_t(v >> 8), b = uint8_t(v);
-      if (model == JpegModel::Grey) {
-        row[size_t(x)] = uint8_t((r * 30 + g * 59 + b * 11) / 100);
-      } else if (cmyk) {
-        // Ink amounts, no black ink; files with an Adobe marker hold them
-        // inverted.
-        uint8_t ink[4] = {uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 0};
-        for (int k = 0; k < 4; ++k) row[size_t(x) * 4 + k] = model == JpegModel::PlainCmyk ? ink[k] : 255 - ink[k];
-      } else {
-        row[size_t(x) * 3] = r, row[size_t(x) * 3 + 1] = g, row[size_t(x) * 3 + 2] = b;
-      }
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
+  ASSERT_TRUE(rasterfixtures::WriteJpeg(path, w, h, px, model));
 }
 
 int Channel(uint32_t px, int shift) { return int((px >> shift) & 0xFF); }
@@ -203,7 +128,7 @@ TEST(ImageReaders, JpegColourModelsAllOpenAsRgb) {
   };
   for (const Case& c : cases) {
     std::string path = std::string(c.name) + ".jpg";
-    WriteJpeg(path, 32, 16, [](int x, int) { return Halves(x, 32); }, c.model);
+    SaveJpeg(path, 32, 16, [](int x, int) { return Halves(x, 32); }, c.model);
     Raster r;
     std::string why;
     ASSERT_EQ(LoadJpegRaster(path, r, &why), PAN_ERR_NONE) << c.name << ": " << why;
@@ -223,7 +148,7 @@ TEST(ImageReaders, JpegColourModelsAllOpenAsRgb) {
 }
 
 TEST(ImageReaders, LargeJpegsAreScaledByTheDecoderAndKeepTheirSize) {
-  WriteJpeg("wide.jpg", 128, 64, [](int x, int) { return Halves(x, 128); });
+  SaveJpeg("wide.jpg", 128, 64, [](int x, int) { return Halves(x, 128); });
   struct Case {
     int maxSide, width, height;
   } cases[] = {{128, 128, 64}, {64, 64, 32}, {20, 16, 8}, {5, 4, 2}};  // the last: 1/8, then halved
@@ -300,7 +225,7 @@ TEST(ImageReaders, ImpossibleSizesAreRefusedBeforeAnythingIsAllocated) {
   // A few dozen bytes that declare huge images.
   WritePng("claims.png", 4096, 4096, nullptr);
   WritePng("giant.png", 40000, 40000, nullptr);
-  WriteJpeg("ok.jpg", 8, 8, [](int, int) { return 0; });
+  SaveJpeg("ok.jpg", 8, 8, [](int, int) { return 0; });
   std::string jpeg = ReadAll("ok.jpg");
   // The frame header's height and width follow the SOF0 marker.
   size_t sof = jpeg.find("\xFF\xC0");
@@ -342,7 +267,7 @@ TEST(ImageReaders, FailedReadsLeaveNoMemoryBehind) {
   std::string bad = png;
   bad[png.size() / 2] ^= 0x55;  // a CRC error inside the pixel data
   std::ofstream("flipped.png", std::ios::binary) << bad;
-  WriteJpeg("photo.jpg", 64, 64, [](int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 4); });
+  SaveJpeg("photo.jpg", 64, 64, [](int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 4); });
   std::string jpeg = ReadAll("photo.jpg");
   std::ofstream("cut.jpg", std::ios::binary) << jpeg.substr(0, 200);
 

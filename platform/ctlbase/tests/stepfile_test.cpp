@@ -100,25 +100,7 @@ size_t Count(const Node& n, NodeKind kind) {
   return k;
 }
 
-class StepFileTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("nyx-step-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    EngineTest::TearDown();
-  }
-  std::shared_ptr<Document> Load(const std::string& path, int& error, std::string* reason = nullptr) {
-    QuietLoad q;
-    auto doc = LoadDocument(path, q, error);
-    if (reason) *reason = q.reason;
-    return doc;
-  }
-  fs::path dir;
-};
+class StepFileTest : public FileTest {};
 
 }  // namespace
 
@@ -245,16 +227,8 @@ TEST_F(StepFileTest, LayersHideWhatLiesOnThem) {
   PAN_CtlCamera camera{{50, 10, 200}, {50, 10, 0}, {0, 1, 0}};
   Send(PAN_CTLM_SETCAMERA, 0, &camera);
   auto hitAt = [&](double x, double y, double z) -> long {
-    tagPAN_Point p{x, y, z};
-    Send(PAN_CTLM_WORLDTOCLIENT, 0, &p);
     ArrayCPanSnapInfo hits;
-    CPanRayTrace r;
-    r.m_screen[0] = p.x;
-    r.m_screen[1] = p.y;
-    r.m_dTolerance = 1;
-    r.m_dwHitKinds = PAN_TRACE_FACES;
-    r.m_pHits = &hits;
-    Send(PAN_CTLM_GETHITS, PAN_GETHITS_RAYTRACE, &r);
+    TraceAt(x, y, z, 1, PAN_TRACE_FACES, hits);
     EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
     if (hits.m_hits.empty()) return 0;
     return long(hits.m_hits.front()->GetReference().node);
@@ -393,18 +367,16 @@ TEST_F(StepFileTest, MeshResolutionAndSectionFollowTheBrep) {
     }
   EXPECT_NEAR(ComputeMassProperties({body}).volume, kPi * 2.5 * 2.5 * 8, 1e-6) << "at any resolution";
 
-  // A plane through the pin's axis at z = 4 cuts its exact circle: every
-  // point lies at radius 2.5.
-  auto lines = BrepSection(*body->brep, {0, 0, 4}, {0, 0, 1}, 1e-4);
-  ASSERT_FALSE(lines.empty());
-  double along = 0;
-  for (const auto& l : lines)
-    for (size_t i = 0; i < l.size(); ++i) {
-      EXPECT_NEAR(std::hypot(l[i].x, l[i].y), 2.5, 1e-9);
-      EXPECT_NEAR(l[i].z, 4, 1e-9);
-      if (i) along += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
-    }
-  EXPECT_NEAR(along, 2 * kPi * 2.5, 2 * kPi * 2.5 * 1e-3);
+  // A plane across the pin's axis at z = 4 cuts its exact circle.
+  auto cuts = BrepSections({{body->brep.get(), {0, 0, 4}, {0, 0, 1}, 1e-4}});
+  ASSERT_EQ(cuts.size(), 1u);
+  ASSERT_TRUE(cuts[0]);
+  ASSERT_EQ(cuts[0]->size(), 1u);
+  const BrepCurve& circle = cuts[0]->front();
+  EXPECT_EQ(circle.kind, 2);
+  EXPECT_EQ(circle.radius, 2.5);
+  EXPECT_NEAR(circle.centre.z, 4, 1e-12);
+  EXPECT_NEAR(circle.end - circle.start, 2 * kPi, 1e-12);
 
   // A mesh put on the body (by a heal) stays: from then on it is a mesh body.
   TessellateBreps(*doc->model, [](uint32_t) { return kMeshHigh; });
@@ -429,31 +401,33 @@ TEST_F(StepFileTest, SectionPlanesCutTheExactSurfaces) {
   Send(PAN_CTLM_GETSECTIONCURVES, 0, &request);
   ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
   ASSERT_TRUE(request.hCurves);
-  // The pin's circle of radius 2.5 and the box's 10 x 20 rectangle at
-  // x 100: every point on them, all of them as long as both together.
+  // The pin's circle of radius 2.5 as the kernel's circle (not the lines of
+  // a polygon) and the box's 10 x 20 rectangle at x 100 as four lines.
   const auto* rec = static_cast<const PAN_CtlSectionCurve*>(GlobalLock(request.hCurves));
-  double circle = 0, rectangle = 0;
+  int circles = 0;
+  double rectangle = 0;
   for (int i = 0; i < request.nCurves; ++i) {
-    ASSERT_EQ(rec[i].nType, PAN_SECTIONCURVE_LINE);
     double v[6];
     std::memcpy(v, rec[i].data, sizeof v);
+    if (rec[i].nType == PAN_SECTIONCURVE_CIRCLE) {
+      ++circles;
+      EXPECT_NEAR(std::hypot(v[0], v[1]), 0, 1e-12);
+      EXPECT_NEAR(v[2], 4, 1e-12);
+      EXPECT_EQ(v[3], 2.5);
+      continue;
+    }
+    ASSERT_EQ(rec[i].nType, PAN_SECTIONCURVE_LINE);
     EXPECT_NEAR(v[2], 4, 1e-9);
     EXPECT_NEAR(v[5], 4, 1e-9);
-    const double length = std::hypot(v[3] - v[0], v[4] - v[1]);
-    if (v[0] < 50) {
-      EXPECT_NEAR(std::hypot(v[0], v[1]), 2.5, 1e-9);
-      EXPECT_NEAR(std::hypot(v[3], v[4]), 2.5, 1e-9);
-      circle += length;
-    } else {
-      for (double x : {v[0], v[3]}) EXPECT_TRUE(std::fabs(x - 100) < 1e-9 || std::fabs(x - 110) < 1e-9 ||
-                                                 std::fabs(v[1] - v[4]) < 1e-9);
-      rectangle += length;
-    }
+    for (double x : {v[0], v[3]}) EXPECT_TRUE(std::fabs(x - 100) < 1e-9 || std::fabs(x - 110) < 1e-9 ||
+                                               std::fabs(v[1] - v[4]) < 1e-9);
+    rectangle += std::hypot(v[3] - v[0], v[4] - v[1]);
   }
   GlobalUnlock(request.hCurves);
   GlobalFree(request.hCurves);
-  EXPECT_NEAR(circle, 2 * kPi * 2.5, 2 * kPi * 2.5 * 1e-3);
+  EXPECT_EQ(circles, 1);
   EXPECT_NEAR(rectangle, 60, 1e-9);
+  EXPECT_EQ(request.nCurves, 5);
 }
 
 TEST_F(StepFileTest, DamagedFilesAreRefusedWithAReason) {

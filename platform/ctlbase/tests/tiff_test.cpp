@@ -10,53 +10,16 @@
 #include <vector>
 
 #include "fixture.h"
+#include "rasterfixtures.h"
 
 using namespace ctlbase;
 
 namespace {
 
-// One image of a fixture file: its size, its compression (COMPRESSION_LZW
-// writes 8-bit RGB, COMPRESSION_CCITTFAX4 1-bit black and white) and its
-// pixels as 0xRRGGBB (bilevel: anything but white is black).
-struct TiffPage {
-  uint32_t width, height;
-  uint16_t compression;
-  std::function<uint32_t(uint32_t x, uint32_t y)> pixel;
-};
+using rasterfixtures::TiffPage;
 
-void WriteTiff(const std::string& path, const std::vector<TiffPage>& pages) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  ASSERT_NE(tif, nullptr);
-  for (const TiffPage& p : pages) {
-    const bool bilevel = p.compression == COMPRESSION_CCITTFAX4;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(bilevel ? 1 : 3));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bilevel ? 1 : 8));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, bilevel ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, bilevel ? p.height : 8u);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    std::vector<uint8_t> row(bilevel ? (p.width + 7) / 8 : p.width * 3);
-    for (uint32_t y = 0; y < p.height; ++y) {
-      std::fill(row.begin(), row.end(), 0);
-      for (uint32_t x = 0; x < p.width; ++x) {
-        const uint32_t c = p.pixel(x, y);
-        if (bilevel) {
-          if (c != 0xFFFFFF) row[x / 8] |= uint8_t(0x80 >> (x % 8));  // 1 is black
-        } else {
-          row[x * 3] = uint8_t(c >> 16), row[x * 3 + 1] = uint8_t(c >> 8), row[x * 3 + 2] = uint8_t(c);
-        }
-      }
-      ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
-    }
-    ASSERT_EQ(TIFFWriteDirectory(tif), 1);
-  }
-  TIFFClose(tif);
+void SaveTiff(const std::string& path, const std::vector<TiffPage>& pages) {
+  ASSERT_TRUE(rasterfixtures::WriteTiff(path, pages));
 }
 
 // Three pages: 30 x 20 LZW, left half red and right half blue; 64 x 40
@@ -84,7 +47,7 @@ class TiffTest : public EngineTest {
 };
 
 TEST_F(TiffTest, EveryImageOfTheFileIsAPageOfItsOwn) {
-  WriteTiff("three.tif", ThreePages());
+  SaveTiff("three.tif", ThreePages());
   Send(PAN_CTLM_SETFILE, 0xFFFF, "three.tif");
   ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
   PAN_CtlFileInfo fi{};
@@ -118,7 +81,7 @@ TEST_F(TiffTest, EveryImageOfTheFileIsAPageOfItsOwn) {
 }
 
 TEST(TiffReader, PagesKeepTheirDepthAndTheFileItsResolution) {
-  WriteTiff("depths.tif", ThreePages());
+  SaveTiff("depths.tif", ThreePages());
   std::vector<Raster> pages;
   double dpi = 0;
   std::string why;
@@ -140,7 +103,7 @@ TEST(TiffReader, PagesKeepTheirDepthAndTheFileItsResolution) {
 }
 
 TEST(TiffReader, DamagedFilesAreRefusedWithAReason) {
-  WriteTiff("whole.tif", ThreePages());
+  SaveTiff("whole.tif", ThreePages());
   const std::string bytes = ReadAll("whole.tif");
   ASSERT_GT(bytes.size(), 200u);
   std::ofstream("cut.tif", std::ios::binary) << bytes.substr(0, bytes.size() / 2);

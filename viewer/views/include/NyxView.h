@@ -493,8 +493,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnFile3DExport();
   afx_msg void OnUpdateFile3DExport(CCmdUI* ui);
   // The mass properties of the selection (the whole model without one) as
-  // a text report; false when it was not written.
-  BOOL SaveMassPropertiesReport(LPCSTR path);
+  // a text report; false when it was not written, with why in `why`.
+  BOOL SaveMassPropertiesReport(LPCSTR path, CString* why = nullptr);
   // The 3D bill of materials as a CSV file: 1 when written.
   int Export3DBom(LPCSTR path);
   // The zoom box started by 41072 gives the left button back afterwards.
@@ -746,7 +746,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // of the selected nodes (the whole model without a selection).
   int SectionPlanes(int code) override;
   // Save dialog, then the DXF writer of the section curves; false when cancelled.
-  int ExportSectionCurves(LPCSTR path) override;
+  int ExportSectionCurves(LPCSTR path) override { return ExportSectionCurves(path, nullptr); }
+  // The same, with why nothing was written in `why`.
+  int ExportSectionCurves(LPCSTR path, CString* why);
   int QueryModelTree(int) override { return 0; }
   // The selector takes the engine's selection again (in tree selection mode
   // 0) and the model tab follows.

@@ -13,6 +13,7 @@
 #include <ctlbase/panmodel.h>
 #include <uilang.h>
 
+#include <filesystem>
 #include <vector>
 
 
@@ -121,7 +122,7 @@ void CNyxView::OnView3DSectionExport() {
   ExportSectionCurves(nullptr);
 }
 
-int CNyxView::ExportSectionCurves(LPCSTR path) {
+int CNyxView::ExportSectionCurves(LPCSTR path, CString* why) {
   CString file = path ? path : "";
   DWORD kind = 1;
   if (file.IsEmpty()) {
@@ -138,13 +139,33 @@ int CNyxView::ExportSectionCurves(LPCSTR path) {
   }
   // The writers' own answers: a section without curves or an unwritable
   // path replaces nothing and is not reported as written.
+  int written = FALSE;
   if (kind == 1) {
     CSecConvert_DXF dxf(file, GetViewControl(), this);
-    return dxf.Convert() ? TRUE : FALSE;
-  }
-  if (kind == 2) {
+    written = dxf.Convert() ? TRUE : FALSE;
+  } else if (kind == 2) {
     CSecConvert_DWG dwg(file, GetViewControl(), this);
-    return dwg.Export(14) ? TRUE : FALSE;
+    written = dwg.Export(14) ? TRUE : FALSE;
+    if (!written && why && !dwg.IsLibraryReady()) *why = "the drawing library that writes DWG is not there";
   }
-  return FALSE;
+  if (!written && why && why->IsEmpty()) {
+    // What is missing: a plane that cuts, a section it cuts, or a place to
+    // write to.
+    int planes = -1;
+    try {
+      planes = SectionPlanes(6);
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path((LPCSTR)file).parent_path();
+    std::error_code ec;
+    if (planes != 1)
+      *why = "no section plane cuts the model: choose a cut on the section bar first (SECTION CUT 1)";
+    else if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, ec))
+      *why = "its folder does not exist";
+    else
+      *why = "the section planes cut nothing of the model shown";
+  }
+  return written;
 }

@@ -114,17 +114,38 @@ void CNyxView::OnFile3DExport() {
 
 // ---- the mass-property report ----------------------------------------------------------------------
 
-BOOL CNyxView::SaveMassPropertiesReport(LPCSTR path) {
-  if (!Is3D() || !path || !*path) return FALSE;
+BOOL CNyxView::SaveMassPropertiesReport(LPCSTR path, CString* why) {
+  auto fail = [&](const CString& text) {
+    if (why) *why = text;
+    return FALSE;
+  };
+  if (!Is3D()) return fail("the view shows no 3D model");
+  if (!path || !*path) return fail("no file to write");
   try {
     // The page without a window: no translation, no controls, no notice.
     CNyxMassPropDlg page(nullptr, static_cast<IPanConvertView*>(this));
     page.LoadSettings(FALSE);
-    if (page.Compute(0, 0) != 1) return FALSE;
-    return page.SaveReport(path) ? TRUE : FALSE;
+    if (page.Compute(0, 0) != 1) {
+      // The report holds every property: say which could not be had.
+      const MassPropsResult* r = page.GetResult();
+      const uint32_t computed = r ? r->nComputed : 0;
+      CString missing;
+      for (const std::string& e : page.GetErrors()) {
+        CString name = e.c_str();
+        name.TrimLeft(".");
+        missing += (missing.IsEmpty() ? "" : ", ") + name;
+      }
+      if (!(computed & 0x5F)) return fail("the model has no geometry to compute its mass properties of");
+      if ((computed & 0x04) && !(computed & 0x01))
+        return fail("the model holds no closed solid: only its area can be computed, and the report needs its volume, "
+                    "mass and inertia too");
+      return fail("these mass properties could not be computed: " + (missing.IsEmpty() ? CString("some") : missing));
+    }
+    if (!page.SaveReport(path)) return fail(CString("the report cannot be written to \"") + path + "\"");
+    return TRUE;
   } catch (CDOLVException* e) {
     LogDOLVError(e);
-    return FALSE;
+    return fail("the engine failed to compute them");
   }
 }
 

@@ -408,6 +408,9 @@ struct Document {
   std::shared_ptr<const PrintSettings> printSettings;  // null: the file keeps none
   // Read from a streaming metafile: the document it was made of.
   std::string sourcePath;
+  // What the reader left out of the file or changed, a sentence each, for
+  // the log (empty: nothing).
+  std::vector<std::string> notes;
 };
 
 // Builds documents for tests and readers. Entities go to the current page

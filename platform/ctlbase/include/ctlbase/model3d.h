@@ -52,6 +52,9 @@ struct Analytic {
   double radius2 = 0;   // cone at the top (0: apex)
   double height = 0;    // cylinder and cone along the axis
   double area = 0;      // a face's exact area
+  // A circle's arc: from start to end (radians, end > start) about the axis
+  // from xdir; a full circle from 0 to 2 pi.
+  double start = 0, end = 6.283185307179586;
 };
 
 struct BodyTree;

@@ -95,7 +95,8 @@ struct PAN_CtlSortInfo {
 #define PAN_CONVERT_PNG 1   // a page as a PNG picture
 #define PAN_CONVERT_TEXT 2  // the texts of every page as UTF-8 text, a line each, pages ended by form feeds
 #define PAN_CONVERT_DXF 3   // a page's 2D entities as a DXF drawing (layers, linetypes, colours, fills and texts kept)
-#define PAN_CONVERT_STL 4   // the visible bodies of a 3D model as STL (ASCII unless nReserved says binary)
+#define PAN_CONVERT_STL 4   // the visible bodies of a 3D model as STL (ASCII unless nReserved says binary);
+                            // PAN_ERR_NOTAVAILABLE and no file when they hold no triangle
 // nReserved flags of PAN_CONVERT_STL.
 #define PAN_CONVERT_STL_BINARY 0x1
 #define PAN_CONVERT_STL_POSITIVE 0x2  // moved so that no coordinate is negative

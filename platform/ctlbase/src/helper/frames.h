@@ -39,13 +39,28 @@ inline bool WriteFrame(int fd, char kind, const std::string& body) {
 
 inline bool WriteProgress(int fd) { return WriteAll(fd, &kProgress, 1); }
 
+// Takes the first whole frame off the front of `in` (a helper's own helper
+// writes frames without progress bytes); false while it has not come whole.
+inline bool TakeFrame(std::string& in, char& kind, std::string& body) {
+  uint64_t n;
+  if (in.size() < 9) return false;
+  std::memcpy(&n, in.data() + 1, 8);
+  if (in.size() - 9 < n) return false;
+  kind = in[0];
+  body.assign(in, 9, size_t(n));
+  in.erase(0, 9 + size_t(n));
+  return true;
+}
+
 // ---- Records to bytes and back ------------------------------------------------
 
 class Packer {
  public:
   void U32(uint32_t v) { Raw(&v, 4); }
+  void I32(int32_t v) { Raw(&v, 4); }
   void F32(const float* v, size_t n) { Raw(v, n * 4); }
   void F64(double v) { Raw(&v, 8); }
+  void F64(const double* v, size_t n) { Raw(v, n * 8); }
   void Text(const std::string& s) {
     U32(uint32_t(s.size()));
     Raw(s.data(), s.size());
@@ -66,8 +81,10 @@ class Unpacker {
   Unpacker(const char* p, size_t n) : p_(p), end_(p + n) {}
   explicit Unpacker(const std::string& s) : Unpacker(s.data(), s.size()) {}
   bool U32(uint32_t& v) { return Raw(&v, 4); }
+  bool I32(int32_t& v) { return Raw(&v, 4); }
   bool F32(float* v, size_t n) { return Raw(v, n * 4); }
   bool F64(double& v) { return Raw(&v, 8); }
+  bool F64(double* v, size_t n) { return Raw(v, n * 8); }
   bool Text(std::string& s) {
     uint32_t n;
     if (!U32(n) || n > Left()) return false;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,29 +16,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "helper/frames.h"
+#include "helper/procstat.h"
+
+extern char** environ;
 
 namespace ctlbase::helper {
 namespace {
 
-// Processor time of a process in clock ticks, -1 when unknown.
-long long CpuTicks(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  size_t at = stat.rfind(')');  // the program name may hold blanks
-  if (at == std::string::npos) return -1;
-  std::istringstream in(stat.substr(at + 2));
-  std::string field;
-  long long user = 0, system = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {
-    if (i == 14) user = std::atoll(field.c_str());
-    if (i == 15) system = std::atoll(field.c_str());
-  }
-  return user + system;
+// The environment of a helper. In sanitizer builds the helper is
+// instrumented too: a crash or an abort of the library it runs ends it by
+// its signal (a refusal of the file) instead of a sanitizer report, a failed
+// allocation returns null (the library throws its own out-of-memory), and
+// the limit on its memory is the parent's watch, not the sanitizer's.
+std::vector<std::string> HelperEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
+  const char* own = std::getenv("ASAN_OPTIONS");
+  std::string options = own ? own : "";
+#if defined(__SANITIZE_ADDRESS__)
+  if (!options.empty()) options += ':';
+  options += "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:"
+             "allocator_may_return_null=1:detect_leaks=0:hard_rss_limit_mb=0";
+#endif
+  if (!options.empty()) env.push_back("ASAN_OPTIONS=" + options);
+  return env;
 }
 
 class Child {
@@ -61,13 +66,19 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
     else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, kOutput);
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    const int err = out < 0 ? errno : ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> env = HelperEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int err =
+        out < 0 ? errno : ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (out != fds[1] && out >= 0) ::close(out);
     ::close(fds[1]);
@@ -78,29 +89,38 @@ class Child {
       return false;
     }
     fd_ = fds[0];
+    started_ = MonotonicSeconds();
     return true;
   }
-  // Reads what the child wrote into `in`, at most one block; false at the
-  // end of its output or when it is stuck.
-  bool Read(std::string& in) {
+  enum class Got { Data, Silence, End };
+  // Reads what the child wrote into `in`, at most one block, waiting at most
+  // a second: Data, Silence when nothing came, End at the end of its output
+  // or when it is stuck or over a limit (it is then ended).
+  Got Read(std::string& in) {
     for (;;) {
+      if (OverLimits()) return Got::End;
       pollfd p{fd_, POLLIN, 0};
-      int r = ::poll(&p, 1, 1000);
+      // Short waits while memory is watched: it can grow fast.
+      const int wait = limits_.megabytes ? 100 : 1000;
+      int r = ::poll(&p, 1, wait);
       if (r < 0 && errno == EINTR) continue;
       if (r == 0) {
+        waited_ += wait;
+        if (waited_ < 1000) continue;
+        waited_ = 0;
         long long ticks = CpuTicks(pid_);
         if (ticks != lastTicks_) lastTicks_ = ticks, idle_ = 0;
-        else if (++idle_ >= limits_.stallSeconds) return (stuck = true), false;
-        if (limits_.quietSeconds > 0 && ++quiet_ >= limits_.quietSeconds) return (stuck = true), false;
-        continue;
+        else if (++idle_ >= limits_.stallSeconds) return (stuck = true), Got::End;
+        if (limits_.quietSeconds > 0 && ++quiet_ >= limits_.quietSeconds) return (stuck = true), Got::End;
+        return Got::Silence;
       }
       char block[1 << 16];
       ssize_t n = ::read(fd_, block, sizeof block);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) return Got::End;
       in.append(block, size_t(n));
       idle_ = quiet_ = 0;
-      return true;
+      return Got::Data;
     }
   }
   // Ends the child and waits for it; its wait status. The child has nothing
@@ -112,13 +132,24 @@ class Child {
     if (end) ::kill(pid_, SIGKILL);
     return Wait();
   }
-  bool stuck = false;
+  double Seconds() const { return MonotonicSeconds() - started_; }
+  bool stuck = false, overTime = false, overMemory = false;
 
  private:
+  bool OverLimits() {
+    if (limits_.megabytes && ResidentMb(pid_) > limits_.megabytes) overMemory = true;
+    else if (limits_.seconds > 0 && Seconds() > limits_.seconds) overTime = true;
+    else return false;
+    ::kill(pid_, SIGKILL);
+    return true;
+  }
   int Wait() {
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    rusage use{};
+    while (::wait4(pid_, &status, 0, &use) < 0 && errno == EINTR) {
     }
+    // What it (and the children it waited for) held at the most.
+    if (limits_.megabytes && (size_t(use.ru_maxrss) >> 10) > limits_.megabytes) overMemory = true;
     pid_ = -1;
     return status;
   }
@@ -126,7 +157,8 @@ class Child {
   pid_t pid_ = -1;
   int fd_ = -1;
   long long lastTicks_ = -1;
-  int idle_ = 0, quiet_ = 0;
+  int idle_ = 0, quiet_ = 0, waited_ = 0;
+  double started_ = 0;
 };
 
 }  // namespace
@@ -140,41 +172,56 @@ std::string ProgramBesideLibrary(const char* name) {
 }
 
 Outcome Run(const char* name, const std::vector<std::string>& args, int input, LoadContext& ctx,
-            const char* status, Limits limits) {
+            const char* status, Limits limits, const SideFrames& side) {
   Outcome out;
   Child child(limits);
   if (!child.Start(ProgramBesideLibrary(name), args, input)) {
     out.startError = errno ? errno : ENOENT;
     return out;
   }
+  // The caller hears of it at most ten times a second.
+  double told = -1;
+  auto progress = [&] {
+    if (child.Seconds() - told < 0.1) return true;
+    told = child.Seconds();
+    return ctx.Progress(status);
+  };
   std::string in;
   size_t at = 0;
-  while (!out.kind && child.Read(in)) {
+  for (bool open = true; open && !out.kind;) {
+    switch (child.Read(in)) {
+      case Child::Got::End: open = false; continue;
+      case Child::Got::Silence:
+        if (!progress()) return (out.interrupted = true), out;  // the child ends with `child`
+        continue;
+      case Child::Got::Data: break;
+    }
     while (!out.kind && at < in.size()) {
       if (in[at] == kProgress) {
         ++at;
-        if (!ctx.Progress(status)) {
-          out.interrupted = true;  // the child ends with `child`
-          return out;
-        }
+        if (!progress()) return (out.interrupted = true), out;
         continue;
       }
       uint64_t n;
       if (in.size() - at < 9) break;
       std::memcpy(&n, in.data() + at + 1, 8);
       if (in.size() - at - 9 < n) break;
-      // The result is the child's last frame.
-      out.kind = in[at];
-      in.erase(0, at + 9);
-      in.resize(n);
-      out.body = std::move(in);
-      in.clear();
+      const char kind = in[at];
+      std::string body = in.substr(at + 9, size_t(n));
+      in.erase(0, at + 9 + size_t(n));
       at = 0;
+      if (side && side(kind, body)) continue;
+      // The result is the child's last frame.
+      out.kind = kind;
+      out.body = std::move(body);
     }
     if (at == in.size()) in.clear(), at = 0;
   }
+  const int wait = child.Finish(out.kind != 0 || child.stuck || child.overTime || child.overMemory);
   out.stuck = child.stuck;
-  const int wait = child.Finish(out.kind != 0 || out.stuck);
+  out.overTime = child.overTime;
+  out.overMemory = child.overMemory;
+  if (out.overMemory) out.kind = 0, out.body.clear();
   if (!out.kind && !out.stuck && WIFSIGNALED(wait)) out.signal = WTERMSIG(wait);
   return out;
 }

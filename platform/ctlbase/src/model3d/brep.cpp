@@ -1,65 +1,40 @@
-// STEP and IGES files read through the kernel's XDE readers into an XCAF
-// document: its assembly tree (names, instances, placements, colours,
-// layers) becomes the model tree, each solid a body meshed for display while
-// its faces, edges and vertices keep their exact shapes.
+// STEP and IGES models read by the B-rep reader program (ctlbase_brepread
+// beside this library): it reads the file, meshes its distinct bodies and
+// keeps them in a cache file of the engine's private folder; the records it
+// hands back become the model tree, instances of one body sharing its
+// mesh. Meshing again at another resolution and cutting sections go to the
+// program too, with the cache. Whatever the kernel does on a file ends with
+// the program: a crash, a limit passed or an error is a refusal with the
+// reason, never the end of the viewer.
 #include "model3d/brep.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <unordered_map>
-
-#include <BRepAdaptor_Curve.hxx>
-#include <BRepAdaptor_Surface.hxx>
-#include <BRepAlgoAPI_Section.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepGProp.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
-#include <GCPnts_TangentialDeflection.hxx>
-#include <GProp_GProps.hxx>
-#include <IGESCAFControl_Reader.hxx>
-#include <IGESData_IGESEntity.hxx>
-#include <IGESData_IGESModel.hxx>
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <Poly_Triangulation.hxx>
-#include <Quantity_Color.hxx>
-#include <STEPCAFControl_Reader.hxx>
-#include <Standard_Failure.hxx>
-#include <TColStd_HSequenceOfExtendedString.hxx>
-#include <TDF_ChildIterator.hxx>
-#include <TDF_LabelSequence.hxx>
-#include <TDataStd_Name.hxx>
-#include <TDocStd_Document.hxx>
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopTools_DataMapOfShapeInteger.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TransferBRep.hxx>
-#include <Transfer_TransientProcess.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Shape.hxx>
-#include <XCAFApp_Application.hxx>
-#include <XCAFDoc_ColorTool.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
-#include <XCAFDoc_LayerTool.hxx>
-#include <XCAFDoc_ShapeTool.hxx>
-#include <XSControl_TransferReader.hxx>
-#include <XSControl_WorkSession.hxx>
-#include <gp_Pln.hxx>
 
 #include "ctlbase/panmsgs.h"
-#include "model3d/meshrecords.h"
+#include "helper/helperrun.h"
 #include "model3d/modeldoc.h"
 
 namespace ctlbase::model3d {
+
+// The private folder's cache file of one read: the bodies the program
+// meshes again and cuts. It goes with the last model that uses it.
+struct BrepStore {
+  std::string path;
+  ~BrepStore() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove(path, ec);
+  }
+};
 
 // One tessellation of a body: its mesh and the indices of each sub-shape
 // (faces, then edges, then vertices, in the order of the body's maps).
@@ -70,472 +45,302 @@ struct Tessellation {
 };
 
 struct BrepShape {
-  TopoDS_Shape shape;
-  // Faces, edges, vertices: their place among the body's sub-shapes.
+  // Faces, edges, vertices: their place among the body's sub-shapes (-1 for
+  // bodies) and their kind.
   int ordinal = -1;
+  NodeKind kind = NodeKind::Body;
   double area = 0;    // faces
   double length = 0;  // edges
-  // Bodies: the sub-shapes and the tessellations made so far, by level.
-  TopTools_IndexedMapOfShape faces, edges, vertices;
+  // Bodies: their number in the store, their sub-shapes, the exact solid and
+  // the tessellations made so far, by level (a failed level holds the one
+  // the body kept).
+  std::shared_ptr<BrepStore> store;
+  uint32_t index = 0;
+  size_t faces = 0, subShapes = 0;
+  bool solid = false;
+  double volume = 0;
+  Vec3 centroid;
+  double second[3][3] = {};
   mutable std::mutex lock;
   mutable std::map<int, std::shared_ptr<const Tessellation>> meshed;
 };
 
 namespace {
 
-// Meshing writes triangulations into shapes that instances share.
-std::mutex& MeshLock() {
-  static std::mutex m;
-  return m;
-}
+std::mutex g_limitsLock;
+BrepLimits g_limits;
 
 int Level(int level) { return level == kMeshLow || level == kMeshHigh ? level : kMeshMedium; }
 
-CPanTransform FromTrsf(const gp_Trsf& t) {
-  // The kernel's transforms act on column vectors; ours on row vectors.
-  CPanTransform m;
-  for (int r = 1; r <= 3; ++r) {
-    for (int c = 1; c <= 3; ++c) m.m[c - 1][r - 1] = t.Value(r, c);
-    m.m[3][r - 1] = t.Value(r, 4);
+Vec3 V(const double p[3]) { return {p[0], p[1], p[2]}; }
+
+// ---- The private folder -------------------------------------------------------------
+
+// A folder of this process for the reader's cache files, made on first use
+// (only the user can enter it) and removed with what is left in it when the
+// process ends.
+class CacheFolder {
+ public:
+  ~CacheFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
-  return m;
+  // A new file name in it; empty when there is no folder.
+  std::string NewFile() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (path_.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/nyx-brep-XXXXXX";
+      if (!::mkdtemp(templ.data())) return {};
+      path_ = templ;
+    }
+    return path_ + "/" + std::to_string(++count_) + ".brep";
+  }
+
+ private:
+  std::mutex lock_;
+  std::string path_;
+  unsigned long count_ = 0;
+};
+
+CacheFolder& Cache() {
+  static CacheFolder folder;
+  return folder;
 }
 
-Vec3 V(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
+// ---- Running the program --------------------------------------------------------------
 
-// Meshes the body's shape at a level: the chordal deviation is a share of
-// the body's size, smaller for a finer level.
-std::shared_ptr<const Tessellation> Tessellate(const BrepShape& body, int level) {
+struct Run {
+  char kind = 0;      // the result frame (0: none came)
+  std::string body;
+  std::string error;  // why there is no result
+  std::vector<std::string> notes;
+  bool interrupted = false;
+};
+
+std::string Fixed(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+
+// Runs the program with these words and the limits, relaying its progress
+// to ctx (false from it ends the program).
+Run RunReader(std::vector<std::string> args, LoadContext& ctx, const char* status) {
+  const BrepLimits limits = GetBrepLimits();
+  args.insert(args.end(), {"--face-seconds", Fixed(limits.faceSeconds), "--total-seconds", Fixed(limits.meshSeconds),
+                           "--seconds", Fixed(limits.seconds), "--megabytes", std::to_string(limits.megabytes)});
+  helper::Limits watch;
+  watch.seconds = limits.seconds;
+  watch.megabytes = limits.megabytes;
+  // Meshing one face may take a while without a word; the program's own
+  // budget ends that.
+  watch.stallSeconds = int(std::max(30.0, limits.faceSeconds * 8 + 10));
+  Run run;
+  std::string stage = "reading", suspect;
+  const helper::Outcome out = helper::Run(
+      "ctlbase_brepread", args, -1, ctx, status, watch, [&](char kind, const std::string& body) {
+        if (kind == kBrepStage) stage = body;
+        else if (kind == kBrepSuspect && suspect.empty()) suspect = body;
+        else if (kind == kBrepNote) run.notes.push_back(body);
+        return kind == kBrepStage || kind == kBrepSuspect || kind == kBrepNote;
+      });
+  run.interrupted = out.interrupted;
+  const std::string tooLarge = "it is too large or too slow to read";
+  if (out.startError) {
+    run.error = "the reader program cannot be started (" + std::string(std::strerror(out.startError)) + ")";
+  } else if (out.overMemory) {
+    run.error = tooLarge + " (it needs more than " + std::to_string(limits.megabytes) + " MB)";
+  } else if (out.kind == kBrepError) {
+    run.error = out.body.rfind(kBrepTooLarge, 0) == 0
+                    ? tooLarge + " (" + out.body.substr(std::strlen(kBrepTooLarge)) + ")"
+                    : out.body.empty() ? "it could not be read" : out.body;
+  } else if (out.kind) {
+    run.kind = out.kind;
+    run.body = out.body;
+  } else if (out.stuck) {
+    run.error = "the reader stopped responding while " + stage;
+  } else if (out.overTime || out.signal == SIGXCPU || out.signal == SIGKILL) {
+    run.error = tooLarge + " (it takes more than " + Fixed(limits.seconds) + " s)";
+  } else if (!suspect.empty()) {
+    run.error = "the reader failed at entity " + suspect;
+  } else {
+    run.error = "the reader failed while " + stage + (out.signal ? " (signal " + std::to_string(out.signal) + ")" : "");
+  }
+  return run;
+}
+
+// ---- Records back ----------------------------------------------------------------------
+
+// A tessellation as the model keeps it.
+std::shared_ptr<const Tessellation> FromRecord(BrepMeshRecord&& r) {
   auto t = std::make_shared<Tessellation>();
-  t->level = level;
+  t->level = Level(r.level);
   auto mesh = std::make_shared<Mesh>();
-  const int nf = body.faces.Extent(), ne = body.edges.Extent(), nv = body.vertices.Extent();
-  t->indices.resize(size_t(nf + ne + nv));
-  std::lock_guard<std::mutex> hold(MeshLock());
-  Bnd_Box box;
-  BRepBndLib::Add(body.shape, box);
-  double size = box.IsVoid() ? 1 : std::sqrt(box.SquareExtent());
-  if (!(size > 0) || !std::isfinite(size)) size = 1;
-  const double share = level == kMeshLow ? 0.01 : level == kMeshHigh ? 0.0005 : 0.002;
-  const double angle = level == kMeshLow ? 0.5 : level == kMeshHigh ? 0.1 : 0.25;
-  BRepTools::Clean(body.shape);
-  BRepMesh_IncrementalMesh(body.shape, size * share, false, angle, false);
-
-  // Equal points once, so that faces meet along their edges.
-  struct Key {
-    double x, y, z;
-    bool operator==(const Key&) const = default;
-  };
-  struct Hash {
-    size_t operator()(const Key& k) const {
-      uint64_t b[3];
-      std::memcpy(b, &k, 24);
-      return size_t(b[0] * 73856093u ^ b[1] * 19349663u ^ b[2] * 83492791u);
-    }
-  };
-  std::unordered_map<Key, uint32_t, Hash> seen;
-  auto point = [&](const gp_Pnt& p) {
-    Key k{p.X() == 0 ? 0 : p.X(), p.Y() == 0 ? 0 : p.Y(), p.Z() == 0 ? 0 : p.Z()};
-    auto [it, added] = seen.try_emplace(k, uint32_t(mesh->points.size()));
-    if (added) mesh->points.push_back({k.x, k.y, k.z});
-    return it->second;
-  };
-  for (int f = 1; f <= nf; ++f) {
-    const TopoDS_Face& face = TopoDS::Face(body.faces(f));
-    TopLoc_Location loc;
-    Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
-    if (tri.IsNull()) continue;
-    const gp_Trsf trsf = loc.Transformation();
-    std::vector<uint32_t> index(size_t(tri->NbNodes()) + 1);
-    for (int i = 1; i <= tri->NbNodes(); ++i) index[size_t(i)] = point(tri->Node(i).Transformed(trsf));
-    const bool reversed = face.Orientation() == TopAbs_REVERSED;
-    std::vector<uint32_t>& own = t->indices[size_t(f - 1)];
-    for (int i = 1; i <= tri->NbTriangles(); ++i) {
-      int a, b, c;
-      tri->Triangle(i).Get(a, b, c);
-      if (reversed) std::swap(b, c);
-      own.push_back(uint32_t(mesh->triangles.size()));
-      mesh->triangles.push_back({index[size_t(a)], index[size_t(b)], index[size_t(c)]});
-    }
-    // The edges of the face along its triangulation, the first face of each
-    // edge giving its polyline.
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      const int e = body.edges.FindIndex(edge);
-      if (e < 1 || !t->indices[size_t(nf + e - 1)].empty() || BRep_Tool::Degenerated(edge)) continue;
-      TopLoc_Location eloc;
-      Handle(Poly_PolygonOnTriangulation) poly = BRep_Tool::PolygonOnTriangulation(edge, tri, eloc);
-      if (poly.IsNull()) continue;
-      std::vector<uint32_t>& line = t->indices[size_t(nf + e - 1)];
-      for (int i = 1; i <= poly->NbNodes(); ++i) {
-        const int n = poly->Node(i);
-        if (n >= 1 && n <= tri->NbNodes()) line.push_back(index[size_t(n)]);
-      }
-    }
-  }
-  // Edges on no face (wires of a body): along their curves.
-  for (int e = 1; e <= ne; ++e) {
-    std::vector<uint32_t>& line = t->indices[size_t(nf + e - 1)];
-    const TopoDS_Edge& edge = TopoDS::Edge(body.edges(e));
-    if (!line.empty() || BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) continue;
-    BRepAdaptor_Curve curve(edge);
-    GCPnts_TangentialDeflection walk(curve, angle, size * share);
-    for (int i = 1; i <= walk.NbPoints(); ++i) line.push_back(point(walk.Value(i)));
-  }
-  for (int v = 1; v <= nv; ++v)
-    t->indices[size_t(nf + ne + v - 1)] = {point(BRep_Tool::Pnt(TopoDS::Vertex(body.vertices(v))))};
+  mesh->points.resize(r.points.size() / 3);
+  for (size_t i = 0; i < mesh->points.size(); ++i)
+    mesh->points[i] = {r.points[i * 3], r.points[i * 3 + 1], r.points[i * 3 + 2]};
+  mesh->triangles.resize(r.triangles.size() / 3);
+  for (size_t i = 0; i < mesh->triangles.size(); ++i)
+    mesh->triangles[i] = {r.triangles[i * 3], r.triangles[i * 3 + 1], r.triangles[i * 3 + 2]};
+  t->indices.resize(r.offsets.empty() ? 0 : r.offsets.size() - 1);
+  for (size_t i = 0; i < t->indices.size(); ++i)
+    t->indices[i].assign(r.indices.begin() + r.offsets[i], r.indices.begin() + r.offsets[i + 1]);
   t->mesh = std::move(mesh);
-  return t;
-}
-
-std::shared_ptr<const Tessellation> TessellationOf(const BrepShape& body, int level) {
-  std::lock_guard<std::mutex> hold(body.lock);
-  auto& t = body.meshed[level];
-  if (!t) t = Tessellate(body, level);
   return t;
 }
 
 // Puts a tessellation on a body and its faces, edges and vertices.
 void Apply(Node& body, const Tessellation& t) {
   body.mesh = t.mesh;
+  body.tree.reset();
   for (auto& c : body.children)
     if (c->brep && c->brep->ordinal >= 0 && size_t(c->brep->ordinal) < t.indices.size())
       c->indices = t.indices[size_t(c->brep->ordinal)];
 }
 
-// The exact shape of a face or an edge as the 3D tools know them.
-std::shared_ptr<const Analytic> FaceAnalytic(const TopoDS_Face& face, const Vec3& centroid, double area) {
-  BRepAdaptor_Surface s(face);
+std::shared_ptr<const Analytic> ToAnalytic(const BrepExact& e, double area) {
+  if (e.kind < Analytic::Plane || e.kind > Analytic::Circle) return nullptr;
   auto a = std::make_shared<Analytic>();
+  a->kind = Analytic::Kind(e.kind);
+  a->centre = V(e.centre);
+  a->axis = V(e.axis);
+  a->xdir = V(e.xdir);
+  a->radius = e.radius;
+  a->radius2 = e.radius2;
+  a->height = e.height;
   a->area = area;
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(face, u0, u1, v0, v1);
-  switch (s.GetType()) {
-    case GeomAbs_Plane: {
-      const gp_Ax3 ax = s.Plane().Position();
-      a->kind = Analytic::Plane;
-      a->centre = centroid;
-      gp_Dir n = ax.Direction();
-      if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
-      a->axis = V(n.XYZ());
-      a->xdir = V(ax.XDirection().XYZ());
-      return a;
-    }
-    case GeomAbs_Cylinder: {
-      const gp_Cylinder c = s.Cylinder();
-      const gp_Ax3 ax = c.Position();
-      a->kind = Analytic::Cylinder;
-      a->radius = c.Radius();
-      a->axis = V(ax.Direction().XYZ());
-      a->xdir = V(ax.XDirection().XYZ());
-      a->centre = V(ax.Location().XYZ() + ax.Direction().XYZ() * v0);
-      a->height = v1 - v0;
-      return a;
-    }
-    case GeomAbs_Cone: {
-      const gp_Cone c = s.Cone();
-      const gp_Ax3 ax = c.Position();
-      const double sa = std::sin(c.SemiAngle()), ca = std::cos(c.SemiAngle());
-      a->kind = Analytic::Cone;
-      a->axis = V(ax.Direction().XYZ());
-      a->xdir = V(ax.XDirection().XYZ());
-      a->centre = V(ax.Location().XYZ() + ax.Direction().XYZ() * (v0 * ca));
-      a->radius = c.RefRadius() + v0 * sa;
-      a->radius2 = c.RefRadius() + v1 * sa;
-      a->height = (v1 - v0) * ca;
-      return a;
-    }
-    case GeomAbs_Sphere: {
-      const gp_Sphere sp = s.Sphere();
-      a->kind = Analytic::Sphere;
-      a->centre = V(sp.Location().XYZ());
-      a->radius = sp.Radius();
-      a->xdir = V(sp.Position().XDirection().XYZ());
-      a->axis = V(sp.Position().Direction().XYZ());
-      return a;
-    }
-    default: return nullptr;
-  }
-}
-
-std::shared_ptr<const Analytic> EdgeAnalytic(const TopoDS_Edge& edge) {
-  if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) return nullptr;
-  BRepAdaptor_Curve c(edge);
-  if (c.GetType() != GeomAbs_Circle) return nullptr;
-  const gp_Circ circle = c.Circle();
-  auto a = std::make_shared<Analytic>();
-  a->kind = Analytic::Circle;
-  a->centre = V(circle.Location().XYZ());
-  a->axis = V(circle.Axis().Direction().XYZ());
-  a->xdir = V(circle.XAxis().Direction().XYZ());
-  a->radius = circle.Radius();
+  if (a->kind == Analytic::Circle) a->start = e.start, a->end = e.end;
   return a;
 }
 
-std::string Text(const TCollection_ExtendedString& s) {
-  std::string out(size_t(s.LengthOfCString()) + 1, '\0');
-  Standard_PCharacter p = out.data();
-  out.resize(size_t(s.ToUTF8CString(p)));
-  return out;
-}
-
-std::string NameOf(const TDF_Label& label) {
-  Handle(TDataStd_Name) n;
-  return label.FindAttribute(TDataStd_Name::GetID(), n) ? Text(n->Get()) : std::string();
-}
-
-COLORREF Colour(const Quantity_Color& c) {
-  auto level = [](double v) { return BYTE(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-  return RGB(level(c.Red()), level(c.Green()), level(c.Blue()));
-}
-
-struct TreeReader {
-  Model& model;
-  Handle(XCAFDoc_ShapeTool) shapes;
-  Handle(XCAFDoc_ColorTool) colours;
-  Handle(XCAFDoc_LayerTool) layers;
-  size_t bodies = 0;
-
-  // The colour a label or a shape gives a node, where it gives one: its
-  // surface colour, else its general one.
-  template <class Of>
-  void TakeColour(const Of& of, Node& n) {
-    Quantity_Color c;
-    if (!colours.IsNull() && (colours->GetColor(of, XCAFDoc_ColorSurf, c) || colours->GetColor(of, XCAFDoc_ColorGen, c)))
-      n.color = n.fileColor = Colour(c);
-  }
-  // Its colour and its layer (the first of several).
-  template <class Of>
-  void Attributes(const Of& of, Node& n) {
-    TakeColour(of, n);
-    Handle(TColStd_HSequenceOfExtendedString) names = new TColStd_HSequenceOfExtendedString;
-    if (!layers.IsNull() && layers->GetLayers(of, names) && names->Length() > 0) n.layer = LayerId(Text(names->Value(1)));
-  }
-
-  // The id of a layer of the model's page (numbered from 1 as first met).
-  uint32_t LayerId(const std::string& name) {
-    auto it = std::find(layerNames.begin(), layerNames.end(), name);
-    if (it == layerNames.end()) it = layerNames.insert(layerNames.end(), name);
-    return uint32_t(it - layerNames.begin()) + 1;
-  }
-  std::vector<std::string> layerNames;
-
-  // A solid (or any other shape of a part) as a body with its faces, edges
-  // and vertices.
-  void Body(Node& part, const TopoDS_Shape& shape, std::string name) {
-    auto brep = std::make_shared<BrepShape>();
-    brep->shape = shape;
-    TopExp::MapShapes(shape, TopAbs_FACE, brep->faces);
-    TopExp::MapShapes(shape, TopAbs_EDGE, brep->edges);
-    TopExp::MapShapes(shape, TopAbs_VERTEX, brep->vertices);
-    Node& body = model.AddBody(part, std::move(name), std::make_shared<Mesh>(), false);
-    body.brep = brep;
-    ++bodies;
-    int ordinal = 0;
-    for (int f = 1; f <= brep->faces.Extent(); ++f, ++ordinal) {
-      const TopoDS_Face& face = TopoDS::Face(brep->faces(f));
-      GProp_GProps props;
-      BRepGProp::SurfaceProperties(face, props);
-      auto sub = std::make_shared<BrepShape>();
-      sub->shape = face;
-      sub->ordinal = ordinal;
-      sub->area = props.Mass();
-      Node& n = model.Add(body, NodeKind::Face, "Face " + std::to_string(f));
-      n.brep = sub;
-      n.analytic = FaceAnalytic(face, V(props.CentreOfMass().XYZ()), sub->area);
-      TakeColour(face, n);
-    }
-    for (int e = 1; e <= brep->edges.Extent(); ++e, ++ordinal) {
-      const TopoDS_Edge& edge = TopoDS::Edge(brep->edges(e));
-      auto sub = std::make_shared<BrepShape>();
-      sub->shape = edge;
-      sub->ordinal = ordinal;
-      if (!BRep_Tool::Degenerated(edge) && BRep_Tool::IsGeometric(edge))
-        sub->length = GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
-      Node& n = model.Add(body, NodeKind::Edge, "Edge " + std::to_string(e));
-      n.brep = sub;
-      n.analytic = EdgeAnalytic(edge);
-    }
-    for (int v = 1; v <= brep->vertices.Extent(); ++v, ++ordinal) {
-      auto sub = std::make_shared<BrepShape>();
-      sub->shape = brep->vertices(v);
-      sub->ordinal = ordinal;
-      Node& n = model.Add(body, NodeKind::Vertex, "Vertex " + std::to_string(v));
-      n.brep = sub;
-    }
-    Apply(body, *TessellationOf(*brep, kMeshMedium));
-    Attributes(shape, body);
-    if (const int level = LevelOf(shape); !body.layer && level > 0) body.layer = LayerId(std::to_string(level));
-  }
-
-  // The IGES level of a body's shape: its own, else the one all its faces
-  // share (0: none). The kernel keeps levels only of shapes it names, so
-  // the reader gathers them from the file's entities.
-  int LevelOf(const TopoDS_Shape& shape) const {
-    if (levels.IsEmpty()) return 0;
-    if (const int* own = levels.Seek(shape.Located(TopLoc_Location()))) return *own;
-    int shared = 0;
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-      const int* level = levels.Seek(ex.Current().Located(TopLoc_Location()));
-      if (!level || (shared && *level != shared)) return 0;
-      shared = *level;
-    }
-    return shared;
-  }
-  TopTools_DataMapOfShapeInteger levels;
-
-  // The bodies of a part: each solid, else the shells, else the faces
-  // together, else its edges.
-  void Bodies(Node& part, const TDF_Label& proto, const TopoDS_Shape& shape) {
-    std::vector<TopoDS_Shape> found;
-    for (TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_SHELL}) {
-      for (TopExp_Explorer ex(shape, kind); ex.More(); ex.Next()) found.push_back(ex.Current());
-      if (!found.empty()) break;
-    }
-    if (found.empty()) found.push_back(shape);
-    // A shape of several bodies may name them (IGES files do).
-    for (size_t i = 0; i < found.size(); ++i) {
-      TDF_Label sub;
-      std::string name = found.size() == 1 ? part.name : std::string();
-      if (name.empty() && shapes->FindSubShape(proto, found[i], sub)) name = NameOf(sub);
-      Body(part, found[i], name.empty() ? "Body " + std::to_string(i + 1) : name);
-    }
-  }
-
-  // A label of the document (a free shape, or a component: an instance of
-  // another label at a placement) under parent.
-  void Walk(const TDF_Label& label, Node& parent, int depth) {
-    if (depth > kMaxNodeDepth) return;
-    TDF_Label proto = label;
-    CPanTransform placement;
-    const bool instance = XCAFDoc_ShapeTool::IsReference(label);
-    if (instance) {
-      XCAFDoc_ShapeTool::GetReferredShape(label, proto);
-      placement = FromTrsf(XCAFDoc_ShapeTool::GetLocation(label).Transformation());
-    }
-    std::string name = instance ? NameOf(label) : std::string();
-    // Instances the writer named after their place in the document take
-    // the name of what they place.
-    if (name.empty() || name.rfind("=>", 0) == 0) name = NameOf(proto);
-    const bool assembly = XCAFDoc_ShapeTool::IsAssembly(proto);
-    if (name.empty()) name = assembly ? "Assembly" : "Part";
-    Node& n = model.Add(parent, assembly ? NodeKind::Assembly : NodeKind::Part, name);
-    if (instance) n.local = placement;
-    else if (TopoDS_Shape s = XCAFDoc_ShapeTool::GetShape(proto); !s.Location().IsIdentity())
-      n.local = FromTrsf(s.Location().Transformation());
-    Attributes(proto, n);
-    if (instance) Attributes(label, n);
-    if (assembly) {
-      TDF_LabelSequence parts;
-      XCAFDoc_ShapeTool::GetComponents(proto, parts, false);
-      for (int i = 1; i <= parts.Length(); ++i) Walk(parts.Value(i), n, depth + 1);
-      return;
-    }
-    TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(proto);
-    if (shape.IsNull()) return;
-    // The part's own placement is the node's; its bodies sit in its frame.
-    shape.Location(TopLoc_Location());
-    Bodies(n, proto, shape);
-  }
+// What one distinct body gives each body node that shows it: the exact
+// figures, the sub-shapes with their exact shapes, colours and layers, and
+// its tessellation.
+struct BodyParts {
+  std::shared_ptr<BrepShape> body;
+  std::vector<std::shared_ptr<const BrepShape>> subs;
+  std::vector<std::shared_ptr<const Analytic>> exact;
+  std::vector<COLORREF> colours;
+  std::vector<uint32_t> layers;
+  std::shared_ptr<const Tessellation> mesh;
 };
 
-// The kernel's messages go nowhere: the reader reports faults itself.
-void Quiet() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const Handle(Message_Messenger)& m = Message::DefaultMessenger();
-    m->RemovePrinters(STANDARD_TYPE(Message_Printer));
-  });
+BodyParts MakeParts(BrepBodyRecord&& r, const std::shared_ptr<BrepStore>& store, uint32_t index) {
+  BodyParts p;
+  p.body = std::make_shared<BrepShape>();
+  BrepShape& b = *p.body;
+  b.store = store;
+  b.index = index;
+  b.faces = r.faces.size();
+  b.subShapes = r.faces.size() + r.edges.size() + r.vertices;
+  b.solid = r.solid != 0;
+  b.volume = r.volume;
+  b.centroid = V(r.centroid);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) b.second[i][j] = r.second[i * 3 + j];
+  int ordinal = 0;
+  auto add = [&](NodeKind kind, double figure, const BrepExact* exact, uint32_t colour, uint32_t layer) {
+    auto s = std::make_shared<BrepShape>();
+    s->ordinal = ordinal++;
+    s->kind = kind;
+    (kind == NodeKind::Face ? s->area : s->length) = figure;
+    p.subs.push_back(s);
+    p.exact.push_back(exact ? ToAnalytic(*exact, kind == NodeKind::Face ? figure : 0) : nullptr);
+    p.colours.push_back(colour);
+    p.layers.push_back(layer);
+  };
+  for (const BrepFaceRecord& f : r.faces) add(NodeKind::Face, f.area, &f.exact, f.colour, f.layer);
+  for (const BrepEdgeRecord& e : r.edges) add(NodeKind::Edge, e.length, &e.exact, 0xFFFFFFFF, 0);
+  for (uint32_t v = 0; v < r.vertices; ++v) add(NodeKind::Vertex, 0, nullptr, 0xFFFFFFFF, 0);
+  p.mesh = FromRecord(std::move(r.mesh));
+  b.meshed[p.mesh->level] = p.mesh;
+  return p;
 }
 
-// The level of each shape an IGES entity became (entities on one level).
-TopTools_DataMapOfShapeInteger IgesLevels(IGESCAFControl_Reader& reader) {
-  TopTools_DataMapOfShapeInteger out;
-  Handle(Transfer_TransientProcess) process = reader.WS()->TransferReader()->TransientProcess();
-  Handle(IGESData_IGESModel) file = reader.IGESModel();
-  if (process.IsNull() || file.IsNull()) return out;
-  for (int i = 1; i <= file->NbEntities(); ++i) {
-    Handle(IGESData_IGESEntity) e = file->Entity(i);
-    if (e.IsNull() || e->DefLevel() != IGESData_DefOne || e->Level() <= 0) continue;
-    TopoDS_Shape shape = TransferBRep::ShapeResult(process, e);
-    if (shape.IsNull()) continue;
-    const TopoDS_Shape key = shape.Located(TopLoc_Location());
-    if (!out.IsBound(key)) out.Bind(key, e->Level());
+// A body node of the tree with its faces, edges and vertices; instances of
+// one distinct body share its figures and its mesh.
+void AddBody(Model& model, Node& parent, const BrepNodeRecord& rec, const BodyParts& parts) {
+  Node& body = model.AddBody(parent, rec.name, parts.mesh->mesh, false);
+  body.brep = parts.body;
+  if (rec.colour != 0xFFFFFFFF) body.color = body.fileColor = rec.colour;
+  body.layer = rec.layer;
+  int faces = 0, edges = 0, vertices = 0;
+  for (size_t i = 0; i < parts.subs.size(); ++i) {
+    const NodeKind kind = parts.subs[i]->kind;
+    const std::string name = kind == NodeKind::Face   ? "Face " + std::to_string(++faces)
+                             : kind == NodeKind::Edge ? "Edge " + std::to_string(++edges)
+                                                      : "Vertex " + std::to_string(++vertices);
+    Node& n = model.Add(body, kind, name);
+    n.brep = parts.subs[i];
+    n.analytic = parts.exact[i];
+    if (parts.colours[i] != 0xFFFFFFFF) n.color = n.fileColor = parts.colours[i];
+    // A face's level where the body has none of its own, or another.
+    if (parts.layers[i] && parts.layers[i] != body.layer) n.layer = parts.layers[i];
   }
-  return out;
+  Apply(body, *parts.mesh);
 }
 
 int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool step) {
   const char* format = step ? "STEP" : "IGES";
-  Quiet();
   if (!ctx.Progress("Reading")) return PAN_ERR_INTERRUPTED;
-  auto model = std::make_shared<Model>();
-  model->name = std::filesystem::path(path).stem().string();
-  std::string why;
-  std::vector<std::string> layerNames;
-  TopTools_DataMapOfShapeInteger levels;
-  // The readers' settings and the application are the kernel's statics:
-  // one file at a time.
-  static std::mutex reading;
-  std::lock_guard<std::mutex> hold(reading);
-  try {
-    Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
-    Handle(TDocStd_Document) xde;
-    app->NewDocument("MDTV-XCAF", xde);
-    bool read = false;
-    // The file into the document, with its names, colours and layers.
-    auto transfer = [&](auto& reader) {
-      reader.SetColorMode(true);
-      reader.SetNameMode(true);
-      reader.SetLayerMode(true);
-      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) why = "not readable";
-      else read = reader.Transfer(xde);
-    };
-    if (step) {
-      STEPCAFControl_Reader reader;
-      transfer(reader);
-    } else {
-      IGESCAFControl_Reader reader;
-      transfer(reader);
-      if (read) levels = IgesLevels(reader);
-    }
-    if (read) {
-      if (!ctx.Progress("Meshing")) {
-        app->Close(xde);
-        return PAN_ERR_INTERRUPTED;
-      }
-      TreeReader tree{*model, XCAFDoc_DocumentTool::ShapeTool(xde->Main()),
-                      XCAFDoc_DocumentTool::ColorTool(xde->Main()), XCAFDoc_DocumentTool::LayerTool(xde->Main())};
-      tree.levels = std::move(levels);
-      TDF_LabelSequence roots;
-      tree.shapes->GetFreeShapes(roots);
-      for (int i = 1; i <= roots.Length(); ++i) tree.Walk(roots.Value(i), model->Root(), 1);
-      if (tree.bodies == 0) why = "no shapes";
-      layerNames = std::move(tree.layerNames);
-    } else if (why.empty()) {
-      why = "no shapes";
-    }
-    app->Close(xde);
-  } catch (const Standard_Failure& e) {
-    why = e.GetMessageString() && *e.GetMessageString() ? e.GetMessageString() : "the kernel failed on it";
-  } catch (const std::exception& e) {
-    why = e.what();
-  }
-  if (!why.empty()) {
-    if (why.size() > 120) why.resize(120);
-    ctx.reason = std::string("corrupt ") + format + " file (" + why + ")";
+  auto store = std::make_shared<BrepStore>();
+  store->path = Cache().NewFile();
+  Run run = RunReader({"read", path, step ? "step" : "iges", store->path, "--level", std::to_string(kMeshMedium)},
+                      ctx, step ? "Reading STEP model" : "Reading IGES model");
+  if (run.interrupted) return PAN_ERR_INTERRUPTED;
+  BrepSceneRecord scene;
+  if (run.kind != kBrepScene || !UnpackScene(run.body, scene)) {
+    if (run.error.empty()) run.error = "the reader's answer does not hold together";
+    if (run.error.size() > 300) run.error.resize(300);
+    ctx.reason = std::string("the ") + format + " file could not be read: " + run.error;
     return PAN_ERR_BADFORMAT;
   }
+  auto model = std::make_shared<Model>();
+  model->name = std::filesystem::path(path).stem().string();
+  model->units = int32_t(scene.units);
+  std::vector<BodyParts> parts;
+  for (size_t i = 0; i < scene.bodies.size(); ++i) parts.push_back(MakeParts(std::move(scene.bodies[i]), store, uint32_t(i)));
+  // The tree: node records come after their parents.
+  std::vector<Node*> made(scene.nodes.size(), nullptr);
+  made[0] = &model->Root();
+  size_t bodies = 0;
+  for (size_t i = 0; i < scene.nodes.size(); ++i) {
+    if (!made[i]) continue;
+    for (uint32_t c : scene.nodes[i].children) {
+      const BrepNodeRecord& r = scene.nodes[c];
+      if (r.kind == int32_t(NodeKind::Body)) {
+        // A body the reader could not read shows nothing: left out.
+        if (r.body >= 0 && size_t(r.body) < parts.size() && !parts[size_t(r.body)].mesh->indices.empty()) {
+          AddBody(*model, *made[i], r, parts[size_t(r.body)]);
+          ++bodies;
+        }
+        continue;
+      }
+      Node& n = model->Add(*made[i], r.kind == int32_t(NodeKind::Assembly) ? NodeKind::Assembly : NodeKind::Part, r.name);
+      std::memcpy(n.local.m, r.local, sizeof r.local);
+      if (r.colour != 0xFFFFFFFF) n.color = n.fileColor = r.colour;
+      n.layer = r.layer;
+      made[c] = &n;
+    }
+  }
+  if (!bodies) {
+    ctx.reason = std::string("the ") + format + " file could not be read: it holds no bodies";
+    return PAN_ERR_BADFORMAT;
+  }
+  model->MeshesChanged();
   doc.kind = PAN_KIND_VECTOR;
   doc.description = step ? "STEP model" : "IGES model";
+  doc.insertion.units = int16_t(scene.units);
+  doc.notes = std::move(run.notes);
   doc.model = std::move(model);
   AddModelPage(doc);
   // The file's layers are the layers of the model's page.
   std::vector<Layer>& pageLayers = doc.pages[size_t(doc.model->page - 1)].layers;
-  for (size_t i = 0; i < layerNames.size(); ++i) {
+  for (size_t i = 0; i < scene.layers.size(); ++i) {
     Layer l;
     l.id = uint32_t(i + 1);
-    l.name = layerNames[i];
+    l.name = scene.layers[i];
     pageLayers.push_back(std::move(l));
   }
   return PAN_ERR_NONE;
@@ -547,6 +352,103 @@ bool IgesHead(const unsigned char* head, size_t n) {
 }
 
 }  // namespace
+
+// ---- The records' readers --------------------------------------------------------------
+
+bool UnpackMesh(Unpacker& in, BrepMeshRecord& m, size_t faces, size_t subShapes) {
+  if (!in.I32(m.level) || !in.List(m.points) || !in.List(m.triangles) || !in.List(m.offsets) || !in.List(m.indices))
+    return false;
+  // A body the reader left out comes without sub-shapes or a mesh.
+  if (m.offsets.empty()) return subShapes == 0 && m.points.empty() && m.triangles.empty() && m.indices.empty();
+  if (m.points.size() % 3 || m.triangles.size() % 3 || m.offsets.size() != subShapes + 1) return false;
+  const size_t points = m.points.size() / 3, triangles = m.triangles.size() / 3;
+  for (double v : m.points)
+    if (!std::isfinite(v)) return false;
+  for (uint32_t c : m.triangles)
+    if (c >= points) return false;
+  if (m.offsets.front() != 0 || m.offsets.back() != m.indices.size()) return false;
+  for (size_t i = 0; i + 1 < m.offsets.size(); ++i) {
+    if (m.offsets[i] > m.offsets[i + 1]) return false;
+    // Faces name triangles; edges and vertices name points.
+    const size_t limit = i < faces ? triangles : points;
+    for (uint32_t k = m.offsets[i]; k < m.offsets[i + 1]; ++k)
+      if (m.indices[k] >= limit) return false;
+  }
+  return true;
+}
+
+bool UnpackScene(const std::string& bytes, BrepSceneRecord& s) {
+  Unpacker in(bytes.data(), bytes.size());
+  uint32_t layers = 0, bodies = 0, nodes = 0;
+  if (!in.I32(s.units) || !in.U32(layers) || layers > in.Left()) return false;
+  s.layers.resize(layers);
+  for (std::string& l : s.layers)
+    if (!in.Text(l)) return false;
+  if (!in.U32(bodies) || bodies > in.Left()) return false;
+  s.bodies.resize(bodies);
+  for (BrepBodyRecord& b : s.bodies) {
+    if (!UnpackFigures(in, b) || b.vertices > in.Left()) return false;
+    if (!UnpackMesh(in, b.mesh, b.faces.size(), b.faces.size() + b.edges.size() + b.vertices)) return false;
+    for (const BrepFaceRecord& f : b.faces)
+      if (f.layer > layers) return false;
+  }
+  if (!in.U32(nodes) || nodes == 0 || nodes > in.Left()) return false;
+  s.nodes.resize(nodes);
+  std::vector<bool> placed(nodes, false);
+  placed[0] = true;
+  for (uint32_t i = 0; i < nodes; ++i) {
+    BrepNodeRecord& n = s.nodes[i];
+    if (!in.I32(n.kind) || !in.Text(n.name) || !in.F64(n.local, 16) || !in.U32(n.colour) || !in.U32(n.layer) ||
+        !in.I32(n.body) || !in.List(n.children))
+      return false;
+    if (n.layer > layers || (n.kind == int32_t(NodeKind::Body) && (n.body < 0 || uint32_t(n.body) >= bodies)))
+      return false;
+    for (double v : n.local)
+      if (!std::isfinite(v)) return false;
+    for (uint32_t c : n.children) {
+      if (c <= i || c >= nodes || placed[c]) return false;
+      placed[c] = true;
+    }
+  }
+  return in.Left() == 0;
+}
+
+bool UnpackMeshes(const std::string& bytes, std::vector<uint32_t>& bodies, std::vector<BrepMeshRecord>& meshes,
+                  const std::vector<std::pair<size_t, size_t>>& shapesOf) {
+  Unpacker in(bytes.data(), bytes.size());
+  if (!in.List(bodies)) return false;
+  meshes.resize(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i] >= shapesOf.size() ||
+        !UnpackMesh(in, meshes[i], shapesOf[bodies[i]].first, shapesOf[bodies[i]].second))
+      return false;
+  return in.Left() == 0;
+}
+
+bool UnpackSections(const std::string& bytes, std::vector<BrepSectionRecord>& cuts) {
+  Unpacker in(bytes.data(), bytes.size());
+  uint32_t n = 0;
+  if (!in.U32(n) || n > in.Left()) return false;
+  cuts.resize(n);
+  for (BrepSectionRecord& c : cuts) {
+    if (!in.List(c.curves) || !in.List(c.points) || c.points.size() % 3) return false;
+    for (const BrepCurveRecord& k : c.curves)
+      if (k.kind == 1 && (k.count < 2 || size_t(k.first) + k.count > c.points.size() / 3)) return false;
+  }
+  return in.Left() == 0;
+}
+
+// ---- The readers and the queries ----------------------------------------------------------
+
+void SetBrepLimits(const BrepLimits& limits) {
+  std::lock_guard<std::mutex> hold(g_limitsLock);
+  g_limits = limits;
+}
+
+BrepLimits GetBrepLimits() {
+  std::lock_guard<std::mutex> hold(g_limitsLock);
+  return g_limits;
+}
 
 std::vector<DocumentReader> BrepReaders() {
   std::vector<DocumentReader> r(2);
@@ -570,69 +472,110 @@ std::vector<DocumentReader> BrepReaders() {
 }
 
 bool TessellateBreps(Model& model, const std::function<int(uint32_t)>& level) {
-  bool changed = false;
+  // The bodies that want another level, and what they want.
+  std::vector<std::pair<Node*, int>> bodies;
   auto walk = [&](auto& self, Node& n) -> void {
     if (n.kind == NodeKind::Body) {
-      if (n.brep && n.brep->ordinal < 0) {
-        const int want = Level(level ? level(n.id) : kMeshMedium);
-        auto t = TessellationOf(*n.brep, want);
-        if (t->mesh != n.mesh) {
-          Apply(n, *t);
-          changed = true;
-        }
-      }
+      if (n.brep && n.brep->ordinal < 0) bodies.push_back({&n, Level(level ? level(n.id) : kMeshMedium)});
       return;
     }
     for (auto& c : n.children) self(self, *c);
   };
   walk(walk, model.Root());
+  // Meshes not made yet, one run of the program a store and level.
+  std::map<std::pair<BrepStore*, int>, std::vector<const BrepShape*>> wanted;
+  for (const auto& [node, want] : bodies) {
+    const BrepShape& b = *node->brep;
+    std::lock_guard<std::mutex> hold(b.lock);
+    if (!b.meshed.count(want) && b.store) {
+      auto& list = wanted[{b.store.get(), want}];
+      if (std::find(list.begin(), list.end(), &b) == list.end()) list.push_back(&b);
+    }
+  }
+  for (const auto& [key, list] : wanted) {
+    std::vector<std::string> args{"mesh", key.first->path, "--level", std::to_string(key.second)};
+    std::vector<std::pair<size_t, size_t>> shapesOf;  // faces and sub-shapes by body number
+    for (const BrepShape* b : list) {
+      args.push_back(std::to_string(b->index));
+      if (shapesOf.size() <= b->index) shapesOf.resize(b->index + 1);
+      shapesOf[b->index] = {b->faces, b->subShapes};
+    }
+    QuietLoad quiet;
+    Run run = RunReader(args, quiet, nullptr);
+    std::vector<uint32_t> got;
+    std::vector<BrepMeshRecord> meshes;
+    const bool ok = run.kind == kBrepMeshes && UnpackMeshes(run.body, got, meshes, shapesOf);
+    for (const BrepShape* b : list) {
+      std::shared_ptr<const Tessellation> t;
+      for (size_t i = 0; ok && i < got.size(); ++i)
+        if (got[i] == b->index && meshes[i].offsets.size() == b->subShapes + 1) t = FromRecord(std::move(meshes[i]));
+      std::lock_guard<std::mutex> hold(b->lock);
+      // A level that could not be made keeps the body's mesh of another.
+      if (!t && !b->meshed.empty()) t = b->meshed.begin()->second;
+      if (t) b->meshed[key.second] = t;
+    }
+  }
+  bool changed = false;
+  for (const auto& [node, want] : bodies) {
+    const BrepShape& b = *node->brep;
+    std::shared_ptr<const Tessellation> t;
+    {
+      std::lock_guard<std::mutex> hold(b.lock);
+      auto it = b.meshed.find(want);
+      if (it != b.meshed.end()) t = it->second;
+    }
+    if (t && t->mesh != node->mesh) {
+      Apply(*node, *t);
+      changed = true;
+    }
+  }
   if (changed) model.MeshesChanged();
   return changed;
 }
 
 bool BrepSolidMoments(const BrepShape& body, double& volume, Vec3& centroid, double second[3][3]) {
-  bool any = false;
-  for (TopExp_Explorer ex(body.shape, TopAbs_SOLID); ex.More(); ex.Next()) any = true;
-  if (!any) return false;
-  try {
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(body.shape, props);
-    volume = props.Mass();
-    if (!(volume > 0) || !std::isfinite(volume)) return false;
-    centroid = V(props.CentreOfMass().XYZ());
-    // The inertia matrix holds the integrals of y y + z z, ... on its
-    // diagonal and minus those of x y, ... off it.
-    const gp_Mat m = props.MatrixOfInertia();
-    const double half = (m.Value(1, 1) + m.Value(2, 2) + m.Value(3, 3)) / 2;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) second[i][j] = (i == j ? half : 0) - m.Value(i + 1, j + 1);
-    return true;
-  } catch (const Standard_Failure&) {
-    return false;
-  }
+  if (body.ordinal >= 0 || !body.solid || !(body.volume > 0) || !std::isfinite(body.volume)) return false;
+  volume = body.volume;
+  centroid = body.centroid;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) second[i][j] = body.second[i][j];
+  return true;
 }
 
-double BrepArea(const BrepShape& face) { return face.shape.ShapeType() == TopAbs_FACE ? face.area : 0; }
+double BrepArea(const BrepShape& face) { return face.kind == NodeKind::Face ? face.area : 0; }
 
-double BrepLength(const BrepShape& edge) { return edge.shape.ShapeType() == TopAbs_EDGE ? edge.length : 0; }
+double BrepLength(const BrepShape& edge) { return edge.kind == NodeKind::Edge ? edge.length : 0; }
 
-std::vector<std::vector<Vec3>> BrepSection(const BrepShape& body, const Vec3& point, const Vec3& normal,
-                                           double tolerance) {
-  std::vector<std::vector<Vec3>> out;
-  try {
-    const gp_Pln plane(gp_Pnt(point.x, point.y, point.z), gp_Dir(normal.x, normal.y, normal.z));
-    BRepAlgoAPI_Section cut(body.shape, plane, true);
-    if (!cut.IsDone()) return out;
-    const double tol = tolerance > 0 ? tolerance : 1e-3;
-    for (TopExp_Explorer ex(cut.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-      BRepAdaptor_Curve curve(TopoDS::Edge(ex.Current()));
-      GCPnts_TangentialDeflection walk(curve, 0.1, tol);
-      std::vector<Vec3> line;
-      for (int i = 1; i <= walk.NbPoints(); ++i) line.push_back(V(walk.Value(i).XYZ()));
-      if (line.size() >= 2) out.push_back(std::move(line));
+std::vector<std::optional<std::vector<BrepCurve>>> BrepSections(const std::vector<BrepCutJob>& jobs) {
+  std::vector<std::optional<std::vector<BrepCurve>>> out(jobs.size());
+  // One run of the program a store.
+  std::map<BrepStore*, std::vector<size_t>> byStore;
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].body && jobs[i].body->store && jobs[i].body->ordinal < 0) byStore[jobs[i].body->store.get()].push_back(i);
+  for (const auto& [store, list] : byStore) {
+    std::vector<std::string> args{"section", store->path};
+    for (size_t i : list) {
+      const BrepCutJob& j = jobs[i];
+      for (double v : {double(j.body->index), j.point.x, j.point.y, j.point.z, j.normal.x, j.normal.y, j.normal.z,
+                       j.tolerance})
+        args.push_back(Fixed(v));
     }
-  } catch (const Standard_Failure&) {
-    out.clear();
+    QuietLoad quiet;
+    Run run = RunReader(args, quiet, nullptr);
+    std::vector<BrepSectionRecord> cuts;
+    if (run.kind != kBrepSections || !UnpackSections(run.body, cuts) || cuts.size() != list.size()) continue;
+    for (size_t k = 0; k < list.size(); ++k) {
+      std::vector<BrepCurve> curves;
+      for (const BrepCurveRecord& r : cuts[k].curves) {
+        BrepCurve c;
+        c.kind = r.kind;
+        c.centre = V(r.centre), c.axis = V(r.axis), c.xdir = V(r.xdir);
+        c.radius = r.radius, c.radius2 = r.radius2, c.start = r.start, c.end = r.end;
+        for (uint32_t p = 0; r.kind == 1 && p < r.count; ++p) c.points.push_back(V(&cuts[k].points[size_t(r.first + p) * 3]));
+        curves.push_back(std::move(c));
+      }
+      out[list[k]] = std::move(curves);
+    }
   }
   return out;
 }

@@ -1,28 +1,42 @@
-// STEP and IGES files through the B-rep kernel: readers of 3D documents
-// whose bodies keep their exact shapes, their tessellation at the viewer's
-// mesh resolution, and the exact queries the 3D tools ask of them. The
-// kernel's headers stay in brep.cpp.
+// STEP and IGES files through the B-rep kernel, which runs in a program of
+// its own (brepread/): readers of 3D documents whose bodies keep the exact
+// figures of their faces, edges and solids, their tessellation at the
+// viewer's mesh resolution (meshed again by the program when it changes),
+// and the section curves the program cuts from them.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ctlbase/document.h"
 #include "ctlbase/model3d.h"
+#include "model3d/breprecords.h"
 
 namespace ctlbase::model3d {
 
 // Readers of STEP (AP203, AP214, AP242) and IGES files.
 std::vector<DocumentReader> BrepReaders();
 
-// Mesh resolutions of the viewer: 1 low, 0 medium, 2 high (any other:
-// medium).
-constexpr int kMeshLow = 1, kMeshMedium = 0, kMeshHigh = 2;
+// What the reader program may use: wall-clock seconds and resident
+// megabytes (past them it is ended and the file is too large or too slow
+// to read), and the meshing budget: the seconds a face may take at the
+// chosen resolution before it is meshed coarser, and the seconds of all
+// meshing of a file, past which the rest is meshed at the coarsest.
+struct BrepLimits {
+  double seconds = 300;
+  size_t megabytes = 4096;
+  double faceSeconds = 1;
+  double meshSeconds = 60;
+};
+void SetBrepLimits(const BrepLimits& limits);
+BrepLimits GetBrepLimits();
 
 // Meshes every B-rep body of the model anew at the level level(body id)
 // gives when its mesh is of another level; its faces, edges and vertices
-// keep their nodes and get their new indices. True when a mesh changed.
+// keep their nodes and get their new indices. True when a mesh changed. A
+// level the program could not mesh keeps the mesh the body has.
 bool TessellateBreps(Model& model, const std::function<int(uint32_t)>& level);
 
 // Exact volume properties of a B-rep body's solids in the body's
@@ -36,9 +50,21 @@ double BrepArea(const BrepShape& face);
 double BrepLength(const BrepShape& edge);
 
 // Where a plane (a point and a normal in the body's coordinates) cuts a
-// B-rep body: polylines along the exact section curves, each point within
-// tolerance of the curve.
-std::vector<std::vector<Vec3>> BrepSection(const BrepShape& body, const Vec3& point, const Vec3& normal,
-                                           double tolerance);
+// B-rep body: the kernel's curves, lines and polylines (within the
+// tolerance of their curve) as points, circles and ellipses (kinds 2 and 3
+// of BrepCurveRecord) as their centre, axes, radii and arc.
+struct BrepCutJob {
+  const BrepShape* body = nullptr;
+  Vec3 point, normal;
+  double tolerance = 0;
+};
+struct BrepCurve {
+  int kind = 1;
+  Vec3 centre, axis{0, 0, 1}, xdir{1, 0, 0};
+  double radius = 0, radius2 = 0, start = 0, end = 0;
+  std::vector<Vec3> points;
+};
+// One answer a job, in order; none where the program could not cut it.
+std::vector<std::optional<std::vector<BrepCurve>>> BrepSections(const std::vector<BrepCutJob>& jobs);
 
 }  // namespace ctlbase::model3d

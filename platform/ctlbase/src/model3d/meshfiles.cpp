@@ -10,6 +10,7 @@
 #include "model3d/meshimport.h"
 #include "model3d/modeldoc.h"
 #include "model3d/plycheck.h"
+#include "model3d/pointindex.h"
 
 namespace ctlbase::model3d {
 namespace {
@@ -34,28 +35,14 @@ struct SceneReader {
   static std::shared_ptr<Mesh> MeshOf(const ImportedMesh& im) {
     auto mesh = std::make_shared<Mesh>();
     // Equal points once: formats like STL repeat them for every triangle.
-    struct Point {
-      float x, y, z;
-      bool operator==(const Point&) const = default;
-    };
-    struct Hash {
-      size_t operator()(const Point& v) const {
-        uint32_t b[3];
-        std::memcpy(b, &v, 12);
-        return (size_t(b[0]) * 73856093u) ^ (size_t(b[1]) * 19349663u) ^ (size_t(b[2]) * 83492791u);
-      }
-    };
-    std::unordered_map<Point, uint32_t, Hash> seen;
+    PointIndex<float> seen;
     const size_t count = im.points.size() / 3;
     std::vector<uint32_t> index(count);
     for (size_t i = 0; i < count; ++i) {
-      Point v{im.points[i * 3], im.points[i * 3 + 1], im.points[i * 3 + 2]};
-      if (v.x == 0) v.x = 0;  // -0 and +0 are one place
-      if (v.y == 0) v.y = 0;
-      if (v.z == 0) v.z = 0;
-      auto [it, added] = seen.try_emplace(v, uint32_t(mesh->points.size()));
-      if (added) mesh->points.push_back({double(v.x), double(v.y), double(v.z)});
-      index[i] = it->second;
+      const float x = im.points[i * 3], y = im.points[i * 3 + 1], z = im.points[i * 3 + 2];
+      bool added = false;
+      index[i] = seen.Of(x, y, z, &added);
+      if (added) mesh->points.push_back({x == 0 ? 0.0 : double(x), y == 0 ? 0.0 : double(y), z == 0 ? 0.0 : double(z)});
     }
     for (size_t c = 0; c + 2 < im.corners.size(); c += 3)
       mesh->triangles.push_back({index[im.corners[c]], index[im.corners[c + 1]], index[im.corners[c + 2]]});

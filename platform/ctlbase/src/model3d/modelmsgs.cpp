@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <boost/make_shared.hpp>
 
@@ -485,35 +486,80 @@ void AddToBox(const SectionCurve& c, Box& box) {
     box.Add(c.a + Vec3{c.radius, c.radius, c.radius});
     return;
   }
-  // Points along the arc, its ends among them.
-  const Vec3 minor = Cross(c.normal, c.major) * c.ratio;
+  // Points along the arc, its ends among them (an arc record turns about
+  // +z from +x; an ellipse's from its major axis).
+  const bool arc = c.type == PAN_SECTIONCURVE_ARC;
+  const Vec3 major = arc ? Vec3{c.radius, 0, 0} : c.major;
+  const Vec3 minor = arc ? Vec3{0, c.radius, 0} : Cross(c.normal, c.major) * c.ratio;
   double sweep = c.end - c.start;
   if (sweep <= 0) sweep += kFullTurn;
   for (int i = 0; i <= 64; ++i) {
     const double t = c.start + sweep * i / 64;
-    box.Add(c.a + c.major * std::cos(t) + minor * std::sin(t));
+    box.Add(c.a + major * std::cos(t) + minor * std::sin(t));
   }
 }
 
-// Cuts a B-rep body along its exact surfaces (in its own coordinates):
-// lines along the section curves, within a thousandth of the body's size.
-bool BrepCut(const Node& body, const Vec3& p, const Vec3& n, COLORREF color, std::vector<SectionCurve>& curves) {
-  const CPanTransform world = body.World();
-  CPanTransform back;
-  if (!world.Inverse(back)) return false;
-  // Points go x' = x L + t, so the plane's normal in the body is L n.
-  Vec3 ln;
-  for (int i = 0; i < 3; ++i) (&ln.x)[i] = world.m[i][0] * n.x + world.m[i][1] * n.y + world.m[i][2] * n.z;
-  if (!(Length(ln) > 0)) return false;
-  const Box box = LocalBox(body);
-  if (box.Empty()) return false;
-  for (const auto& line : BrepSection(*body.brep, Apply(back, p), ln, Length(box.hi - box.lo) * 1e-3))
-    for (size_t i = 1; i < line.size(); ++i) {
-      SectionCurve c;
-      c.a = Apply(world, line[i - 1]), c.b = Apply(world, line[i]), c.color = color, c.body = body.id;
-      if (Dist2(c.a, c.b) > 0) curves.push_back(c);
+// A curve of the kernel's cut (in the body's coordinates) as section curves
+// in model coordinates: a circle or an arc as a circle or arc record where
+// its plane lies across z (those records keep no normal), else as an
+// ellipse of ratio 1 that keeps its plane; an ellipse as an ellipse; a
+// polyline as lines. A placement that does not keep shapes gives lines.
+void AddBrepCurve(const BrepCurve& k, const CPanTransform& world, COLORREF color, uint32_t body,
+                  std::vector<SectionCurve>& out) {
+  const double scale = UniformScale(world);
+  SectionCurve c;
+  c.color = color, c.body = body;
+  auto line = [&](const std::vector<Vec3>& pts) {
+    for (size_t i = 1; i < pts.size(); ++i) {
+      c.type = PAN_SECTIONCURVE_LINE;
+      c.a = Apply(world, pts[i - 1]), c.b = Apply(world, pts[i]);
+      if (Dist2(c.a, c.b) > 0) out.push_back(c);
     }
-  return true;
+  };
+  if (k.kind == 1) return line(k.points);
+  if (!(scale > 0) || !(k.radius > 0)) {
+    // Along the curve, 64 pieces a turn.
+    const Vec3 y = Cross(k.axis, k.xdir);
+    const double r2 = k.kind == 3 ? k.radius2 : k.radius;
+    const int n = std::max(2, int(std::ceil((k.end - k.start) / kFullTurn * 64)));
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= n; ++i) {
+      const double t = k.start + (k.end - k.start) * i / n;
+      pts.push_back(k.centre + k.xdir * (k.radius * std::cos(t)) + y * (r2 * std::sin(t)));
+    }
+    return line(pts);
+  }
+  const Vec3 centre = Apply(world, k.centre);
+  const Vec3 axis = UnitOf(Apply(world, k.centre + k.axis) - centre);
+  const Vec3 xdir = UnitOf(Apply(world, k.centre + k.xdir) - centre);
+  const double radius = k.radius * scale;
+  const bool full = !(k.end - k.start < kFullTurn - 1e-12);
+  c.a = centre;
+  c.radius = radius;
+  if (k.kind == 2 && std::fabs(std::fabs(axis.z) - 1) <= 1e-12) {
+    if (full) {
+      c.type = PAN_SECTIONCURVE_CIRCLE;
+    } else {
+      // The arc turning counter-clockwise about +z: about -z the turn runs
+      // the other way round.
+      const double at = std::atan2(xdir.y, xdir.x);
+      c.type = PAN_SECTIONCURVE_ARC;
+      double from = axis.z > 0 ? at + k.start : at - k.end;
+      from = std::fmod(from, kFullTurn);
+      if (from < 0) from += kFullTurn;
+      c.start = from;
+      c.end = from + (k.end - k.start);
+    }
+    out.push_back(c);
+    return;
+  }
+  c.type = PAN_SECTIONCURVE_ELLIPSE;
+  c.major = xdir * radius;
+  c.normal = axis;
+  c.ratio = k.kind == 3 ? k.radius2 / k.radius : 1;
+  c.start = full ? 0 : k.start;
+  c.end = full ? kFullTurn : k.end;
+  out.push_back(c);
 }
 
 int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
@@ -524,6 +570,12 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
   if (!target) return PAN_ERR_NOTAVAILABLE;
   std::vector<SectionCurve> curves;
   Box box;
+  // The planes that reach the target, with the node whose subtree each cuts.
+  struct Cut {
+    Vec3 p, n;
+    const Node* top;
+  };
+  std::vector<Cut> cuts;
   for (const auto& [owner, items] : w->sections) {
     const Node* holder = model.Find(owner, nullptr);
     if (!holder) continue;
@@ -533,60 +585,99 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
     for (const PAN_CtlDisplayItem& it : items) {
       if (it.nState != PAN_SECTION_ENABLED) continue;
       Vec3 p{it.point.x, it.point.y, it.point.z}, n{it.normal.x, it.normal.y, it.normal.z};
-      if (Length(n) <= 0) continue;
-      const Vec3 unit = UnitOf(n);
-      auto cut = [&](auto& self, const Node& node) -> void {
-        if (node.Hidden()) return;
-        if (node.kind == NodeKind::Body && node.brep && BrepCut(node, p, n, BodyColor(node), curves)) return;
-        if (node.kind == NodeKind::Body && node.mesh) {
-          CPanTransform world = node.World();
-          COLORREF color = BodyColor(node);
-          const Mesh& mesh = *node.mesh;
-          std::vector<Vec3> pts(mesh.points.size());
-          std::vector<double> side(mesh.points.size());
-          for (size_t i = 0; i < pts.size(); ++i) {
-            pts[i] = Apply(world, mesh.points[i]);
-            side[i] = Dot(pts[i] - p, n);
-          }
-          // Cylinder and sphere faces give their exact circles, ellipses
-          // and elliptic arcs in place of the lines of their facets.
-          std::vector<bool> skip(mesh.triangles.size(), false);
-          for (const auto& face : node.children) {
-            const Analytic* a = face->kind == NodeKind::Face ? face->analytic.get() : nullptr;
-            if (!a || a->radius <= 0 || (a->kind != Analytic::Cylinder && a->kind != Analytic::Sphere)) continue;
-            const Vec3 centre = Apply(world, a->centre);
-            const double scale = Length(Apply(world, a->centre + a->axis) - centre);
-            if (scale <= 0) continue;
-            const bool exact =
-                a->kind == Analytic::Sphere
-                    ? SphereCut(centre, a->radius * scale, p, unit, color, node.id, curves)
-                    : CylinderCut(centre, UnitOf(Apply(world, a->centre + a->axis) - centre), a->radius * scale,
-                                  a->height * scale, p, unit, color, node.id, curves);
-            if (!exact) continue;
-            for (uint32_t tri : face->indices)
-              if (tri < skip.size()) skip[tri] = true;
-          }
-          for (size_t ti = 0; ti < mesh.triangles.size(); ++ti) {
-            if (skip[ti]) continue;
-            const auto& t = mesh.triangles[ti];
-            Vec3 ends[2];
-            int count = 0;
-            for (int e = 0; e < 3 && count < 2; ++e) {
-              uint32_t i = t[size_t(e)], j = t[size_t((e + 1) % 3)];
-              if ((side[i] > 0) == (side[j] > 0)) continue;
-              double f = side[i] / (side[i] - side[j]);
-              ends[count++] = pts[i] + (pts[j] - pts[i]) * f;
-            }
-            if (count != 2 || Dist2(ends[0], ends[1]) == 0) continue;
-            SectionCurve line;
-            line.a = ends[0], line.b = ends[1], line.color = color, line.body = node.id;
-            curves.push_back(line);
-          }
-        }
-        for (const auto& c : node.children) self(self, *c);
-      };
-      cut(cut, *top);
+      if (Length(n) > 0) cuts.push_back({p, n, top});
     }
+  }
+  // B-rep bodies are cut by the kernel, all at once: each plane in the
+  // body's coordinates (points go x' = x L + t, so the normal there is L n).
+  std::vector<BrepCutJob> jobs;
+  std::map<std::pair<size_t, const Node*>, size_t> jobOf;
+  for (size_t ci = 0; ci < cuts.size(); ++ci) {
+    auto collect = [&](auto& self, const Node& node) -> void {
+      if (node.Hidden()) return;
+      if (node.kind == NodeKind::Body) {
+        if (!node.brep) return;
+        const CPanTransform world = node.World();
+        CPanTransform back;
+        const Box local = LocalBox(node);
+        if (!world.Inverse(back) || local.Empty()) return;
+        Vec3 ln;
+        const Vec3& n = cuts[ci].n;
+        for (int i = 0; i < 3; ++i) (&ln.x)[i] = world.m[i][0] * n.x + world.m[i][1] * n.y + world.m[i][2] * n.z;
+        if (!(Length(ln) > 0)) return;
+        jobOf[{ci, &node}] = jobs.size();
+        jobs.push_back({node.brep.get(), Apply(back, cuts[ci].p), ln, Length(local.hi - local.lo) * 1e-3});
+        return;
+      }
+      for (const auto& c : node.children) self(self, *c);
+    };
+    collect(collect, *cuts[ci].top);
+  }
+  const auto answers = BrepSections(jobs);
+  for (size_t ci = 0; ci < cuts.size(); ++ci) {
+    const Vec3 p = cuts[ci].p, n = cuts[ci].n;
+    const Vec3 unit = UnitOf(n);
+    auto cut = [&](auto& self, const Node& node) -> void {
+      if (node.Hidden()) return;
+      if (node.kind == NodeKind::Body && node.brep) {
+        // The kernel's curves; where it gave none, the mesh is cut.
+        auto job = jobOf.find({ci, &node});
+        if (job != jobOf.end() && answers[job->second]) {
+          const CPanTransform world = node.World();
+          for (const BrepCurve& k : *answers[job->second]) AddBrepCurve(k, world, BodyColor(node), node.id, curves);
+          return;
+        }
+      }
+      if (node.kind == NodeKind::Body && node.mesh) {
+        CPanTransform world = node.World();
+        COLORREF color = BodyColor(node);
+        const Mesh& mesh = *node.mesh;
+        std::vector<Vec3> pts(mesh.points.size());
+        std::vector<double> side(mesh.points.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+          pts[i] = Apply(world, mesh.points[i]);
+          side[i] = Dot(pts[i] - p, n);
+        }
+        // Cylinder and sphere faces give their exact circles, ellipses
+        // and elliptic arcs in place of the lines of their facets.
+        std::vector<bool> skip(mesh.triangles.size(), false);
+        for (const auto& face : node.children) {
+          const Analytic* a = face->kind == NodeKind::Face ? face->analytic.get() : nullptr;
+          if (!a || a->radius <= 0 || (a->kind != Analytic::Cylinder && a->kind != Analytic::Sphere)) continue;
+          // B-rep faces are trimmed; their analytic surface alone is not the cut.
+          if (node.brep) continue;
+          const Vec3 centre = Apply(world, a->centre);
+          const double scale = Length(Apply(world, a->centre + a->axis) - centre);
+          if (scale <= 0) continue;
+          const bool exact =
+              a->kind == Analytic::Sphere
+                  ? SphereCut(centre, a->radius * scale, p, unit, color, node.id, curves)
+                  : CylinderCut(centre, UnitOf(Apply(world, a->centre + a->axis) - centre), a->radius * scale,
+                                a->height * scale, p, unit, color, node.id, curves);
+          if (!exact) continue;
+          for (uint32_t tri : face->indices)
+            if (tri < skip.size()) skip[tri] = true;
+        }
+        for (size_t ti = 0; ti < mesh.triangles.size(); ++ti) {
+          if (skip[ti]) continue;
+          const auto& t = mesh.triangles[ti];
+          Vec3 ends[2];
+          int count = 0;
+          for (int e = 0; e < 3 && count < 2; ++e) {
+            uint32_t i = t[size_t(e)], j = t[size_t((e + 1) % 3)];
+            if ((side[i] > 0) == (side[j] > 0)) continue;
+            double f = side[i] / (side[i] - side[j]);
+            ends[count++] = pts[i] + (pts[j] - pts[i]) * f;
+          }
+          if (count != 2 || Dist2(ends[0], ends[1]) == 0) continue;
+          SectionCurve line;
+          line.a = ends[0], line.b = ends[1], line.color = color, line.body = node.id;
+          curves.push_back(line);
+        }
+      }
+      for (const auto& c : node.children) self(self, *c);
+    };
+    cut(cut, *cuts[ci].top);
   }
   if (curves.empty()) return PAN_ERR_NONE;
   for (const SectionCurve& c : curves) AddToBox(c, box);
@@ -603,6 +694,9 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
     std::memcpy(out[i].reserved, &c.body, sizeof c.body);
     if (c.type == PAN_SECTIONCURVE_CIRCLE) {
       const double v[4] = {c.a.x, c.a.y, c.a.z, c.radius};
+      std::memcpy(out[i].data, v, sizeof v);
+    } else if (c.type == PAN_SECTIONCURVE_ARC) {
+      const double v[6] = {c.a.x, c.a.y, c.a.z, c.radius, c.start, c.end};
       std::memcpy(out[i].data, v, sizeof v);
     } else if (c.type == PAN_SECTIONCURVE_ELLIPSE) {
       const double v[12] = {c.a.x,      c.a.y,      c.a.z,      c.major.x, c.major.y, c.major.z,

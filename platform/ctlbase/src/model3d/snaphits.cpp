@@ -351,8 +351,8 @@ class Tracer {
     if (hit) Add(hit);
   }
 
-  // A circle of a primitive: its exact centre, axes, length and the point of
-  // it nearest the polyline's.
+  // A circle or an arc of a primitive or a B-rep edge: its exact centre,
+  // axes, arc, length and the point of it nearest the polyline's.
   static void Circle(const Analytic& a, const CPanTransform& t, const Vec3& near, Hit& h) {
     Vec3 ydir = Cross(a.axis, a.xdir);
     Vec3 c = Apply(t, a.centre);
@@ -363,23 +363,26 @@ class Tracer {
     h.second = Apply(t, a.centre + ydir * a.radius) - c;
     double l1 = Length(h.first), l2 = Length(h.second);
     h.ratio = l1 > 0 ? l2 / l1 : 1;
-    h.start = 0;
-    h.end = kTwoPi;
+    h.start = a.start;
+    h.end = a.end > a.start ? a.end : a.start + kTwoPi;
+    const double sweep = h.end - h.start;
     // Where along the circle the pick lies (in the circle's own terms).
     Vec3 rel = near - c;
     double u = l1 > 0 ? Dot(rel, h.first) / (l1 * l1) : 0, v = l2 > 0 ? Dot(rel, h.second) / (l2 * l2) : 0;
     double angle = std::atan2(v, u);
     h.position = c + h.first * std::cos(angle) + h.second * std::sin(angle);
     h.direction = Unit(h.first * -std::sin(angle) + h.second * std::cos(angle));
-    h.middle = c - h.first;  // halfway round from the start
+    // Halfway along the arc (round from the start for a circle).
+    const double half = h.start + sweep / 2;
+    h.middle = c + h.first * std::cos(half) + h.second * std::sin(half);
     if (std::fabs(h.ratio - 1) < 1e-12) {
       h.ratio = 1;
-      h.length = kTwoPi * l1;
+      h.length = sweep * l1;
     } else {
       // An ellipse (a circle under a stretching placement): Ramanujan's
-      // second approximation.
+      // second approximation, the arc's share of it.
       double p = l1, q = l2, k = (p - q) * (p - q) / ((p + q) * (p + q));
-      h.length = M_PI * (p + q) * (1 + 3 * k / (10 + std::sqrt(4 - 3 * k)));
+      h.length = M_PI * (p + q) * (1 + 3 * k / (10 + std::sqrt(4 - 3 * k))) * (sweep / kTwoPi);
     }
     h.normal = Unit(Cross(h.first, h.second));
   }

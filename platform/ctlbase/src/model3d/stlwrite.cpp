@@ -78,7 +78,10 @@ int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
       triangles.push_back(tri);
     }
   }
-  if (positive && !triangles.empty()) {
+  // Nothing to write (no visible body, or bodies without triangles): no
+  // file, and the answer says so.
+  if (triangles.empty()) return PAN_ERR_NOTAVAILABLE;
+  if (positive) {
     Vec3 low = triangles[0].a;
     for (const Triangle& t : triangles)
       for (const Vec3* v : {&t.a, &t.b, &t.c})

@@ -9,7 +9,9 @@
 #include <Overlays.h>
 #include <baseio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "docutil.h"
 
@@ -112,6 +114,18 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       return openError == PAN_ERR_PASSWORD ? loaded : FALSE;
     }
     if (app && !app->m_nNoRecording) app->RecordLastFile(file);
+    // What the reader left out of the file: in the log and on standard error.
+    if (HWND engine = m_pViewControl ? m_pViewControl->GetHwnd() : nullptr) {
+      std::string notes(size_t(std::max(0, PAN_GetCtlLoadNotes(engine, nullptr, 0))) + 1, '\0');
+      PAN_GetCtlLoadNotes(engine, notes.data(), int(notes.size()));
+      notes.resize(std::strlen(notes.c_str()));
+      for (size_t at = 0; at < notes.size();) {
+        size_t end = notes.find('\n', at);
+        if (end == std::string::npos) end = notes.size();
+        CNyxApp::ReportError("load: %s: %s", (LPCSTR)file, notes.substr(at, end - at).c_str());
+        at = end + 1;
+      }
+    }
     if (loaded && view) view->RefreshTreePanel();
     if (loaded && m_pViewControl) {
       PAN_CtlFileInfo info;

@@ -322,7 +322,9 @@ int CNyxScript::ExportMassProperties(LPCSTR file) {
   if (!view || !view->Is3D()) return 0;
   auto& exporter = GetNyxScriptTargets().exportMassProperties;
   if (exporter) return exporter(view, file) ? 1 : 0;
-  return view->SaveMassPropertiesReport(file) ? 1 : 0;
+  CString why;
+  if (view->SaveMassPropertiesReport(file, &why)) return 1;
+  return Fail("the mass properties were not written: %s", (LPCSTR)why);
 }
 
 int ExportActive3DBom(LPCSTR path) {

@@ -72,8 +72,9 @@ int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
       return bar->SetPlane({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, TRUE) ? 1 : 0;
     }
     if (Is(word, "EXPORT") && count == 4) {
-      if (view->ExportSectionCurves(words[3])) return 1;
-      return script.Refuse("the section was not written to \"%.200s\"", words[3]);
+      CString why;
+      if (view->ExportSectionCurves(words[3], &why)) return 1;
+      return script.Refuse("the section was not written to \"%.200s\": %s", words[3], (LPCSTR)why);
     }
     return script.Refuse("unknown TOOL3D SECTION words");
   }

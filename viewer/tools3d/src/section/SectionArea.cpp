@@ -1,7 +1,9 @@
-// The area inside the outlines of a section: lines chained into closed
-// outlines, circles, and holes found by containment.
+// The area inside the outlines of a section: lines, arcs and elliptic arcs
+// chained into closed outlines (arcs as fine chords), circles, and holes
+// found by containment.
 #include "SecConvert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -61,6 +63,36 @@ double SectionArea(const PAN_CtlSectionCurve* curves, int count, const CPanPoint
       segments.push_back({flat(d), flat(d + 3)});
       segmentBody.push_back(body);
       for (double c : {segments.back().first.x, segments.back().first.y}) extent = std::fmax(extent, std::fabs(c));
+    } else if (curves[i].nType == PAN_SECTIONCURVE_ARC || curves[i].nType == PAN_SECTIONCURVE_ELLIPSE) {
+      // An arc (about +z from +x: centre, radius, start, end) or an
+      // elliptic arc (centre, major axis, normal, ratio, start, end) as
+      // chords, 1024 a turn, its ends where its record puts them.
+      double e[12];
+      std::memcpy(e, curves[i].data, sizeof e);
+      const bool arc = curves[i].nType == PAN_SECTIONCURVE_ARC;
+      const double major[3] = {e[3], arc ? 0 : e[4], arc ? 0 : e[5]};
+      double minor[3] = {0, arc ? e[3] : 0, 0};
+      if (!arc) {
+        minor[0] = (e[7] * e[5] - e[8] * e[4]) * e[9];
+        minor[1] = (e[8] * e[3] - e[6] * e[5]) * e[9];
+        minor[2] = (e[6] * e[4] - e[7] * e[3]) * e[9];
+      }
+      const double from = arc ? e[4] : e[10];
+      double sweep = (arc ? e[5] : e[11]) - from;
+      if (!(sweep > 0)) sweep += 2 * M_PI;
+      if (!(sweep > 0) || !std::isfinite(sweep)) continue;
+      const int pieces = std::clamp(int(std::ceil(sweep / (2 * M_PI) * 1024)), 1, 1024);
+      auto at = [&](double t) {
+        const double p[3] = {e[0] + major[0] * std::cos(t) + minor[0] * std::sin(t),
+                             e[1] + major[1] * std::cos(t) + minor[1] * std::sin(t),
+                             e[2] + major[2] * std::cos(t) + minor[2] * std::sin(t)};
+        return flat(p);
+      };
+      for (int k = 0; k < pieces; ++k) {
+        segments.push_back({at(from + sweep * k / pieces), at(from + sweep * (k + 1) / pieces)});
+        segmentBody.push_back(body);
+      }
+      for (double c : {segments.back().second.x, segments.back().second.y}) extent = std::fmax(extent, std::fabs(c));
     } else if (curves[i].nType == PAN_SECTIONCURVE_CIRCLE && d[3] > 0) {
       Outline o;
       o.body = body;

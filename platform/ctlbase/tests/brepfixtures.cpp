@@ -1,0 +1,114 @@
+// The fixtures' solids made and written by the B-rep kernel.
+#include "brepfixtures.h"
+
+#include <cmath>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_Printer.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+namespace brepfixtures {
+namespace {
+
+TopoDS_Shape SpringShape(double turns, double wire) {
+  const double radius = 10, pitch = 3;
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), radius);
+  Handle(Geom2d_TrimmedCurve) line = GCE2d_MakeSegment(gp_Pnt2d(0, 0), gp_Pnt2d(2 * M_PI * turns, pitch * turns));
+  TopoDS_Edge helix = BRepBuilderAPI_MakeEdge(line, cylinder);
+  BRepLib::BuildCurves3d(helix);
+  const TopoDS_Wire path = BRepBuilderAPI_MakeWire(helix);
+  BRepOffsetAPI_MakePipeShell pipe(path);
+  pipe.SetMode(gp_Dir(0, 0, 1));
+  pipe.Add(BRepBuilderAPI_MakeWire(
+      BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(radius, 0, 0), gp_Dir(0, radius, pitch / (2 * M_PI))), wire))));
+  pipe.Build();
+  pipe.MakeSolid();
+  return pipe.Shape();
+}
+
+TopoDS_Shape Shape(const Solid& s) {
+  // The writers' statistics go nowhere.
+  static const bool quiet = [] {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+    return true;
+  }();
+  (void)quiet;
+  switch (s.kind) {
+    case Solid::Cylinder: {
+      const gp_Ax2 axis(gp_Pnt(0, 0, s.d), gp_Dir(0, 0, 1));
+      return s.c > 0 ? BRepPrimAPI_MakeCylinder(axis, s.a, s.b, s.c).Shape()
+                     : BRepPrimAPI_MakeCylinder(axis, s.a, s.b).Shape();
+    }
+    case Solid::Spring: return SpringShape(s.a, s.b);
+    default: return BRepPrimAPI_MakeBox(s.a, s.b, s.c).Shape();
+  }
+}
+
+}  // namespace
+
+bool WriteStep(const Solid& solid, const std::string& path, const char* unit) {
+  STEPControl_Controller::Init();  // the unit setting exists from here on
+  Interface_Static::SetCVal("write.step.unit", unit);
+  STEPControl_Writer w;
+  const bool ok = w.Transfer(Shape(solid), STEPControl_AsIs) == IFSelect_RetDone && w.Write(path.c_str()) == IFSelect_RetDone;
+  Interface_Static::SetCVal("write.step.unit", "MM");
+  return ok;
+}
+
+bool WriteIges(const Solid& solid, const std::string& path, bool brep, const char* unit) {
+  IGESControl_Controller::Init();
+  Interface_Static::SetIVal("write.iges.brep.mode", brep ? 1 : 0);
+  IGESControl_Writer w(unit, brep ? 1 : 0);
+  w.AddShape(Shape(solid));
+  w.ComputeModel();
+  return w.Write(path.c_str());
+}
+
+// An assembly "Rack" of `count` instances of the part `name` placed `step`
+// apart along x, as STEP.
+bool WriteInstances(const Solid& solid, const std::string& name, int count, double step, const std::string& path) {
+  const TopoDS_Shape part = Shape(solid);
+  Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+  Handle(TDocStd_Document) doc;
+  app->NewDocument("MDTV-XCAF", doc);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  TDF_Label rack = shapes->NewShape();
+  TDataStd_Name::Set(rack, "Rack");
+  TDF_Label label = shapes->AddShape(part, false);
+  TDataStd_Name::Set(label, name.c_str());
+  for (int i = 0; i < count; ++i) {
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(step * i, 0, 0));
+    shapes->AddComponent(rack, label, TopLoc_Location(t));
+  }
+  shapes->UpdateAssemblies();
+  STEPCAFControl_Writer w;
+  const bool ok = w.Transfer(doc) && w.Write(path.c_str()) == IFSelect_RetDone;
+  app->Close(doc);
+  return ok;
+}
+
+}  // namespace brepfixtures
