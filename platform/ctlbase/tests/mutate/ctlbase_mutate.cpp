@@ -533,7 +533,7 @@ std::string MutateKicad(const std::string& seed, std::mt19937& rng) {
 int main(int argc, char** argv) {
   // The B-rep reader program inside the limits of an input (two reads of it
   // each), so that one it ends is a refusal rather than a finding.
-  ctlbase::model3d::SetBrepLimits({4, 900, 0.5, 3});
+  ctlbase::model3d::SetBrepLimits({3, 900, 0.5, 2});
   std::vector<std::string> jsonTokens;
   std::vector<std::string> json = JsonSeeds(jsonTokens);
   const std::vector<nyxmutate::Format> formats = {
