@@ -413,16 +413,19 @@ TEST_F(BrepFilesTest, MeshingKeepsItsBudgetAndStopsWhenAsked) {
   ASSERT_EQ(bodies.size(), 1u);
   const size_t medium = bodies[0]->mesh->triangles.size();
 
-  // The helical face takes about a second and a half at the medium level,
-  // four times coarser a quarter of that.
+  // The helical face takes about a second at the medium level, far past a
+  // budget of a tenth of a second: it is meshed coarser, or (where even the
+  // coarsest takes longer) left out, and the read says which.
   BrepLimits tight;
-  tight.faceSeconds = 0.5;
+  tight.faceSeconds = 0.1;
   SetBrepLimits(tight);
   auto coarse = Load(path, error);
   ASSERT_EQ(error, PAN_ERR_NONE);
-  ASSERT_FALSE(coarse->notes.empty());
-  EXPECT_EQ(coarse->notes[0].rfind("meshed coarser than the medium resolution, to mesh in time: face ", 0), 0u)
-      << coarse->notes[0];
+  std::string notes;
+  for (const std::string& n : coarse->notes) notes += n + "\n";
+  EXPECT_TRUE((notes.find("meshed coarser than the medium resolution, to mesh in time: face 1 of") != std::string::npos) !=
+              (notes.find("left out: face 1 of") != std::string::npos && notes.find("(too slow to mesh)") != std::string::npos))
+      << notes;
   bodies.clear();
   Collect(coarse->model->Root(), NodeKind::Body, bodies);
   ASSERT_EQ(bodies.size(), 1u);
