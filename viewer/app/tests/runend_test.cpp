@@ -103,6 +103,11 @@ TEST_F(ScriptFailureTest, FailedOperationsAreToldAndLeaveTheirStatus) {
 
   // Nothing is open after it: a conversion and a print say so.
   Run("CONVERT-OPTION FORMAT PNG");
+  EXPECT_TRUE(errors.Has("\"CONVERT-OPTION FORMAT PNG\" [script file] failed: no document is open to take "
+                         "CONVERT-OPTION FORMAT"));
+  Run("PRINT-OPTION COPIES 2");
+  EXPECT_TRUE(errors.Has("\"PRINT-OPTION COPIES 2\" [script file] failed: no document is open to take "
+                         "PRINT-OPTION COPIES"));
   Run("CONVERT");
   EXPECT_TRUE(errors.Has("\"CONVERT\" [script file] failed: no document is open to convert"));
   Run("PRINT");

@@ -331,6 +331,10 @@ int RunOutputOption(CNyxScript& script, ScriptArgs& args) {
   if (!(applies & (print ? kPrintOnly : kConvertOnly)))
     return script.Refuse("%s is %s option", option, print ? "a conversion" : "a print");
   if (Is(option, "SIZE") && args.count < 4) return script.Refuse("SIZE takes a width and a height");
+  // The settings are written for the document shown: with none open the
+  // line writes nothing, and says so rather than passing for done.
+  if (NyxGetApp() && !OptionTarget(print))
+    return script.Fail("no document is open to take %s %s (VIEW a file first)", command, option);
   BOOL written = script.SetOutputOption(command, option, args.words[2], args.count >= 4 ? args.words[3] : "");
   if (!written && !script.GetRefusal().IsEmpty()) return kScriptRefused;
   return written ? 1 : 0;
