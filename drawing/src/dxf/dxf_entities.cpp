@@ -112,6 +112,7 @@ void DxfParser::apply_common(int code, const char* text, int16_t integer, double
       break;
     case 39: s.thickness = real; break;
     case 48: s.linetype_scale = real; break;
+    case 60: s.deleted = integer == 1 ? 1 : 0; break;  // invisible
     case 62: s.color = integer == 0 ? -2 : integer == 256 ? -1 : integer; break;
     case 67: s.paper_space = integer; break;
     case 420:  // a true colour, kept beside the R12 fields
@@ -362,7 +363,7 @@ int DxfParser::read_viewport() {
 
 // An entity of a kind the reader does not decode still keeps what every
 // entity has: its handle, layer, linetype, colour, paper-space flag,
-// thickness and linetype scale.
+// thickness, linetype scale and invisibility.
 void DxfParser::skip_entity() {
   reset_entity();
   while (groups_.read()) {
@@ -374,6 +375,7 @@ void DxfParser::skip_entity() {
       case 8:
       case 39:
       case 48:
+      case 60:
       case 62:
       case 67:
       case 420: common_group(); break;
