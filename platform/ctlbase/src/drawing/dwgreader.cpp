@@ -140,6 +140,18 @@ CPanRange FitExtents(const std::vector<Entity>& entities) {
   return bounded.IsEmpty() ? anchors : bounded;
 }
 
+// A page's extents with a little room about them, so that lines on their
+// edges show when the page is fitted (a frame drawn on a sheet's limits
+// too); extents of no width or height grow to a square first.
+CPanRange WithRoom(CPanRange ext) {
+  if (ext.Width() <= 0 || ext.Height() <= 0) {
+    double pad = std::max({ext.Width(), ext.Height(), 1.0}) / 2;
+    ext = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
+  }
+  double pad = std::max(ext.Width(), ext.Height()) * 0.01;
+  return CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
+}
+
 // x' = a x + c y + e, y' = b x + d y + f.
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -2900,23 +2912,29 @@ int Reader::Run() {
     if (ext.IsEmpty()) ext = computed;
     else if (!computed.IsEmpty()) ext.Union(computed);
     if (ext.IsEmpty()) ext = CPanRange({0, 0, 0}, {12, 9, 0});
-    p.extents = ext;
+    p.extents = WithRoom(ext);
     pages.push_back(std::move(p));
   }
   if (stopped_) return PAN_ERR_INTERRUPTED;
 
   // Model extents: the header's when they hold the drawing and are not more
   // than twice as large, else computed. Readers give stand-in extents where
-  // a file has none: a DXF header without $EXTMIN and $EXTMAX keeps the
-  // reader's initial -100 to 100 (taken as none), one without a header gives
-  // 2.5 times the range of its first groups (larger than the drawing).
+  // a file has none, which are taken as none: a DXF header without $EXTMIN
+  // and $EXTMAX keeps the reader's initial -100 to 100; one whose extents
+  // are empty or out of range (a writer's "no extents" of +-1e20 reads as
+  // 0) or that has no view gets a fixed sheet up to (10500, 8000); binary
+  // DXF always gets 0 to 21000. One without a header gives 2.5 times the
+  // range of its first groups (larger than the drawing).
   CPanRange computed = FitExtents(model.entities);
   CE_Point lo{}, hi{};
+  auto standIn = [&] {
+    if (kind_ != CE_KIND_DXF) return false;
+    return (lo.x == -100 && lo.y == -100 && lo.z == -100 && hi.x == 100 && hi.y == 100 && hi.z == 100) ||
+           (hi.x == 10500 && hi.y == 8000) || (lo.x == 0 && lo.y == 0 && hi.x == 21000 && hi.y == 21000);
+  };
   // The header's extents are of the world seen from above.
   bool header = modelView_.plan && lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) &&
-                Finite(lo) && Finite(hi) && hi.x > lo.x && hi.y > lo.y &&
-                !(kind_ == CE_KIND_DXF && lo.x == -100 && lo.y == -100 && lo.z == -100 && hi.x == 100 &&
-                  hi.y == 100 && hi.z == 100);
+                Finite(lo) && Finite(hi) && hi.x > lo.x && hi.y > lo.y && !standIn();
   CPanRange ext;
   if (header) {
     ext = CPanRange(P(lo), P(hi));
@@ -2932,13 +2950,7 @@ int Reader::Run() {
     ext = computed;
   }
   if (ext.IsEmpty()) ext = CPanRange({0, 0, 0}, {1, 1, 0});
-  if (ext.Width() <= 0 || ext.Height() <= 0) {
-    double pad = std::max({ext.Width(), ext.Height(), 1.0}) / 2;
-    ext = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
-  }
-  // A little room around the drawing, so that lines on its edge show.
-  double pad = std::max(ext.Width(), ext.Height()) * 0.01;
-  model.extents = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
+  model.extents = WithRoom(ext);
 
   // A drawing saved with paper space active (TILEMODE 0) whose model page
   // is empty opens on the layout it was saved on.
