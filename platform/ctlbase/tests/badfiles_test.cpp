@@ -1,6 +1,9 @@
 // Files that do not open as drawings, and what the engine window says about
-// each: empty, no drawing at all, a drawing cut short, a DWG release that is
-// not read or not known, a damaged one.
+// each: empty, no drawing at all, a drawing cut short (a DXF opens with what
+// it holds and a warning), a DWG release that is not read or not known, a
+// damaged one.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +82,36 @@ TEST_F(BadFileTest, ADrawingCutInHalfIsSaidToBeCutShort) {
     WriteAll(cut, whole.substr(0, whole.size() / 2));
     EXPECT_EQ(Open(cut).substr(0, std::string(c.reason).size()), c.reason) << c.file;
   }
+  // A DXF cut short opens with what it holds, and its warning says where it
+  // ends: the cut file's last line and the section that line is in.
+  const std::string whole = ReadAll(corpus / "dxf/2000/entities-2d.dxf");
+  const size_t entities = whole.find("ENTITIES"), objects = whole.find("OBJECTS");
+  ASSERT_NE(entities, std::string::npos);
+  ASSERT_NE(objects, std::string::npos);
+  struct Cut {
+    size_t at;
+    const char* section;
+  } cuts[] = {{entities + (objects - entities) / 2, "in its ENTITIES section"},
+              {whole.find("$EXTMIN"), "in its HEADER section"}};
+  auto warning = [&] {
+    char text[512] = {};
+    int n = PAN_GetCtlLoadNotes(hwnd, text, sizeof text);
+    EXPECT_EQ(n, int(std::strlen(text)));
+    return std::string(text);
+  };
+  ASSERT_EQ(Open((corpus / "dxf/2000/entities-2d.dxf").string()), "opened");
+  EXPECT_EQ(warning(), "") << "a whole file has nothing wrong";
+  for (const Cut& c : cuts) {
+    const std::string part = whole.substr(0, whole.find('\n', c.at) + 1);
+    WriteAll("cut.dxf", part);
+    ASSERT_EQ(Open("cut.dxf"), "opened") << c.section;
+    const std::string lines = std::to_string(std::count(part.begin(), part.end(), '\n'));
+    EXPECT_EQ(warning(), "the DXF file ends early (at line " + lines + ", " + c.section +
+                             ", without its EOF record): what it holds is shown");
+  }
+  PAN_CtlFileInfo info{};
+  Send(PAN_CTLM_GETFILE, 0, &info);
+  EXPECT_EQ(info.nPages, 1) << "a drawing cut in its header still shows its (empty) model";
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // opens a drawing of many entities made by another program and a DWG of
 // the corpus and converts each to every common format by its plain name,
 // the outputs checked by independent readers, and the exit statuses of a
-// good run, of a missing file and of a help request.
+// good run, of a missing file, of a drawing cut short and of a help request.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -101,6 +101,26 @@ TEST_F(ScriptRoadTest, AScriptConvertsDrawingsToEveryFormatAndEndsWithItsStatus)
   EXPECT_NE(errors.find("no document is open to convert"), std::string::npos) << errors;
   EXPECT_NE(bad.Output().find("run: VIEW"), std::string::npos) << "the log stays on standard output";
   EXPECT_EQ(errors.find("run: "), std::string::npos) << "only errors go to standard error";
+
+  // A drawing cut short in its entities: what it holds is converted, the
+  // log and standard error say where it ends, and the run does not fail.
+  std::string text = nyxtest::ReadText(dir / "lines300.dxf");
+  size_t cut = text.find("AcDbLine", text.find("ENTITIES") + text.size() / 4);
+  ASSERT_NE(cut, std::string::npos);
+  nyxtest::WriteText(dir / "cut.dxf", text.substr(0, cut));
+  nyxtest::WriteText(dir / "cut.txt", "VIEW \"" + (dir / "cut.dxf").string() + "\"\nCONVERT-OPTION FORMAT PNG\n"
+                                      "CONVERT-OPTION OUTPUT \"" + (out / "cut.png").string() + "\"\nCONVERT\n");
+  nyxtest::Viewer cutRun(dir / "cut.log", {"-s", (dir / "cut.txt").string()}, dir.c_str(), dir / "cut.err");
+  ASSERT_GT(cutRun.pid, 0);
+  EXPECT_EQ(cutRun.Wait(), 0) << cutRun.Output() << cutRun.Errors();
+  errors = cutRun.Errors();
+  EXPECT_NE(errors.find("load: " + (dir / "cut.dxf").string() + ": the DXF file ends early (at line "),
+            std::string::npos) << errors;
+  EXPECT_NE(errors.find("in its ENTITIES section, without its EOF record): what it holds is shown"),
+            std::string::npos) << errors;
+  EXPECT_NE(cutRun.Output().find("ends early"), std::string::npos) << "the log says it too";
+  EXPECT_EQ(Shell("pngcheck -q '" + (out / "cut.png").string() + "'", &status), "");
+  EXPECT_EQ(status, 0) << "what the file holds is converted (its model, the one page it has left)";
 
   nyxtest::Viewer help(dir / "help.log", {"--help"}, dir.c_str(), dir / "help.err");
   EXPECT_EQ(help.Wait(), 0);

@@ -3315,21 +3315,24 @@ std::string OpenFailureText(const DwgLib& lib, const std::string& kindName) {
   }
 }
 
-// Whether a DXF text file goes on after its drawing: bytes that no DXF text
-// holds (zero and other control bytes) at its end, or content after its EOF
-// record. Binary DXF is not looked at.
-bool DxfEndsInGarbage(const std::string& path) {
+// How a DXF text file ends: with its EOF record (nothing but blanks after
+// it); in garbage (bytes that no DXF text holds, zero and other control
+// bytes, at its end, or content after its EOF record); or early (cut off
+// before its EOF record). Binary DXF is not looked at.
+enum class DxfEnd { Whole, Garbage, Early };
+
+DxfEnd DxfEndOf(const std::string& path) {
   static const char kBinary[] = "AutoCAD Binary DXF";
   {
     int error = 0;
     FilePtr f = OpenRegularFile(path, error);
     char head[sizeof kBinary - 1] = {};
     if (f && std::fread(head, 1, sizeof head, f.get()) == sizeof head && std::memcmp(head, kBinary, sizeof head) == 0)
-      return false;
+      return DxfEnd::Whole;
   }
   const std::string tail = LastContent(path, 4096);
   for (unsigned char c : tail)
-    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != 0x1A) return true;
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != 0x1A) return DxfEnd::Garbage;
   // The EOF record: a line "EOF" after a group code 0; nothing but blanks
   // may follow it.
   auto space = [](char c) { return c == ' ' || c == '\t'; };
@@ -3339,9 +3342,61 @@ bool DxfEndsInGarbage(const std::string& path) {
     while (after < tail.size() && space(tail[after])) ++after;
     const bool line = (before == 0 || tail[before - 1] == '\n') &&
                       (after == tail.size() || tail[after] == '\r' || tail[after] == '\n');
-    if (line) return after != tail.size();
+    if (line) return after != tail.size() ? DxfEnd::Garbage : DxfEnd::Whole;
   }
-  return false;
+  return DxfEnd::Early;
+}
+
+// Where a DXF text file cut short ends, for its user: its last line and the
+// section it was in (the file is read through once, as group code and value
+// lines).
+std::string DxfCutText(const std::string& path) {
+  int error = 0;
+  FilePtr f = OpenRegularFile(path, error);
+  if (!f) return "the DXF file ends early, without its EOF record";
+  std::string section, code, value;
+  bool inSection = false, closed = false;
+  long long lines = 0;
+  std::vector<char> buf(1 << 16);
+  std::string line;
+  bool valueLine = false, sectionName = false;
+  auto trimmed = [](std::string t) {
+    size_t b = t.find_first_not_of(" \t\r"), e = t.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+  };
+  auto take = [&](const std::string& raw) {
+    ++lines;
+    if (!valueLine) {
+      code = trimmed(raw);
+      valueLine = true;
+      return;
+    }
+    valueLine = false;
+    value = trimmed(raw);
+    if (code == "0" && strcasecmp(value.c_str(), "SECTION") == 0) {
+      sectionName = true;
+      return;
+    }
+    if (sectionName && code == "2") section = value, inSection = true, closed = false;
+    sectionName = false;
+    if (code == "0" && strcasecmp(value.c_str(), "ENDSEC") == 0) inSection = false, closed = true;
+  };
+  size_t got;
+  while ((got = std::fread(buf.data(), 1, buf.size(), f.get())) > 0) {
+    for (size_t i = 0; i < got; ++i) {
+      if (buf[i] != '\n') {
+        if (line.size() < 4096) line += buf[i];
+        continue;
+      }
+      take(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) take(line);
+  std::string where = "at line " + std::to_string(lines);
+  if (inSection && !section.empty()) where += ", in its " + section + " section";
+  else if (closed && !section.empty()) where += ", after its " + section + " section";
+  return "the DXF file ends early (" + where + ", without its EOF record): what it holds is shown";
 }
 
 int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
@@ -3358,7 +3413,8 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   // may have unloaded it since it was started: start it again once.
   if (id == 0 && lib->StartLibrary("", "", 0)) id = lib->Identify(path.c_str());
   int kind = (id & 0xFFFF) == CE_IDENTIFY_DGN ? CE_KIND_DGN : (id & 0xFFFF) == CE_IDENTIFY_DXF ? CE_KIND_DXF : 1;
-  if (kind == CE_KIND_DXF && DxfEndsInGarbage(path)) {
+  const DxfEnd end = kind == CE_KIND_DXF ? DxfEndOf(path) : DxfEnd::Whole;
+  if (end == DxfEnd::Garbage) {
     ctx.reason = kTrailingBytes;
     return PAN_ERR_BADFORMAT;
   }
@@ -3390,6 +3446,9 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
     empty.kind = doc.kind;
     empty.description = doc.description;
     doc = std::move(empty);
+  } else if (end == DxfEnd::Early) {
+    // What a cut file holds is shown; its user is told where it ends.
+    doc.notes.push_back(DxfCutText(path));
   }
   return err;
 }
