@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""The drawing gallery: every corpus DXF, and every corpus DWG with a DXF twin,
-converted by us and drawn by ezdxf's drawing add-on at the same window, size
-and white background; the two ink masks are compared and each file must stay
-at or above its floor (floors.txt beside this script).
+"""The drawing gallery: every corpus DXF, every corpus DWG with a DXF twin and
+the gallery's own small drawings (fixtures.py, made when it runs), converted
+by us and drawn by ezdxf's drawing add-on at the same window, size and white
+background; the two ink masks are compared and each file must stay at or
+above its floor (floors.txt beside this script). A fixture's picture must
+also pass the fixture's own check.
 
 recall    = share of the reference's ink that lies near our ink
 precision = share of our ink that lies near the reference's ink
@@ -25,6 +27,9 @@ import subprocess
 import sys
 import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+import fixtures  # noqa: E402
 
 SKIP = "the drawing gallery skips"
 RADIUS = 2          # dilation of both ink masks, in pixels
@@ -181,10 +186,13 @@ def read_floors(path):
     return floors
 
 
-def items(corpus):
-    """(name, drawing we convert, DXF ezdxf draws) for every corpus DXF and
-    every corpus DWG whose DXF twin (same folder and name under dxf/) exists."""
-    out = []
+def items(corpus, made):
+    """(name, drawing we convert, DXF ezdxf draws) for every corpus DXF,
+    every corpus DWG whose DXF twin (same folder and name under dxf/) exists
+    and every fixture made; no corpus files without a corpus."""
+    out = list(made)
+    if not corpus:
+        return out
     for dxf in sorted((corpus / "dxf").rglob("*")):
         if dxf.suffix.lower() == ".dxf":
             out.append((str(dxf.relative_to(corpus)), dxf, dxf))
@@ -276,8 +284,8 @@ def main():
         if os.environ.get("NYX_REQUIRE_CORPUS"):
             print(f"no drawing corpus at {corpus}, and this run needs it (NYX_REQUIRE_CORPUS)")
             return 1
-        print(f"the drawing corpus is absent ({corpus}): {SKIP}")
-        return 0
+        print(f"the drawing corpus is absent ({corpus}): the gallery draws its own fixtures only")
+        corpus = None
     try:
         import ezdxf
         import matplotlib  # noqa: F401
@@ -294,7 +302,7 @@ def main():
         d.mkdir(parents=True, exist_ok=True)
     floors = read_floors(args.floors)
     jobs = args.jobs or max(1, min(4, len(os.sched_getaffinity(0))))
-    todo = [t for t in items(corpus) if args.only in t[0]]
+    todo = [t for t in items(corpus, fixtures.make_all(work / "fixtures")) if args.only in t[0]]
     start = time.monotonic()
 
     # Our pictures, then the references at the windows ours filled.
@@ -350,14 +358,26 @@ def main():
             rows.append((name, title, None, None, floor, "skipped: " + r["skip"]))
             continue
         sheet = sheets / (slug(name) + ".png")
-        recall, precision, n_ours, n_ref = compare(ours_dir / (slug(name) + ".png"), r["ref"], size, sheet)
+        ours_png = ours_dir / (slug(name) + ".png")
+        recall, precision, n_ours, n_ref = compare(ours_png, r["ref"], size, sheet)
         low = [w for w, v, f in (("recall", recall, floor[0]), ("precision", precision, floor[1])) if v < f]
-        note = ("BELOW FLOOR: " + ", ".join(low)) if low else ""
+        notes = [("BELOW FLOOR: " + ", ".join(low))] if low else []
         if not n_ours and not n_ref:
-            note = (note + "; " if note else "") + "both pictures are blank"
+            notes.append("both pictures are blank")
         if low:
             failures.append(f"{name}: {', '.join(low)} below the floor "
                             f"(recall {recall:.3f}/{floor[0]:.2f}, precision {precision:.3f}/{floor[1]:.2f})")
+        check = fixtures.check_of(name)
+        if check:
+            why = check(r["ours"], ink(ours_png, size)[0], ink(r["ref"], size)[0])
+            if why:
+                notes.append("CHECK FAILS: " + why)
+                failures.append(f"{name}: {why}")
+        if r["ours"].get("warning"):
+            notes.append("warned: " + r["ours"]["warning"])
+        if fixtures.note_of(name):
+            notes.append(fixtures.note_of(name))
+        note = "; ".join(notes)
         print(f"{name:34} {title[:10]:10} {recall:7.3f} {floor[0]:6.2f} {precision:7.3f} {floor[1]:6.2f}  {note}")
         rows.append((name, title, recall, precision, floor, note, sheet.name, n_ours, n_ref))
 
@@ -380,7 +400,7 @@ def write_index(path, rows, size):
     for row in rows:
         name, title, recall, precision, floor, note = row[:6]
         fmt = (lambda v: "" if v is None else f"{v:.3f}")
-        cls = " class='bad'" if note else ""
+        cls = " class='bad'" if any(w in note for w in ("BELOW", "FAIL")) else ""
         link = f"<a href='#{e(slug(name))}'>{e(name)}</a>" if len(row) > 6 else e(name)
         out.append(f"<tr{cls}><td>{link}</td><td>{e(title)}</td><td>{fmt(recall)}</td><td>{fmt(precision)}</td>"
                    f"<td>{floor[0]:.2f} / {floor[1]:.2f}</td><td>{e(note)}</td></tr>")

@@ -1,7 +1,8 @@
 // The gallery's picture of a drawing: opens it in an engine window and
 // converts the page it opens on to a PNG as the viewer's CONVERT does (the
 // page's extents, on white paper), then tells on one line of JSON which page
-// that was and which world window fills the picture.
+// that was, which world window fills the picture and what the engine found
+// wrong with a file it opened all the same.
 // Usage: gallery_render DRAWING OUT.png WIDTH HEIGHT
 #include <convcore.h>
 #include <ctlbase.h>
@@ -72,8 +73,11 @@ int main(int argc, char** argv) {
     } else {
       info.szTitle[sizeof info.szTitle - 1] = 0;
       tagPAN_Rect window = CvtFilledRange(range, RECT{0, 0, width, height}, 0);
-      std::printf("{\"page\": %d, \"title\": %s, \"window\": [%.17g, %.17g, %.17g, %.17g]}\n", int(page),
-                  Quoted(info.szTitle).c_str(), window.min.x, window.min.y, window.max.x, window.max.y);
+      char warning[1024] = {};
+      PAN_GetCtlLoadNotes(engine, warning, sizeof warning);
+      std::printf("{\"page\": %d, \"title\": %s, \"window\": [%.17g, %.17g, %.17g, %.17g], \"warning\": %s}\n",
+                  int(page), Quoted(info.szTitle).c_str(), window.min.x, window.min.y, window.max.x, window.max.y,
+                  Quoted(warning).c_str());
     }
   }
   DestroyWindow(engine);
