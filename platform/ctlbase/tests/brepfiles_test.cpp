@@ -229,13 +229,9 @@ TEST_F(BrepFilesTest, ArcEdgesAreTheirArc) {
   const std::string path = Path("sector.step");
   ASSERT_TRUE(WriteStep(MakeCylinder(10, 5, sweep), path));
   ASSERT_EQ(Show(path), PAN_ERR_NONE);
-  PAN_CtlEntityList edges;
-  edges.entity = PAN_EntityRef(0, nullptr);
-  edges.dwFlags = PAN_ENTITYLIST_SUBTREE;
-  edges.nParam = int32_t(NodeKind::Edge);
-  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &edges);
+  const std::vector<boost::any> edges = Nodes(int32_t(NodeKind::Edge));
   int arcs = 0;
-  for (const auto& e : edges.result) {
+  for (const auto& e : edges) {
     const auto* n = static_cast<const Node*>(boost::any_cast<PAN_EntityRef>(e).second);
     if (!n->analytic || n->analytic->kind != Analytic::Circle) continue;
     ++arcs;

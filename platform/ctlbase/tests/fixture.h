@@ -19,6 +19,7 @@
 #include "ctlbase/ctltest.h"
 #include "ctlbase/document.h"
 #include "ctlbase/panmsgs.h"
+#include "ctlbase/panquery.h"
 #include "viewcore/pansnaphit.h"
 
 struct Note {
@@ -117,6 +118,15 @@ class FileTest : public EngineTest {
     EngineTest::TearDown();
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
+  // The model's nodes of a kind (0: all), through the engine window.
+  std::vector<boost::any> Nodes(int32_t kind = 0) {
+    PAN_CtlEntityList list;
+    list.entity = PAN_EntityRef(0, nullptr);
+    list.dwFlags = PAN_ENTITYLIST_SUBTREE;
+    list.nParam = kind;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+    return list.result;
+  }
   std::shared_ptr<ctlbase::Document> Load(const std::string& path, int& error, std::string* reason = nullptr) {
     ctlbase::QuietLoad q;
     auto doc = ctlbase::LoadDocument(path, q, error);

@@ -198,12 +198,9 @@ TEST_F(StepFileTest, LayersHideWhatLiesOnThem) {
   EXPECT_STREQ(layers[0].szName, "Pins");
   EXPECT_EQ(layers[0].nState, 1);
   // The bodies and parts by name.
-  PAN_CtlEntityList all;
-  all.entity = PAN_EntityRef(0, nullptr);
-  all.dwFlags = PAN_ENTITYLIST_SUBTREE;
-  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &all);
+  const std::vector<boost::any> all = Nodes();
   std::map<std::string, PAN_EntityRef> byName;
-  for (const auto& a : all.result) {
+  for (const auto& a : all) {
     auto ref = boost::any_cast<PAN_EntityRef>(a);
     const auto* n = static_cast<const Node*>(ref.second);
     if (n->kind == NodeKind::Body || n->kind == NodeKind::Part) byName[n->name + (n->kind == NodeKind::Body ? "/body" : "")] = ref;
@@ -274,13 +271,9 @@ TEST_F(StepFileTest, MeasurementsOfFacesAndEdgesAreExact) {
   const std::string path = (dir / "pair.stp").string();
   ASSERT_TRUE(WriteAssembly(path, true));
   ASSERT_EQ((Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str()), PAN_GetCtlErrorCode()), PAN_ERR_NONE);
-  PAN_CtlEntityList faces;
-  faces.entity = PAN_EntityRef(0, nullptr);
-  faces.dwFlags = PAN_ENTITYLIST_SUBTREE;
-  faces.nParam = int32_t(NodeKind::Face);
-  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &faces);
+  const std::vector<boost::any> faces = Nodes(int32_t(NodeKind::Face));
   int cylinders = 0, planes = 0;
-  for (const auto& f : faces.result) {
+  for (const auto& f : faces) {
     PAN_CtlEntityGeometry g;
     g.entity = f;
     Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &g);
@@ -304,13 +297,9 @@ TEST_F(StepFileTest, MeasurementsOfFacesAndEdgesAreExact) {
   EXPECT_EQ(cylinders, 1);
   EXPECT_EQ(planes, 8);  // six of the box, two of the pin
   // A circular edge of the pin is as long as its circle, not its polygon.
-  PAN_CtlEntityList edges;
-  edges.entity = PAN_EntityRef(0, nullptr);
-  edges.dwFlags = PAN_ENTITYLIST_SUBTREE;
-  edges.nParam = int32_t(NodeKind::Edge);
-  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &edges);
+  const std::vector<boost::any> edges = Nodes(int32_t(NodeKind::Edge));
   int circles = 0;
-  for (const auto& e : edges.result) {
+  for (const auto& e : edges) {
     PAN_CtlEntityGeometry g;
     g.entity = e;
     Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &g);
@@ -324,14 +313,10 @@ TEST_F(StepFileTest, MeasurementsOfFacesAndEdgesAreExact) {
   }
   EXPECT_EQ(circles, 2);
   // The box's mass properties through the engine.
-  PAN_CtlEntityList bodies;
-  bodies.entity = PAN_EntityRef(0, nullptr);
-  bodies.dwFlags = PAN_ENTITYLIST_SUBTREE;
-  bodies.nParam = int32_t(NodeKind::Body);
-  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &bodies);
-  ASSERT_EQ(bodies.result.size(), 2u);
+  const std::vector<boost::any> bodies = Nodes(int32_t(NodeKind::Body));
+  ASSERT_EQ(bodies.size(), 2u);
   bool box = false;
-  for (const auto& b : bodies.result) {
+  for (const auto& b : bodies) {
     PAN_CtlMassProperties m;
     m.entities = {b};
     Send(PAN_CTLM_GETMASSPROPERTIES, 0, &m);
