@@ -247,6 +247,22 @@ TEST(Kicad, UnknownTokensArePassedOverAndFootprintsAreTurned) {
   EXPECT_NEAR(doc->pages[0].extents.Height(), 34, 1e-9);
 }
 
+// A wildcard without its dot ("*Mask") names no side: the pad keeps its
+// other layers (it threw out of the reader).
+TEST(Kicad, ALayerWildcardWithoutItsDotNamesOneLayer) {
+  const std::string path = std::string(NYX_TEST_WORK_DIR) + "/wildcard.kicad_pcb";
+  std::ofstream(path) << R"((kicad_pcb (version 20211014)
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal))
+  (net 0 "") (net 1 "GND")
+  (footprint "J" (layer "F.Cu") (at 10 10) (property "Reference" "J1")
+    (pad "1" thru_hole circle (at 0 0) (size 1.5 1.5) (drill 0.8) (layers *.Cu *Mask) (net 1 "GND"))))
+)";
+  std::string why;
+  auto doc = Open(path, &why);
+  ASSERT_TRUE(doc) << why;
+  EXPECT_EQ(PinNets(*doc)["J1.1"], "GND");
+}
+
 TEST(Kicad, DamagedFilesAreRefusedNamingTheLine) {
   struct Case {
     const char* what;

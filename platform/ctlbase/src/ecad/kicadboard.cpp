@@ -297,7 +297,7 @@ class BoardReader : public Numbers {
         for (const auto& c : copper_) add(c);
       } else if (l == "F&B.Cu") {
         add(front_), add(back_);
-      } else if (l.size() > 2 && (l[0] == '*' || l.rfind("F&B.", 0) == 0)) {
+      } else if (l.size() > 2 && (l[0] == '*' || l.rfind("F&B.", 0) == 0) && l.find('.') != std::string::npos) {
         std::string suffix = l.substr(l.find('.'));
         add(Resolve("F" + suffix)), add(Resolve("B" + suffix));
       } else {
