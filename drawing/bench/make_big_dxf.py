@@ -2,6 +2,12 @@
 # /usr/bin/python3): about 112 000 entities of the common kinds on 40 layers,
 # some 20 MB. The file goes where the first argument says, never into the
 # source tree.
+#
+#   make_big_dxf.py OUT [COUNT [asc|bin [mixed|lines]]]
+#
+# "lines" writes COUNT long lines between random points of a 10 000-unit
+# square instead (a fixed seed: the same file every time), some 183 bytes a
+# line: 173 030 of them make 31.7 MB.
 import math
 import sys
 
@@ -10,10 +16,20 @@ import ezdxf
 out = sys.argv[1]
 count = int(sys.argv[2]) if len(sys.argv) > 2 else 112000
 form = sys.argv[3] if len(sys.argv) > 3 else "asc"
+kind_of_drawing = sys.argv[4] if len(sys.argv) > 4 else "mixed"
 doc = ezdxf.new("R2000")
 msp = doc.modelspace()
 for i in range(40):
     doc.layers.new("LAYER_%02d" % i, dxfattribs={"color": i % 255 + 1})
+if kind_of_drawing == "lines":
+    import random
+    rnd = random.Random(1)
+    for i in range(count):
+        msp.add_line((rnd.uniform(0, 10000), rnd.uniform(0, 10000), 0),
+                     (rnd.uniform(0, 10000), rnd.uniform(0, 10000), 0),
+                     dxfattribs={"layer": "LAYER_%02d" % (i % 40)})
+    doc.saveas(out, fmt=form)
+    sys.exit(0)
 block = doc.blocks.new(name="MARK")
 block.add_circle((0, 0), 1)
 block.add_line((-1, 0), (1, 0))

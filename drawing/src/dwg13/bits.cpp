@@ -27,14 +27,6 @@ struct SpreadTable {
 };
 const SpreadTable kSpread;
 
-// Eight window bytes (the first the most significant bit) as one byte.
-inline uint8_t pack8(const uint8_t* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  x &= 0x0101010101010101ULL;
-  return static_cast<uint8_t>((x * 0x8040201008040201ULL) >> 56);
-}
-
 }  // namespace
 
 // --- BitWindow ----------------------------------------------------------------
@@ -79,9 +71,8 @@ int BitWindow::load_at_bit(int64_t offset, int64_t count, int bit) {
   return 1;
 }
 
-int BitWindow::refill(BitCursor& cursor, RefillContext& context, int displacement) {
+int BitWindow::refill_now(BitCursor& cursor, RefillContext& context, int displacement) {
   const int ahead = context.valid - cursor.pos;
-  if (context.bytes_left <= 0 || ahead > kRefillMargin) return 1;
   const int r = std::max(ahead, 0);
   if (r > 0) std::memmove(bits_.get(), bits_.get() + cursor.pos, static_cast<size_t>(r));
   const int64_t want = std::min<int64_t>(context.bytes_left, kLoadBytes - (r + 7) / 8);
@@ -118,10 +109,6 @@ int BitWindow::skip(BitCursor& cursor, RefillContext* context, int count) {
 
 // --- BitCursor ----------------------------------------------------------------
 
-int BitCursor::ahead() const { return window ? window->valid_end() - pos : 0; }
-
-int64_t BitCursor::file_bit() const { return window ? window->origin_bit() + pos : 0; }
-
 void BitCursor::seek_file_bit(int64_t bit) {
   if (!window) {
     overrun = true;
@@ -139,15 +126,6 @@ void BitCursor::seek_file_bit(int64_t bit) {
   overrun = true;
 }
 
-bool BitCursor::ensure() {
-  if (!context || !window) return true;
-  if (!window->refill(*this, *context, 0)) {
-    overrun = true;
-    return false;
-  }
-  return true;
-}
-
 void BitCursor::skip(int count) {
   if (count <= 0) return;
   if (context && window) {
@@ -162,113 +140,10 @@ void BitCursor::skip(int count) {
   pos += count;
 }
 
-bool BitCursor::take(int count) {
-  if (!window || count > ahead()) {
-    overrun = true;
-    if (window) pos = std::max(pos, window->valid_end());
-    return false;
-  }
-  return true;
-}
-
-uint32_t BitCursor::peek_bits(int count) {
-  ensure();
-  if (!window || count > ahead()) return 0;
-  uint32_t v = 0;
-  const uint8_t* p = window->bits() + pos;
-  for (int i = 0; i < count; ++i) v = (v << 1) | (p[i] ? 1u : 0u);
-  return v;
-}
-
-uint32_t BitCursor::read_bits(int count) {
-  ensure();
-  if (!take(count)) return 0;
-  uint32_t v = 0;
-  const uint8_t* p = window->bits() + pos;
-  for (int i = 0; i < count; ++i) v = (v << 1) | (p[i] ? 1u : 0u);
-  pos += count;
-  return v;
-}
-
-uint8_t BitCursor::read_raw_char() {
-  ensure();
-  if (!take(8)) return 0;
-  const uint8_t v = pack8(window->bits() + pos);
-  pos += 8;
-  return v;
-}
-
-int16_t BitCursor::read_raw_short() {
-  ensure();
-  if (!take(16)) return 0;
-  const uint8_t* p = window->bits() + pos;
-  pos += 16;
-  return static_cast<int16_t>(pack8(p) | (pack8(p + 8) << 8));
-}
-
-int32_t BitCursor::read_raw_long() {
-  ensure();
-  if (!take(32)) return 0;
-  const uint8_t* p = window->bits() + pos;
-  pos += 32;
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | pack8(p + 8 * i);
-  return static_cast<int32_t>(v);
-}
-
-double BitCursor::read_raw_double() {
-  ensure();
-  if (!take(64)) return 0.0;
-  const uint8_t* p = window->bits() + pos;
-  pos += 64;
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | pack8(p + 8 * i);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
-
-int16_t BitCursor::read_bitshort() {
-  switch (read_bits(2)) {
-    case 0:
-      return read_raw_short();
-    case 1:
-      return read_raw_char();
-    case 2:
-      return 0;
-    default:
-      return 256;
-  }
-}
-
-int32_t BitCursor::read_bitlong() {
-  switch (read_bits(2)) {
-    case 0:
-      return read_raw_long();
-    case 1:
-      return read_raw_char();
-    case 2:
-      return 0;
-    default: {
-      uint32_t v = read_raw_char();
-      v |= uint32_t{read_raw_char()} << 8;
-      v |= uint32_t{read_raw_char()} << 16;
-      return static_cast<int32_t>(v);
-    }
-  }
-}
-
-double BitCursor::read_bitdouble(double unchanged) {
-  switch (read_bits(2)) {
-    case 0:
-      return read_raw_double();
-    case 1:
-      return 1.0;
-    case 2:
-      return 0.0;
-    default:
-      return unchanged;
-  }
+bool BitCursor::missed() {
+  overrun = true;
+  if (window) pos = std::max(pos, window->valid_end());
+  return false;
 }
 
 int32_t BitCursor::read_sized_long() {
@@ -293,6 +168,16 @@ Handle64 BitCursor::read_handle(uint8_t* code) {
     return {0, 0};
   }
   pos += 8;
+  // The bytes in one go when they are all loaded, else one at a time
+  // through the refills.
+  uint64_t v = 0;
+  if (counter * 8 <= ahead() && (!context || context->bytes_left <= 0 ||
+                                 context->valid - pos - counter * 8 > BitWindow::kRefillMargin)) {
+    const uint8_t* p = window->bits() + pos;
+    for (int i = 0; i < counter; ++i) v = (v << 8) | pack8(p + 8 * i);
+    pos += counter * 8;
+    return make_handle(v);
+  }
   uint8_t bytes[8];
   for (int i = 0; i < counter; ++i) bytes[i] = read_raw_char();
   return handle_from_bytes(bytes, counter);
@@ -368,14 +253,6 @@ double BitCursor::read_default_double(double fallback) {
   double v;
   std::memcpy(&v, bytes, 8);
   return std::fabs(v - fallback) >= 1e15 ? fallback : v;
-}
-
-CE_Point BitCursor::read_3bd() {
-  CE_Point p;
-  p.x = read_bitdouble();
-  p.y = read_bitdouble();
-  p.z = read_bitdouble();
-  return p;
 }
 
 CE_Point BitCursor::read_2rd() {

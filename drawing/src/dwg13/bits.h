@@ -26,12 +26,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "base/states.h"
 #include "dwgacc.h"
 
 namespace dwgacc::dwg13 {
+
+// Eight window bytes (the first the most significant bit) as one byte.
+inline uint8_t pack8(const uint8_t* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  x &= 0x0101010101010101ULL;
+  return static_cast<uint8_t>((x * 0x8040201008040201ULL) >> 56);
+}
 
 // The bytes of a drawing (or of a section delivered by a container) that
 // window loads read from.
@@ -84,6 +93,7 @@ class BitWindow {
   // ahead of it move to the window start, min(bytes left, 8192 - ceil(r/8))
   // bytes are loaded behind them, and the cursor goes to the window start
   // plus the displacement. 0 when the load fails.
+  // The test comes first, inline: a field read asks it every time.
   int refill(BitCursor& cursor, RefillContext& context, int displacement);
   // Moves the cursor by count bits, refilling on the way; the bits skipped.
   int skip(BitCursor& cursor, RefillContext* context, int count);
@@ -97,6 +107,7 @@ class BitWindow {
 
  private:
   int spread(int64_t offset, int count, int start);
+  int refill_now(BitCursor& cursor, RefillContext& context, int displacement);
 
   std::unique_ptr<uint8_t[]> bits_;
   ByteSpan source_;
@@ -118,11 +129,11 @@ class BitCursor {
 
   bool ok() const { return !overrun; }
   // Valid window bytes ahead of the cursor.
-  int ahead() const;
+  int ahead() const { return window ? window->valid_end() - pos : 0; }
   // The drawing bit address of the cursor, and a move to one: within the
   // loaded bits, or forwards through the context; any other move marks the
   // cursor overrun.
-  int64_t file_bit() const;
+  int64_t file_bit() const { return window ? window->origin_bit() + pos : 0; }
   void seek_file_bit(int64_t bit);
   void skip(int count);  // through the context when there is one
   // Refills through the context now (nothing without one); false on a failed load.
@@ -172,8 +183,137 @@ class BitCursor {
   int read_unicode_text(char* out, int capacity);
 
  private:
-  bool take(int count);
+  bool take(int count) {
+    if (window && count <= window->valid_end() - pos) return true;
+    return missed();
+  }
+  bool missed();
 };
+
+// The small readers every field goes through, inline: they are most of a
+// walk's time.
+
+inline int BitWindow::refill(BitCursor& cursor, RefillContext& context, int displacement) {
+  if (context.bytes_left <= 0 || context.valid - cursor.pos > kRefillMargin) return 1;
+  return refill_now(cursor, context, displacement);
+}
+
+inline bool BitCursor::ensure() {
+  if (!context || !window) return true;
+  if (!window->refill(*this, *context, 0)) {
+    overrun = true;
+    return false;
+  }
+  return true;
+}
+
+inline uint32_t BitCursor::peek_bits(int count) {
+  ensure();
+  if (!window || count > ahead()) return 0;
+  uint32_t v = 0;
+  const uint8_t* p = window->bits() + pos;
+  for (int i = 0; i < count; ++i) v = (v << 1) | (p[i] ? 1u : 0u);
+  return v;
+}
+
+inline uint32_t BitCursor::read_bits(int count) {
+  ensure();
+  if (!take(count)) return 0;
+  uint32_t v = 0;
+  const uint8_t* p = window->bits() + pos;
+  for (int i = 0; i < count; ++i) v = (v << 1) | (p[i] ? 1u : 0u);
+  pos += count;
+  return v;
+}
+
+inline uint8_t BitCursor::read_raw_char() {
+  ensure();
+  if (!take(8)) return 0;
+  const uint8_t v = pack8(window->bits() + pos);
+  pos += 8;
+  return v;
+}
+
+inline int16_t BitCursor::read_raw_short() {
+  ensure();
+  if (!take(16)) return 0;
+  const uint8_t* p = window->bits() + pos;
+  pos += 16;
+  return static_cast<int16_t>(pack8(p) | (pack8(p + 8) << 8));
+}
+
+inline int32_t BitCursor::read_raw_long() {
+  ensure();
+  if (!take(32)) return 0;
+  const uint8_t* p = window->bits() + pos;
+  pos += 32;
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | pack8(p + 8 * i);
+  return static_cast<int32_t>(v);
+}
+
+inline double BitCursor::read_raw_double() {
+  ensure();
+  if (!take(64)) return 0.0;
+  const uint8_t* p = window->bits() + pos;
+  pos += 64;
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | pack8(p + 8 * i);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+inline int16_t BitCursor::read_bitshort() {
+  switch (read_bits(2)) {
+    case 0:
+      return read_raw_short();
+    case 1:
+      return read_raw_char();
+    case 2:
+      return 0;
+    default:
+      return 256;
+  }
+}
+
+inline int32_t BitCursor::read_bitlong() {
+  switch (read_bits(2)) {
+    case 0:
+      return read_raw_long();
+    case 1:
+      return read_raw_char();
+    case 2:
+      return 0;
+    default: {
+      uint32_t v = read_raw_char();
+      v |= uint32_t{read_raw_char()} << 8;
+      v |= uint32_t{read_raw_char()} << 16;
+      return static_cast<int32_t>(v);
+    }
+  }
+}
+
+inline double BitCursor::read_bitdouble(double unchanged) {
+  switch (read_bits(2)) {
+    case 0:
+      return read_raw_double();
+    case 1:
+      return 1.0;
+    case 2:
+      return 0.0;
+    default:
+      return unchanged;
+  }
+}
+
+inline CE_Point BitCursor::read_3bd() {
+  CE_Point p;
+  p.x = read_bitdouble();
+  p.y = read_bitdouble();
+  p.z = read_bitdouble();
+  return p;
+}
 
 // Turns up to 8 bytes of a handle, most significant first, into a handle.
 Handle64 handle_from_bytes(const uint8_t* bytes, int count);

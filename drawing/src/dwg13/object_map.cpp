@@ -15,7 +15,16 @@ bool entry_below(const Entry& e, uint32_t low, uint32_t high) {
 }  // namespace
 
 template <class Entry>
-size_t search_map(const std::vector<Entry>& entries, uint32_t low, uint32_t high) {
+size_t search_map(const std::vector<Entry>& entries, uint32_t low, uint32_t high, size_t* hint) {
+  if (hint) {
+    // The first entry of the handle, as the bisection finds it.
+    auto is = [&](size_t i) { return entries[i].handle_low == low && entries[i].handle_high == high; };
+    for (size_t i = *hint; i < entries.size() && i <= *hint + 1; ++i)
+      if (is(i) && (i == 0 || !is(i - 1))) return *hint = i;
+    const size_t found = search_map(entries, low, high);
+    if (found < entries.size()) *hint = found;
+    return found;
+  }
   auto it = std::lower_bound(entries.begin(), entries.end(), 0,
                              [&](const Entry& e, int) { return entry_below(e, low, high); });
   if (it == entries.end() || it->handle_low != low || it->handle_high != high)
@@ -23,8 +32,8 @@ size_t search_map(const std::vector<Entry>& entries, uint32_t low, uint32_t high
   return static_cast<size_t>(it - entries.begin());
 }
 
-template size_t search_map(const std::vector<ObjectMapEntry>&, uint32_t, uint32_t);
-template size_t search_map(const std::vector<EditMapEntry>&, uint32_t, uint32_t);
+template size_t search_map(const std::vector<ObjectMapEntry>&, uint32_t, uint32_t, size_t*);
+template size_t search_map(const std::vector<EditMapEntry>&, uint32_t, uint32_t, size_t*);
 
 int read_modular_char(const uint8_t* bytes, int count, int form, uint32_t* high, uint32_t* low) {
   uint64_t value = 0;
@@ -99,7 +108,7 @@ void ObjectMap::assign(std::vector<ObjectMapEntry> entries) {
 }
 
 int32_t ObjectMap::lookup(uint32_t low, uint32_t high, int which) const {
-  const size_t i = search_map(entries_, low, high);
+  const size_t i = search_map(entries_, low, high, &hint_);
   if (i == entries_.size()) return 0;
   return which == 1 ? entries_[i].edited_offset : entries_[i].offset;
 }
@@ -110,7 +119,7 @@ void ObjectMap::clear() {
 }
 
 int32_t EditMap::lookup(uint32_t low, uint32_t high, int which) const {
-  const size_t i = search_map(entries_, low, high);
+  const size_t i = search_map(entries_, low, high, &hint_);
   if (i == entries_.size()) return 0;
   return which == 1 ? entries_[i].group : entries_[i].offset;
 }

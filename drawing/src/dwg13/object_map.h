@@ -27,8 +27,11 @@ struct EditMapEntry {
 static_assert(sizeof(EditMapEntry) == 16);
 
 // Both maps are sorted by handle (high word, then low word, unsigned).
+// The index of the handle's entry, or the entries' count when absent. A
+// hint (the index found last) is tried first, and the entry after it: a
+// walk asks for handles in order, mostly.
 template <class Entry>
-size_t search_map(const std::vector<Entry>& entries, uint32_t low, uint32_t high);
+size_t search_map(const std::vector<Entry>& entries, uint32_t low, uint32_t high, size_t* hint = nullptr);
 
 class ObjectMap {
  public:
@@ -49,6 +52,7 @@ class ObjectMap {
  private:
   std::vector<ObjectMapEntry> entries_;
   uint32_t lowest_offset_ = 0xFFFFFFFFu;
+  mutable size_t hint_ = 0;
 };
 
 class EditMap {
@@ -63,6 +67,7 @@ class EditMap {
 
  private:
   std::vector<EditMapEntry> entries_;
+  mutable size_t hint_ = 0;
 };
 
 // Modular chars of the object map: 7 data bits a byte, the least significant

@@ -488,6 +488,7 @@ struct Dwg13Reader {
   uint32_t walk_generations = 0;        // the last generation given out
   std::vector<int32_t> walk_offsets;    // the object offsets, ascending (made at the first walk)
   std::vector<uint32_t> walk_stamps;
+  size_t walk_hint = 0;                 // the index of walk_offsets visited last
   std::vector<int32_t> walk_cuts;       // objects whose successor is the end, ascending
   // Set while a HATCH is read again for its pattern lines and boundary
   // paths (CE_GetHatch); the hatch decoders record into it.

@@ -305,13 +305,22 @@ bool walk_visit(Dwg13Reader& r, int32_t position) {
   if (r.walk_offsets.empty()) {
     for (const ObjectMapEntry& e : r.object_map.entries())
       if (e.offset > 0) r.walk_offsets.push_back(e.offset);
-    std::sort(r.walk_offsets.begin(), r.walk_offsets.end());
+    // The map lists the objects in file order, mostly: sorted already.
+    if (!std::is_sorted(r.walk_offsets.begin(), r.walk_offsets.end()))
+      std::sort(r.walk_offsets.begin(), r.walk_offsets.end());
     r.walk_offsets.erase(std::unique(r.walk_offsets.begin(), r.walk_offsets.end()), r.walk_offsets.end());
     r.walk_stamps.assign(r.walk_offsets.size(), 0u);
   }
-  const auto at = std::lower_bound(r.walk_offsets.begin(), r.walk_offsets.end(), position);
-  if (at == r.walk_offsets.end() || *at != position) return true;
-  uint32_t& stamp = r.walk_stamps[static_cast<size_t>(at - r.walk_offsets.begin())];
+  // Objects mostly follow one another in the file: the one after the last
+  // visited comes first, then the bisection.
+  size_t index = r.walk_hint + 1;
+  if (index >= r.walk_offsets.size() || r.walk_offsets[index] != position) {
+    const auto at = std::lower_bound(r.walk_offsets.begin(), r.walk_offsets.end(), position);
+    if (at == r.walk_offsets.end() || *at != position) return true;
+    index = static_cast<size_t>(at - r.walk_offsets.begin());
+  }
+  r.walk_hint = index;
+  uint32_t& stamp = r.walk_stamps[index];
   if (stamp == r.walk.generation) return false;
   stamp = r.walk.generation;
   return true;

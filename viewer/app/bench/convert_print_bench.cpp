@@ -1,11 +1,13 @@
 // Benchmark of the viewer's script road on a large drawing: open + CONVERT
-// to a 1600 x 1200 PNG and open + PRINT to PDF, each a run of nyxwin, against
-// the independent DXF reader's drawing add-on on the same file.
-// Usage: convert_print_bench [ENTITIES [EZDXF_SECONDS]] (default 165000 and
-// 300; 0 seconds leaves the add-on out); NYXWIN names another nyxwin to
-// measure (an older build, say). Each figure is the best of three runs, as
-// time on the clock and as processor time (user and system), which a busy
-// machine disturbs less. The drawing is written by
+// to a 1600 x 1200 PNG and open + PRINT to PDF, each a run of nyxwin with
+// anti-aliasing on (the default) and off, against the independent DXF
+// reader's drawing add-on on the same file.
+// Usage: convert_print_bench [ENTITIES [EZDXF_SECONDS [mixed|lines]]]
+// (default 165000, 300 and mixed; 0 seconds leaves the add-on out; "lines"
+// draws long random lines, 173030 of them some 30 MB); NYXWIN names another
+// nyxwin to measure (an older build, say). Each figure is the best of three
+// runs, as time on the clock and as processor time (user and system), which
+// a busy machine disturbs less. The drawing is written by
 // drawing/bench/make_big_dxf.py into a private temporary folder, removed at
 // the end; nothing is written anywhere else.
 #include <sys/resource.h>
@@ -72,37 +74,52 @@ void Row(const char* what, const Timing& t, const char* note = "") {
 int main(int argc, char** argv) {
   const long entities = argc > 1 ? std::atol(argv[1]) : 165000;
   const int ezLimit = argc > 2 ? std::atoi(argv[2]) : 300;
+  const std::string kind = argc > 3 ? argv[3] : "mixed";
   char templ[] = "/tmp/convert_print_bench.XXXXXX";
   if (!mkdtemp(templ)) return std::perror("mkdtemp"), 1;
   const fs::path dir = templ;
   const fs::path dxf = dir / "big.dxf", png = dir / "big.png", pdf = dir / "big.pdf";
-  std::printf("writing a drawing of %ld entities ...\n", entities);
-  if (Run("/usr/bin/python3 " + Quote(MAKE_BIG_DXF) + " " + Quote(dxf) + " " + std::to_string(entities)).wall < 0) {
+  std::printf("writing a drawing of %ld entities (%s) ...\n", entities, kind.c_str());
+  if (Run("/usr/bin/python3 " + Quote(MAKE_BIG_DXF) + " " + Quote(dxf) + " " + std::to_string(entities) + " asc " +
+          Quote(kind)).wall < 0) {
     std::printf("python3-ezdxf is needed to write the drawing\n");
     fs::remove_all(dir);
     return 1;
   }
   std::printf("%s: %.1f MB\n", dxf.c_str(), double(fs::file_size(dxf)) / 1e6);
-  const std::string view = "VIEW " + dxf.string() + "\n";
   const std::string print = "PRINT-OPTION OUTPUTFILE \"" + pdf.string() + "\"\nPRINT\n";
   Timing start = Viewer(dir, "start", "", 3);
-  Timing open = Viewer(dir, "open", view, 3);
-  Timing toPng = Viewer(dir, "png", view + "CONVERT-OPTION PAGERANGE 1\nCONVERT-OPTION FORMAT PNG\n"
-                                           "CONVERT-OPTION SIZE 1600 1200\nCONVERT-OPTION OUTPUT " + png.string() +
-                                           "\nCONVERT\n", 3);
-  Timing toPdf1 = Viewer(dir, "pdf1", view + "PRINT-OPTION PAGERANGE 1\n" + print, 3);
-  Timing toPdf = Viewer(dir, "pdf", view + print, 3);
-  bool pngOk = fs::exists(png) && fs::file_size(png) > 0, pdfOk = fs::exists(pdf) && fs::file_size(pdf) > 0;
   std::printf("\n%-36s %9s %9s\n", "nyxwin run (best of 3)", "wall s", "cpu s");
   Row("start and quit", start);
-  Row("open", open);
-  Row("open + CONVERT page 1, 1600x1200 PNG", toPng, pngOk ? "" : "  (no PNG written)");
-  Row("open + PRINT page 1 to PDF", toPdf1);
-  Row("open + PRINT all pages to PDF", toPdf, pdfOk ? "" : "  (no PDF written)");
-  if (toPng.wall > 0 && toPdf1.wall > 0)
-    std::printf("%-36s %8.2fx %8.2fx\n", "PRINT page 1 / CONVERT", toPdf1.wall / toPng.wall, toPdf1.cpu / toPng.cpu);
-  if (toPng.wall > 0 && toPdf.wall > 0)
-    std::printf("%-36s %8.2fx %8.2fx\n", "PRINT all / CONVERT", toPdf.wall / toPng.wall, toPdf.cpu / toPng.cpu);
+  Timing pngOf[2], pdf1Of[2], pdfOf[2];
+  for (int smooth = 1; smooth >= 0; --smooth) {
+    const std::string view = std::string("ANTI-ALIAS ") + (smooth ? "ON" : "OFF") + "\nVIEW " + dxf.string() + "\n";
+    const std::string tag = smooth ? "on" : "off";
+    std::printf("-- anti-aliasing %s\n", smooth ? "on" : "off");
+    Timing open = Viewer(dir, "open-" + tag, view, 3);
+    fs::remove(png);
+    Timing toPng = Viewer(dir, "png-" + tag, view + "CONVERT-OPTION PAGERANGE 1\nCONVERT-OPTION FORMAT PNG\n"
+                                                     "CONVERT-OPTION SIZE 1600 1200\nCONVERT-OPTION OUTPUT " +
+                                                     png.string() + "\nCONVERT\n", 3);
+    const bool pngOk = fs::exists(png) && fs::file_size(png) > 0;
+    Timing toPdf1 = Viewer(dir, "pdf1-" + tag, view + "PRINT-OPTION PAGERANGE 1\n" + print, 3);
+    fs::remove(pdf);
+    Timing toPdf = Viewer(dir, "pdf-" + tag, view + print, 3);
+    const bool pdfOk = fs::exists(pdf) && fs::file_size(pdf) > 0;
+    Row("open", open);
+    Row("open + CONVERT page 1, 1600x1200 PNG", toPng, pngOk ? "" : "  (no PNG written)");
+    Row("open + PRINT page 1 to PDF", toPdf1);
+    Row("open + PRINT all pages to PDF", toPdf, pdfOk ? "" : "  (no PDF written)");
+    if (toPng.wall > 0 && toPdf1.wall > 0)
+      std::printf("%-36s %8.2fx %8.2fx\n", "PRINT page 1 / CONVERT", toPdf1.wall / toPng.wall, toPdf1.cpu / toPng.cpu);
+    if (toPng.wall > 0 && toPdf.wall > 0)
+      std::printf("%-36s %8.2fx %8.2fx\n", "PRINT all / CONVERT", toPdf.wall / toPng.wall, toPdf.cpu / toPng.cpu);
+    pngOf[smooth] = toPng, pdf1Of[smooth] = toPdf1, pdfOf[smooth] = toPdf;
+  }
+  if (pngOf[0].wall > 0 && pngOf[1].wall > 0)
+    std::printf("%-36s %8.2fx %8.2fx\n", "CONVERT anti-aliased / aliased", pngOf[1].wall / pngOf[0].wall,
+                pngOf[1].cpu / pngOf[0].cpu);
+  const Timing& toPng = pngOf[1];
   if (ezLimit > 0) {
     // matplotlib draws at 100 dots per inch: 16 x 12 inches is 1600 x 1200.
     std::string cmd = "timeout " + std::to_string(ezLimit) + " /usr/bin/python3 -c \"import sys, ezdxf, matplotlib; "
