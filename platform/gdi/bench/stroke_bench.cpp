@@ -3,12 +3,13 @@
 // (a pen per colour change, Polyline, the end pixel), then prints the time and
 // a checksum of the picture. Run it on one core:
 //
-//   taskset -c 2 stroke_bench [--lines N] [--length L] [--width W] [--style S] [--batch B]
+//   taskset -c 2 stroke_bench [--lines N] [--length L] [--width W] [--style S] [--batch B] [--smooth]
 //
 // Lines start at random points with random directions and lengths up to L
 // pixels (default 0: both ends anywhere on the bitmap); W is the pen width
 // (default 0, a one-pixel pen), S the pen style (PS_SOLID = 0, PS_DASH = 1 ...)
-// and B the batch limit set while drawing (default 1: each call draws at once).
+// and B the batch limit set while drawing (default 1: each call draws at once);
+// --smooth draws anti-aliased (GdiSetSmoothing).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include <gdi/gdiextra.h>
 #include <wingdi.h>
 
 #include "bench_canvas.h"
@@ -26,14 +28,16 @@ int main(int argc, char** argv) {
   double length = 0;
   int width = 0, style = PS_SOLID;
   DWORD batch = 1;
+  bool smooth = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--lines") && i + 1 < argc) lines = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "--length") && i + 1 < argc) length = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--width") && i + 1 < argc) width = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--style") && i + 1 < argc) style = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--batch") && i + 1 < argc) batch = DWORD(std::atol(argv[++i]));
+    else if (!std::strcmp(argv[i], "--smooth")) smooth = true;
     else {
-      std::fprintf(stderr, "usage: stroke_bench [--lines N] [--length L] [--width W] [--style S] [--batch B]\n");
+      std::fprintf(stderr, "usage: stroke_bench [--lines N] [--length L] [--width W] [--style S] [--batch B] [--smooth]\n");
       return 2;
     }
   }
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
   FillRect(dc, &all, white);
   DeleteObject(white);
+  if (smooth) GdiSetSmoothing(dc, TRUE);
 
   double cpuStart = bench::ProcessorSeconds();
   auto start = std::chrono::steady_clock::now();
@@ -72,8 +77,8 @@ int main(int argc, char** argv) {
   double paintCpu = bench::ProcessorSeconds() - cpuStart;
 
   const uint64_t sum = canvas.Checksum();
-  std::printf("lines %ld, length %s, pen width %d, style %d, batch %u: paint %.2f s (processor %.2f s) at %dx%d, picture %016llx\n", lines,
-              length > 0 ? std::to_string(int(length)).c_str() : "page", width, style, unsigned(batch), paint, paintCpu, size, size,
+  std::printf("lines %ld, length %s, pen width %d, style %d, batch %u%s: paint %.2f s (processor %.2f s) at %dx%d, picture %016llx\n", lines,
+              length > 0 ? std::to_string(int(length)).c_str() : "page", width, style, unsigned(batch), smooth ? ", smooth" : "", paint, paintCpu, size, size,
               static_cast<unsigned long long>(sum));
   DeleteObject(pen);
   return 0;

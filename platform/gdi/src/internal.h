@@ -390,6 +390,10 @@ std::vector<RECT> clipRects(const DC& dc, const RECT& bounds);
 // anti-aliased on a 32-bit target with a solid brush and a solid pen under
 // R2_COPYPEN; false (nothing drawn) when the DC's pen, brush, mix or target
 // need the exact pixel rules.
+// Draws a thin (at most 1.5 pixels) anti-aliased stroke on a 32-bit target
+// with one clip rectangle; false when it is not such a stroke.
+bool smoothThinStroke(DC& dc, const std::vector<Poly>& outline, const std::vector<bool>& closed, const Pen& pen,
+                      double w);
 bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outline,
                   const std::vector<bool>& closed, const Brush* brush, const Pen* pen);
 // Composes coverage with a colour source under a binary raster operation.
@@ -452,6 +456,22 @@ class OwnStrokeBatch {
   DWORD limit_;
 };
 bool thinSolidStroke(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen);
+// Anti-aliased drawing kept open on one 32-bit bitmap with one clip while
+// the thread batches (smooth.cpp): thin lines wait and are drawn in tiles,
+// one cairo context, clipped once, draws the other shapes, and the unused
+// fourth byte of the pixels cairo drew is cleared once when the run ends
+// (when the batch is drawn).
+struct SmoothRun;
+// The thread's run for the target and clip, begun (and what the batch held
+// drawn first) when the batch holds something else; null when the thread
+// does not batch.
+SmoothRun* openSmoothRun(const std::shared_ptr<Bitmap>& t, const std::vector<RECT>& clip);
+SmoothRun* beginSmoothRun(const std::shared_ptr<Bitmap>& t, const std::vector<RECT>& clip);
+bool sameSmoothRun(const SmoothRun& run, const std::shared_ptr<Bitmap>& t, const std::vector<RECT>& clip);
+void endSmoothRun(SmoothRun* run);
+// A pixel set among the run's shapes (clip: the pixel's one clip
+// rectangle); false when the run's clip is another.
+bool smoothRunPixel(SmoothRun& run, const RECT& clip, int x, int y, uint32_t value);
 // Queues one pixel (surface coordinates, inside the target) when the thread
 // batches and the clip is one rectangle. 1: queued; 0: clipped away; -1: not
 // batched, to be set now.

@@ -247,6 +247,7 @@ struct StrokeBatch {
   std::shared_ptr<Bitmap> target;
   RECT clip{};
   std::vector<LineSeg> segs;
+  SmoothRun* smooth = nullptr;  // anti-aliased shapes in place of lines
   DWORD calls = 0;
   bool pending = false;
 };
@@ -267,6 +268,8 @@ void flushBatch(StrokeBatch& b) {
   b.pending = false;
   if (&b == &sharedBatch()) strokeBatchPending = false;
   if (b.target && !b.segs.empty()) drawSegments(*b.target, b.clip, b.segs.data(), b.segs.size());
+  if (b.smooth) endSmoothRun(b.smooth);
+  b.smooth = nullptr;
   b.segs.clear();
   b.target.reset();
   b.calls = 0;
@@ -279,7 +282,7 @@ StrokeBatch* openBatch(const std::shared_ptr<Bitmap>& t, const RECT& clip, size_
   if (batchLimit <= 1) return nullptr;
   StrokeBatch& b = batch();
   if (b.pending &&
-      (b.target != t || b.clip.left != clip.left || b.clip.top != clip.top || b.clip.right != clip.right ||
+      (b.smooth || b.target != t || b.clip.left != clip.left || b.clip.top != clip.top || b.clip.right != clip.right ||
        b.clip.bottom != clip.bottom || b.calls >= batchLimit || b.segs.size() + segments > kBatchSegments))
     flushBatch(b);
   if (!b.pending) {
@@ -292,6 +295,20 @@ StrokeBatch* openBatch(const std::shared_ptr<Bitmap>& t, const RECT& clip, size_
 }
 
 }  // namespace
+
+SmoothRun* openSmoothRun(const std::shared_ptr<Bitmap>& t, const std::vector<RECT>& clip) {
+  if (batchLimit <= 1) return nullptr;
+  StrokeBatch& b = batch();
+  if (b.pending && (!b.smooth || !sameSmoothRun(*b.smooth, t, clip) || b.calls >= batchLimit)) flushBatch(b);
+  if (!b.pending) {
+    b.target = t, b.calls = 0;
+    b.smooth = beginSmoothRun(t, clip);
+    b.pending = true;
+    if (&b == &sharedBatch()) strokeBatchPending = true;
+  }
+  ++b.calls;
+  return b.smooth;
+}
 
 void flushStrokeBatch() { flushBatch(batch()); }
 
@@ -344,6 +361,9 @@ int queuePixel(DC& dc, int x, int y, uint32_t value) {
   RECT clip;
   if (!singleClipRect(dc, *t, {0, 0, t->width, t->height}, clip)) return -1;
   if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return 0;
+  // A pixel among a run of anti-aliased shapes takes its place in the run.
+  StrokeBatch& run = batch();
+  if (run.pending && run.smooth && run.target == t && smoothRunPixel(*run.smooth, clip, x, y, value)) return 1;
   StrokeBatch* b = openBatch(t, clip, 1);
   b->segs.push_back({x, y, x, y, value, 1});
   return 1;
