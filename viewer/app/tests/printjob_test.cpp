@@ -75,6 +75,23 @@ TEST_F(PrintJobTest, AllPagesOfAThreePageDocumentPrintWithTheirHeadersAndFooters
   EXPECT_EQ(Control()->GetPage(), 1u) << "the view shows the page it showed";
 }
 
+// The control's window is painted for a print only when part of it waits
+// to be painted: the print draws on the printer's own device context.
+TEST_F(PrintJobTest, APrintPaintsTheControlsWindowOnlyWhenItWaitsToBePainted) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Run("VIEW \"" + Drawing("painted.json", "\"kind\": \"vector\",", 1) + "\"");
+  HWND window = Control()->GetHwnd();
+  UpdateWindow(window);
+  ctlbase::test::ClearMessageLog(window);
+  ASSERT_TRUE(fs::exists(Print("painted.pdf")));
+  EXPECT_EQ(ctlbase::test::CountMessages(window, PAN_CTLM_PAINT), 0) << "painted again for the print";
+  InvalidateRect(window, nullptr, FALSE);
+  ctlbase::test::ClearMessageLog(window);
+  ASSERT_TRUE(fs::exists(Print("invalid.pdf")));
+  EXPECT_EQ(ctlbase::test::CountMessages(window, PAN_CTLM_PAINT), 1);
+  EXPECT_EQ(Pages(fs::path(dir / "invalid.pdf")), 1);
+}
+
 // %F gives the file's own header or footer text of the same slot, its
 // fields expanded and its own %F dropped; a file without one gives nothing.
 TEST_F(PrintJobTest, TheFilesOwnHeaderAndFooterFillPercentF) {

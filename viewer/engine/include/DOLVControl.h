@@ -95,6 +95,9 @@ class CDOLVControl : public CWnd {
 
   // ---- View, coordinates and display ------------------------------------
   virtual void Paint();
+  // Paint only when part of the window waits to be painted (what a print
+  // asks before it draws on the printer's own device context).
+  void PaintPending();
   virtual void Regen(WORD flags);
   virtual void RenderOntoDC(PAN_CtlRenderOptions& options);
   virtual void HScroll(WORD code, WORD position);

@@ -252,6 +252,9 @@ LRESULT CDOLVControl::GetPassword(int size, LPSTR buffer) { return Request(PAN_C
 // ---- View, coordinates and display ---------------------------------------------------------
 
 void CDOLVControl::Paint() { Request(PAN_CTLM_PAINT); }
+void CDOLVControl::PaintPending() {
+  if (GetSafeHwnd() && ::GetUpdateRect(GetSafeHwnd(), nullptr, FALSE)) Paint();
+}
 void CDOLVControl::Regen(WORD flags) { Request(PAN_CTLM_REGEN, flags); }
 void CDOLVControl::RenderOntoDC(PAN_CtlRenderOptions& options) { Request(PAN_CTLM_RENDERONTODC, 0, &options); }
 void CDOLVControl::HScroll(WORD code, WORD position) { Request(PAN_CTLM_HSCROLL, code, LPARAM(position)); }

@@ -89,7 +89,7 @@ int CUserData::PreparePage(CPrintInfo* info, CDOLVControl* control, int page) {
   }
   pump();
   try {
-    control->Paint();
+    control->PaintPending();
   } catch (CDOLVException* e) {
     LogDOLVError(e);
   }

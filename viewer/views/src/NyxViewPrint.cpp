@@ -139,7 +139,9 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   CWinApp* app = AfxGetApp();
   CDOLVControl* control = GetViewControl();
   INyxViewFileHooks* hooks = NyxGetViewFileHooks();
-  if (control && control->GetSafeHwnd()) ::SendMessage(control->GetSafeHwnd(), 1038, 0, 0);
+  // The control's window is brought up to date; one with nothing left to
+  // paint is not painted again for the print.
+  if (control) control->PaintPending();
   CString outputFile = app ? app->GetProfileString(kPrintSection, "OUTPUTFILE", "") : CString();
 
   CPrintInfo info;
