@@ -1,13 +1,21 @@
 // Anti-aliased output on 32-bit pixels: thin lines drawn by their pixels'
-// shares (in tiles that stay in the processor's cache while the thread
-// batches), other shapes by cairo, and the runs that keep both going over
-// the shapes of one paint.
+// shares (four pixels at a time, in tiles that stay in the processor's
+// cache while the thread batches, large batches on helper threads too),
+// other shapes by cairo, and the runs that keep both going over the shapes
+// of one paint.
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "internal.h"
 
@@ -15,8 +23,8 @@ namespace gdi {
 
 namespace {
 
-// Side of the square tiles a run's thin lines are drawn in (256 kB of pixels).
-constexpr int kTile = 256;
+// Side of the square tiles a run's thin lines are drawn in (1 MB of pixels).
+constexpr int kTile = 512;
 
 // A thin line's segment (a polyline's segments share a group) or a single
 // pixel set among them, in device coordinates of the target.
@@ -45,6 +53,27 @@ inline uint32_t blendOver(uint32_t d, uint32_t s, uint32_t a) {
   return rb | (g << 8);
 }
 
+#if defined(__SSE2__)
+// blendOver of four pixels with the colour (its channels in 16-bit lanes,
+// twice) and four alphas (32-bit lanes); a pixel with alpha 0 keeps its
+// value, fourth byte and all.
+__attribute__((always_inline)) inline __m128i blendFour(__m128i d, __m128i colour16, __m128i alphas) {
+  const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+  const __m128i dd = _mm_and_si128(d, _mm_set1_epi32(0xFFFFFF));
+  const __m128i a16 = _mm_packs_epi32(alphas, alphas);
+  const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+  auto mix = [&](__m128i d16, __m128i a) {
+    const __m128i x = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(colour16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))), k128);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  const __m128i r = _mm_packus_epi16(mix(_mm_unpacklo_epi8(dd, zero), _mm_unpacklo_epi32(pairs, pairs)),
+                                     mix(_mm_unpackhi_epi8(dd, zero), _mm_unpackhi_epi32(pairs, pairs)));
+  const __m128i keep = _mm_cmpeq_epi32(alphas, zero);
+  return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, r));
+}
+#endif
+
 // floor and ceil without the library's calls (values well within a long).
 inline long floorOf(double v) {
   const long f = long(v);
@@ -59,9 +88,13 @@ inline long ceilOf(double v) {
 // distance from the segment (round ends: from the segment's nearest
 // point), within 0..1: the pixel-exact line of an axis-parallel stroke
 // through pixel centres, and on average the area a stroke of width w
-// covers at any angle. Emits the pixels of the clip with a share.
-template <class Emit>
-void segmentShares(const ThinItem& s, const RECT& clip, Emit&& emit) {
+// covers at any angle. Emits the pixels of the clip with a share, one at
+// a time (emit(x, y, alpha)) or four at once across the major axis
+// (four(x, y, alongY, alphas): the pixels from (x, y) on down a column when
+// alongY, else along a row; some of the four may have a share of 0, which
+// changes nothing).
+template <class Emit, class Four>
+void segmentShares(const ThinItem& s, const RECT& clip, Emit&& emit, Four&& four) {
   const double x0 = s.x0, y0 = s.y0, dx = s.x1 - s.x0, dy = s.y1 - s.y0, len2 = dx * dx + dy * dy;
   const double reach = double(s.half) + 0.5;
   const bool xMajor = std::fabs(dx) >= std::fabs(dy);
@@ -116,11 +149,37 @@ void segmentShares(const ThinItem& s, const RECT& clip, Emit&& emit) {
     return;
   }
   for (long a = first; a < inFirst; ++a) ends(a);
-  // |b - bl| < span: at most three pixels for a one-pixel pen.
+  // |b - bl| < span: at most three pixels for a one-pixel pen. A span
+  // under 2 keeps them among the four about bl; where those four are all
+  // inside the clip their shares are worked out together (0 where a pixel
+  // has none), with the very operations the loop below does on each.
+#if defined(__SSE2__)
+  const bool together = span < 2;
+  const __m128d reachV = _mm_set1_pd(reach), cosV = _mm_set1_pd(cosine), signV = _mm_set1_pd(-0.0);
+  const __m128d zeroV = _mm_setzero_pd(), oneV = _mm_set1_pd(1.0), k255 = _mm_set1_pd(255.0),
+                halfV = _mm_set1_pd(0.5);
+  auto shareOf = [&](__m128d b, __m128d blV) {
+    const __m128d d = _mm_mul_pd(_mm_andnot_pd(signV, _mm_sub_pd(b, blV)), cosV);
+    const __m128d v = _mm_min_pd(_mm_max_pd(_mm_sub_pd(reachV, d), zeroV), oneV);
+    return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, k255), halfV));
+  };
+#else
+  constexpr bool together = false;
+#endif
   auto middle = [&](auto xm) {
     constexpr bool kX = decltype(xm)::value;
     double bl = b0 + (double(inFirst) - a0) * slope;
     for (long a = inFirst; a <= inLast; ++a, bl += slope) {
+#if defined(__SSE2__)
+      const long fb = floorOf(bl);
+      if (together && fb - 1 >= long(bLo) && fb + 2 <= long(bHi)) {
+        const __m128d blV = _mm_set1_pd(bl), first = _mm_set1_pd(double(fb - 1));
+        const __m128i lo = shareOf(_mm_add_pd(first, _mm_set_pd(1.0, 0.0)), blV);
+        const __m128i hi = shareOf(_mm_add_pd(first, _mm_set_pd(3.0, 2.0)), blV);
+        four(int(kX ? a : fb - 1), int(kX ? fb - 1 : a), kX, _mm_unpacklo_epi64(lo, hi));
+        continue;
+      }
+#endif
       const long bFrom = std::max(long(bLo), floorOf(bl - span) + 1);
       const long bTo = std::min(long(bHi), ceilOf(bl + span) - 1);
       for (long b = bFrom; b <= bTo; ++b) share(std::fabs(double(b) - bl) * cosine, int(kX ? a : b), int(kX ? b : a));
@@ -156,16 +215,45 @@ void drawThin(Bitmap& t, const RECT& clip, const ThinItem* items, const Index* o
     while (end < n && !items[order[end]].pixel && items[order[end]].group == s.group) ++end;
     if (end == i + 1) {
       // One segment gives each pixel one share: drawn as found.
-      segmentShares(s, clip, [&](int x, int y, uint8_t alpha) {
-        uint32_t* p = pixel(x, y);
-        *p = blendOver(*p & 0xFFFFFF, s.colour, alpha);
-      });
+#if defined(__SSE2__)
+      const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s.colour)), _mm_setzero_si128());
+#endif
+      segmentShares(
+          s, clip,
+          [&](int x, int y, uint8_t alpha) {
+            uint32_t* p = pixel(x, y);
+            *p = blendOver(*p & 0xFFFFFF, s.colour, alpha);
+          },
+          [&](int x, int y, bool alongY, auto alphas) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+            uint32_t* p = pixel(x, y);
+            if (!alongY) {
+              __m128i* q = reinterpret_cast<__m128i*>(p);
+              _mm_storeu_si128(q, blendFour(_mm_loadu_si128(q), colour16, alphas));
+              return;
+            }
+            const ptrdiff_t r = rowStep;
+            const __m128i v = blendFour(_mm_set_epi32(int(p[3 * r]), int(p[2 * r]), int(p[r]), int(p[0])), colour16,
+                                        alphas);
+            p[0] = uint32_t(_mm_cvtsi128_si32(v));
+            p[r] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)));
+            p[2 * r] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 2)));
+            p[3 * r] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 3)));
+#endif
+          });
     } else {
       shares.clear();
       for (size_t j = i; j < end; ++j)
-        segmentShares(items[order[j]], clip, [&](int x, int y, uint8_t alpha) {
-          shares.push_back({uint32_t(y) * width + uint32_t(x), alpha});
-        });
+        segmentShares(
+            items[order[j]], clip,
+            [&](int x, int y, uint8_t alpha) { shares.push_back({uint32_t(y) * width + uint32_t(x), alpha}); },
+            [&](int x, int y, bool alongY, auto alphas) {
+              alignas(16) int32_t a[4];
+              std::memcpy(a, &alphas, sizeof a);
+              for (int k = 0; k < 4; ++k)
+                if (a[k] > 0)
+                  shares.push_back({uint32_t(alongY ? y + k : y) * width + uint32_t(alongY ? x : x + k), uint8_t(a[k])});
+            });
       std::sort(shares.begin(), shares.end());
       for (size_t k = 0; k < shares.size(); ++k) {
         if (k > 0 && shares[k].at == shares[k - 1].at) continue;  // a smaller share of the same pixel
@@ -177,18 +265,45 @@ void drawThin(Bitmap& t, const RECT& clip, const ThinItem* items, const Index* o
   }
 }
 
+// Helper threads the process may draw tiles on at once, beside the threads
+// that ask: a few, and fewer than the processors.
+std::atomic<int>& spareHelpers() {
+  static std::atomic<int> spare{std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3)};
+  return spare;
+}
+
+// Takes up to want helpers from the process's spare ones; the number taken.
+int takeHelpers(int want) {
+  std::atomic<int>& spare = spareHelpers();
+  int have = spare.load();
+  while (have > 0 && !spare.compare_exchange_weak(have, have - std::min(have, want))) {
+  }
+  return have > 0 ? std::min(have, want) : 0;
+}
+
+// Steps of thin lines (along their major axes) worth a helper thread.
+constexpr double kStepsForHelpers = 400000;
+
 // Many items are cut by tiles: each tile draws the items that come near
-// it, in order, so that later lines still cover earlier ones.
+// it, in order, so that later lines still cover earlier ones. Tiles hold
+// pixels of their own, so a large batch of lines is drawn on helper
+// threads too, a tile at a time each.
 void drawThinTiled(Bitmap& t, const RECT& clip, const std::vector<ThinItem>& items) {
-  const int tilesX = (clip.right - clip.left + kTile - 1) / kTile, tilesY = (clip.bottom - clip.top + kTile - 1) / kTile;
-  if (items.empty() || tilesX <= 0 || tilesY <= 0) return;
+  if (items.empty() || clip.right <= clip.left || clip.bottom <= clip.top) return;
   thread_local std::vector<uint32_t> all;
-  if (items.size() < 64 || (tilesX == 1 && tilesY == 1)) {
+  const int alone = (clip.right - clip.left + kTile - 1) / kTile * ((clip.bottom - clip.top + kTile - 1) / kTile);
+  if (items.size() < 64 || alone == 1) {
     all.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) all[i] = uint32_t(i);
     drawThin(t, clip, items.data(), all.data(), all.size());
     return;
   }
+  double steps = 0;
+  for (const ThinItem& s : items) steps += std::max(std::fabs(s.x1 - s.x0), std::fabs(s.y1 - s.y0));
+  const int helpers = steps >= kStepsForHelpers ? takeHelpers(3) : 0;
+  // Shared out, the tiles are smaller, so that the threads finish together.
+  const int side = helpers > 0 ? kTile / 2 : kTile;
+  const int tilesX = (clip.right - clip.left + side - 1) / side, tilesY = (clip.bottom - clip.top + side - 1) / side;
   thread_local std::vector<std::vector<uint32_t>> bins;
   if (bins.size() < size_t(tilesX) * tilesY) bins.resize(size_t(tilesX) * tilesY);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -196,20 +311,35 @@ void drawThinTiled(Bitmap& t, const RECT& clip, const std::vector<ThinItem>& ite
     const double reach = s.pixel ? 0.0 : double(s.half) + 2.0;
     const double l = std::min(s.x0, s.x1) - reach - clip.left, r = std::max(s.x0, s.x1) + reach - clip.left;
     const double tp = std::min(s.y0, s.y1) - reach - clip.top, b = std::max(s.y0, s.y1) + reach - clip.top;
-    const int tx0 = std::max(0, int(std::floor(l / kTile))), tx1 = std::min(tilesX - 1, int(std::floor(r / kTile)));
-    const int ty0 = std::max(0, int(std::floor(tp / kTile))), ty1 = std::min(tilesY - 1, int(std::floor(b / kTile)));
+    const int tx0 = std::max(0, int(std::floor(l / side))), tx1 = std::min(tilesX - 1, int(std::floor(r / side)));
+    const int ty0 = std::max(0, int(std::floor(tp / side))), ty1 = std::min(tilesY - 1, int(std::floor(b / side)));
     for (int ty = ty0; ty <= ty1; ++ty)
       for (int tx = tx0; tx <= tx1; ++tx) bins[size_t(ty) * tilesX + tx].push_back(uint32_t(i));
   }
-  for (int ty = 0; ty < tilesY; ++ty)
-    for (int tx = 0; tx < tilesX; ++tx) {
-      std::vector<uint32_t>& bin = bins[size_t(ty) * tilesX + tx];
+  std::vector<std::vector<uint32_t>>& tileItems = bins;
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int k; (k = next.fetch_add(1)) < tilesX * tilesY;) {
+      std::vector<uint32_t>& bin = tileItems[size_t(k)];
       if (bin.empty()) continue;
-      RECT tile{clip.left + tx * kTile, clip.top + ty * kTile, std::min<LONG>(clip.right, clip.left + (tx + 1) * kTile),
-                std::min<LONG>(clip.bottom, clip.top + (ty + 1) * kTile)};
+      const int tx = k % tilesX, ty = k / tilesX;
+      RECT tile{clip.left + tx * side, clip.top + ty * side, std::min<LONG>(clip.right, clip.left + (tx + 1) * side),
+                std::min<LONG>(clip.bottom, clip.top + (ty + 1) * side)};
       drawThin(t, tile, items.data(), bin.data(), bin.size());
       bin.clear();
     }
+  };
+  std::vector<std::thread> threads;
+  for (int h = 0; h < helpers; ++h) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one draws the rest
+    }
+  }
+  work();
+  for (std::thread& th : threads) th.join();
+  if (helpers > 0) spareHelpers() += helpers;
 }
 
 bool sameRect(const RECT& a, const RECT& b) {

@@ -48,7 +48,7 @@ struct Canvas {
 // What the painter draws: many long thin lines of changing pens each with
 // its end pixel (more than fill one tile), polylines, a wide line, fills
 // under a clip and lines clipped otherwise.
-void Draw(HDC dc, int w, int h) {
+void Draw(HDC dc, int w, int h, int lines, int every) {
   uint32_t seed = 7;
   auto next = [&seed](int n) {
     seed = seed * 1103515245u + 12345u;
@@ -57,12 +57,12 @@ void Draw(HDC dc, int w, int h) {
   HPEN pens[3] = {CreatePen(PS_SOLID, 0, RGB(200, 0, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 180)),
                   CreatePen(PS_SOLID, 0, RGB(0, 120, 0))};
   HGDIOBJ oldPen = SelectObject(dc, pens[0]);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < lines; ++i) {
     SelectObject(dc, pens[i % 3]);
     POINT line[2] = {{next(w), next(h)}, {next(w), next(h)}};
     Polyline(dc, line, 2);
     SetPixelV(dc, line[1].x, line[1].y, RGB(0, 0, 0));
-    if (i % 50 == 0) {
+    if (i % every == 0) {
       POINT zig[5] = {{next(w), next(h)}, {next(w), next(h)}, {next(w), next(h)}, {next(w), next(h)}, {next(w), next(h)}};
       Polyline(dc, zig, 5);
       HBRUSH fill = CreateSolidBrush(RGB(next(256), next(256), next(256)));
@@ -89,28 +89,36 @@ void Draw(HDC dc, int w, int h) {
 
 }  // namespace
 
+// The second drawing holds runs of lines long enough to be shared out
+// among helper threads, tile by tile.
 TEST(Smooth, BatchedAndDeferredDrawingIsDrawingAtOnce) {
-  const int w = 600, h = 400;
-  Canvas direct(w, h), batched(w, h), later(w, h);
-  Draw(direct.dc, w, h);
-  DWORD limit = GdiSetBatchLimit(1 << 16);
-  Draw(batched.dc, w, h);
-  GdiFlush();
-  GdiSetBatchLimit(limit);
-  ASSERT_TRUE(GdiBeginDeferred(later.dc));
-  Draw(later.dc, w, h);
-  BOOL played = FALSE;
-  std::thread([&] { played = GdiPlayDeferred(later.dc); }).join();
-  ASSERT_TRUE(played);
-  const std::vector<uint32_t> picture = direct.all();
-  EXPECT_EQ(batched.all(), picture);
-  EXPECT_EQ(later.all(), picture);
-  for (const Canvas* c : {&direct, &batched, &later}) {
-    const std::vector<uint32_t> px = c->all();
-    EXPECT_EQ(std::count_if(px.begin(), px.end(), [](uint32_t v) { return (v >> 24) != 0; }), 0)
-        << "pixels with their fourth byte set";
+  struct Case {
+    int w, h, lines, every;  // every: lines to a run of other shapes
+  };
+  for (const Case& k : {Case{600, 400, 300, 50}, Case{1200, 1000, 3000, 1500}}) {
+    SCOPED_TRACE(k.lines);
+    const int w = k.w, h = k.h;
+    Canvas direct(w, h), batched(w, h), later(w, h);
+    Draw(direct.dc, w, h, k.lines, k.every);
+    DWORD limit = GdiSetBatchLimit(1 << 16);
+    Draw(batched.dc, w, h, k.lines, k.every);
+    GdiFlush();
+    GdiSetBatchLimit(limit);
+    ASSERT_TRUE(GdiBeginDeferred(later.dc));
+    Draw(later.dc, w, h, k.lines, k.every);
+    BOOL played = FALSE;
+    std::thread([&] { played = GdiPlayDeferred(later.dc); }).join();
+    ASSERT_TRUE(played);
+    const std::vector<uint32_t> picture = direct.all();
+    EXPECT_EQ(batched.all(), picture);
+    EXPECT_EQ(later.all(), picture);
+    for (const Canvas* c : {&direct, &batched, &later}) {
+      const std::vector<uint32_t> px = c->all();
+      EXPECT_EQ(std::count_if(px.begin(), px.end(), [](uint32_t v) { return (v >> 24) != 0; }), 0)
+          << "pixels with their fourth byte set";
+    }
+    EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](uint32_t v) { return v != 0xFFFFFF; }), w * h / 10);
   }
-  EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](uint32_t v) { return v != 0xFFFFFF; }), w * h / 10);
 }
 
 TEST(Smooth, ThinLinesShadeByTheirShare) {
