@@ -297,26 +297,37 @@ LOGFONTA TextFont(const Entity& e, const RenderRequest& req) {
   return lf;
 }
 
-// The device alignment of a text's justification (middle is placed by hand).
+// The device alignment of a text's justification: its middle, and the top
+// of a text measured by its capitals, are placed by hand on the base line.
 UINT TextAlign(const Entity& e) {
   UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
-  return align | (e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE);
+  return align | (e.vAlign == 3 && !e.capHeight ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE);
+}
+
+// How far the base line lies below the text's point (text height units
+// down its up direction): half the height for the middle, the whole height
+// for the top of a text measured by its capitals.
+double BaseLineDrop(const Entity& e) {
+  return e.vAlign == 2 ? e.height / 2 : e.vAlign == 3 && e.capHeight ? e.height : 0;
 }
 
 // Texts up to this size (device pixels to the em) are drawn, cut to the
 // output as any entity is; larger ones cover far more than any output.
 constexpr double kMostTextEm = 1e7;
 
-// Text whose glyphs stay in their own plane: one em of text space is a
-// capital height / 0.72 along and up that plane (slanted by the oblique
-// angle, widened by the width factor), as the view shows it. False where
-// the device cannot draw glyphs through a map.
-bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool drawing) {
+// Text whose glyphs stay in a plane: one em of text space is a capital
+// height / 0.72 along and up that plane (the page vectors `along` and `up`
+// of one unit; slanted by the oblique angle, widened by the width factor),
+// as the view shows it. False where the device cannot draw glyphs through a
+// map.
+bool DrawAskew(const Entity& e, const CPanPoint& along, const CPanPoint& up, COLORREF color,
+               const RenderRequest& req, bool drawing) {
   CPanPoint at = e.points[0];
-  if (e.vAlign == 2) at = {at.x + e.up.x * e.height / 2, at.y + e.up.y * e.height / 2, at.z};
+  const double drop = BaseLineDrop(e);
+  at = {at.x - up.x * drop, at.y - up.y * drop, at.z};
   CPanPoint o = req.toDevice.Apply(at);
-  CPanPoint a = req.toDevice.Apply({at.x + e.along.x, at.y + e.along.y, at.z});
-  CPanPoint u = req.toDevice.Apply({at.x + e.up.x, at.y + e.up.y, at.z});
+  CPanPoint a = req.toDevice.Apply({at.x + along.x, at.y + along.y, at.z});
+  CPanPoint u = req.toDevice.Apply({at.x + up.x, at.y + up.y, at.z});
   double w = e.height * (drawing ? kEmPerCapHeight : 1.0);
   double slant = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
   double ax = (a.x - o.x) * w, ay = (a.y - o.y) * w, ux = (u.x - o.x) * w, uy = (u.y - o.y) * w;
@@ -340,12 +351,20 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   return drawn != FALSE;
 }
 
-// One line of text.
+// One line of text. Glyphs widened or narrowed by a width factor (or
+// slanted, or seen askew) are drawn through the map of their plane, so that
+// they are as wide as the factor says in any face.
 void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
   if (e.points.empty() || e.text.empty()) return;
   bool drawing = DrawingText(e);
   double em = e.height * req.scale * (drawing ? kEmPerCapHeight : 1.0);
-  if ((e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0) && DrawAskew(e, color, req, drawing)) return;
+  double r = e.rotation * M_PI / 180;
+  const bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
+  if (askew || std::fabs(e.widthFactor - 1) > 1e-3 || std::fabs(e.oblique) > 1e-3) {
+    CPanPoint along = askew ? e.along : CPanPoint{std::cos(r), std::sin(r), 0};
+    CPanPoint up = askew ? e.up : CPanPoint{-std::sin(r), std::cos(r), 0};
+    if (DrawAskew(e, along, up, color, req, drawing)) return;
+  }
   if (!(em >= 1) || em > kMostTextEm) return;
   int h = int(std::lround(em));
   LOGFONTA lf = TextFont(e, req);
@@ -353,10 +372,12 @@ void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
   double wf = std::fabs(e.widthFactor);
   lf.lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(h * 0.5 * wf)) : 0;
   if (std::fabs(e.oblique) > 5) lf.lfItalic = 1;
+  // The base line's point: the text's, moved down for the middle or top.
+  const double drop = BaseLineDrop(e);
+  const CPanPoint base{e.points[0].x + std::sin(r) * drop, e.points[0].y - std::cos(r) * drop, e.points[0].z};
   // Device rotation: the text's turn as the view shows it.
-  CPanPoint o = req.toDevice.Apply(e.points[0]);
-  double r = e.rotation * M_PI / 180;
-  CPanPoint dir = req.toDevice.Apply({e.points[0].x + std::cos(r), e.points[0].y + std::sin(r), 0});
+  CPanPoint o = req.toDevice.Apply(base);
+  CPanPoint dir = req.toDevice.Apply({base.x + std::cos(r), base.y + std::sin(r), 0});
   double angle = std::atan2(-(dir.y - o.y), dir.x - o.x) * 180 / M_PI;
   lf.lfEscapement = lf.lfOrientation = LONG(std::lround(angle * 10));
   HFONT font = CreateFontIndirectA(&lf);
@@ -364,14 +385,7 @@ void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
   SetTextColor(req.hdc, color);
   SetBkMode(req.hdc, TRANSPARENT);
   UINT align = TextAlign(e);
-  POINT p = Dev(req.toDevice, e.points[0]);
-  if (e.vAlign == 2) {
-    // Middle: half the capital height up from the base line.
-    double up = e.height * req.scale / 2;
-    double ra = angle * M_PI / 180;
-    p.x += LONG(std::lround(-std::sin(ra) * up));
-    p.y += LONG(std::lround(-std::cos(ra) * up));
-  }
+  POINT p = Dev(req.toDevice, base);
   SetTextAlign(req.hdc, align);
   TextOutA(req.hdc, p.x, p.y, e.text.c_str(), int(e.text.size()));
   SelectObject(req.hdc, old);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -552,4 +553,58 @@ TEST_F(DrawingLookTest, TextControlCodesGiveTheirSigns) {
     texts.insert(buf);
   }
   for (const auto& [raw, shown] : cases) EXPECT_TRUE(texts.count(shown)) << raw;
+}
+
+// Texts fill what their placing says: an aligned and a fitted text run from
+// their insertion to their alignment point (the aligned one as tall as it
+// then is, the fitted one at its height), a width factor widens the glyphs
+// themselves, a top-aligned text hangs its capitals from its point, and a
+// backwards text runs left of its insertion inside its measured extents.
+TEST_F(DrawingLookTest, TextsFillTheirPlacing) {
+  struct Case {
+    const char* name;
+    const char* text;  // the ezdxf call's arguments
+    double x0, x1;     // where the ink runs (drawing units)
+    double y0, y1;     // and its rows, roughly
+  } cases[] = {
+      {"aligned", R"("ALIGNED", dxfattribs={"height": 5, "halign": 3, "insert": (0, 0), "align_point": (100, 0)})", 0,
+       100, 0, 19},
+      {"fitted", R"("FIT", dxfattribs={"height": 5, "halign": 5, "insert": (0, 0), "align_point": (100, 0)})", 0, 100,
+       0, 5},
+      // Widths of the face: the wide text is checked against the plain one.
+      {"plain", R"("WWWW", dxfattribs={"height": 5, "insert": (0, 0)})", 0, NAN, 0, 5},
+      {"wide", R"("WWWW", dxfattribs={"height": 5, "width": 3, "insert": (0, 0)})", 0, NAN, 0, 5},
+      {"top", R"("TOP", dxfattribs={"height": 5, "halign": 0, "valign": 3, "insert": (0, 0), "align_point": (0, 0)})",
+       0, 12, -5, 0},
+      {"backwards", R"("BACK", dxfattribs={"height": 5, "text_generation_flag": 2, "insert": (0, 0)})", NAN, 0, 0, 5},
+  };
+  std::map<std::string, double> widths;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = "doc = ezdxf.new('R2004')\ndoc.modelspace().add_text(" + std::string(c.text) +
+                         ")\ndoc.saveas(sys.argv[1])\n";
+    if (!Open(std::string(c.name) + ".dxf", script)) GTEST_SKIP() << "python3-ezdxf is not installed";
+    // A window of 2 pixels a unit, from (-60, -40) to (140, 60).
+    constexpr int kW = 400, kH = 200;
+    tagPAN_Rect window{{-60, -40, 0}, {140, 60, 0}};
+    Canvas canvas(kW, kH);
+    Render(canvas, kW, kH, &window);
+    Ink ink = InkOf(canvas, 0, 0, kW, kH, Dark);
+    ASSERT_GT(ink.count, 20);
+    auto x = [](int px) { return -60 + px / 2.0; };
+    auto y = [](int py) { return 60 - py / 2.0; };
+    widths[c.name] = (ink.right - ink.left + 1) / 2.0;
+    const double slack = std::isnan(c.x0 + c.x1) ? 1.5 : 0.06 * (c.x1 - c.x0) + 1.5;
+    if (!std::isnan(c.x0)) EXPECT_NEAR(x(ink.left), c.x0, slack);
+    else EXPECT_LT(x(ink.left), -10);  // left of its insertion
+    if (!std::isnan(c.x1)) EXPECT_NEAR(x(ink.right), c.x1, slack);
+    EXPECT_NEAR(y(ink.bottom), c.y0, 2);
+    EXPECT_NEAR(y(ink.top), c.y1, 0.15 * (c.y1 - c.y0) + 1.5);
+    // The page's extents hold the ink.
+    tagPAN_Rect page{};
+    Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+    EXPECT_LE(page.min.x, x(ink.left) + 1);
+    EXPECT_GE(page.max.x, x(ink.right) - 1);
+  }
+  EXPECT_NEAR(widths["wide"] / widths["plain"], 3, 0.15);
 }

@@ -198,3 +198,92 @@ def cut_short(path):
     text = Path(path).read_text()
     Path(path).write_text(text[:text.index("AcDbCircle")])
     return shown
+
+
+def add_texts(layout, at=(0, 0)):
+    """Texts of every kind of placing: left, centred, right, middle, top,
+    aligned and fitted between two points, widened, narrowed and slanted."""
+    x, y = at
+    layout.add_text("LEFT 0.7 WIDE", dxfattribs={"height": 2, "width": 0.7, "insert": (x, y)})
+    layout.add_text("CENTRED", dxfattribs={"height": 2, "halign": 1, "insert": (x + 20, y + 4),
+                                           "align_point": (x + 20, y + 4)})
+    layout.add_text("RIGHT 1.5", dxfattribs={"height": 1.5, "width": 1.5, "halign": 2, "insert": (x + 40, y + 8),
+                                             "align_point": (x + 40, y + 8)})
+    layout.add_text("MIDDLE", dxfattribs={"height": 2, "halign": 4, "insert": (x + 20, y + 12),
+                                          "align_point": (x + 20, y + 12)})
+    layout.add_text("TOP RIGHT", dxfattribs={"height": 2, "halign": 2, "valign": 3, "insert": (x + 40, y + 18),
+                                             "align_point": (x + 40, y + 18)})
+    layout.add_text("ALIGNED", dxfattribs={"height": 2, "halign": 3, "insert": (x, y + 22),
+                                           "align_point": (x + 40, y + 22)})
+    layout.add_text("FIT", dxfattribs={"height": 2, "halign": 5, "insert": (x, y + 27),
+                                       "align_point": (x + 40, y + 27)})
+    layout.add_text("SLANTED 20", dxfattribs={"height": 2, "oblique": 20, "insert": (x, y + 31)})
+
+
+@fixture("text-kinds.dxf", note="texts of every placing; the reference draws the slanted one upright and its "
+                                "face's widths differ a little (the reference's); recall was 0.268 before "
+                                "width factors, aligned and fitted texts were mended")
+def text_kinds(path):
+    doc = new_doc()
+    add_texts(doc.modelspace())
+    doc.saveas(path)
+
+
+@fixture("text-block-transform.dxf", note="the same texts in inserts scaled, turned and mirrored; where the "
+                                          "block is stretched along x the reference fits the aligned text anew "
+                                          "(taller), we stretch it with the block (the reference's); recall "
+                                          "was 0.344 before")
+def text_block_transform(path):
+    doc = new_doc()
+    msp = doc.modelspace()
+    block = doc.blocks.new("TEXTS")
+    add_texts(block)
+    msp.add_blockref("TEXTS", (0, 0))
+    msp.add_blockref("TEXTS", (60, 0), dxfattribs={"xscale": 1.5, "yscale": 1.5, "rotation": 30})
+    msp.add_blockref("TEXTS", (0, -60), dxfattribs={"xscale": 2, "yscale": 1, "rotation": 0})
+    msp.add_blockref("TEXTS", (150, -60), dxfattribs={"xscale": -1, "yscale": 1, "rotation": 0})
+    doc.saveas(path)
+
+
+def tagged_block(doc, name):
+    """A block with a frame and three attribute definitions: a plain one, an
+    invisible one and a constant one. Inserts take attributes of the first
+    two (the second invisible, as its definition); a constant definition has
+    none."""
+    block = doc.blocks.new(name)
+    block.add_lwpolyline([(0, 0), (30, 0), (30, 12), (0, 12)], close=True)
+    block.add_attdef("NAME", (1, 8), dxfattribs={"height": 2.5})
+    block.add_attdef("SECRET", (1, 4), dxfattribs={"height": 2, "flags": 1})
+    block.add_attdef("KIND", (1, 1), text="CONST", dxfattribs={"height": 1.5, "flags": 2})
+    return block
+
+
+@fixture("attrib-nested.dxf", note="attributes of an insert inside a block, the outer one scaled and turned; "
+                                   "the constant attribute's value only we draw (the reference draws no "
+                                   "definition of a block)")
+def attrib_nested(path):
+    doc = new_doc()
+    msp = doc.modelspace()
+    tagged_block(doc, "TAG")
+    outer = doc.blocks.new("OUTER")
+    outer.add_circle((0, 0), 3)
+    inner = outer.add_blockref("TAG", (5, 5), dxfattribs={"rotation": 15})
+    inner.add_auto_attribs({"NAME": "INNER-1", "SECRET": "no"})
+    inner.delete_attrib("KIND")
+    msp.add_blockref("OUTER", (0, 0))
+    msp.add_blockref("OUTER", (60, 0), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 40})
+    doc.saveas(path)
+
+
+@fixture("attrib-flags.dxf", note="an invisible attribute (not drawn), a constant one (its definition's value "
+                                  "shows: only we draw it, the reference's), an invisible definition outside a "
+                                  "block (its tag shows)")
+def attrib_flags(path):
+    doc = new_doc()
+    msp = doc.modelspace()
+    tagged_block(doc, "TAG")
+    ref = msp.add_blockref("TAG", (0, 0), dxfattribs={"xscale": 1.5, "yscale": 1.5, "rotation": 10})
+    ref.add_auto_attribs({"NAME": "PUMP-7", "SECRET": "hidden value"})
+    ref.delete_attrib("KIND")  # a constant attribute has no attribute of its own
+    msp.add_attdef("LOOSE", (0, -10), dxfattribs={"height": 2, "flags": 1})
+    doc.saveas(path)

@@ -330,6 +330,11 @@ std::string Utf8(const char* s, size_t max) {
   return out;
 }
 
+// An attribute's value as text (its type: 0 text, 1 integer, 2 real).
+std::string AttValue(int type, const CE_AttValue& v) {
+  return type == 1 ? std::to_string(v.integer) : type == 2 ? std::to_string(v.real) : Utf8(v.text, sizeof v.text);
+}
+
 // TEXT control codes: %%d, %%p, %%c, %%nnn; %%u and %%o (under/overline)
 // draw nothing here.
 std::string TextCodes(const std::string& s) {
@@ -511,6 +516,8 @@ class Reader {
   MTextFrame MTextFrameOf(const CE_Entity& e);
   std::shared_ptr<const EntitySource::TextFrame> MTextPlacement(const Item& it);
   class MTextMeter;
+  // The length of a line of text of the style at a height and width factor.
+  double TextLength(int style, const std::string& text, double height, double wf);
   bool ShxStyle(int style);
   bool Tick();
   const std::vector<double>& Dashes(const CE_Entity& e, bool* pixels);
@@ -1169,11 +1176,23 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   if (st) st->FaceOf(x);
   double angle = Finite(e.angle) ? e.angle : 0;
   CE_Point at = ins;
-  if (kind_ == CE_KIND_DGN) h = v = 0;  // design-file texts are placed by their origin
+  // Design-file texts are placed by their origin, and a negative length
+  // there is no mirror.
+  if (kind_ == CE_KIND_DGN) h = v = generation = 0;
   if (h == 3 || h == 5) {
-    // Aligned and fitted texts run from the insertion to the alignment point.
-    double dx = align.x - ins.x, dy = align.y - ins.y;
-    if (std::hypot(dx, dy) > 0) angle = std::atan2(dy, dx);
+    // Aligned and fitted texts run from the insertion to the alignment
+    // point: aligned ones scaled whole to that length, fitted ones widened
+    // to it at their height.
+    double dx = align.x - ins.x, dy = align.y - ins.y, span = std::hypot(dx, dy);
+    if (span > 0 && Finite(span)) {
+      angle = std::atan2(dy, dx);
+      const double natural = TextLength(style, text, height, x.widthFactor);
+      const double k = natural > 0 ? span / natural : 0;
+      if (k > 1e-6 && k < 1e6) {
+        if (h == 5) x.widthFactor *= k;
+        else height *= k, x.height = height;
+      }
+    }
     h = 0, v = 0;
   } else if (h == 4) {
     at = align, h = 1, v = 2;
@@ -1229,6 +1248,14 @@ class Reader::MTextMeter {
   int style_;
   const StyleInfo* st_;
 };
+
+double Reader::TextLength(int style, const std::string& text, double height, double wf) {
+  const StyleInfo* st = style >= 0 && size_t(style) < styles_.size() ? &styles_[size_t(style)] : nullptr;
+  MTextLook look;
+  look.height = height;
+  look.widthFactor = wf;
+  return MTextMeter(*this, style, st)(text, look);
+}
 
 // Whether the style draws with a shape font that loads.
 bool Reader::ShxStyle(int style) {
@@ -2487,20 +2514,23 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
     case CE_ENT_ATTRIB: {
       const auto& a = e.u.attrib;
       if (a.flags & 1) break;  // invisible
-      std::string value = a.value_type == 1   ? std::to_string(a.value.integer)
-                          : a.value_type == 2 ? std::to_string(a.value.real)
-                                              : Utf8(a.value.text, sizeof a.value.text);
-      Text(e, value, a.insertion, a.alignment, a.style, a.height, a.width_factor, a.oblique_angle, a.horizontal,
+      Text(e, AttValue(a.value_type, a.value), a.insertion, a.alignment, a.style, a.height, a.width_factor, a.oblique_angle, a.horizontal,
            a.vertical, a.generation, out);
       break;
     }
     case CE_ENT_ATTDEF: {
       // A definition standing outside a block shows its tag; inside a block
-      // its inserts show their attributes instead.
-      if (depth_ > 0) break;
+      // its inserts show their attributes instead, and a constant one (which
+      // inserts hold no attribute of) its value, unless it is invisible.
       const auto& a = e.u.attdef;
-      Text(e, Utf8(a.tag, sizeof a.tag), a.insertion, a.alignment, a.style, a.height, a.width_factor,
-           a.oblique_angle, a.horizontal, a.vertical, a.generation, out);
+      std::string shown;
+      if (depth_ == 0)
+        shown = Utf8(a.tag, sizeof a.tag);
+      else if ((a.flags & 3) == 2)
+        shown = AttValue(a.value_type, a.value);
+      if (shown.empty()) break;
+      Text(e, shown, a.insertion, a.alignment, a.style, a.height, a.width_factor, a.oblique_angle, a.horizontal,
+           a.vertical, a.generation, out);
       break;
     }
     case CE_ENT_MTEXT:

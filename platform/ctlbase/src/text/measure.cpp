@@ -28,23 +28,21 @@ class Meter {
   // The advance in ems, 0 when nothing can be measured. Advances measured
   // before are remembered (texts are measured again whenever their extents
   // are asked).
-  double Advance(const Entity& face, const std::string& text, double widthFactor) {
+  double Advance(const Entity& face, const std::string& text) {
     constexpr int kEm = 100;
-    double wf = std::fabs(widthFactor);
-    LONG lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
-    Key key{face.font, face.fontBold, face.fontItalic, face.fontCharset, face.fontPitchFamily, lfWidth};
+    Key key{face.font, face.fontBold, face.fontItalic, face.fontCharset, face.fontPitchFamily};
     std::pair<Key, std::string> known{key, text};
     if (auto it = advances_.find(known); it != advances_.end()) return it->second;
-    double em = Measure(key, face, text, lfWidth, kEm);
+    double em = Measure(key, face, text, kEm);
     if (advances_.size() > 100000) advances_.clear();
     advances_.emplace(std::move(known), em);
     return em;
   }
 
  private:
-  using Key = std::tuple<std::string, bool, bool, uint8_t, uint8_t, LONG>;
+  using Key = std::tuple<std::string, bool, bool, uint8_t, uint8_t>;
 
-  double Measure(const Key& key, const Entity& face, const std::string& text, LONG lfWidth, int kEm) {
+  double Measure(const Key& key, const Entity& face, const std::string& text, int kEm) {
     HFONT& font = fonts_[key];
     if (!font) {
       if (fonts_.size() > 64) {
@@ -52,13 +50,12 @@ class Meter {
         for (auto& [k, f] : fonts_)
           if (f) DeleteObject(f);
         fonts_.clear();
-        return Measure(key, face, text, lfWidth, kEm);
+        return Measure(key, face, text, kEm);
       }
       LOGFONTA lf{};
       size_t n = std::min(face.font.size(), sizeof lf.lfFaceName - 1);
       std::memcpy(lf.lfFaceName, face.font.data(), n);
       lf.lfHeight = -kEm;
-      lf.lfWidth = lfWidth;
       lf.lfWeight = face.fontBold ? FW_BOLD : FW_NORMAL;
       lf.lfItalic = face.fontItalic ? 1 : 0;
       if (face.fontPitchFamily) lf.lfCharSet = face.fontCharset, lf.lfPitchAndFamily = face.fontPitchFamily;
@@ -82,12 +79,14 @@ class Meter {
 double TextAdvanceEm(const Entity& face, const std::string& line, double widthFactor) {
   if (line.empty()) return 0;
   thread_local Meter meter;
-  double em = meter.Advance(face, line, widthFactor);
-  if (em > 0) return em;
+  // The painter widens glyphs by the factor exactly (through their map).
+  const double wf = std::max(std::fabs(widthFactor), 0.01);
+  double em = meter.Advance(face, line);
+  if (em > 0) return em * wf;
   // No measure: an average character.
   size_t chars = 0;
   for (unsigned char c : line) chars += (c & 0xC0) != 0x80;
-  return double(chars) * 0.6 * std::max(std::fabs(widthFactor), 0.01);
+  return double(chars) * 0.6 * wf;
 }
 
 CPanRange TextExtents(const Entity& e) {
@@ -113,8 +112,7 @@ CPanRange TextExtents(const Entity& e) {
   for (size_t start = 0;; ++lines) {
     size_t end = e.text.find_first_of("\r\n", start);
     std::string line = e.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    // Askew text is widened by the map it is drawn through, upright text by its font.
-    double advance = askew ? TextAdvanceEm(e, line, 1) * std::fabs(e.widthFactor) : TextAdvanceEm(e, line, e.widthFactor);
+    double advance = TextAdvanceEm(e, line, e.widthFactor);
     width = std::max(width, advance * em);
     if (end == std::string::npos) break;
     start = end + (e.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
@@ -123,18 +121,20 @@ CPanRange TextExtents(const Entity& e) {
   // The face's ascent and descent in ems, as the painter's base face has them.
   double ascent = 0.93 * em, descent = 0.24 * em;
   double x0 = e.hAlign == 1 ? -width / 2 : e.hAlign == 2 ? -width : 0, x1 = x0 + width;
-  double y0 = -descent, y1 = ascent;
+  // The base line lies below the point by half the height for the middle,
+  // the whole (capital) height for the top of a drawing's text.
+  const double drop = e.vAlign == 2 ? e.height / 2 : e.vAlign == 3 && e.capHeight ? e.height : 0;
+  double y0 = -descent - drop, y1 = ascent - drop;
   if (e.vAlign == 1) y0 = 0, y1 = ascent + descent;
-  if (e.vAlign == 2) y0 = -descent - e.height / 2, y1 = ascent - e.height / 2;
-  if (e.vAlign == 3) y0 = -(ascent + descent), y1 = 0;
+  if (e.vAlign == 3 && !e.capHeight) y0 = -(ascent + descent), y1 = 0;
   y0 -= pitch * double(lines);
   // A slant leans the glyphs' tops right (and their feet left).
   double lean = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
   double xa = std::min({x0, x0 + lean * y0, x0 + lean * y1}), xb = std::max({x1, x1 + lean * y0, x1 + lean * y1});
+  if (e.widthFactor < 0) std::swap(xa, xb), xa = -xa, xb = -xb;  // mirrored (drawn backwards)
   CPanPoint u, v;
   if (askew) {
     u = e.along, v = e.up;
-    if (e.widthFactor < 0) std::swap(xa, xb), xa = -xa, xb = -xb;  // mirrored
   } else {
     double a = e.rotation * M_PI / 180;
     u = {std::cos(a), std::sin(a), 0}, v = {-std::sin(a), std::cos(a), 0};
