@@ -199,3 +199,152 @@ TEST_F(DxfWriteTest, DashesAndFillsOfOtherDocuments) {
   EXPECT_LE(lost, ink / 50);
   EXPECT_LE(extra, inkAfter / 50);
 }
+
+// What drawings draw is written: their points (as many as an independent
+// reader finds drawn, through inserts and dimensions), the edges of an
+// ACIS solid, and curves as chords no shorter than a thousandth of the
+// page's diagonal (an ellipse, a spline, a fine circle in an askew block).
+TEST_F(DxfWriteTest, PointsSolidEdgesAndCurvesAreWritten) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string count = R"(import sys, ezdxf, math
+def drawn(entities, depth=0):
+    n = 0
+    for e in entities:
+        if e.dxf.hasattr("invisible") and e.dxf.invisible: continue
+        if e.dxftype() == "POINT": n += 1
+        elif e.dxftype() in ("INSERT", "DIMENSION") and depth < 16: n += drawn(e.virtual_entities(), depth + 1)
+    return n
+src, out = ezdxf.readfile(sys.argv[1]) if sys.argv[1] != "-" else None, ezdxf.readfile(sys.argv[2])
+lo, hi = out.header["$EXTMIN"], out.header["$EXTMAX"]
+diag = math.dist(lo[:2], hi[:2])
+shortest = min((math.dist(a[:2], b[:2]) / diag for e in out.modelspace().query("LWPOLYLINE")
+                for a, b in zip(list(e.get_points()), list(e.get_points())[1:])), default=1)
+kinds = sorted({e.dxftype() for e in out.modelspace()})
+print("audit", len(out.audit().errors), "points", drawn(out.modelspace()), "of",
+      drawn(src.modelspace()) if src else "-", "shortest %.5f" % shortest, " ".join(kinds))
+)";
+  fs::path py = Temp("points.py");
+  WriteAll(py, count);
+  auto sees = [&](const fs::path& source, const fs::path& written) {
+    std::string out = Temp("points.txt").string();
+    std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + source.string() + "' '" + written.string() + "' > '" +
+                      out + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(out);
+    return ReadAll(out);
+  };
+  auto shortest = [](const std::string& seen) {
+    size_t at = seen.find("shortest ");
+    return at == std::string::npos ? -1.0 : std::atof(seen.c_str() + at + 9);
+  };
+
+  fs::path curves = Temp("curves.dxf");
+  ASSERT_TRUE(Ezdxf(R"(import sys, math, ezdxf
+doc = ezdxf.new("R2004")
+msp = doc.modelspace()
+msp.add_ellipse((0, 0), major_axis=(40, 10), ratio=0.3)
+msp.add_spline([(i * 0.3, 40 + 10 * math.sin(i * 0.06)) for i in range(300)])  # sampled finely
+b = doc.blocks.new("RING")
+b.add_circle((0, 0), 5)
+msp.add_blockref("RING", (70, -20), dxfattribs={"xscale": 2, "yscale": 0.5, "rotation": 20})
+msp.add_line((-50, -40), (100, 70))
+doc.saveas(sys.argv[1])
+)",
+                    curves));
+  ASSERT_EQ(OpenFile(curves.string()), PAN_ERR_NONE);
+  fs::path written = "curves-written.dxf";  // kept for a look
+  ConvertTo(written);
+  std::string seen = sees(curves, written);
+  EXPECT_NE(seen.find("audit 0 "), std::string::npos) << seen;
+  EXPECT_GE(shortest(seen), 0.001) << seen;
+
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  for (const char* file : {"dxf/2000/entities-2d.dxf", "dxf/2000/TS1.dxf", "dxf/r2.6/dim.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(OpenFile((kCorpus / file).string()), PAN_ERR_NONE);
+    fs::path out = fs::path(file).stem().string() + "-points.dxf";
+    ConvertTo(out);
+    seen = sees(kCorpus / file, out);
+    EXPECT_NE(seen.find("audit 0 "), std::string::npos) << seen;
+    size_t at = seen.find("points ");
+    ASSERT_NE(at, std::string::npos) << seen;
+    int written = 0, drawn = -1;
+    ASSERT_EQ(std::sscanf(seen.c_str() + at, "points %d of %d", &written, &drawn), 2) << seen;
+    EXPECT_EQ(written, drawn) << seen;
+    EXPECT_GT(written, 0) << seen;
+  }
+  // A cone (an ACIS solid) seen from above: its base edge is drawn and written.
+  fs::path cone = kCorpus / "dwg/2000/Cone.dwg";
+  if (fs::exists(cone)) {
+    ASSERT_EQ(OpenFile(cone.string()), PAN_ERR_NONE);
+    ConvertTo("cone.dxf");
+    seen = sees("-", "cone.dxf");
+    EXPECT_NE(seen.find("LWPOLYLINE"), std::string::npos) << seen;
+  }
+}
+
+// Attributes as their flags say, and invisible entities nowhere: an insert
+// shows its visible attributes and the values of its block's constant
+// definitions, not its invisible attribute nor the definitions of the
+// others; an invisible line, an invisible entity of a block and an
+// invisible insert are neither drawn nor written, nor counted in the
+// extents.
+TEST_F(DxfWriteTest, AttributeFlagsAndInvisibleEntities) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  fs::path drawing = Temp("flags.dxf");
+  ASSERT_TRUE(Ezdxf(R"(import sys, ezdxf
+doc = ezdxf.new("R2004")
+msp = doc.modelspace()
+hidden = set()
+b = doc.blocks.new("TAG")
+b.add_line((0, 0), (30, 0))
+b.add_attdef("NAME", (1, 8), dxfattribs={"height": 2.5})
+b.add_attdef("SECRET", (1, 4), dxfattribs={"height": 2, "flags": 1})
+b.add_attdef("KIND", (1, 1), text="CONSTVALUE", dxfattribs={"height": 1.5, "flags": 2})
+b.add_attdef("QUIET", (1, 1), text="QUIETCONST", dxfattribs={"height": 1.5, "flags": 3})
+hidden.add(b.add_line((0, 0), (0, 500)).dxf.handle)
+ref = msp.add_blockref("TAG", (0, 0), dxfattribs={"rotation": 10})
+ref.add_auto_attribs({"NAME": "PUMP7", "SECRET": "HIDDENVALUE"})
+for tag in ("KIND", "QUIET"):
+    ref.delete_attrib(tag)
+gone = msp.add_blockref("TAG", (100, 0))
+gone.add_auto_attribs({"NAME": "GONEINSERT"})
+hidden.add(gone.dxf.handle)
+hidden.add(msp.add_line((0, 0), (900, 900)).dxf.handle)
+msp.add_attdef("LOOSE", (0, -10), dxfattribs={"height": 2, "flags": 1})
+doc.saveas(sys.argv[1])
+# Group 60 after the entity's subclass marker (ezdxf writes none).
+lines, out, handle = open(sys.argv[1]).read().split("\n"), [], None
+for code, value in zip(lines[0::2], lines[1::2]):
+    out += [code, value]
+    if code.strip() == "5": handle = value.strip()
+    if code.strip() == "100" and value.strip() == "AcDbEntity" and handle in hidden: out += [" 60", "1"]
+open(sys.argv[1], "w").write("\n".join(out) + "\n")
+)",
+                    drawing));
+  ASSERT_NE(ReadAll(drawing).find("\n 60\n1\n"), std::string::npos) << "no invisible entity written";
+  ASSERT_EQ(OpenFile(drawing.string()), PAN_ERR_NONE);
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  EXPECT_LT(page.max.x, 60) << "the extents count an invisible entity";
+  EXPECT_LT(page.max.y, 60) << "the extents count an invisible entity";
+  ConvertTo("flags-written.dxf");
+  fs::path py = Temp("texts.py");
+  WriteAll(py, R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print(sorted(e.dxf.text for e in doc.modelspace().query("TEXT")))
+print("extmax %.0f %.0f" % tuple(doc.header["$EXTMAX"][:2]))
+)");
+  std::string out = Temp("texts.txt").string();
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + py.string() + "' flags-written.dxf > '" + out + "' 2>&1").c_str()), 0)
+      << ReadAll(out);
+  std::string seen = ReadAll(out);
+  EXPECT_NE(seen.find("['CONSTVALUE', 'LOOSE', 'PUMP7']"), std::string::npos) << seen;
+  for (const char* gone : {"HIDDENVALUE", "GONEINSERT", "QUIETCONST", "SECRET", "NAME'"})
+    EXPECT_EQ(seen.find(gone), std::string::npos) << gone << " in " << seen;
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(seen.c_str() + seen.find("extmax"), "extmax %lf %lf", &x, &y), 2) << seen;
+  EXPECT_LT(x, 60);
+  EXPECT_LT(y, 60);
+}

@@ -3,9 +3,9 @@
 // and linetypes, the linetypes with their dash patterns, colour numbers as
 // the drawing gave them (true colours in group 420), lines, circles, arcs,
 // polylines, solids and filled hatches, texts, paragraph texts with their
-// own formatting codes and feature control frames; viewports give the
-// entities they show, placed on the page. Written beside the target and
-// renamed into place.
+// own formatting codes and feature control frames, points; paths thinned
+// to a tolerance of the page; viewports give the entities they show,
+// placed on the page. Written beside the target and renamed into place.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -210,6 +210,11 @@ class DxfWriter {
       layerById_[l.id] = &l;
     }
     drawingLinetypes_ = linetypes_.size();
+    // Paths are flattened to a ten-thousandth of the page's diagonal, far
+    // below what a picture of the whole page shows.
+    if (page.extents.IsValid())
+      tolerance_ = std::hypot(page.extents.high.x - page.extents.low.x, page.extents.high.y - page.extents.low.y) * 1e-4;
+    if (!std::isfinite(tolerance_)) tolerance_ = 0;
   }
 
   // The page's entities first (they name the linetypes the tables hold),
@@ -351,6 +356,52 @@ class DxfWriter {
     if (color.rgb >= 0) Pair(420, int(color.rgb));
     if (linetype.second > 0 && std::fabs(linetype.second - 1) > 1e-9) Real(48, linetype.second);
     if (penWidth > 0) Pair(370, LineWeight(penWidth));
+  }
+
+  // The points of a path (page units) without those that lie within the
+  // flattening tolerance of the path through the others: curves sampled
+  // finer than the page needs come out as chords of that tolerance, a
+  // corner stays.
+  std::vector<CPanPoint> Thinned(const std::vector<CPanPoint>& points, bool closed) const {
+    const double tol = tolerance_;
+    if (!(tol > 0) || points.size() < 5) return points;  // no sampled curve
+    std::vector<char> keep(points.size(), 0);
+    keep.front() = keep.back() = 1;
+    // A closed ring is split at its point farthest from the first.
+    size_t split = 0;
+    if (closed) {
+      double far = -1;
+      for (size_t i = 1; i < points.size(); ++i) {
+        double d = std::hypot(points[i].x - points[0].x, points[i].y - points[0].y);
+        if (d > far) far = d, split = i;
+      }
+      keep[split] = 1;
+    }
+    std::vector<std::pair<size_t, size_t>> spans;
+    if (split) spans = {{0, split}, {split, points.size() - 1}};
+    else spans = {{0, points.size() - 1}};
+    while (!spans.empty()) {
+      auto [a, b] = spans.back();
+      spans.pop_back();
+      if (b <= a + 1) continue;
+      const CPanPoint &p = points[a], &q = points[b];
+      double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+      size_t worst = a;
+      double most = -1;
+      for (size_t i = a + 1; i < b; ++i) {
+        double ex = points[i].x - p.x, ey = points[i].y - p.y;
+        double d = len > 0 ? std::fabs(ex * dy - ey * dx) / len : std::hypot(ex, ey);
+        if (d > most) most = d, worst = i;
+      }
+      if (most <= tol) continue;
+      keep[worst] = 1;
+      spans.push_back({a, worst});
+      spans.push_back({worst, b});
+    }
+    std::vector<CPanPoint> out;
+    for (size_t i = 0; i < points.size(); ++i)
+      if (keep[i]) out.push_back(points[i]);
+    return out;
   }
 
   void Polyline(const ctlbase::Entity& e, const std::string& layer, const std::vector<CPanPoint>& points, bool closed,
@@ -515,6 +566,13 @@ class DxfWriter {
     switch (e.type) {
       case EntityType::Line:
         if (e.points.size() < 2) return;
+        if (src && std::strcmp(src->type, "POINT") == 0 && e.points[0].x == e.points[1].x &&
+            e.points[0].y == e.points[1].y) {
+          Begin("POINT", layer, ColorFor(e, e.color), {}, e.width);
+          Pair(100, "AcDbPoint");
+          Point(10, map(e.points[0]));
+          return;
+        }
         Begin("LINE", layer, ColorFor(e, e.color), LinetypeFor(e, scale), e.width);
         Pair(100, "AcDbLine");
         Point(10, map(e.points[0]));
@@ -550,6 +608,10 @@ class DxfWriter {
           if (points.size() >= (closed ? 3u : 2u)) rings.push_back(std::move(points));
         }
         if (rings.empty()) return;
+        // The strokes of a shape font and of a line style's shapes keep
+        // every point: they are drawn small.
+        if (!(e.parts & (PAN_PARTS_FONTS | PAN_PARTS_LINESTYLE)))
+          for (auto& ring : rings) ring = Thinned(ring, closed);
         if (closed && e.fill != kByLayer) return Filled(e, layer, rings, scale);
         for (const auto& ring : rings) Polyline(e, layer, ring, closed, scale);
         return;
@@ -782,6 +844,7 @@ class DxfWriter {
   std::ostringstream ents_;
   unsigned next_ = kFirstHandle;
   double ltscale_ = 1;
+  double tolerance_ = 0;  // of flattening, in page units
   CPanRange extents_;
   std::vector<Linetype> linetypes_;
   std::map<std::string, size_t, CaseBlind> linetypeIndex_;
