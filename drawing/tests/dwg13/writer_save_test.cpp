@@ -1606,3 +1606,39 @@ TEST_F(Dwg13Save, ViewportEntityHeadersAreListedAndChangedByIndex) {
   EXPECT_EQ(got.u.vp_ent_hdr.viewport[0], h[0]);
   CE_Close(again);
 }
+
+// An entity made invisible is saved with the invisibility flag and reads
+// back invisible (record flag bit 0), as the painters leave it out; the
+// drawing's other entities stay visible.
+TEST_F(Dwg13Save, InvisibleEntitiesReadBackInvisible) {
+  const char* name = "dwg/r14/Constraints.dwg";
+  const std::string path = copy_of(name, "invisible");  // kept for a look
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity e, line{};
+  int32_t position = 0;
+  ASSERT_EQ(CE_GetFirstEntityPosition(d, &position), 1);
+  while (CE_GetNextEntity(d, &e))
+    if (e.type == CE_ENT_LINE && !e.paper_space) line = e;
+  ASSERT_EQ(line.type, CE_ENT_LINE);
+  EXPECT_EQ(line.flags & CE_FLAG_DELETED, 0);
+  line.flags |= CE_FLAG_DELETED;
+  ASSERT_EQ(CE_SetEntity(d, line), 1);
+  ASSERT_EQ(CE_Update(d), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  d = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(d, 0);
+  ASSERT_EQ(CE_GetFirstEntityPosition(d, &position), 1);
+  int invisible = 0, visible = 0;
+  while (CE_GetNextEntity(d, &e)) {
+    if (e.type != CE_ENT_LINE && e.type != CE_ENT_CIRCLE) continue;
+    bool same = e.handle[0] == line.handle[0] && e.handle[1] == line.handle[1];
+    EXPECT_EQ((e.flags & CE_FLAG_DELETED) != 0, same) << e.type;
+    (e.flags & CE_FLAG_DELETED ? invisible : visible)++;
+  }
+  EXPECT_EQ(invisible, 1);
+  EXPECT_EQ(visible, 1);
+  EXPECT_EQ(CE_Close(d), 1);
+}
