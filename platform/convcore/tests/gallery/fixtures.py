@@ -258,6 +258,13 @@ def tagged_block(doc, name):
     return block
 
 
+def tag(ref, values):
+    """The attributes of an insert of tagged_block: those of its definitions
+    but the constant one, which has no attribute of its own."""
+    ref.add_auto_attribs(values)
+    ref.delete_attrib("KIND")
+
+
 @fixture("attrib-nested.dxf", note="attributes of an insert inside a block, the outer one scaled and turned; "
                                    "the constant attribute's value only we draw (the reference draws no "
                                    "definition of a block)")
@@ -267,9 +274,7 @@ def attrib_nested(path):
     tagged_block(doc, "TAG")
     outer = doc.blocks.new("OUTER")
     outer.add_circle((0, 0), 3)
-    inner = outer.add_blockref("TAG", (5, 5), dxfattribs={"rotation": 15})
-    inner.add_auto_attribs({"NAME": "INNER-1", "SECRET": "no"})
-    inner.delete_attrib("KIND")
+    tag(outer.add_blockref("TAG", (5, 5), dxfattribs={"rotation": 15}), {"NAME": "INNER-1", "SECRET": "no"})
     msp.add_blockref("OUTER", (0, 0))
     msp.add_blockref("OUTER", (60, 0), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 40})
     doc.saveas(path)
@@ -282,8 +287,7 @@ def attrib_flags(path):
     doc = new_doc()
     msp = doc.modelspace()
     tagged_block(doc, "TAG")
-    ref = msp.add_blockref("TAG", (0, 0), dxfattribs={"xscale": 1.5, "yscale": 1.5, "rotation": 10})
-    ref.add_auto_attribs({"NAME": "PUMP-7", "SECRET": "hidden value"})
-    ref.delete_attrib("KIND")  # a constant attribute has no attribute of its own
+    tag(msp.add_blockref("TAG", (0, 0), dxfattribs={"xscale": 1.5, "yscale": 1.5, "rotation": 10}),
+        {"NAME": "PUMP-7", "SECRET": "hidden value"})
     msp.add_attdef("LOOSE", (0, -10), dxfattribs={"height": 2, "flags": 1})
     doc.saveas(path)
