@@ -608,3 +608,43 @@ TEST_F(DrawingLookTest, TextsFillTheirPlacing) {
   }
   EXPECT_NEAR(widths["wide"] / widths["plain"], 3, 0.15);
 }
+
+// Texts in a shape font are placed by the font's own advances: with a font
+// whose letter A is a stroke 3 units long at height 1, a fitted and an
+// aligned "AAA" run from their insertion to their alignment point and a
+// centred one stands about its point.
+TEST_F(DrawingLookTest, ShapeFontTextsKeepTheFontsAdvances) {
+  const std::string script = R"(import os, struct
+folder = os.path.dirname(os.path.abspath(sys.argv[1]))
+shapes = [(0, b"FONT\0" + bytes([1, 2, 0, 0])), (65, b"A\0" + bytes([0x30, 0]))]
+font = b"AutoCAD-86 shapes 1.0\r\n\x1a" + struct.pack("<3H", 0, 0, len(shapes))
+font += b"".join(struct.pack("<2H", n, len(d)) for n, d in shapes) + b"".join(d for n, d in shapes)
+open(os.path.join(folder, "strokes.shx"), "wb").write(font)
+doc = ezdxf.new("R2004")
+doc.styles.new("STROKES", dxfattribs={"font": "strokes.shx"})
+msp = doc.modelspace()
+at = {"style": "STROKES", "height": 2}
+msp.add_text("AAA", dxfattribs=dict(at, halign=5, insert=(0, 20), align_point=(30, 20)))
+msp.add_text("AAA", dxfattribs=dict(at, halign=3, insert=(0, 10), align_point=(36, 10)))
+msp.add_text("AAA", dxfattribs=dict(at, halign=1, insert=(50, 0), align_point=(50, 0)))
+doc.saveas(sys.argv[1])
+)";
+  if (!Open("strokes.dxf", script)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  // 4 pixels a unit, from (-10, -10) to (90, 30).
+  constexpr int kW = 400, kH = 160;
+  tagPAN_Rect window{{-10, -10, 0}, {90, 30, 0}};
+  Canvas canvas(kW, kH);
+  Render(canvas, kW, kH, &window);
+  auto row = [](double y) { return int(std::lround((30 - y) * 4)); };
+  struct Case {
+    const char* name;
+    double y, x0, x1;  // the stroke's row and ends (drawing units)
+  } cases[] = {{"fitted", 20, 0, 30}, {"aligned", 10, 0, 36}, {"centred", 0, 41, 59}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ink ink = InkOf(canvas, 0, row(c.y) - 2, kW, row(c.y) + 3, Dark);
+    ASSERT_GT(ink.count, 20);
+    EXPECT_NEAR(-10 + ink.left / 4.0, c.x0, 0.6);
+    EXPECT_NEAR(-10 + ink.right / 4.0, c.x1, 0.6);
+  }
+}
