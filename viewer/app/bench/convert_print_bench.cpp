@@ -56,7 +56,10 @@ Timing Viewer(const fs::path& dir, const std::string& name, const std::string& s
   const std::string program = other && *other ? other : NYXWIN_PROGRAM;
   Timing best{1e300, 1e300};
   for (int i = 0; i < runs; ++i) {
-    Timing t = Run("HOME=" + Quote(dir) + " " + Quote(program) + " -s " + Quote(file) + " >" +
+    // An instance of its own: a run never hands its script to another
+    // nyxwin started with the same runtime folder (another benchmark's, say).
+    Timing t = Run("HOME=" + Quote(dir) + " NYX_RUNTIME_DIR=" + Quote(dir / "runtime") + " NYX_CONFIG_DIR=" +
+                   Quote(dir / "config") + " " + Quote(program) + " -s " + Quote(file) + " >" +
                    Quote(dir / (name + ".log")) + " 2>&1");
     if (t.wall < 0) return t;
     best.wall = std::min(best.wall, t.wall), best.cpu = std::min(best.cpu, t.cpu);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -51,25 +53,12 @@ bool StartUp(const std::string& program, const fs::path& dir, bool again, double
   fs::path run = dir / "startup";
   if (!again) {
     fs::remove_all(run);
-    fs::create_directories(run / "runtime");
-    fs::permissions(run / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    std::ofstream(run / "empty.txt") << "\n";
+    std::ofstream(run.string() + ".txt") << "\n";
   }
-  const auto t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("NYX_RUNTIME_DIR", (run / "runtime").c_str(), 1);
-    setenv("NYX_CONFIG_DIR", (run / "config").c_str(), 1);
-    setenv("HOME", run.c_str(), 1);
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-    execl(program.c_str(), program.c_str(), "-s", (run / "empty.txt").c_str(), (char*)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  rusage use{};
-  if (pid < 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  *seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  *megabytes = double(use.ru_maxrss) / 1024.0;
+  const nyxbench::ViewerRun r = nyxbench::RunViewer(program, run, run.string() + ".txt");
+  if (r.seconds < 0) return false;
+  *seconds = r.seconds;
+  *megabytes = r.megabytes;
   return true;
 }
 
