@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -41,10 +44,43 @@ void BitWindow::attach(ByteSpan source, int64_t limit) {
   origin_bit_ = 0;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Four bytes at a time on processors with 32-byte vectors: each byte copied
+// to eight, each copy masked by its bit, set bits made 1. The bytes done.
+__attribute__((target("avx2"))) int spread_wide(uint8_t* out, const uint8_t* in, int count) {
+  const __m256i copies = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bit = _mm256_set1_epi64x(0x0102040810204080LL);
+  const __m256i one = _mm256_set1_epi8(1);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, in + i, 4);
+    const __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32(int(four)), copies);
+    const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(v, bit), bit);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i), _mm256_and_si256(set, one));
+  }
+  return i;
+}
+
+bool have_wide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
+}  // namespace
+
 int BitWindow::spread(int64_t offset, int count, int start) {
   uint8_t* out = bits_.get() + start;
   const uint8_t* in = source_.data + offset;
-  for (int i = 0; i < count; ++i) std::memcpy(out + 8 * i, &kSpread.value[in[i]], 8);
+  int i = 0;
+#if defined(__x86_64__)
+  if (count >= 16 && have_wide()) i = spread_wide(out, in, count);
+#endif
+  for (; i < count; ++i) std::memcpy(out + 8 * i, &kSpread.value[in[i]], 8);
   valid_end_ = start + 8 * count;
   origin_bit_ = offset * 8 - start;
   return count;

@@ -339,7 +339,11 @@ void cut(Dwg13Reader& r, int32_t position) {
 // stream on. A positioned read (positioned) neither marks nor checks the
 // walk: it may read an object the walk read.
 int read_and_advance(Dwg13Reader& r, Slot& slot, CE_Entity* record, bool positioned) {
-  std::memset(record, 0, sizeof(*record));
+  // The record is cleared by the library's memset (wide stores), not by the
+  // string instruction the compiler puts in for a known size.
+  size_t size = sizeof(*record);
+  asm("" : "+r"(size));
+  std::memset(record, 0, size);
   record->drawing = slot.number;
   const int32_t position = slot.current_position;
   record->position = position;

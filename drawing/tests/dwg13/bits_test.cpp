@@ -263,6 +263,27 @@ TEST(Dwg13Bits, ReadsPastTheLoadedBitsGiveZeroAndMarkTheCursor) {
   EXPECT_FALSE(text.ok());
 }
 
+// A load spreads each byte into eight window bytes of 0 or 1, the highest
+// bit first: every byte value, loads of every length about the four-byte
+// steps of the wide path, at any window byte.
+TEST(Dwg13Bits, LoadsSpreadEveryByteHighestBitFirst) {
+  std::vector<uint8_t> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  BitWindow window;
+  window.attach({bytes.data(), static_cast<int64_t>(bytes.size())});
+  for (int start : {0, 3}) {
+    for (int count : {1, 3, 4, 15, 16, 17, 19, 20, 64, 255, 256}) {
+      const int64_t offset = count == 256 ? 44 : 0;
+      ASSERT_EQ(window.load(offset, count, start), 1) << count;
+      ASSERT_EQ(window.valid_end(), start + 8 * count);
+      for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 8; ++k)
+          ASSERT_EQ(window.bits()[start + 8 * i + k], (bytes[size_t(offset + i)] >> (7 - k)) & 1)
+              << "start " << start << ", count " << count << ", byte " << i << ", bit " << k;
+    }
+  }
+}
+
 TEST(Dwg13Bits, LoadsStopShortOnlyAtTheEndOfTheBytes) {
   std::vector<uint8_t> bytes(1000, 0xFF);
   BitWindow window;
