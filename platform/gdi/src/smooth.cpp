@@ -4,6 +4,7 @@
 // other shapes by cairo, and the runs that keep both going over the shapes
 // of one paint.
 #include <cairo.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -152,16 +153,18 @@ void segmentShares(const ThinItem& s, const RECT& clip, Emit&& emit, Four&& four
   // |b - bl| < span: at most three pixels for a one-pixel pen. A span
   // under 2 keeps them among the four about bl; where those four are all
   // inside the clip their shares are worked out together (0 where a pixel
-  // has none), with the very operations the loop below does on each.
+  // has none), in single precision: the loop's shares, give or take one
+  // in 255.
 #if defined(__SSE2__)
   const bool together = span < 2;
-  const __m128d reachV = _mm_set1_pd(reach), cosV = _mm_set1_pd(cosine), signV = _mm_set1_pd(-0.0);
-  const __m128d zeroV = _mm_setzero_pd(), oneV = _mm_set1_pd(1.0), k255 = _mm_set1_pd(255.0),
-                halfV = _mm_set1_pd(0.5);
-  auto shareOf = [&](__m128d b, __m128d blV) {
-    const __m128d d = _mm_mul_pd(_mm_andnot_pd(signV, _mm_sub_pd(b, blV)), cosV);
-    const __m128d v = _mm_min_pd(_mm_max_pd(_mm_sub_pd(reachV, d), zeroV), oneV);
-    return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, k255), halfV));
+  const __m128 reachV = _mm_set1_ps(float(reach)), cosV = _mm_set1_ps(float(cosine)), signV = _mm_set1_ps(-0.0f);
+  const __m128 zeroV = _mm_setzero_ps(), oneV = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f),
+               halfV = _mm_set1_ps(0.5f), offsets = _mm_setr_ps(-1.0f, 0.0f, 1.0f, 2.0f);
+  // The four pixels' offsets across, less the line's (0 <= f < 1).
+  auto sharesOf = [&](float f) {
+    const __m128 d = _mm_mul_ps(_mm_andnot_ps(signV, _mm_sub_ps(offsets, _mm_set1_ps(f))), cosV);
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_sub_ps(reachV, d), zeroV), oneV);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), halfV));
   };
 #else
   constexpr bool together = false;
@@ -173,10 +176,7 @@ void segmentShares(const ThinItem& s, const RECT& clip, Emit&& emit, Four&& four
 #if defined(__SSE2__)
       const long fb = floorOf(bl);
       if (together && fb - 1 >= long(bLo) && fb + 2 <= long(bHi)) {
-        const __m128d blV = _mm_set1_pd(bl), first = _mm_set1_pd(double(fb - 1));
-        const __m128i lo = shareOf(_mm_add_pd(first, _mm_set_pd(1.0, 0.0)), blV);
-        const __m128i hi = shareOf(_mm_add_pd(first, _mm_set_pd(3.0, 2.0)), blV);
-        four(int(kX ? a : fb - 1), int(kX ? fb - 1 : a), kX, _mm_unpacklo_epi64(lo, hi));
+        four(int(kX ? a : fb - 1), int(kX ? fb - 1 : a), kX, sharesOf(float(bl - double(fb))));
         continue;
       }
 #endif
@@ -266,9 +266,14 @@ void drawThin(Bitmap& t, const RECT& clip, const ThinItem* items, const Index* o
 }
 
 // Helper threads the process may draw tiles on at once, beside the threads
-// that ask: a few, and fewer than the processors.
+// that ask: a few, and fewer than the processors it may run on.
 std::atomic<int>& spareHelpers() {
-  static std::atomic<int> spare{std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3)};
+  static std::atomic<int> spare{[] {
+    cpu_set_t set;
+    const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                                        : int(std::thread::hardware_concurrency());
+    return std::clamp(processors - 1, 0, 3);
+  }()};
   return spare;
 }
 
