@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -436,13 +438,12 @@ TEST_F(EngineTest, TextsAreStrokedAtTheirSizeAndFound) {
   EXPECT_NEAR(hello.Height(), 2, 0.05);
   EXPECT_GT(hello.low.x, 0) << "left-justified: right of its point";
   EXPECT_NEAR(hello.Width(), 5 * 1.5 * 0.9, 1.5);
-  // BACK is mirrored: it runs to the left of its point.
   // BACK is mirrored: it runs to the left of its point, 40 mm right of
-  // HELLO's (each text's first glyph stands less than half a millimetre
-  // in from its point).
+  // HELLO's (each text's first glyph stands about half a millimetre in from
+  // its point, the tool's plot has the two 38.78 apart).
   const CPanRange& back = boxes["BACK"];
-  EXPECT_GT(back.high.x - hello.low.x, 39);
-  EXPECT_LT(back.high.x - hello.low.x, 40);
+  EXPECT_GT(back.high.x - hello.low.x, 38.6);
+  EXPECT_LT(back.high.x - hello.low.x, 39);
   EXPECT_GT(back.Width(), 5) << "four glyphs wide";
   // UP is turned a quarter: taller than wide.
   EXPECT_GT(boxes["UP"].Height(), boxes["UP"].Width());
@@ -469,6 +470,80 @@ TEST_F(EngineTest, TextsAreStrokedAtTheirSizeAndFound) {
   for (const char* t : {"R1", "10K", "VPP/MCLR", "VPP_ON", "pic_sockets", "Title: JDM - COM84 PIC Programmer with 13V DC/DC converter"})
     EXPECT_TRUE(texts.count(t)) << t;
   EXPECT_FALSE(texts.count("~")) << "an empty pin name is no text";
+}
+
+// Texts stand where the design tool's own plotter puts them (where its Python
+// module is installed): for glyphs drawn alike in both fonts ("ZXzx"), the box
+// of each text's strokes about its point is the tool's, justified left,
+// centred and right, turned, mirrored on the back, on one line and on two.
+TEST_F(EngineTest, TextsStandWhereTheToolPlotsThem) {
+  if (std::system("/usr/bin/python3 -c 'import pcbnew' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the design tool's Python module (kicad) is not installed";
+  struct Case {
+    const char* text;
+    const char* justify;
+    int angle;
+    bool back;
+  };
+  std::vector<Case> cases;
+  for (const char* j : {"left", "", "right"})
+    for (int angle : {0, 90, 30})
+      for (bool back : {false, true}) cases.push_back({"ZXzx", j, angle, back});
+  cases.push_back({"ZX\\nxz", "left top", 0, false});
+  cases.push_back({"ZX\\nxz", "right bottom", 30, true});
+  std::string board = kBoardHead;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string justify = std::string(c.justify) + (c.back ? " mirror" : "");
+    board += "  (gr_text \"" + std::string(c.text) + "\" (at " + std::to_string(20 + 25 * (i % 6)) + " " +
+             std::to_string(20 + 25 * (i / 6)) + " " + std::to_string(c.angle) + ") (layer \"" + (c.back ? "B" : "F") +
+             ".Cu\") (effects (font (size 2 1.6) (thickness 0.3))" + (justify.empty() ? "" : " (justify " + justify + ")") +
+             "))\n";
+  }
+  board += ")\n";
+  const fs::path dir = Work("text_places");
+  auto path = Write("text_places", "texts.kicad_pcb", board);
+  std::string cmd = "/usr/bin/python3 '" + std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/kicad_texts.py' '" +
+                    path.string() + "' '" + dir.string() + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  struct Placed {
+    CPanPoint at;
+    CPanRange box;
+  };
+  std::vector<Placed> theirs;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    double v[6];
+    if (std::sscanf(line, "%lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) continue;
+    // The file's y runs down, the page's up.
+    theirs.push_back({{v[0], -v[1], 0}, CPanRange({v[2], -v[5], 0}, {v[4], -v[3], 0})});
+  }
+  ASSERT_EQ(pclose(p), 0) << cmd;
+  ASSERT_EQ(theirs.size(), cases.size());
+  std::string why;
+  auto doc = Load(path, &why);
+  ASSERT_TRUE(doc) << why;
+  std::vector<Placed> ours;
+  CPanRange strokes;
+  for (const auto& e : doc->pages[0].entities) {
+    if (e.parts & PAN_PARTS_FONTS)
+      for (const auto& q : e.points) strokes.Add(q);
+    if (e.type == EntityType::Text) ours.push_back({e.points[0], strokes}), strokes = CPanRange();
+  }
+  ASSERT_EQ(ours.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].text) + " justify '" + cases[i].justify + "' at " +
+                 std::to_string(cases[i].angle) + (cases[i].back ? " mirrored" : ""));
+    const Placed &o = ours[i], &t = theirs[i];
+    // The same text: its point as far from the first text's as the tool's.
+    EXPECT_NEAR(o.at.x - ours[0].at.x, t.at.x - theirs[0].at.x, 1e-6);
+    EXPECT_NEAR(o.at.y - ours[0].at.y, t.at.y - theirs[0].at.y, 1e-6);
+    EXPECT_NEAR(o.box.low.x - o.at.x, t.box.low.x - t.at.x, 0.01);
+    EXPECT_NEAR(o.box.high.x - o.at.x, t.box.high.x - t.at.x, 0.01);
+    EXPECT_NEAR(o.box.low.y - o.at.y, t.box.low.y - t.at.y, 0.01);
+    EXPECT_NEAR(o.box.high.y - o.at.y, t.box.high.y - t.at.y, 0.01);
+  }
 }
 
 // Tracks of net 0 belong to no net: they are traces of the page, drawn, and

@@ -20,6 +20,9 @@ constexpr int kBase = 9;
 constexpr double kInterline = 1.61;
 constexpr double kItalic = 0.125;
 constexpr double kLift = 1.0 / kUnits;
+// A line justified left or right starts (or ends) 0.65 of the stroke width
+// in from its point; a centred one is centred on its glyphs' advances.
+constexpr double kInset = 0.65;
 
 struct Glyph {
   int left = 0, right = 0;
@@ -148,7 +151,8 @@ std::vector<std::vector<CPanPoint>> TextStrokes(const std::string& text, const C
   const double a = s.angle * kPi / 180, c = std::cos(a), sn = std::sin(a);
   for (size_t li = 0; li < lines.size(); ++li) {
     double w = LineWidth(f, lines[li], sx);
-    double x = s.hAlign == 0 ? 0 : s.hAlign == 2 ? -w : -w / 2;
+    const double inset = kInset * s.thickness;
+    double x = s.hAlign == 0 ? inset : s.hAlign == 2 ? -w - inset : -w / 2;
     double y = base - pitch * double(li);
     for (char32_t ch : lines[li]) {
       const Glyph& g = GlyphOf(f, ch);
