@@ -169,9 +169,11 @@ TEST_F(KicadPictures, CopperAndSilkscreenCoverWhatTheToolPlots) {
       double recall = total ? 1.0 - double(missing) / total : 1.0;
       table << std::setw(10) << std::fixed << std::setprecision(3) << recall;
       bool copper = std::string(layer).find(".Cu") != std::string::npos;
-      // Copper texts are drawn in another single-line font than the tool's, whose
-      // glyphs differ a little: boards with large copper texts reach 0.989.
-      EXPECT_GE(recall, copper ? 0.985 : 0.9) << board.filename() << " " << layer;
+      // Copper texts are drawn in another single-line font than the tool's:
+      // the same character box, advance and place for most glyphs, but the
+      // tool's glyphs are mostly narrower and ten of them advance otherwise
+      // ("I", ">", ...), so that boards with large copper texts reach 0.989.
+      EXPECT_GE(recall, copper ? 0.988 : 0.9) << board.filename() << " " << layer;
     }
     table << "\n";
   }
