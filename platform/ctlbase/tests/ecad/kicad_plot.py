@@ -15,29 +15,16 @@ import sys
 import pcbnew
 from PIL import Image
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+from kicad_svg import plot_layers  # noqa: E402
+
 PER_MM = 20
 board = pcbnew.LoadBoard(sys.argv[1])
 folder = sys.argv[2]
-ctl = pcbnew.PLOT_CONTROLLER(board)
-opts = ctl.GetPlotOptions()
-opts.SetOutputDirectory(folder)
-opts.SetPlotFrameRef(False)
-opts.SetMirror(False)
-opts.SetUseAuxOrigin(False)
-opts.SetAutoScale(False)
-opts.SetScale(1)
-opts.SetDrillMarksType(pcbnew.PCB_PLOT_PARAMS.NO_DRILL_SHAPE)
-plotted = []
+plotted = plot_layers(board, folder, sys.argv[3:])
 for name in sys.argv[3:]:
-    layer = board.GetLayerID(name)
-    if layer < 0 or not board.IsLayerEnabled(layer):
+    if name not in dict(plotted):
         print(name, '-')
-        continue
-    ctl.SetLayer(layer)
-    ctl.OpenPlotfile(name.replace('.', '_'), pcbnew.PLOT_FORMAT_SVG, name)
-    ctl.PlotLayer()
-    plotted.append((name, ctl.GetPlotFileName()))
-ctl.ClosePlot()
 
 def raster(svg, per_mm):
     full = os.path.join(folder, 'sheet.png')

@@ -9,23 +9,11 @@ import sys
 
 import pcbnew
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+from kicad_svg import plot_layers  # noqa: E402
+
 board = pcbnew.LoadBoard(sys.argv[1])
-ctl = pcbnew.PLOT_CONTROLLER(board)
-opts = ctl.GetPlotOptions()
-opts.SetOutputDirectory(sys.argv[2])
-opts.SetPlotFrameRef(False)
-opts.SetMirror(False)
-opts.SetUseAuxOrigin(False)
-opts.SetAutoScale(False)
-opts.SetScale(1)
-opts.SetDrillMarksType(pcbnew.PCB_PLOT_PARAMS.NO_DRILL_SHAPE)
-svgs = []
-for name in ('F.Cu', 'B.Cu'):
-    ctl.SetLayer(board.GetLayerID(name))
-    ctl.OpenPlotfile(name.replace('.', '_'), pcbnew.PLOT_FORMAT_SVG, name)
-    ctl.PlotLayer()
-    svgs.append(ctl.GetPlotFileName())
-ctl.ClosePlot()
+svgs = [svg for _, svg in plot_layers(board, sys.argv[2], ('F.Cu', 'B.Cu'))]
 
 texts = [d for d in board.GetDrawings() if d.GetClass() == 'PTEXT']
 points = [(t.GetPosition().x / 1e6, t.GetPosition().y / 1e6) for t in texts]
