@@ -12,36 +12,12 @@
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
 
+#include "tools.h"
+
 namespace {
 
-// A 32-bit top-down DIB section selected into a memory DC, white.
-struct Canvas {
-  HDC dc = nullptr;
-  HBITMAP bmp = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-  int w, h;
-  Canvas(int width, int height) : w(width), h(height) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    old = SelectObject(dc, bmp);
-    std::memset(bits, 0xFF, size_t(w) * size_t(h) * 4);
-  }
-  ~Canvas() {
-    if (!dc) return;
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  uint32_t at(int x, int y) const { return bits[size_t(y) * w + x] & 0xFFFFFF; }
-  std::vector<uint32_t> all() const { return std::vector<uint32_t>(bits, bits + size_t(w) * size_t(h)); }
-};
+using gditest::Canvas;
+
 
 // Lines of two pens, a filled polygon under a clip, pixels, a pattern fill,
 // text, a DIB copy and a made image: the painter's calls.

@@ -14,36 +14,15 @@
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
 
+#include "tools.h"
+
 namespace {
 
-// A 32-bit top-down DIB section selected into a memory DC, white, smoothing on.
-struct Canvas {
-  HDC dc = nullptr;
-  HBITMAP bmp = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-  int w, h;
-  Canvas(int width, int height) : w(width), h(height) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    old = SelectObject(dc, bmp);
-    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) bits[i] = 0xFFFFFF;
-    GdiSetSmoothing(dc, TRUE);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  uint32_t at(int x, int y) const { return bits[size_t(y) * w + x]; }
-  std::vector<uint32_t> all() const { return std::vector<uint32_t>(bits, bits + size_t(w) * size_t(h)); }
+// The tests' white bitmap, drawn on anti-aliased.
+struct Canvas : gditest::Canvas {
+  Canvas(int width, int height) : gditest::Canvas(width, height) { GdiSetSmoothing(dc, TRUE); }
 };
+
 
 // What the painter draws: many long thin lines of changing pens each with
 // its end pixel (more than fill one tile), polylines, a wide line, fills

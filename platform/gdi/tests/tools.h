@@ -1,16 +1,51 @@
-// Helpers of the drawing tests: running the independent tools and a folder
-// of printers of their own.
+// Helpers of the drawing tests: running the independent tools, a folder of
+// printers of their own and a white 32-bit bitmap to draw on.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gdi/gdiextra.h>
+#include <wingdi.h>
 
 namespace gditest {
+
+// A 32-bit top-down DIB section selected into a memory DC, white (its
+// fourth bytes 0). A test that ends the DC itself sets dc to null.
+struct Canvas {
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* bits = nullptr;
+  int w, h;
+  Canvas(int width, int height) : w(width), h(height) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    old = SelectObject(dc, bmp);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) bits[i] = 0xFFFFFF;
+  }
+  ~Canvas() {
+    if (!dc) return;
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  uint32_t at(int x, int y) const { return bits[size_t(y) * w + x] & 0xFFFFFF; }
+  std::vector<uint32_t> all() const { return std::vector<uint32_t>(bits, bits + size_t(w) * size_t(h)); }
+};
 
 // Output of a shell command; its exit status in `status` when given.
 inline std::string run(const std::string& cmd, int* status = nullptr) {
