@@ -71,50 +71,12 @@ class BrepFilesTest : public FileTest {
 // minute or drove its meshing past 4 GB; now the reader program refuses the
 // file with a reason, and the engine reads the next file as ever.
 TEST_F(BrepFilesTest, DamagedEntitiesAreRefusedWithAReasonAndTheEngineGoesOn) {
+  const std::vector<Damaged> cases = DamagedFiles(dir.string());
+  ASSERT_EQ(cases.size(), 8u);
   const std::string box = Path("box.step"), brep = Path("box.igs"), cylinder = Path("cylinder.igs");
-  ASSERT_TRUE(WriteStep(MakeBox(10, 20, 30), box));
-  ASSERT_TRUE(WriteIges(MakeBox(10, 20, 30), brep, true));
-  ASSERT_TRUE(WriteIges(MakeCylinder(5, 10), cylinder, false));
-  const std::string step = ReadText(box);
-  const long vertex = FirstOf(step, "VERTEX_POINT"), edge = FirstOf(step, "ORIENTED_EDGE");
-  ASSERT_TRUE(vertex && edge);
-  const std::regex vertexLine("#" + std::to_string(vertex) + " = VERTEX_POINT\\('',#(\\d+)\\);");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(step, m, vertexLine));
-  const std::string point = m[1].str();
-  std::vector<std::string> lines = Lines(ReadText(brep));
-  ASSERT_EQ(lines.size(), 165u);
-  const std::string cut = Joined(std::vector<std::string>(lines.begin(), lines.begin() + 123));
-  const std::string surfaces = ReadText(cylinder);
-  const struct {
-    const char* name;
-    std::string text;
-    const char* why;
-  } cases[] = {
-      // A VECTOR where the vertex's CARTESIAN_POINT belongs: the kernel
-      // complains of the vertex, then crashes transferring it.
-      {"retyped.step", std::regex_replace(step, std::regex("#" + point + " = CARTESIAN_POINT"), "#" + point + " = VECTOR"),
-       "the reader failed at entity"},
-      {"nopoint.step", std::regex_replace(step, vertexLine, "#" + std::to_string(vertex) + " = VERTEX_POINT('',$);"),
-       "the reader failed at entity"},
-      {"lostpoint.step", std::regex_replace(step, vertexLine, "#" + std::to_string(vertex) + " = VERTEX_POINT('');"),
-       "the reader failed at entity"},
-      {"selfedge.step",
-       std::regex_replace(step, std::regex("#" + std::to_string(edge) + " = ORIENTED_EDGE\\('',\\*,\\*,#\\d+"),
-                          "#" + std::to_string(edge) + " = ORIENTED_EDGE('',*,*,#" + std::to_string(edge)),
-       "names itself"},
-      {"deep.step",
-       std::regex_replace(step, vertexLine,
-                          "#" + std::to_string(vertex) + " = VERTEX_POINT(''," + std::string(100000, '(') + "#" + point +
-                              std::string(100000, ')') + ");"),
-       "nests its parameters"},
-      {"cut.igs", cut, "cut short at line 123"},
-      {"line.igs", IgesValue(surfaces, 110, "-2.37142157E2147483647"), "out of range"},
-      {"arc.igs", IgesValue(surfaces, 100, "1.836970199E99999999"), "out of range"},
-  };
+  const long vertex = FirstOf(ReadText(box), "VERTEX_POINT");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.text != step && c.text != surfaces && !c.text.empty()) << "damaged";
     const std::string path = Path(c.name);
     ASSERT_TRUE(WriteText(path, c.text));
     int error = -1;

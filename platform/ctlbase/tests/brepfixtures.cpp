@@ -111,4 +111,43 @@ bool WriteInstances(const Solid& solid, const std::string& name, int count, doub
   return ok;
 }
 
+std::vector<Damaged> DamagedFiles(const std::string& folder) {
+  const std::string box = folder + "/box.step", brep = folder + "/box.igs", cylinder = folder + "/cylinder.igs";
+  if (!WriteStep(MakeBox(10, 20, 30), box) || !WriteIges(MakeBox(10, 20, 30), brep, true) ||
+      !WriteIges(MakeCylinder(5, 10), cylinder, false))
+    return {};
+  const std::string step = ReadText(box), surfaces = ReadText(cylinder);
+  const std::string vertex = std::to_string(FirstOf(step, "VERTEX_POINT")), edge = std::to_string(FirstOf(step, "ORIENTED_EDGE"));
+  const std::regex vertexLine("#" + vertex + " = VERTEX_POINT\\('',#(\\d+)\\);");
+  std::smatch m;
+  const std::vector<std::string> lines = Lines(ReadText(brep));
+  if (vertex == "0" || edge == "0" || !std::regex_search(step, m, vertexLine) || lines.size() != 165) return {};
+  const std::string point = m[1].str();
+  std::vector<Damaged> files = {
+      // A VECTOR where the vertex's CARTESIAN_POINT belongs: the kernel
+      // complains of the vertex, then crashes transferring it.
+      {"retyped.step", std::regex_replace(step, std::regex("#" + point + " = CARTESIAN_POINT"), "#" + point + " = VECTOR"),
+       "the reader failed at entity"},
+      {"nopoint.step", std::regex_replace(step, vertexLine, "#" + vertex + " = VERTEX_POINT('',$);"),
+       "the reader failed at entity"},
+      {"lostpoint.step", std::regex_replace(step, vertexLine, "#" + vertex + " = VERTEX_POINT('');"),
+       "the reader failed at entity"},
+      {"selfedge.step",
+       std::regex_replace(step, std::regex("#" + edge + " = ORIENTED_EDGE\\('',\\*,\\*,#\\d+"),
+                          "#" + edge + " = ORIENTED_EDGE('',*,*,#" + edge),
+       "names itself"},
+      {"deep.step",
+       std::regex_replace(step, vertexLine,
+                          "#" + vertex + " = VERTEX_POINT(''," + std::string(100000, '(') + "#" + point +
+                              std::string(100000, ')') + ");"),
+       "nests its parameters"},
+      {"cut.igs", Joined(std::vector<std::string>(lines.begin(), lines.begin() + 123)), "cut short at line 123"},
+      {"line.igs", IgesValue(surfaces, 110, "-2.37142157E2147483647"), "out of range"},
+      {"arc.igs", IgesValue(surfaces, 100, "1.836970199E99999999"), "out of range"},
+  };
+  for (const Damaged& d : files)
+    if (d.text.empty() || d.text == step || d.text == surfaces) return {};  // the surgery found nothing to damage
+  return files;
+}
+
 }  // namespace brepfixtures

@@ -2,7 +2,8 @@
 // (brepfixtures.cpp): single solids in a length unit, assemblies of many
 // instances of one part, a spring; and the text surgery that damages them:
 // a GD&T annotation whose shape aspects name each other, an entity's level,
-// a value of its data.
+// a value of its data, and the damaged files that crashed or stalled the
+// kernel.
 #pragma once
 
 #include <cstdio>
@@ -145,5 +146,15 @@ inline std::string IgesValue(const std::string& text, int type, const std::strin
   }
   return text;
 }
+
+// Files damaged as they crashed the kernel, kept it busy or drove its
+// meshing out of memory, each with a word of the reason it is refused for.
+// They are made from a box (box.step, and box.igs as a B-rep solid) and a
+// cylinder of trimmed surfaces (cylinder.igs) that are written into
+// `folder` and stay there whole; empty when a fixture could not be made.
+struct Damaged {
+  std::string name, text, why;
+};
+std::vector<Damaged> DamagedFiles(const std::string& folder);
 
 }  // namespace brepfixtures

@@ -1,8 +1,9 @@
 // STEP models in the viewer, made with the B-rep kernel: the bill of
 // materials of six instances of one bolt, the mass report in the file's
 // unit, the section of a cylinder exported as its circle, what a file lacks
-// said in the log and on standard error, and the exports that have nothing
-// to write saying why.
+// said in the log and on standard error, the exports that have nothing to
+// write saying why, files that crashed the kernel failing their VIEW while
+// the viewer goes on, and a following VIEW stopping a model that meshes.
 #include <NyxScript.h>
 #include <NyxView.h>
 #include <ctlbase/panmsgs.h>
@@ -147,6 +148,56 @@ TEST_F(View3DBrepTest, ExportsWithNothingToWriteSayWhy) {
   EXPECT_FALSE(fs::exists(stl));
   EXPECT_NE(Fault().find("failed"), std::string::npos) << Fault();
   EXPECT_NE(Fault().find("nothing to write: no visible body of the model has triangles"), std::string::npos) << Fault();
+}
+
+// Files that crashed the kernel, kept it busy or drove its meshing out of
+// memory: each VIEW fails with the reason and the status of a file that did
+// not open, the window goes on showing the model it showed, and the next
+// model opens.
+TEST_F(View3DBrepTest, DamagedModelsFailTheirViewAndTheViewerGoesOn) {
+  const std::vector<brepfixtures::Damaged> damaged = brepfixtures::DamagedFiles((dir / "files").string());
+  ASSERT_EQ(damaged.size(), 8u);
+  const std::string box = Model("box.step"), cylinder = Model("cylinder.igs");
+  Run("VIEW \"" + box + "\"");
+  ASSERT_TRUE(View() && View()->Is3D());
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    const std::string path = Model(d.name);
+    ASSERT_TRUE(brepfixtures::WriteText(path, d.text));
+    app->SetExitCode(0);
+    report.clear();
+    Run("VIEW \"" + path + "\"");
+    EXPECT_EQ(app->GetLastOpenOutcome(), CNyxApp::OpenOutcome::Failed);
+    EXPECT_EQ(app->GetExitCode(), CNyxApp::kExitBadArgument);
+    const std::string reason = (LPCSTR)app->GetLastOpenReason();
+    EXPECT_NE(reason.find(" file could not be read: "), std::string::npos) << reason;
+    EXPECT_NE(reason.find(d.why), std::string::npos) << reason;
+    EXPECT_TRUE(Reported("failed: ")) << Fault();
+    EXPECT_EQ(Doc()->GetFilePath(), box.c_str());
+  }
+  app->SetExitCode(0);
+  Run("VIEW \"" + cylinder + "\"");
+  EXPECT_EQ(app->GetLastOpenOutcome(), CNyxApp::OpenOutcome::Opened);
+  EXPECT_EQ(Doc()->GetFilePath(), cylinder.c_str());
+  EXPECT_EQ(app->GetExitCode(), 0);
+}
+
+// A model whose helical face meshes slowly is stopped by a VIEW queued
+// behind it (BREAK ON, as in a script file): the spring is interrupted and
+// the box opens.
+TEST_F(View3DBrepTest, AFollowingViewStopsAModelThatMeshes) {
+  const std::string spring = Model("spring.step"), box = Model("box.step");
+  ASSERT_TRUE(brepfixtures::WriteStep(brepfixtures::Spring(20), spring));
+  ASSERT_TRUE(brepfixtures::WriteStep(brepfixtures::MakeBox(10, 20, 30), box));
+  ASSERT_TRUE(app->GetBreakFlag());
+  app->QueueScriptCommands(("VIEW \"" + spring + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  app->QueueScriptCommands(("VIEW \"" + box + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  Pump();
+  EXPECT_TRUE(Reported("open: " + spring + " interrupted"));
+  EXPECT_FALSE(Reported("open: " + spring + " opened"));
+  EXPECT_TRUE(Reported("open: " + box + " opened"));
+  ASSERT_TRUE(View() && View()->Is3D());
+  EXPECT_EQ(Doc()->GetFilePath(), box.c_str());
 }
 
 }  // namespace nyxtest
