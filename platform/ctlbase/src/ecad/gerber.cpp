@@ -614,6 +614,12 @@ class GerberReader {
     }
     const Aperture& a = Current();
     if (a.outline.empty()) throw Fault{"a draw with an aperture that cannot draw"};
+    // Pieces that do not move (an arc without a radius, a draw to where it
+    // is) ink nothing past the aperture's one print.
+    if (path.size() > 1) {
+      path.erase(std::unique(path.begin(), path.end()), path.end());
+      if (path.size() == 1) path.push_back(path[0]);
+    }
     for (size_t k = 1; k < path.size(); ++k) {
       Ring both = ArtworkInk::Moved(a.outline, path[k - 1]);
       Ring end = ArtworkInk::Moved(a.outline, path[k]);
