@@ -284,8 +284,9 @@ TEST(ArtworkReader, SlotsAreSweptByTheirTool) {
 
 // A full circle without a radius (an arc back to where it starts about its
 // own start) and a draw that does not move print the aperture once each,
-// not once for every piece of the circle: thousands of them in a small file
-// kept the reader busy for seconds.
+// not once for every piece of the circle, and a tiny circle takes few
+// pieces: thousands of them in a small file kept the reader busy for
+// seconds.
 TEST(ArtworkReader, DrawsThatDoNotMovePrintTheApertureOnce) {
   const std::string head = "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.8*%\nD10*\nX1000000Y0D02*\nG75*\n";
   for (const std::string& draws : {std::string("G03X1000000Y0I0J0D01*\n"), std::string("G01X1000000Y0D01*\n")}) {
@@ -299,13 +300,16 @@ TEST(ArtworkReader, DrawsThatDoNotMovePrintTheApertureOnce) {
     EXPECT_NEAR(ink.Center().x, 1, 1e-9);
     EXPECT_NEAR(ink.Width(), 0.8, 1e-3);
   }
-  // A full circle with a radius is still drawn piece by piece.
-  std::string why;
-  int error = 0;
-  auto doc = Read(head + "G03X1000000Y0I-1000000J0D01*\nM02*\n", false, why, error);
-  ASSERT_EQ(error, PAN_ERR_NONE) << why;
-  EXPECT_GT(doc->pages.at(0).entities.size(), 32u);
-  EXPECT_NEAR(InkExtents(*doc).Width(), 2.8, 1e-2);
+  // A full circle of 10 nm takes a few pieces, one of 1 mm its 64.
+  for (const auto& [radius, pieces] : {std::pair<const char*, size_t>{"10", 4}, {"1000000", 64}}) {
+    SCOPED_TRACE(radius);
+    std::string why;
+    int error = 0;
+    auto doc = Read(head + "G03X1000000Y0I-" + radius + "J0D01*\nM02*\n", false, why, error);
+    ASSERT_EQ(error, PAN_ERR_NONE) << why;
+    EXPECT_EQ(doc->pages.at(0).entities.size(), pieces);
+    EXPECT_NEAR(InkExtents(*doc).Width(), 0.8 + 2 * std::atof(radius) * 1e-6, 1e-2);
+  }
 }
 
 TEST_F(ArtworkFileTest, ClearInkStaysClearInABlackRender) {

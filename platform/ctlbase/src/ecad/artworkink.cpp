@@ -60,9 +60,13 @@ std::vector<CPanPoint> ArtworkInk::ArcPoints(CPanPoint a, CPanPoint b, CPanPoint
   } else {
     while (sweep >= -1e-9) sweep -= 2 * M_PI;
   }
-  int steps = std::clamp(int(std::ceil(std::fabs(sweep) / (M_PI / 32))), 1, 256);
+  // Pieces of at most 1/64 of a turn, and no more than keep within 0.1 um
+  // of the arc: a tiny arc needs few.
+  constexpr double kError = 1e-4;
+  const double rb = std::hypot(b.x - c.x, b.y - c.y), far = std::max(r, rb);
+  const double piece = std::max(M_PI / 32, far > kError ? 2 * std::acos(1 - kError / far) : M_PI / 2);
+  int steps = std::clamp(int(std::ceil(std::fabs(sweep) / piece)), 1, 256);
   std::vector<CPanPoint> out{a};
-  double rb = std::hypot(b.x - c.x, b.y - c.y);
   for (int i = 1; i < steps; ++i) {
     double t = double(i) / steps, ang = a0 + sweep * t, rr = r + (rb - r) * t;
     out.push_back({c.x + rr * std::cos(ang), c.y + rr * std::sin(ang)});
