@@ -362,6 +362,11 @@ TEST_F(BrepFilesTest, TheReaderIsEndedAtItsLimits) {
 TEST_F(BrepFilesTest, MeshingKeepsItsBudgetAndStopsWhenAsked) {
   const std::string path = Path("spring.step");
   ASSERT_TRUE(WriteStep(Spring(20), path));
+  // The medium mesh to compare with, however long a busy machine takes.
+  BrepLimits roomy;
+  roomy.faceSeconds = 120;
+  roomy.meshSeconds = 240;
+  SetBrepLimits(roomy);
   int error = -1;
   auto plain = Load(path, error);
   ASSERT_EQ(error, PAN_ERR_NONE);
