@@ -2,6 +2,8 @@
 // into the profile, and PRINT, CONVERT and PLOT with their file lists and
 // one-time keys.
 #include <NyxScriptTargets.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmsgs.h>
 #include <gdi/gdiextra.h>
 
 #include <algorithm>
@@ -285,6 +287,24 @@ TEST_F(ScriptPrintTest, ConvertWritesEveryPageToPngAndOnePdf) {
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   }
   GdiSetPrinterSettingsFile(nullptr);
+}
+
+// The view's window is painted for a conversion only when part of it waits
+// to be painted: the conversion draws on a device context of its own.
+TEST_F(ScriptPrintTest, AConversionPaintsTheWindowOnlyWhenItWaitsToBePainted) {
+  Run("VIEW \"" + RedLine("red.json") + "\"");
+  HWND window = Control()->GetHwnd();
+  UpdateWindow(window);
+  for (bool waiting : {false, true}) {
+    if (waiting) InvalidateRect(window, nullptr, FALSE);
+    ctlbase::test::ClearMessageLog(window);
+    const fs::path png = dir / (waiting ? "waiting.png" : "painted.png");
+    Run("CONVERT-OPTION FORMAT PNG");
+    Run("CONVERT-OPTION OUTPUTFILE \"" + png.string() + "\"");
+    Run("CONVERT");
+    ASSERT_TRUE(fs::exists(png)) << line;
+    EXPECT_EQ(ctlbase::test::CountMessages(window, PAN_CTLM_PAINT), waiting ? 1 : 0) << (waiting ? "waiting" : "painted");
+  }
 }
 
 // A drawing of many entities converts and prints to its end while commands

@@ -112,7 +112,9 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error, std::ve
   CPanBusyScope busy;
   CDOLVControl* control = view->GetViewControl();
   HWND engine = control ? control->GetSafeHwnd() : nullptr;
-  if (engine) ::SendMessage(engine, PAN_CTLM_PAINT, 0, 0);
+  // The window is brought up to date; one with nothing left to paint is
+  // not painted again: the conversion draws on a device context of its own.
+  if (control) control->PaintPending();
   CString module = GetString(kOutput, "CONVERTTO", "");
   int subIndex = GetInt(kOutput, "CONVERTTOSUB", 0);
   std::string output = (LPCSTR)GetString(kOutput, "OUTPUTFILE", "");
