@@ -54,8 +54,15 @@ endif()
 # build's optimisation level.
 set(NYX_TEST_COMPILE_OPTIONS -O0)
 
+# The standard headers most sources include, precompiled once for the
+# libraries (nyx_lib_pch, position-independent code) and once with
+# GoogleTest for the test programs (nyx_test_pch): parsing them is most of
+# the compile time of a small source.
+set(NYX_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <thread> <unordered_map> <unordered_set> <utility> <vector>)
+
 function(nyx_setup_test_support)
-  # One precompiled GoogleTest header, reused by every test program.
   file(WRITE ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp "int nyx_pch_dummy;\n")
   add_library(nyx_test_pch OBJECT ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp)
   target_link_libraries(nyx_test_pch PUBLIC GTest::gtest)
@@ -63,7 +70,102 @@ function(nyx_setup_test_support)
   # compiled the same way or GCC refuses to reuse it.
   set_target_properties(nyx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(nyx_test_pch PRIVATE -fPIE ${NYX_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>)
+  target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> ${NYX_PCH_HEADERS})
+  # The start of every test program (its work folder, program folder and
+  # runtime folder), compiled once; each program names its work folder in
+  # a one-line source of its own.
+  add_library(nyx_test_workdir OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_workdir.cpp)
+  target_link_libraries(nyx_test_workdir PRIVATE GTest::gtest)
+  set_target_properties(nyx_test_workdir PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(nyx_test_workdir PRIVATE -fPIE ${NYX_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(nyx_test_workdir REUSE_FROM nyx_test_pch)
+endfunction()
+
+function(nyx_setup_library_pch)
+  file(WRITE ${CMAKE_BINARY_DIR}/nyx_lib_pch_dummy.cpp "int nyx_lib_pch_dummy;\n")
+  add_library(nyx_lib_pch OBJECT ${CMAKE_BINARY_DIR}/nyx_lib_pch_dummy.cpp)
+  target_precompile_headers(nyx_lib_pch PRIVATE ${NYX_PCH_HEADERS})
+endfunction()
+
+# Every target below the folder, in the folders' order.
+function(nyx_targets_below dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub ${_subdirs})
+    nyx_targets_below(${_sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+# nyx_unity_alone(): static libraries are not compiled in groups, and the
+# sources of cmake/unity_alone.txt are compiled on their own in unity builds,
+# in every target that has them: each keeps a name
+# to itself that a neighbour in its group would see (cmake/unity_check.py
+# finds them, and the test unity_groups fails on a new one).
+function(nyx_unity_alone)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  set(_list ${PROJECT_SOURCE_DIR}/cmake/unity_alone.txt)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_list})
+  file(STRINGS ${_list} _alone REGEX "^[^#]")
+  list(TRANSFORM _alone PREPEND ${PROJECT_SOURCE_DIR}/)
+  nyx_targets_below(${PROJECT_SOURCE_DIR} _all)
+  foreach(_t ${_all})
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY" OR _type STREQUAL "UTILITY")
+      continue()
+    endif()
+    # A static library keeps one member per source, so that a program takes
+    # from it only the sources it uses (and their static initialisers).
+    if(_type STREQUAL "STATIC_LIBRARY")
+      set_target_properties(${_t} PROPERTIES UNITY_BUILD OFF)
+      continue()
+    endif()
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    get_target_property(_sources ${_t} SOURCES)
+    foreach(_s ${_sources})
+      if(_s MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(_abs ${_s} ABSOLUTE BASE_DIR ${_dir})
+      if(_abs IN_LIST _alone)
+        set_source_files_properties(${_abs} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# nyx_share_library_pch(): every library of two or more C++ sources that has
+# no precompiled header of its own reuses nyx_lib_pch. (Where its flags
+# differ so that GCC cannot use it, the headers are read as they stand.)
+function(nyx_share_library_pch)
+  nyx_targets_below(${PROJECT_SOURCE_DIR} _all)
+  foreach(_t ${_all})
+    if(_t STREQUAL "nyx_lib_pch" OR _t STREQUAL "nyx_test_pch")
+      continue()
+    endif()
+    get_target_property(_type ${_t} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(_own ${_t} PRECOMPILE_HEADERS)
+    get_target_property(_reuse ${_t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(_own OR _reuse)
+      continue()
+    endif()
+    get_target_property(_sources ${_t} SOURCES)
+    set(_cxx 0)
+    foreach(_s ${_sources})
+      if(_s MATCHES "\\.(cpp|cc|cxx)$")
+        math(EXPR _cxx "${_cxx} + 1")
+      endif()
+    endforeach()
+    if(_cxx GREATER_EQUAL 2)
+      target_precompile_headers(${_t} REUSE_FROM nyx_lib_pch)
+    endif()
+  endforeach()
 endfunction()
 
 # nyx_guard_tests(<tests...>): the tests run between the two listings of the
@@ -89,7 +191,16 @@ function(nyx_add_test name)
   set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   # The program moves into its work folder itself: tests that write relative
   # to the current folder stay in the build tree when started by hand.
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_workdir.cpp)
+  set(_named ${CMAKE_CURRENT_BINARY_DIR}/${name}_workdir.cpp)
+  set(_text "// Generated: the work folder of ${name}.\nextern \"C\" const char nyx_test_work_dir[] = \"${_work}\";\n")
+  if(EXISTS ${_named})
+    file(READ ${_named} _old)
+  endif()
+  if(NOT _old STREQUAL _text)
+    file(WRITE ${_named} "${_text}")
+  endif()
+  add_executable(${name} ${T_SOURCES} ${_named} $<TARGET_OBJECTS:nyx_test_workdir>)
+  set_source_files_properties(${_named} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   if(T_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest ${T_LIBS})
   else()

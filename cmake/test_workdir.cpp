@@ -23,6 +23,9 @@
 #include <system_error>
 #include <vector>
 
+// The work folder, named by a source each program has of its own.
+extern "C" const char nyx_test_work_dir[];
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +59,7 @@ void RunFromOwnProgramFolder() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return;
-  const fs::path folder = fs::path(NYX_TEST_WORK_DIR) / "program";
+  const fs::path folder = fs::path(nyx_test_work_dir) / "program";
   if (self.parent_path() == folder) return;
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   const std::string words((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
@@ -85,8 +88,8 @@ void RunFromOwnProgramFolder() {
 struct WorkFolder {
   WorkFolder() {
     std::error_code ec;
-    std::filesystem::create_directories(NYX_TEST_WORK_DIR, ec);
-    std::filesystem::current_path(NYX_TEST_WORK_DIR, ec);
+    std::filesystem::create_directories(nyx_test_work_dir, ec);
+    std::filesystem::current_path(nyx_test_work_dir, ec);
     RunFromOwnProgramFolder();
     // A folder set from outside (by the one who started the program, or by
     // the test program itself for a child it runs) is kept and never removed.
