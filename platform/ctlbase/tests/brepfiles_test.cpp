@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "brepfixtures.h"
 #include "ctlbase/document.h"
@@ -401,4 +402,19 @@ TEST_F(BrepFilesTest, MeshingKeepsItsBudgetAndStopsWhenAsked) {
   SetBrepLimits(BrepLimits());
   StopAfter() = 5;
   EXPECT_EQ(Show(path), PAN_ERR_INTERRUPTED);
+
+  // The progress tells the reader's stage; stopped once it says the spring
+  // meshes, the read ends there.
+  struct StopWhenMeshing : LoadContext {
+    std::vector<std::string> told;
+    bool Progress(const char* status) override {
+      told.emplace_back(status ? status : "");
+      return told.back().find("(meshing ") == std::string::npos;
+    }
+  } stop;
+  error = -1;
+  EXPECT_FALSE(LoadDocument(path, stop, error));
+  EXPECT_EQ(error, PAN_ERR_INTERRUPTED);
+  ASSERT_FALSE(stop.told.empty());
+  EXPECT_EQ(stop.told.back().rfind("Reading STEP model (meshing ", 0), 0u) << stop.told.back();
 }

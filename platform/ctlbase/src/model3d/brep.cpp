@@ -138,9 +138,17 @@ Run RunReader(std::vector<std::string> args, LoadContext& ctx, const char* statu
   watch.stallSeconds = int(std::max(30.0, limits.faceSeconds * 8 + 10));
   Run run;
   std::string stage = "reading", suspect;
+  // The status told is the caller's with the program's stage ("Reading
+  // STEP model (meshing Bolt)"): the runner reads it through this buffer
+  // each time it reports.
+  char told[256] = {};
+  if (status) std::snprintf(told, sizeof told, "%s", status);
   const helper::Outcome out = helper::Run(
-      "ctlbase_brepread", args, -1, ctx, status, watch, [&](char kind, const std::string& body) {
-        if (kind == kBrepStage) stage = body;
+      "ctlbase_brepread", args, -1, ctx, status ? told : nullptr, watch, [&](char kind, const std::string& body) {
+        if (kind == kBrepStage) {
+          stage = body;
+          if (status) std::snprintf(told, sizeof told, "%s (%s)", status, body.c_str());
+        }
         else if (kind == kBrepSuspect && suspect.empty()) suspect = body;
         else if (kind == kBrepNote) run.notes.push_back(body);
         return kind == kBrepStage || kind == kBrepSuspect || kind == kBrepNote;
