@@ -3,6 +3,7 @@
 // applies it to the drawing.
 #include <NyxToolbars.h>
 #include <NyxView.h>
+#include <LayersetHelper.h>
 #include <LayersetMngr.h>
 #include <bcgp.h>
 #include <ctlbase/ctltest.h>
@@ -108,6 +109,59 @@ TEST_F(EcadLayerSetsTest, ActivatingABoardsWindowFillsTheSharedLayerSetsMenu) {
   bottom->MDIActivate();
   top->MDIActivate();
   EXPECT_EQ(items(), Names{"Top only"});
+}
+
+// The page's stored set comes back after a page switch when it differs from
+// the board's default set, and not when it is the default set or was made
+// for another design's layers.
+TEST_F(EcadLayerSetsTest, AStoredSetReturnsWhenItDiffersFromTheDefaultAndFitsTheBoard) {
+  Run("VIEW \"" + std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/board2.json\"");
+  CNyxView* view = View();
+  ASSERT_NE(view, nullptr);
+  CDOLVControl* control = Control();
+  const int count = control->GetLayerState(nullptr, 0, 0);
+  ASSERT_GT(count, 1);
+  std::vector<PAN_LAYER> defaults((size_t)count);
+  control->GetLayerState(defaults.data(), count, 0);
+  ASSERT_TRUE(LayerVisible("BOTTOM"));
+  // The user's set: "Top only", kept as the page's user-defined set.
+  CBCGPToolbarComboBoxButton* combo = CBCGPToolbarComboBoxButton::GetByCmd(36502);
+  ASSERT_NE(combo, nullptr);
+  CNyxToolbars::GetHost()->UpdateLayerSetCombo(view);
+  combo->SelectItem(0, FALSE);
+  view->SendMessage(WM_COMMAND, 36502);
+  ASSERT_FALSE(LayerVisible("BOTTOM"));
+  C2DLayersetMngr* sets = view->GetLayersetMngr();
+  ASSERT_NE(sets, nullptr);
+  const std::string& user = GetUserDefinedLayersetName();
+  int page = -1;
+  for (int p = 0; p < 4 && page < 0; ++p)
+    if (sets->HasLayerset(p, user)) page = p;
+  ASSERT_GE(page, 0);
+  auto showAll = [&] {
+    std::vector<PAN_LAYER> all = defaults;
+    view->SetLayerStates(all.data(), count, -1);
+    ASSERT_TRUE(LayerVisible("BOTTOM"));
+  };
+
+  showAll();
+  EXPECT_TRUE(ApplyEcadPageLayerset(view));
+  EXPECT_FALSE(LayerVisible("BOTTOM")) << "the stored set differs from the default: applied";
+
+  // Stored as the board's default set: nothing to apply.
+  sets->SetLayerset(page, count, user, defaults.data());
+  showAll();
+  EXPECT_FALSE(ApplyEcadPageLayerset(view)) << "the default set is not applied again";
+  EXPECT_TRUE(LayerVisible("BOTTOM"));
+
+  // A set of another design's layers is never applied.
+  std::vector<PAN_LAYER> foreign = defaults;
+  for (PAN_LAYER& l : foreign) l.nState = 0;
+  for (PAN_LAYER& l : foreign) std::snprintf(l.szName, sizeof l.szName, "OTHER_%s", std::string(l.szName).c_str());
+  sets->SetLayerset(page, count, user, foreign.data());
+  showAll();
+  EXPECT_FALSE(ApplyEcadPageLayerset(view));
+  EXPECT_TRUE(LayerVisible("BOTTOM"));
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ class CLayersetHelper {
   // The layer set active on the current page of an ECAD view applied again
   // (after a page switch, or when the markup view changes markup files): a
   // user set only when it was made for the document's layers, else the
-  // document's set of that name. False when nothing was applied.
+  // document's set of that name. A user set is applied only when it differs
+  // from the document's default set. False when nothing was applied.
   bool ApplyPageLayerset();
   // Applies the set and makes it the page's active one; unless forced,
   // nothing when it is active already. False without entity access or user

@@ -109,12 +109,14 @@ bool CLayersetHelper::ApplyPageLayerset() {
   if (count <= 0) return false;
   std::vector<PAN_LAYER> records((size_t)count);
   if (sets->HasLayerset(page, name)) {
-    // A user set made for other layers would set the states of layers it
-    // does not know: it is applied only when its layers are the document's.
+    // A stored set is applied when it differs from the document's default
+    // set; a set made for another design's layers would set the states of
+    // layers this one does not have, and is not applied.
     std::vector<PAN_LAYER> layers;
     DocumentLayers(layers);
     if (!sets->GetLayerStates(page, count, name, records.data()) ||
-        !C2DLayersetMngr::HaveSameLayers(count, records.data(), layers.data()))
+        !C2DLayersetMngr::HaveSameLayers(count, records.data(), layers.data()) ||
+        !C2DLayersetMngr::LayerStatesDiffer(count, records.data(), layers.data()))
       return false;
   } else {
     int flip = 0;

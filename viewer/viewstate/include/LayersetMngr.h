@@ -58,6 +58,9 @@ class C2DLayersetMngr : public IPanUserPersistDataSet {
   int GetPageCount() const { return (int)m_sets.size(); }
   // Every layer name among a's first count records occurs among b's.
   static bool HaveSameLayers(int count, const PAN_LAYER* a, const PAN_LAYER* b);
+  // Some layer among a's first count records is missing from b's, or b's
+  // layer of that name has another state, colour or thaw state.
+  static bool LayerStatesDiffer(int count, const PAN_LAYER* a, const PAN_LAYER* b);
   // Copies of the other's sets, each under the first free name of its page
   // (name, name_0, name_1, ...); the active names too when asked.
   void Merge(const C2DLayersetMngr& other, bool copyActiveNames);

@@ -137,6 +137,18 @@ bool C2DLayersetMngr::HaveSameLayers(int count, const PAN_LAYER* a, const PAN_LA
   return true;
 }
 
+bool C2DLayersetMngr::LayerStatesDiffer(int count, const PAN_LAYER* a, const PAN_LAYER* b) {
+  if (!a || !b || count <= 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const PAN_LAYER* same = nullptr;
+    for (int j = 0; j < count && !same; ++j)
+      if (strncmp(a[i].szName, b[j].szName, sizeof a[i].szName) == 0) same = &b[j];
+    if (!same || same->nState != a[i].nState || same->dwColor != a[i].dwColor || same->nThawed != a[i].nThawed)
+      return true;
+  }
+  return false;
+}
+
 void C2DLayersetMngr::Merge(const C2DLayersetMngr& other, bool copyActiveNames) {
   if (&other == this) return;
   for (const auto& [page, sets] : other.m_sets)

@@ -68,6 +68,13 @@ TEST(LayersetTest, SetsAreKeptPerPageWithTheirActiveNames) {
   other[0] = Layer(5, "roof", 1);
   EXPECT_FALSE(C2DLayersetMngr::HaveSameLayers(2, layers, other));
   EXPECT_FALSE(C2DLayersetMngr::HaveSameLayers(0, layers, other));
+
+  // States compared by layer name, in any order.
+  PAN_LAYER same[2] = {layers[1], layers[0]};
+  EXPECT_FALSE(C2DLayersetMngr::LayerStatesDiffer(2, layers, same));
+  same[0].nState = same[0].nState ? 0 : 1;
+  EXPECT_TRUE(C2DLayersetMngr::LayerStatesDiffer(2, layers, same));
+  EXPECT_TRUE(C2DLayersetMngr::LayerStatesDiffer(2, layers, other)) << "a layer the other lacks";
 }
 
 TEST(LayersetTest, StoredSetsComeBackAndDamageChangesNothing) {
