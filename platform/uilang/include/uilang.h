@@ -60,6 +60,17 @@ class AFX_EXT_CLASS CDialogTranslate {
   static void TranslatePropSheet(CWnd* pSheet, int flags = 0);
 };
 
+class AFX_EXT_CLASS CDialogLayout {
+ public:
+  // The layout of a translated dialog made good again: each shown label
+  // (static control) that its text no longer fits grows to fit it, as far as
+  // the client area allows, and the shown controls to its right on its row
+  // move right by as much, narrowing where they would pass the client area.
+  // templateId names the dialog's template; a dialog without one is laid out
+  // the same way.
+  static void LayoutDlg(CWnd* pDlg, UINT templateId);
+};
+
 // A string-table entry (a key) held as its translation.
 class AFX_EXT_CLASS CTraString : public CString {
  public:

@@ -250,6 +250,7 @@ void CHyperEstablishDlg::ShowFieldsOfType() {
   }
   if (m_bAttachment)
     if (CWnd* label = GetDlgItem(IDC_LINK_LABEL1)) label->SetWindowText(CTranslationUtils::sTranslate("D_ATTACHMENT_FILE_STATIC01"));
+  CDialogLayout::LayoutDlg(this, IDD_HYPERLINK_ESTABLISH);
   RedrawWindow();
 }
 

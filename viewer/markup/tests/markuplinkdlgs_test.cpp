@@ -6,8 +6,10 @@
 #include <afxresponder.h>
 #include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
+#include <uilang.h>
 #include <win32/systest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +98,75 @@ TEST_F(LinkDlgTest, ADdeTargetFillsThreeFieldsAndComesBackAfterATypeChange) {
   EXPECT_EQ(kind, 0);
   EXPECT_EQ(target, "app;other;topic");
   EXPECT_EQ(second, "[OPEN]\n[QUIT]");
+}
+
+// A label whose translation outgrows its place widens, and the field
+// beside it moves right, each time the link type shows other labels.
+TEST_F(LinkDlgTest, ALongLabelWidensAndPushesItsFieldAlong) {
+  const CString lang = CTranslationUtils::sGetCurLangAbbr();
+  const CString before = CTranslationUtils::sTranslate("IDS_DDETOPIC");
+  const char* kLong = "The topic of the conversation the link opens with the server";
+  CTranslationUtils::AddTexts(lang, {{"IDS_DDETOPIC", kLong}});
+  CRect label, field;
+  int needed = 0;
+  CHyperEstablishDlg dlg(FALSE, &parent, FALSE);
+  dlg.SetLink(0, "name", "", "file.txt", "", "", FALSE);
+  Run(dlg, [&](CDialog* d) {
+    Choose(d, IDC_LINK_TYPE, 3);
+    CWnd* w = d->GetDlgItem(IDC_LINK_LABEL1 + 2);
+    w->GetWindowRect(&label);
+    d->GetDlgItem(IDC_LINK_FIELD3)->GetWindowRect(&field);
+    CClientDC dc(w);
+    CFont* font = w->GetFont();
+    if (font) dc.SelectObject(font);
+    needed = dc.GetTextExtent(CString(kLong)).cx;
+  });
+  CTranslationUtils::AddTexts(lang, {{"IDS_DDETOPIC", before}});
+  EXPECT_GE(label.Width(), std::min(needed, 300)) << "the label fits its text as far as the dialog allows";
+  EXPECT_GT(label.Width(), 100);
+  EXPECT_GE(field.left, label.right) << "the field moved out of the label's way";
+}
+
+// The list of links: one row a link with its markup, text, layer and the
+// layer's state; Fire answers the chosen row, and does nothing without one.
+TEST_F(LinkDlgTest, TheLinkListFiresTheChosenRowOnly) {
+  CHyperListDlg dlg(&parent);
+  HyperlinkRow a, b;
+  a.strMarkup = "first.xml";
+  a.strLink = "PAGE=2";
+  a.strLayer = "Notes";
+  b.strMarkup = "second.xml";
+  b.strLink = "DOC=plan.dwg";
+  b.strLayer = "Hidden";
+  b.bLayerShown = 0;
+  dlg.m_rows = {a, b};
+  std::vector<CString> rows;
+  bool textHidden = false, stayedWithoutRow = false;
+  INT_PTR answer = Run(dlg, [&](CDialog* d) {
+    auto* list = static_cast<CListBox*>(d->GetDlgItem(IDC_HYPERLINK_GRID));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString row;
+      list->GetText(i, row);
+      rows.push_back(row);
+    }
+    textHidden = !d->GetDlgItem(2104)->IsWindowVisible();
+    Click(d, IDC_HYPERLINK_FIRE);
+    stayedWithoutRow = ::IsWindow(d->GetSafeHwnd()) && d->IsWindowVisible();
+    list->SetCurSel(1);
+    Click(d, IDC_HYPERLINK_FIRE);
+  });
+  EXPECT_EQ(answer, IDC_HYPERLINK_FIRE);
+  EXPECT_EQ(dlg.m_nChosen, 1);
+  EXPECT_TRUE(stayedWithoutRow);
+  EXPECT_TRUE(textHidden);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Left(23), CString("first.xml\tPAGE=2\tNotes\t"));
+  EXPECT_EQ(rows[1].Left(30), CString("second.xml\tDOC=plan.dwg\tHidden"));
+  EXPECT_NE(rows[0].Mid(23), rows[1].Mid(31)) << "shown and hidden layers read differently";
+
+  CHyperListDlg empty(&parent);
+  EXPECT_EQ(Run(empty, [](CDialog*) {}), IDCANCEL);
+  EXPECT_EQ(empty.m_nChosen, -1);
 }
 
 TEST_F(LinkDlgTest, AnAttachmentOverTheSizeLimitIsRefusedWithBothSizes) {
