@@ -12,9 +12,9 @@
 
 #include <cstring>
 
-namespace {
+#include "words.h"
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+namespace {
 
 // The document's file is a temporary copy to delete with it only when the
 // program itself extracted it into its temporary folder: the script's word

@@ -11,9 +11,9 @@
 #include <strings.h>
 #include <win32/process.h>
 
-namespace {
+#include "words.h"
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+namespace {
 
 // SHELL: the second word is the command line (none: an empty one).
 int RunShell(CNyxScript& script, ScriptArgs& args) {

@@ -20,14 +20,14 @@
 #include <cstring>
 #include <string>
 
+#include "words.h"
+
 // INTERNAL MEASURE3D (measure3d.cpp).
 int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first);
 // INTERNAL TOOL3D (tools3d.cpp).
 int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first);
 
 namespace {
-
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
 
 CNyxView* TargetView() { return dynamic_cast<CNyxView*>(GetScriptTargetView(1)); }
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
-
 CBaseView* ModelView() {
   auto* view = dynamic_cast<CBaseView*>(GetScriptTargetView(3));
   return view && view->GetViewControl() && view->Is3DView() ? view : nullptr;

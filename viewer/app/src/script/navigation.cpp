@@ -22,8 +22,6 @@ namespace {
 constexpr UINT kViewRefresh = 32099;
 constexpr UINT kTileModeAutomatic = 32104, kTileModeModel = 32105, kTileModePaper = 32106;
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
-
 // The target view when it has an engine control.
 CNyxView* ControlView() {
   auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
-
 CNyxMainFrame* MainFrame() {
   auto* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
   return frame && frame->GetSafeHwnd() ? frame : nullptr;

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include "words.h"
+
 namespace {
 
 constexpr char kOutput[] = "Output Options";
@@ -27,8 +29,6 @@ constexpr char kExport[] = "Export Options";
 constexpr char kPrint[] = "NyxPrintOptions";
 constexpr char kHeaders[] = "NyxPrintHeadersFooters";
 constexpr char kWaterMark[] = "NyxPrintWaterMark";
-
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
 
 // Which commands an option belongs to.
 enum Applies { kConvertOnly = 1, kPrintOnly = 2, kBoth = 3 };

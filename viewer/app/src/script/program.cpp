@@ -16,9 +16,9 @@
 #include <iterator>
 #include <string>
 
-namespace {
+#include "words.h"
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+namespace {
 
 // The frame of the document's first view; null without one.
 CFrameWnd* GetDocumentFrame(CDocument* doc) {

@@ -32,8 +32,6 @@
 
 namespace {
 
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
-
 CNyxView* ModelView() {
   auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
   return view && view->GetViewControl() && view->Is3DView() ? view : nullptr;

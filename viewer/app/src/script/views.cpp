@@ -12,12 +12,12 @@
 #include <cstring>
 #include <vector>
 
+#include "words.h"
+
 namespace {
 
 constexpr UINT kViewsListCommand = 32108;   // the named-view list of the view
 constexpr UINT kBlocksListCommand = 32083;  // the block list of the view
-
-bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
 
 // The target view when it shows a vector file.
 CNyxView* VectorView() {

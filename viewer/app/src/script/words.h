@@ -1,11 +1,17 @@
-// Number words of the script commands: a word counts as a number only when
-// all of it is one, so that a misspelt number is refused instead of read as 0.
+// Words of the script commands: the case-blind keyword compare, and number
+// words, which count as numbers only when all of the word is one, so that a
+// misspelt number is refused instead of read as 0.
 #pragma once
+
+#include <strings.h>
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+
+// The word (null for a missing one) is the keyword, in any case.
+inline bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
 
 inline bool ScriptReal(const char* word, double* value) {
   if (!word || !*word) return false;
