@@ -88,7 +88,9 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   // whatever the view is.
   LRESULT RunMarkupViewCommand(UINT id);
   // The view's transient windows go when the child is minimised or loses
-  // the activation to another child: its text search and its mouse mode.
+  // the activation to another child: its text search, its information
+  // pop-ups, the markup view's floating window, its interactive tool and
+  // its mouse mode.
   void CloseTransientWindows(CNyxView* view);
 
   CNyxSplitterWnd m_wndSplitter;

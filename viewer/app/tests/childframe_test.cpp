@@ -1,11 +1,13 @@
 // The document window: the splitter with its collapsed preview pane, the
 // tree panels' notifications passed to the active view, closing and
 // minimising.
+#include <MagnifyWnd.h>
 #include <MarkupView.h>
 #include <NyxChildFrm.h>
 #include <NyxGuiFactory.h>
 #include <NyxToolbars.h>
 #include <NyxViewNav.h>
+#include <NyxViewTools.h>
 #include <ViewStateMngr.h>
 #include <nyxtree.h>
 
@@ -18,8 +20,16 @@ using nyxtest::DocTest;
 // Views that note the markup commands that reach them.
 std::vector<UINT> g_commands;
 
+int g_floatingHidden = 0;
+
 class CProbeMarkupView : public CMarkupView {
   DECLARE_DYNCREATE(CProbeMarkupView)
+ public:
+  void HideFloatingMarkupWindow() override {
+    ++g_floatingHidden;
+    CMarkupView::HideFloatingMarkupWindow();
+  }
+
  protected:
   afx_msg void OnCommandSeen(UINT id) { g_commands.push_back(id); }
   DECLARE_MESSAGE_MAP()
@@ -218,6 +228,56 @@ TEST_F(ChildFrameTest, MinimisingEndsThePanMode) {
   ASSERT_TRUE(View()->IsInPanMode());
   Child()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE | 3);
   EXPECT_FALSE(View()->IsInPanMode());
+}
+
+// The magnifier is the view's interactive tool: losing the activation to
+// another document window, minimising and closing each end it, giving the
+// engine back its mode word and left-button action; the markup view's
+// floating window is hidden on the first two.
+TEST_F(ChildFrameTest, DeactivatingMinimisingAndClosingEndTheInteractiveTool) {
+  ASSERT_TRUE(Doc()->OnOpenDocument(Drawing("plan.json").c_str()));
+  View()->RefreshFileInfo();
+  CNyxMDIChildWnd* first = Child();
+  CDOLVControl* control = Control();
+  ASSERT_NE(control, nullptr);
+  auto startTool = [&] {
+    control->SetLMBAction(2);
+    control->SetMode(0, 0x24);
+    View()->SendMessage(WM_COMMAND, ID_VIEW_MAGNIFYWND);
+    ASSERT_TRUE(View()->IsInteractiveToolRunning());
+    ASSERT_EQ(control->GetLMBAction(), 0);
+    ASSERT_EQ(control->GetMode(0) & 0x20, 0u);
+    control->SetMode(0, 0x1);  // changed while the tool runs
+  };
+  auto ended = [&](const char* how) {
+    EXPECT_FALSE(View()->IsInteractiveToolRunning()) << how;
+    EXPECT_EQ(View()->GetMagnifier(), nullptr) << how;
+    EXPECT_EQ(control->GetLMBAction(), 2) << how;
+    EXPECT_EQ(control->GetMode(0), 0x24u) << how << ": the saved mode with bit 32";
+  };
+
+  startTool();
+  g_floatingHidden = 0;
+  CNyxMDIChildWnd* second = OpenWith(RUNTIME_CLASS(CProbeMarkupView));
+  ASSERT_NE(second, nullptr);
+  first->MDIActivate();
+  EXPECT_EQ(Frame()->MDIGetActive(), first);
+  EXPECT_EQ(g_floatingHidden, 1) << "the markup window went with the markup view's activation";
+  ended("deactivated");
+
+  startTool();
+  first->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  ended("minimised");
+  second->MDIActivate();
+  second->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_EQ(g_floatingHidden, 2);
+
+  first->MDIActivate();
+  startTool();
+  HWND magnifier = View()->GetMagnifier()->GetSafeHwnd();
+  ASSERT_TRUE(::IsWindow(magnifier));
+  EXPECT_TRUE(first->CloseChild());
+  EXPECT_FALSE(::IsWindow(magnifier)) << "closing takes the tool's window along";
 }
 
 TEST_F(ChildFrameTest, TheActiveDocumentChoosesTheToolbarsAndTheLastCloseLeavesNoDocumentMode) {

@@ -206,6 +206,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void DestroySymbolsDialog();
   CSymbolsDialog* GetSymbolsDialog() const { return m_pSymbols; }
   void DestroyAttachToDialog();
+  // The floating window of 3D markups (the attach-to choices) is hidden.
+  void HideFloatingMarkupWindow() override;
   // 1 when markups were opened or a new one started; interactive: the user
   // chooses the files in the markup-files dialog, else one new markup.
   int EnterMarkupMode(BOOL interactive);

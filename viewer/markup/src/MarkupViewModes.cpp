@@ -297,6 +297,10 @@ void CMarkupView::DestroyAttachToDialog() {
   m_pAttachTo = nullptr;
 }
 
+void CMarkupView::HideFloatingMarkupWindow() {
+  if (m_pAttachTo && m_pAttachTo->GetSafeHwnd()) m_pAttachTo->ShowWindow(SW_HIDE);
+}
+
 LRESULT CMarkupView::OnAttachToMask(WPARAM w, LPARAM) {
   if (CMrkAttachToDlg* dlg = Is3DMarkup() ? m_pAttachTo : nullptr; dlg && dlg->GetSafeHwnd())
     dlg->SetAllowedModes((int)w);

@@ -78,6 +78,8 @@ class C2DHyperLinkSnap : public IVec2DHyperLinkSnap {
   // WM_NYX_HYPERLINKSTATE to the owner.
   virtual void NotifyState();
   virtual BOOL ShowTip(CPoint client);
+  // The tip shown goes out of sight.
+  virtual void HideTip();
 
   // The hover test at a client point: the engine's links there, the state
   // sent to the owner and the tip shown. False without an entity access,
@@ -110,6 +112,7 @@ class C2DHyperLinkSnapEx : public C2DHyperLinkSnap {
   C2DHyperLinkSnapEx(CWnd* owner, CEntityAccess* access);
   ~C2DHyperLinkSnapEx() override;
   BOOL ShowTip(CPoint client) override;
+  void HideTip() override;
   // 0 no tip, 1 the one-line tip, 2 the multi-line tip.
   int GetTipMode() const { return m_nTipMode; }
   CColorEdit& GetEdit() { return m_edit; }

@@ -238,6 +238,8 @@ BOOL C2DHyperLinkSnap::ShowTip(CPoint client) {
   return ShowTipOn(&m_tip, text, client);
 }
 
+void C2DHyperLinkSnap::HideTip() { ShowTipOn(&m_tip, CString(), CPoint(0, 0)); }
+
 C2DHyperLinkSnapEx::C2DHyperLinkSnapEx(CWnd* owner, CEntityAccess* access) : C2DHyperLinkSnap(owner, access) {
   SetUpToolTip(&m_multiTip);
   CreateTipEdit(m_edit, m_multiTip);
@@ -256,6 +258,11 @@ void C2DHyperLinkSnapEx::Hide(int mode) {
   tip->Activate(FALSE);
   if (mode == 2 && m_edit.GetSafeHwnd()) m_edit.ShowWindow(SW_HIDE);
   m_strShown.Empty();
+}
+
+void C2DHyperLinkSnapEx::HideTip() {
+  Hide(m_nTipMode);
+  m_nTipMode = 0;
 }
 
 void C2DHyperLinkSnapEx::ShowTextInEdit(const CString& text) {

@@ -316,6 +316,20 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL IsViewSelectionEnabled() const { return m_bViewSelection; }
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
+  // The interactive tool that runs in a window of its own over the engine
+  // (the magnifier) ends: its window goes, the control gets back the mode
+  // word and left-button action it had before the tool, mode bit 32 (the
+  // engine's own mouse handling) is set and the arrow shown. Nothing while
+  // no such tool runs.
+  void EndToolWindow();
+  void EndInteractiveTool() { EndToolWindow(); }
+  BOOL IsInteractiveToolRunning() const { return GetMagnifier() != nullptr; }
+  // The view's information pop-ups (the hover tips of links and of ECAD
+  // entities) go out of sight and no tip is pending.
+  void DestroyInfoWindow();
+  // The markup view's floating markup window is hidden while its document
+  // window is minimised or inactive; other views have none.
+  virtual void HideFloatingMarkupWindow() {}
   HCURSOR GetPanCursor() const;
   // Layer records to the control (flags as the engine's page argument).
   void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
@@ -486,6 +500,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnUpdateActiveUcsCombo(CCmdUI* ui);
   // The tools that work in the current coordinate system follow it.
   void ApplyActiveUcs();
+  // The user may pick the active coordinate system: a 3D view without its
+  // coordinate-systems dialog.
+  BOOL CanChooseActiveUcs() const { return Is3D() && !GetUserCoordinateSysDlg(); }
   afx_msg void OnView3DImportModel();
   afx_msg void OnUpdateView3DImportModel(CCmdUI* ui);
   afx_msg void OnFile3DCompare();

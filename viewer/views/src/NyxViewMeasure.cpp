@@ -71,6 +71,12 @@ void CNyxView::StopHyperlinkHover() {
   m_bHoverPending = FALSE;
 }
 
+void CNyxView::DestroyInfoWindow() {
+  StopHyperlinkHover();
+  if (m_pHyperlinkSnap) m_pHyperlinkSnap->HideTip();
+  if (m_pBrowseTipsSnap) m_pBrowseTipsSnap->ShowTip("");
+}
+
 LRESULT CNyxView::OnHyperlinkState(WPARAM w, LPARAM) {
   m_bOverHyperlink = w == 1 ? TRUE : FALSE;
   return 1;

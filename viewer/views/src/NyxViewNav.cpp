@@ -343,6 +343,15 @@ void CNyxView::EndMouseMode() {
   m_dwPanSavedMode = 0;
 }
 
+void CNyxView::EndToolWindow() {
+  if (!IsInteractiveToolRunning()) return;
+  const DWORD saved = m_dwMagnifierSavedMode;
+  CloseMagnifier();
+  CDOLVControl* control = GetViewControl();
+  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { control->SetMode(0, saved | kModeViewMouse); });
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
 HCURSOR CNyxView::GetPanCursor() const {
   if (!m_pPanMode) return nullptr;
   if (m_pPanMode->IsActive()) return m_hPanClosedCursor;

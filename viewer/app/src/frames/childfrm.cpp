@@ -169,6 +169,7 @@ BOOL CNyxMDIChildWnd::CloseChild() {
     if (nyxDoc && nyxDoc->m_nPromptOnClose && !nyxDoc->PromptClose()) return FALSE;
     if (INyxTree* tree = view->GetViewTreePanel()) tree->SaveTabPositions(TREE_ALL);
     if (view->IsInPanMode()) view->EndMouseMode();
+    if (view->IsInteractiveToolRunning()) view->EndInteractiveTool();
     if (nyxDoc && nyxDoc->GetMarkupControl())
       if (auto* markupView = dynamic_cast<CMarkupView*>(view)) markupView->EndMarkupMode(FALSE);
     // The tool windows go while the engine window they work on stands.
@@ -192,6 +193,9 @@ BOOL CNyxMDIChildWnd::CloseChild() {
 void CNyxMDIChildWnd::CloseTransientWindows(CNyxView* view) {
   if (!view) return;
   view->CloseSearchDialog();
+  view->DestroyInfoWindow();
+  view->HideFloatingMarkupWindow();
+  view->EndInteractiveTool();
   if (view->IsInPanMode()) view->EndMouseMode();
 }
 

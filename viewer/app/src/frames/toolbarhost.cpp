@@ -10,6 +10,7 @@
 #include <NyxMarkupControl.h>
 #include <NyxToolbarHost.h>
 #include <NyxView.h>
+#include <UserCoordSys.h>
 
 int CNyxAppToolbarHost::GetDocType(CView* view) {
   if (auto* nyx = dynamic_cast<CNyxView*>(view))
@@ -35,8 +36,22 @@ BOOL CNyxAppToolbarHost::Is3DCompareView(CView* view) {
   return dynamic_cast<CComView*>(view) && GetDocType(view) == 8;
 }
 
-// The markup view keeps no plug-in entity list yet.
-int CNyxAppToolbarHost::GetEntityPluginRecord(CView*, int, NyxEntityPluginRecord*) { return 0; }
+// Record n (from 1) of the markup view's plug-in entity kinds: its picture,
+// whether the entity menu offers it, its place among the offered kinds (the
+// command offset) and its 2D/3D flags.
+int CNyxAppToolbarHost::GetEntityPluginRecord(CView* view, int n, NyxEntityPluginRecord* record) {
+  auto* markup = dynamic_cast<CMarkupView*>(view);
+  if (!markup || !record || n < 1) return 0;
+  const std::vector<MarkupEntityKind>& kinds = markup->GetEntityKinds();
+  if (n > (int)kinds.size()) return 0;
+  const MarkupEntityKind& kind = kinds[n - 1];
+  *record = NyxEntityPluginRecord{};
+  record->imageRef = kind.nBitmap;
+  record->present = kind.bShown;
+  record->index = kind.nMenuPosition;
+  record->flags = kind.dwFlags;
+  return 1;
+}
 
 // The view refills the combos (through its hook) and selects its active set.
 void CNyxAppToolbarHost::UpdateLayerSetCombo(CView* view) {
@@ -79,8 +94,37 @@ BOOL CNyxAppToolbarHost::IsInteractive(CView* view) {
   return nyx && nyx->IsInteractive(0);
 }
 
-// The views keep no named coordinate systems yet: the combo stays as it is.
-BOOL CNyxAppToolbarHost::GetUcsEntries(CView*, std::vector<NyxUcsEntry>&, BOOL*) { return FALSE; }
+// The coordinate systems of a main view or of a 3D compare view, each with
+// whether it exists and is the current one; the user may choose while the
+// view shows 3D and has no coordinate-systems dialog open.
+BOOL CNyxAppToolbarHost::GetUcsEntries(CView* view, std::vector<NyxUcsEntry>& entries, BOOL* enabled) {
+  CUserCoordSysMngr* systems = nullptr;
+  BOOL choose = FALSE;
+  if (auto* nyx = dynamic_cast<CNyxView*>(view)) {
+    systems = nyx->GetUserCoordSysMngr();
+    choose = nyx->CanChooseActiveUcs();
+  } else if (auto* compare = dynamic_cast<CComView*>(view)) {
+    systems = compare->GetUserCoordSysMngr();
+    choose = compare->Is3DCompareDocument() && !compare->GetUserCoordinateSysDlg();
+  }
+  if (!systems) return FALSE;
+  std::vector<int> ids;
+  systems->GetIDs(ids);
+  entries.clear();
+  for (int id : ids) {
+    NyxUcsEntry entry;
+    entry.id = id;
+    CUserCoordSystem* system = systems->Find(id);
+    entry.exists = system != nullptr;
+    if (system) {
+      entry.name = system->m_strName;
+      entry.current = system->m_bCurrent != 0;
+    }
+    entries.push_back(entry);
+  }
+  if (enabled) *enabled = choose;
+  return TRUE;
+}
 
 BOOL CNyxAppToolbarHost::IsBusy() {
   CNyxApp* app = NyxGetApp();
