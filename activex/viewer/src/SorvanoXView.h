@@ -1,12 +1,13 @@
 // The view of the viewer control: the engine window over its client area,
 // the after-open set-up and the engine's notifications, rotation, flip,
-// page turns and zoom, the events it raises through its control, and the
-// process-wide registry that leads an engine window to its view.
+// page turns and zoom, and the events it raises through its control (the
+// registry of engine windows is in SorvanoXEngine.h).
 #pragma once
 
 #include <BaseView.h>
 #include <DOLVControl.h>
 #include <PageTurn.h>
+#include "SorvanoXEngine.h"
 #include <StreamGenLink.h>
 #include <CrossProbe.h>
 #include <LayersetHelper.h>
@@ -67,26 +68,6 @@ class INyxTree;
 #ifndef WM_NYX_SNAP3D
 #define WM_NYX_SNAP3D 2292
 #endif
-
-// The views of every control in the process by their engine windows: an
-// entry lives from the view's window creation to its destruction.
-void AddEngineWindow(HWND engine, CNyxXView* view, CSorvanoXCtrl* control);
-void RemoveEngineWindow(HWND engine);
-// The view and control of an engine window; false when it is not listed.
-bool FindEngineWindow(HWND engine, CNyxXView** view, CSorvanoXCtrl** control);
-// The engine's notification callback of every engine window of the
-// library: update and status-text notifications become the control's
-// StatusChanged and HelpString events, then the view handles the code.
-LRESULT CALLBACK SorvanoXEngineNotify(HWND engine, UINT code, WPARAM w, LPARAM l);
-
-// The engine window of a control: it passes its mouse messages on to its
-// parent view once it handled them itself.
-class CNyxXEngine : public CDOLVControl {
- public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTPROC eventProc = nullptr,
-              PAN_NOTIFYPROC notifyProc = nullptr) override;
-  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;
-};
 
 // It derives from the view base classes, not from the viewer's main view;
 // what it shares with the main view it reaches through its outside view
