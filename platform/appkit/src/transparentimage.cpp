@@ -3,6 +3,7 @@
 #include "transparentimage.h"
 
 #include <afxgdi.h>
+#include <gdi/dibinfo.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,12 +29,7 @@ BOOL CTransparentImage::OnEraseBkgnd(CDC*) { return TRUE; }  // painted whole in
 namespace {
 // A 32-bit top-down DIB section of w x h; bits receives its pixels.
 HBITMAP MakePicture(int w, int h, uint32_t** bits) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bmi = GdiTopDown32Info(w, h);
   void* p = nullptr;
   HBITMAP b = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
   *bits = static_cast<uint32_t*>(p);

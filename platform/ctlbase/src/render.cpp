@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include <gdi/dibinfo.h>
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
 
@@ -54,13 +55,7 @@ uint32_t ShownPixel(uint32_t px, bool invert, bool black) {
 
 void Blit(HDC hdc, const RECT& area, const uint32_t* bits) {
   LONG w = area.right - area.left, h = area.bottom - area.top;
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = GdiTopDown32Info(w, h);
   StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
 }
 

@@ -2,6 +2,7 @@
 // notifications are recorded, and pixels of a memory device context.
 #pragma once
 
+#include <gdi/dibinfo.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -140,12 +141,7 @@ class FileTest : public EngineTest {
 class Canvas {
  public:
   Canvas(int w, int h) : w_(w), h_(h) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = GdiTopDown32Info(w, h);
     dc_ = CreateCompatibleDC(nullptr);
     bmp_ = CreateDIBSection(dc_, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
     old_ = SelectObject(dc_, bmp_);

@@ -3,6 +3,7 @@
 // peak memory, and the random lines they draw.
 #pragma once
 
+#include <gdi/dibinfo.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -38,12 +39,7 @@ inline long PeakRssMb() {
 class DibCanvas {
  public:
   explicit DibCanvas(int size) : size_(size) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = size;
-    bmi.bmiHeader.biHeight = -size;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = GdiTopDown32Info(size, size);
     dc_ = CreateCompatibleDC(nullptr);
     bmp_ = CreateDIBSection(dc_, &bmi, DIB_RGB_COLORS, &bits_, nullptr, 0);
     old_ = SelectObject(dc_, bmp_);

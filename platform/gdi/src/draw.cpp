@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <gdi/dibinfo.h>
 #include <gdi/gdiextra.h>
 
 #include "internal.h"
@@ -640,13 +641,7 @@ BOOL GdiDrawMadeImage(HDC hdc, const RECT& area, std::function<bool(uint32_t* ro
     madeImageBody(*dc, area, make);
     return TRUE;
   }
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = GdiTopDown32Info(w, h);
   std::vector<uint32_t> bits(size_t(w) * size_t(h), 0);
   if (!make(bits.data())) return FALSE;
   return StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY) != 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gdi/dibinfo.h>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,7 @@ struct Canvas {
   uint32_t* bits = nullptr;
   int w, h;
   Canvas(int width, int height) : w(width), h(height) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = GdiTopDown32Info(w, h);
     dc = CreateCompatibleDC(nullptr);
     bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
     old = SelectObject(dc, bmp);

@@ -2,6 +2,7 @@
 // sheet), decoded through libpng and handed out as 32-bit DIB sections; and
 // the image list that stores such pictures and draws them transparently.
 #include <map>
+#include <gdi/dibinfo.h>
 #include <png.h>
 
 #include <cstring>
@@ -182,20 +183,8 @@ Table& Bitmaps() {
 // code that copies the bitmap without its alpha shows a plain background.
 constexpr uint8_t kFace[3] = {192, 192, 192};
 
-// The header of a top-down 32-bit picture of a size.
-BITMAPINFO TopDown32(int width, int height) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  return bmi;
-}
-
 HBITMAP MakeDib(const Picture& sheet, int x0, int width) {
-  BITMAPINFO bmi = TopDown32(width, sheet.height);
+  BITMAPINFO bmi = GdiTopDown32Info(width, sheet.height);
   void* bits = nullptr;
   HBITMAP bmp = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) return bmp;
@@ -365,7 +354,7 @@ int CImageList::Add(HBITMAP hbmImage, COLORREF crMask) {
     }
     alpha = clear && solid;
   } else {
-    BITMAPINFO bmi = TopDown32(width, height);
+    BITMAPINFO bmi = GdiTopDown32Info(width, height);
     if (::GetDIBits(nullptr, hbmImage, 0, height, px.data(), &bmi, DIB_RGB_COLORS) <= 0) return -1;
   }
   // Pictures with an alpha channel keep it; others are opaque but for the
@@ -465,7 +454,7 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
   if (!pDC || !pDC->GetSafeHdc() || !m_pImages || nImage < 0 || nImage >= m_nCount) return FALSE;
   // Blends the picture over what the DC shows: the area is copied into a
   // DIB section, mixed there and copied back.
-  BITMAPINFO bmi = TopDown32(m_cx, m_cy);
+  BITMAPINFO bmi = GdiTopDown32Info(m_cx, m_cy);
   void* bits = nullptr;
   HBITMAP area = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!area || !bits) return FALSE;

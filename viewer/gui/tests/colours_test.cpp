@@ -1,6 +1,7 @@
 // The gradient painter's bands and pixels, the colour button with its popup
 // palette and custom colour dialog, and the 3D background page with the
 // codecs of its two profile keys.
+#include <gdi/dibinfo.h>
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -38,12 +39,7 @@ struct Canvas {
   HBITMAP bmp;
   HGDIOBJ old;
   Canvas(int w, int h) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = GdiTopDown32Info(w, h);
     void* bits = nullptr;
     bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     old = SelectObject(dc, bmp);
