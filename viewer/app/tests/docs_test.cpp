@@ -379,18 +379,23 @@ TEST_F(DocTest, MarkupFilesAreCountedWithoutBackupsAndTheDocumentItself) {
 
 // ---- passwords ---------------------------------------------------------------------------------
 
-TEST_F(DocTest, APasswordIsAskedUntilRightAndBelongsToItsDocumentOnly) {
-  std::string path = Drawing("secret.json", "\"password\": \"sesame\",");
-  std::vector<std::string> answers = {"wrong", "sesame"};
-  int prompts = 0;
-  AfxSetModalResponder([&](CWnd* w) {
+// The password prompt is answered "wrong" the first time and "sesame" every
+// time after; prompts counts the prompts shown.
+void AnswerPasswords(int& prompts) {
+  AfxSetModalResponder([&prompts](CWnd* w) {
     auto* dlg = dynamic_cast<CPasswordDlg*>(w);
     if (!dlg) return (INT_PTR)IDCANCEL;
-    dlg->GetDlgItem(IDC_PASSWORD_EDIT)->SetWindowText(answers[(size_t)std::min(prompts, 1)].c_str());
+    dlg->GetDlgItem(IDC_PASSWORD_EDIT)->SetWindowText(prompts == 0 ? "wrong" : "sesame");
     ++prompts;
     dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
     return (INT_PTR)IDOK;
   });
+}
+
+TEST_F(DocTest, APasswordIsAskedUntilRightAndBelongsToItsDocumentOnly) {
+  std::string path = Drawing("secret.json", "\"password\": \"sesame\",");
+  int prompts = 0;
+  AnswerPasswords(prompts);
   ASSERT_TRUE(Doc()->OnOpenDocument(path.c_str()));
   EXPECT_EQ(prompts, 2) << "a wrong password shows the prompt again";
   EXPECT_EQ(View()->GetOpenFileKind(), PAN_KIND_VECTOR);
@@ -418,16 +423,8 @@ TEST_F(DocTest, APasswordIsAskedUntilRightAndBelongsToItsDocumentOnly) {
 TEST_F(DocTest, AnEncryptedPdfOpensThroughThePasswordPrompt) {
   const std::string path =
       File("locked.pdf", pdffixtures::WritePdf({{300, 400, pdffixtures::Text(20, 300, 12, "secret plan")}}, "sesame"));
-  std::vector<std::string> answers = {"wrong", "sesame"};
   int prompts = 0;
-  AfxSetModalResponder([&](CWnd* w) {
-    auto* dlg = dynamic_cast<CPasswordDlg*>(w);
-    if (!dlg) return (INT_PTR)IDCANCEL;
-    dlg->GetDlgItem(IDC_PASSWORD_EDIT)->SetWindowText(answers[(size_t)std::min(prompts, 1)].c_str());
-    ++prompts;
-    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
-    return (INT_PTR)IDOK;
-  });
+  AnswerPasswords(prompts);
   ASSERT_TRUE(Doc()->OnOpenDocument(path.c_str()));
   EXPECT_EQ(prompts, 2) << "the file itself refused the wrong password";
   EXPECT_EQ(View()->GetOpenFileKind(), PAN_KIND_VECTOR);
