@@ -21,7 +21,6 @@
 #include <winspool.h>
 
 #include "cvtdlgshared.h"
-#include "cvtsettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +31,6 @@
 #include <strings.h>
 #include <system_error>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
-using cvtsettings::CurrentPage;
-using cvtsettings::GetInt;
-using cvtsettings::GetString;
-using cvtsettings::kExport;
-using cvtsettings::kOutput;
-using cvtsettings::ReadSize;
 
 namespace {
 // The controls every conversion dialog has; the single dialog adds the
@@ -220,7 +211,6 @@ const PAN_CtlFileInfo& CCvtDlg::GetFileInfo() {
   if (m_hEngine && ::IsWindow(m_hEngine)) ::SendMessage(m_hEngine, PAN_CTLM_GETFILE, 0, (LPARAM)&m_fileInfo);
   return m_fileInfo;
 }
-
 
 std::vector<CCvtFormat>& CCvtDlg::GetFormats() {
   if (m_bFormatsRead) return m_formats;

@@ -21,7 +21,6 @@
 #include <winspool.h>
 
 #include "cvtdlgshared.h"
-#include "cvtsettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +31,6 @@
 #include <strings.h>
 #include <system_error>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
-using cvtsettings::CurrentPage;
-using cvtsettings::GetInt;
-using cvtsettings::GetString;
-using cvtsettings::kExport;
-using cvtsettings::kOutput;
-using cvtsettings::ReadSize;
 
 // ---- opening and lists ----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The conversion dialog's control ids and the small helpers its files share:
-// texts, stored values, numbers, and whether the target is the source.
+// the stored settings' readers, texts, stored values, numbers, and whether
+// the target is the source.
 #pragma once
 
 #include <CvtStrings.h>
@@ -11,6 +12,16 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "cvtsettings.h"
+
+namespace fs = std::filesystem;
+using cvtsettings::CurrentPage;
+using cvtsettings::GetInt;
+using cvtsettings::GetString;
+using cvtsettings::kExport;
+using cvtsettings::kOutput;
+using cvtsettings::ReadSize;
 
 namespace {
 
@@ -49,7 +60,6 @@ inline bool SameFile(const char* a, const char* b) {
   std::replace(pb.begin(), pb.end(), '\\', '/');
   if (pa.empty() || pb.empty()) return false;
   std::error_code ec;
-  namespace fs = std::filesystem;
   if (fs::exists(pa, ec) && fs::exists(pb, ec)) return fs::equivalent(pa, pb, ec);
   return pa == pb;
 }
