@@ -206,6 +206,11 @@ TEST_F(ViewMeasureTest, BrowseTipsAfterTheResting) {
   // A move hides it until the pointer rests again.
   Mouse(WM_MOUSEMOVE, Client(35.9, 8.1));
   EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty());
+  // The view's information window going takes a shown tip along.
+  Rest(500);
+  ASSERT_FALSE(tips->GetTipControl().GetShownText().IsEmpty());
+  view.DestroyInfoWindow();
+  EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty());
 
   // Switched off in the profile: no browse tips.
   app.WriteProfileInt("ECAD", "BROWSINGTIPSENABLE", 0);
@@ -230,6 +235,20 @@ TEST_F(ViewMeasureTest, HyperlinkHoverAfter200Milliseconds) {
   EXPECT_FALSE(view.IsOverHyperlink());
   Rest(250);
   EXPECT_FALSE(view.IsOverHyperlink());
+
+  // The information pop-ups go with the view's information window: the tip
+  // shown, and a hover that waits to show one.
+  Mouse(WM_MOUSEMOVE, Client(12, 11));
+  Rest(225);
+  ASSERT_EQ(std::string(view.GetHyperlinkSnap()->GetShownText()), "Go there");
+  view.DestroyInfoWindow();
+  EXPECT_TRUE(view.GetHyperlinkSnap()->GetShownText().IsEmpty());
+  Mouse(WM_MOUSEMOVE, Client(12.5, 11));
+  ASSERT_TRUE(view.IsHoverPending());
+  view.DestroyInfoWindow();
+  EXPECT_FALSE(view.IsHoverPending());
+  Rest(250);
+  EXPECT_TRUE(view.GetHyperlinkSnap()->GetShownText().IsEmpty()) << "no tip comes after";
 
   // A drawing without links has no hyperlink snap.
   Open("nolinks.json", R"({ "kind": "vector", "pages": [ { "title": "P", "width": 40, "height": 40, "entities": [] } ] })");
