@@ -227,16 +227,54 @@ static bool applyRop2(DC& dc, cairo_t* cr) {
   return true;
 }
 
-static void pathOf(cairo_t* cr, const std::vector<Poly>& polys, const std::vector<bool>* closed, double off) {
+// A path of the polygons, each point moved by `off` and then, when `m` is
+// given, mapped by it (as cairo maps user space to the page).
+static void pathOf(cairo_t* cr, const std::vector<Poly>& polys, const std::vector<bool>* closed, double off,
+                   const cairo_matrix_t* m = nullptr) {
   cairo_new_path(cr);
   for (size_t k = 0; k < polys.size(); ++k) {
     const Poly& p = polys[k];
     if (p.empty()) continue;
-    cairo_move_to(cr, p[0].first + off, p[0].second + off);
-    for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first + off, p[i].second + off);
+    for (size_t i = 0; i < p.size(); ++i) {
+      double x = p[i].first + off, y = p[i].second + off;
+      if (m) cairo_matrix_transform_point(m, &x, &y);
+      if (i == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
+    }
     if (!closed || (*closed)[k]) cairo_close_path(cr);
   }
 }
+
+namespace {
+
+// Strokes are handed to cairo in the page's own units: under any other
+// scale its PDF surface wraps each stroke in a transform of its own (save,
+// matrix, restore), which for short lines is half of what the page says.
+// Points are mapped by the context's matrix first, as cairo maps them, so
+// the page's geometry stays the same to the last bit; pen widths and dashes
+// are scaled by `scale`. A matrix that is not a plain uniform scale (and
+// shift) is left as it is.
+struct PageUnits {
+  cairo_matrix_t m;
+  double scale = 1;
+  bool mapped = false;
+  const cairo_matrix_t* map() const { return mapped ? &m : nullptr; }
+};
+
+PageUnits strokeInPageUnits(cairo_t* cr) {
+  PageUnits u;
+  cairo_get_matrix(cr, &u.m);
+  if (u.m.xx == u.m.yy && u.m.xx > 0 && u.m.xy == 0 && u.m.yx == 0 && u.m.xx != 1) {
+    u.mapped = true;
+    u.scale = u.m.xx;
+    cairo_identity_matrix(cr);
+  }
+  return u;
+}
+
+}  // namespace
 
 void vectorPolysPath(const DC& dc, cairo_t* cr, const std::vector<Poly>& polys) {
   pathOf(cr, boxPolygons(pageBox(dc), polys), nullptr, 0);
@@ -277,10 +315,11 @@ void flushVectorStrokes(PrintJob& job) {
   cairo_save(cr);
   if (p.clipped) clipTo(cr, p.clip);
   setRgb(cr, p.color);
-  cairo_set_line_width(cr, p.width);
+  const PageUnits units = strokeInPageUnits(cr);
+  cairo_set_line_width(cr, p.width * units.scale);
   cairo_set_line_cap(cr, cairo_line_cap_t(p.cap));
   cairo_set_line_join(cr, cairo_line_join_t(p.join));
-  pathOf(cr, p.polys, &p.closed, 0.5);
+  pathOf(cr, p.polys, &p.closed, 0.5, units.map());
   cairo_stroke(cr);
   cairo_restore(cr);
   p.polys.clear();
@@ -327,7 +366,8 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
   vectorClip(dc, cr);
   setRgb(cr, penColor(dc, *pen));
   if (applyRop2(dc, cr)) {
-    cairo_set_line_width(cr, w);
+    const PageUnits units = strokeInPageUnits(cr);
+    cairo_set_line_width(cr, w * units.scale);
     cairo_set_line_cap(cr, lineCap);
     cairo_set_line_join(cr, lineJoin);
     std::vector<double> dash;
@@ -341,13 +381,13 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
     }
     if (!dash.empty()) {
       // One-pixel dashes are scaled with the resolution so they stay visible.
-      double unit = std::max(1.0, dc.caps.dpiX / 96.0) * (w > 1.5 ? w : 1);
+      double unit = std::max(1.0, dc.caps.dpiX / 96.0) * (w > 1.5 ? w : 1) * units.scale;
       for (double& d : dash) d *= unit;
       cairo_set_dash(cr, dash.data(), (int)dash.size(), 0);
     }
     const PageBox box = pageBox(dc);
     if (holdsAll(box, polys)) {
-      pathOf(cr, polys, &closed, 0.5);
+      pathOf(cr, polys, &closed, 0.5, units.map());
       cairo_stroke(cr);
     } else {
       // Each part inside the box is drawn with its dashes where the whole
@@ -355,8 +395,8 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
       const std::vector<bool> open{false};
       for (size_t k = 0; k < polys.size(); ++k)
         for (const LinePiece& piece : boxLine(box, polys[k], closed[k])) {
-          if (!dash.empty()) cairo_set_dash(cr, dash.data(), (int)dash.size(), piece.start);
-          pathOf(cr, {piece.points}, &open, 0.5);
+          if (!dash.empty()) cairo_set_dash(cr, dash.data(), (int)dash.size(), piece.start * units.scale);
+          pathOf(cr, {piece.points}, &open, 0.5, units.map());
           cairo_stroke(cr);
         }
     }
