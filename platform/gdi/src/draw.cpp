@@ -417,7 +417,7 @@ COLORREF gdi::setPixelBody(DC& dc, int x, int y, COLORREF c) {
     t->set(px, py, v);
     return t->colorOf(v);
   }
-  if (dc.vectorContext()) {
+  if (dc.onPage()) {
     auto b = make<Brush>();
     b->color = c;
     vectorFillPolys(dc, {rectPoly(px, py, px + 1, py + 1)}, ALTERNATE, b.get());
@@ -707,7 +707,7 @@ static void fillRegion(DC& dc, const Rgn& deviceRgn, const Brush* brush, bool in
     }
     std::function<bool(int, int, uint32_t&)> src;
     if (brushSource(dc, brush, src)) compose(dc, m, src, dc.s.rop2, false);
-  } else if (dc.vectorContext()) {
+  } else if (dc.onPage()) {
     std::vector<Poly> polys;
     for (auto& rc : deviceRgn.rects()) polys.push_back(rectPoly(rc.left, rc.top, rc.right, rc.bottom));
     if (invert) {

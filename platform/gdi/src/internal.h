@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -218,15 +219,32 @@ struct PrinterSettings;
 
 // Solid lines of one pen under one clip, gathered to be stroked as one path
 // (the page then says once what each line of them would say again).
-struct PendingStrokes {
+struct StrokeGroup {
   COLORREF color = 0;
   double width = 1;
   int cap = 0, join = 0;
   std::vector<std::array<double, 4>> clip;  // rectangles, empty: none
   bool clipped = false;
+  uint32_t seq = 0;  // place in the drawing order; later groups lie above
+  // Set: no lines but other drawing (text) kept in its place, drawn by this.
+  std::function<void(cairo_t*)> draw;
   std::vector<std::vector<std::pair<double, double>>> polys;
   std::vector<bool> closed;
+};
+// The groups waiting to be drawn, in their order. A line joins the last
+// group of its pen and clip when no group after that one comes near it, so
+// lines of a few pens drawn in turns become a few paths, and every line
+// still lies above what it crosses of what was drawn before it. Whether a
+// later group comes near is told by a grid over the page: each cell holds
+// the latest group that drew in it.
+struct PendingStrokes {
+  std::vector<StrokeGroup> groups;
+  uint32_t nextSeq = 1;
+  uint32_t unmarked = 0;  // the latest group with lines left out of the grid
+  std::unordered_map<COLORREF, uint32_t> latestOfColor;  // the latest group of each colour
   size_t points = 0;
+  int cell = 2, cols = 0, rows = 0;  // device pixels a cell, cells across and down
+  std::vector<uint32_t> latest;      // cols x rows; 0: none
 };
 
 // A print job: one PDF document (or, from a vector file DC, a PostScript
@@ -306,8 +324,11 @@ struct DC : Object {
   std::shared_ptr<Bitmap> target() const { return type == DcType::Memory ? s.bitmap : surface; }
   bool raster() const;
   // The page being printed, or null; lines gathered for it are drawn
-  // first, so that what is drawn next lies above them.
+  // first, so that what is drawn next lies above them: all of them, or,
+  // given the box (device pixels: left, top, right, bottom) that what is
+  // drawn next stays within, those that it may touch and those before them.
   cairo_t* vectorContext() const;
+  cairo_t* vectorContext(const std::array<double, 4>& box) const;
   bool onPage() const { return job && job->pageOpen; }
 };
 
@@ -532,8 +553,24 @@ void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
 void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys);
 void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen);
 void vectorClip(DC& dc, cairo_t* cr);
-// Strokes the lines gathered for the page.
+// The DC's clip as it is now, to be set on the page later.
+struct PageClip {
+  bool clipped = false;
+  std::vector<std::array<double, 4>> rects;
+  void apply(cairo_t* cr) const;
+};
+PageClip pageClipOf(const DC& dc);
+// Draws on the page what stays within the box (device pixels: left, top,
+// right, bottom) with `draw`, now or, while lines are gathered, in its
+// place among them (then `draw` must hold all it needs).
+void vectorDrawWithin(DC& dc, const std::array<double, 4>& box, std::function<void(cairo_t*)> draw);
+// Strokes the lines gathered for the page: all, or those that may touch the
+// box (device pixels: left, top, right, bottom) and the ones before them.
 void flushVectorStrokes(PrintJob& job);
+void flushVectorStrokes(PrintJob& job, const std::array<double, 4>& box);
+// The box of the polygons' points (device pixels: left, top, right, bottom),
+// grown by `pad` on each side.
+std::array<double, 4> polysBox(const std::vector<Poly>& polys, double pad);
 void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, int ys, int ws, int hs, DWORD rop);
 
 // ------------------------------------------------------------------ text

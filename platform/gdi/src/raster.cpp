@@ -427,7 +427,7 @@ static uint32_t convertPixel(const DC& dst, const Bitmap& d, const DC* srcDc, co
 bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, int xs, int ys, int ws, int hs,
           DWORD rop) {
   if (!dst.raster()) {
-    if (dst.vectorContext()) {
+    if (dst.onPage()) {
       const Bitmap* img = srcBits ? srcBits : (src ? src->target().get() : nullptr);
       if (src && !srcBits) xs += src->origin.x, ys += src->origin.y;
       if (ropUsesSource(rop) && !img) return false;

@@ -383,6 +383,17 @@ static std::vector<Poly> glyphOutlines(const FontSpec& small, const std::vector<
 
 // Fills outlines given in device pixels (winding rule), cut to the target
 // (raster) or around the page (vector) first.
+// A box (device pixels) that the glyphs drawn from their origins and the
+// lines keep within: two ems around each origin hold any glyph of a font.
+static std::array<double, 4> glyphsBox(const std::vector<cairo_glyph_t>& glyphs, const std::vector<Poly>& lines,
+                                       const FontSpec& f) {
+  Poly origins;
+  for (const cairo_glyph_t& g : glyphs) origins.push_back({g.x, g.y});
+  std::vector<Poly> all = lines;
+  all.push_back(std::move(origins));
+  return polysBox(all, 2 * std::max(f.em, f.emX) + 1);
+}
+
 static void fillOutlines(DC& dc, const std::vector<Poly>& polys, COLORREF color, bool aa) {
   std::vector<Poly> cut;
   if (dc.raster()) {
@@ -416,7 +427,7 @@ static void fillOutlines(DC& dc, const std::vector<Poly>& polys, COLORREF color,
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
     composeCoverage(dc, cr, surf, x0, y0, color);
-  } else if (cairo_t* cr = dc.vectorContext()) {
+  } else if (cairo_t* cr = dc.vectorContext(polysBox(polys, 1.5))) {
     cairo_save(cr);
     vectorClip(dc, cr);
     cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
@@ -498,7 +509,7 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
   auto fillDev = [&](const Poly& p) {
     if (dc.raster())
       rasterFillPolys(dc, {p}, ALTERNATE, bkBrush.get(), nullptr);
-    else if (dc.vectorContext())
+    else if (dc.onPage())
       vectorFillPolys(dc, {p}, ALTERNATE, bkBrush.get());
   };
   if (rc && (options & ETO_OPAQUE)) fillDev({{(double)drc.left, (double)drc.top}, {(double)drc.right, (double)drc.top},
@@ -578,12 +589,7 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
       cairo_fill(cr);
       composeCoverage(dc, cr, surf, x0, y0, color);
     }
-  } else if (cairo_t* cr = dc.vectorContext()) {
-    cairo_save(cr);
-    vectorClip(dc, cr);
-    cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
-                          dc.s.textAlpha / 255.0);
-    cairo_set_font_face(cr, f.face);
+  } else if (dc.onPage()) {
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, f.emX, f.em);
     if (f.angle != 0) {
@@ -591,21 +597,30 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
       cairo_matrix_init_rotate(&r, -f.angle);
       cairo_matrix_multiply(&m, &m, &r);
     }
-    cairo_set_font_matrix(cr, &m);
     std::vector<cairo_text_cluster_t> clusters;
     for (int b : L.clusterBytes) clusters.push_back({b, 1});
-    if (clusters.size() == glyphs.size())
-      cairo_show_text_glyphs(cr, L.utf8.c_str(), (int)L.utf8.size(), glyphs.data(), (int)glyphs.size(), clusters.data(),
-                             (int)clusters.size(), (cairo_text_cluster_flags_t)0);
-    else
-      cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
-    for (auto& p : lines) {
-      cairo_move_to(cr, p[0].first, p[0].second);
-      for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
-      cairo_close_path(cr);
-    }
-    cairo_fill(cr);
-    cairo_restore(cr);
+    // The face is held until the text is drawn.
+    std::shared_ptr<cairo_font_face_t> face(cairo_font_face_reference(f.face), cairo_font_face_destroy);
+    const std::array<double, 4> box = glyphsBox(glyphs, lines, f);
+    vectorDrawWithin(dc, box, [clip = pageClipOf(dc), color, alpha = dc.s.textAlpha, face, m, glyphs, clusters,
+                               utf8 = L.utf8, lines](cairo_t* cr) {
+      clip.apply(cr);
+      cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
+                            alpha / 255.0);
+      cairo_set_font_face(cr, face.get());
+      cairo_set_font_matrix(cr, &m);
+      if (clusters.size() == glyphs.size())
+        cairo_show_text_glyphs(cr, utf8.c_str(), (int)utf8.size(), glyphs.data(), (int)glyphs.size(),
+                               clusters.data(), (int)clusters.size(), (cairo_text_cluster_flags_t)0);
+      else
+        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+      for (auto& p : lines) {
+        cairo_move_to(cr, p[0].first, p[0].second);
+        for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
+        cairo_close_path(cr);
+      }
+      cairo_fill(cr);
+    });
   }
   dc.s.clip = savedClip;
   return true;
@@ -720,7 +735,7 @@ BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR s, 
   for (int i = 0; i < 4; ++i)
     if (!std::isfinite(m[i])) return FALSE;
   if (!std::isfinite(x) || !std::isfinite(y)) return FALSE;
-  if (!dc->raster() && !dc->vectorContext()) return FALSE;
+  if (!dc->raster() && !dc->onPage()) return FALSE;
   if (dc->deferred) {
     const std::array<double, 4> map{m[0], m[1], m[2], m[3]};
     deferCall(*dc, [x, y, map, text = fromUtf8(s, count)](DC& d) { drawTextAffine(d, x, y, map.data(), text); }, true);

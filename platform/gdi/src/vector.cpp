@@ -17,6 +17,21 @@ cairo_t* DC::vectorContext() const {
   return job->cr;
 }
 
+cairo_t* DC::vectorContext(const std::array<double, 4>& box) const {
+  if (!job || !job->pageOpen) return nullptr;
+  flushVectorStrokes(*job, box);
+  return job->cr;
+}
+
+std::array<double, 4> polysBox(const std::vector<Poly>& polys, double pad) {
+  std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+  for (const Poly& p : polys)
+    for (const auto& q : p)
+      b[0] = std::min(b[0], q.first), b[1] = std::min(b[1], q.second), b[2] = std::max(b[2], q.first),
+      b[3] = std::max(b[3], q.second);
+  return {b[0] - pad, b[1] - pad, b[2] + pad, b[3] + pad};
+}
+
 namespace {
 
 // Geometry far off the page is cut to a box around it first: cairo keeps
@@ -147,6 +162,17 @@ static void clipTo(cairo_t* cr, const std::vector<std::array<double, 4>>& rects)
 
 void vectorClip(DC& dc, cairo_t* cr) {
   if (dc.s.clip) clipTo(cr, clipBoxes(dc));
+}
+
+void PageClip::apply(cairo_t* cr) const {
+  if (clipped) clipTo(cr, rects);
+}
+
+PageClip pageClipOf(const DC& dc) {
+  PageClip c;
+  c.clipped = dc.s.clip.has_value();
+  if (c.clipped) c.rects = clipBoxes(dc);
+  return c;
 }
 
 static void setRgb(cairo_t* cr, COLORREF c) {
@@ -281,7 +307,7 @@ void vectorPolysPath(const DC& dc, cairo_t* cr, const std::vector<Poly>& polys) 
 }
 
 void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush) {
-  cairo_t* cr = dc.vectorContext();
+  cairo_t* cr = dc.vectorContext(polysBox(polys, 1.5));
   if (!cr) return;
   cairo_save(cr);
   vectorClip(dc, cr);
@@ -294,7 +320,7 @@ void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
 }
 
 void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys) {
-  cairo_t* cr = dc.vectorContext();
+  cairo_t* cr = dc.vectorContext(polysBox(polys, 1.5));
   if (!cr) return;
   cairo_save(cr);
   vectorClip(dc, cr);
@@ -305,26 +331,133 @@ void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys) {
   cairo_restore(cr);
 }
 
-// Points a gathered path holds before it is stroked.
+// Points the gathered paths hold before they are stroked, and groups that
+// wait at most.
 constexpr size_t kGatheredPoints = 1 << 16;
+constexpr size_t kGatheredGroups = 4096;
+// Cells the grid has at most, and the cells a line may cover and still be
+// moved below later groups (a longer one has all before it drawn first).
+constexpr size_t kGridCells = 1 << 22;
+constexpr size_t kMovableCells = 4096;
 
-void flushVectorStrokes(PrintJob& job) {
-  PendingStrokes& p = job.strokes;
-  if (p.polys.empty() || !job.cr) return;
-  cairo_t* cr = job.cr;
+namespace {
+
+bool pageStrokesGathered = true;
+
+void strokeGroup(cairo_t* cr, const StrokeGroup& g) {
   cairo_save(cr);
-  if (p.clipped) clipTo(cr, p.clip);
-  setRgb(cr, p.color);
+  if (g.clipped) clipTo(cr, g.clip);
+  setRgb(cr, g.color);
   const PageUnits units = strokeInPageUnits(cr);
-  cairo_set_line_width(cr, p.width * units.scale);
-  cairo_set_line_cap(cr, cairo_line_cap_t(p.cap));
-  cairo_set_line_join(cr, cairo_line_join_t(p.join));
-  pathOf(cr, p.polys, &p.closed, 0.5, units.map());
+  cairo_set_line_width(cr, g.width * units.scale);
+  cairo_set_line_cap(cr, cairo_line_cap_t(g.cap));
+  cairo_set_line_join(cr, cairo_line_join_t(g.join));
+  pathOf(cr, g.polys, &g.closed, 0.5, units.map());
   cairo_stroke(cr);
   cairo_restore(cr);
-  p.polys.clear();
-  p.closed.clear();
+}
+
+// Strokes the first `count` groups.
+void flushGroups(PrintJob& job, size_t count) {
+  PendingStrokes& p = job.strokes;
+  count = std::min(count, p.groups.size());
+  if (count == 0) return;
+  if (job.cr)
+    for (size_t i = 0; i < count; ++i) {
+      if (p.groups[i].draw) {
+        cairo_save(job.cr);
+        p.groups[i].draw(job.cr);
+        cairo_restore(job.cr);
+      } else {
+        strokeGroup(job.cr, p.groups[i]);
+      }
+    }
+  p.groups.erase(p.groups.begin(), p.groups.begin() + ptrdiff_t(count));
+  if (p.groups.empty()) p.latestOfColor.clear();
   p.points = 0;
+  for (const StrokeGroup& g : p.groups)
+    for (const Poly& q : g.polys) p.points += q.size();
+}
+
+// The grid cells a box covers: columns c0..c1 and rows r0..r1, the border
+// cells standing for all beyond the page. False without a grid.
+bool cellsOf(const PendingStrokes& p, const std::array<double, 4>& box, int& c0, int& r0, int& c1, int& r1) {
+  if (p.cols == 0 || !(box[0] <= box[2] && box[1] <= box[3])) return false;
+  auto at = [&](double v, int n) { return (int)std::clamp(std::floor(v / p.cell), 0.0, double(n - 1)); };
+  c0 = at(box[0], p.cols), c1 = at(box[2], p.cols), r0 = at(box[1], p.rows), r1 = at(box[3], p.rows);
+  return true;
+}
+
+// The latest group that drew in the cells (0: none).
+uint32_t latestIn(const PendingStrokes& p, int c0, int r0, int c1, int r1) {
+  uint32_t m = 0;
+  for (int r = r0; r <= r1; ++r) {
+    const uint32_t* row = p.latest.data() + size_t(r) * size_t(p.cols);
+    for (int c = c0; c <= c1; ++c) m = std::max(m, row[c]);
+  }
+  return m;
+}
+
+}  // namespace
+
+void flushVectorStrokes(PrintJob& job) { flushGroups(job, job.strokes.groups.size()); }
+
+namespace {
+
+// Readies the grid over the page (made again when the page's size
+// changes) and room for one more group.
+void pageGrid(DC& dc) {
+  PendingStrokes& p = dc.job->strokes;
+  if (p.groups.size() >= kGatheredGroups || p.nextSeq > (1u << 31)) flushVectorStrokes(*dc.job);
+  if (p.nextSeq > (1u << 31)) p.nextSeq = 1, p.unmarked = 0, p.latest.assign(p.latest.size(), 0);
+  const int pw = std::max(1, dc.caps.physWidth), ph = std::max(1, dc.caps.physHeight);
+  int cell = 2;
+  while (size_t(pw / cell + 1) * size_t(ph / cell + 1) > kGridCells) cell *= 2;
+  if (cell != p.cell || p.cols != pw / cell + 1 || p.rows != ph / cell + 1) {
+    flushVectorStrokes(*dc.job);
+    p.cell = cell, p.cols = pw / cell + 1, p.rows = ph / cell + 1;
+    p.latest.assign(size_t(p.cols) * size_t(p.rows), 0);
+  }
+}
+
+void markCells(PendingStrokes& p, int c0, int r0, int c1, int r1, uint32_t seq) {
+  for (int r = r0; r <= r1; ++r) {
+    uint32_t* row = p.latest.data() + size_t(r) * size_t(p.cols);
+    for (int c = c0; c <= c1; ++c) row[c] = seq;
+  }
+}
+
+}  // namespace
+
+void vectorDrawWithin(DC& dc, const std::array<double, 4>& box, std::function<void(cairo_t*)> draw) {
+  if (!dc.onPage()) return;
+  PendingStrokes& p = dc.job->strokes;
+  int c0, r0, c1, r1;
+  if (pageStrokesGathered && !p.groups.empty()) {
+    pageGrid(dc);
+    if (cellsOf(p, box, c0, r0, c1, r1) && size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1) <= kMovableCells) {
+      p.groups.emplace_back();
+      p.groups.back().draw = std::move(draw);
+      p.groups.back().seq = p.nextSeq++;
+      markCells(p, c0, r0, c1, r1, p.groups.back().seq);
+      return;
+    }
+  }
+  cairo_t* cr = dc.vectorContext(box);
+  cairo_save(cr);
+  draw(cr);
+  cairo_restore(cr);
+}
+
+void flushVectorStrokes(PrintJob& job, const std::array<double, 4>& box) {
+  PendingStrokes& p = job.strokes;
+  if (p.groups.empty()) return;
+  int c0, r0, c1, r1;
+  if (!cellsOf(p, box, c0, r0, c1, r1)) return flushVectorStrokes(job);
+  const uint32_t last = std::max(p.unmarked, latestIn(p, c0, r0, c1, r1));
+  size_t count = 0;
+  while (count < p.groups.size() && p.groups[count].seq <= last) ++count;
+  flushGroups(job, count);
 }
 
 void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen) {
@@ -339,26 +472,56 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
   const cairo_line_join_t lineJoin = join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
                                      : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                              : CAIRO_LINE_JOIN_ROUND;
-  // Solid lines drawn as they are gather into one path with the lines of
-  // the same pen and clip before them.
+  // Solid lines drawn as they are gather into paths of one pen and clip.
   const int kind = pen->kindBits();
-  if ((kind == PS_SOLID || kind == PS_INSIDEFRAME) && dc.s.rop2 == R2_COPYPEN && holdsAll(pageBox(dc), polys)) {
+  if (pageStrokesGathered && (kind == PS_SOLID || kind == PS_INSIDEFRAME) && dc.s.rop2 == R2_COPYPEN &&
+      holdsAll(pageBox(dc), polys)) {
     PendingStrokes& p = dc.job->strokes;
+    size_t points = 0;
+    for (const Poly& q : polys) points += q.size();
+    if (p.points + points > kGatheredPoints) flushVectorStrokes(*dc.job);
+    pageGrid(dc);
+    // What the line may touch: half the pen out from its points (a miter
+    // reaches out to five pen widths), the corners of square caps, and a
+    // pixel of anti-aliasing.
+    const double reach = (lineJoin == CAIRO_LINE_JOIN_MITER ? 5 * w : w * 0.7072) + 1;
+    int c0, r0, c1, r1;
+    cellsOf(p, polysBox(polys, reach), c0, r0, c1, r1);
+    const size_t cells = size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1);
     const COLORREF color = penColor(dc, *pen);
     std::vector<std::array<double, 4>> clip;
     if (dc.s.clip) clip = clipBoxes(dc);
-    const bool same = p.color == color && p.width == w && p.cap == int(lineCap) && p.join == int(lineJoin) &&
-                      p.clipped == dc.s.clip.has_value() && p.clip == clip;
-    size_t points = 0;
-    for (const Poly& q : polys) points += q.size();
-    if (!p.polys.empty() && (!same || p.points + points > kGatheredPoints)) flushVectorStrokes(*dc.job);
-    if (p.polys.empty()) {
-      p.color = color, p.width = w, p.cap = int(lineCap), p.join = int(lineJoin);
-      p.clipped = dc.s.clip.has_value(), p.clip = std::move(clip);
+    // The latest group of the pen's colour, when it has the pen and clip.
+    StrokeGroup* into = nullptr;
+    const auto last = p.latestOfColor.find(color);
+    if (last != p.latestOfColor.end()) {
+      const auto g = std::lower_bound(p.groups.begin(), p.groups.end(), last->second,
+                                      [](const StrokeGroup& a, uint32_t seq) { return a.seq < seq; });
+      if (g != p.groups.end() && g->seq == last->second && g->width == w && g->cap == int(lineCap) &&
+          g->join == int(lineJoin) && g->clipped == dc.s.clip.has_value() && g->clip == clip)
+        into = &*g;
     }
-    p.polys.insert(p.polys.end(), polys.begin(), polys.end());
-    p.closed.insert(p.closed.end(), closed.begin(), closed.end());
+    if (cells > kMovableCells) {
+      // A long line is not moved below anything: all before it are drawn
+      // first, and its cells are not marked (no group lies before its own),
+      // so that anything drawn next draws its group first.
+      if (p.groups.size() != 1 || !into) flushVectorStrokes(*dc.job), into = nullptr;
+    } else if (into && latestIn(p, c0, r0, c1, r1) > into->seq) {
+      into = nullptr;
+    }
+    if (!into) {
+      p.groups.emplace_back();
+      into = &p.groups.back();
+      into->color = color, into->width = w, into->cap = int(lineCap), into->join = int(lineJoin);
+      into->clipped = dc.s.clip.has_value(), into->clip = std::move(clip);
+      into->seq = p.nextSeq++;
+      p.latestOfColor[color] = into->seq;
+    }
+    if (cells > kMovableCells) p.unmarked = into->seq;
+    into->polys.insert(into->polys.end(), polys.begin(), polys.end());
+    into->closed.insert(into->closed.end(), closed.begin(), closed.end());
     p.points += points;
+    if (cells <= kMovableCells) markCells(p, c0, r0, c1, r1, into->seq);
     return;
   }
   cairo_t* cr = dc.vectorContext();
@@ -405,7 +568,7 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
 }
 
 void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, int ys, int ws, int hs, DWORD rop) {
-  cairo_t* cr = dc.vectorContext();
+  cairo_t* cr = dc.vectorContext(polysBox({{{double(x), double(y)}, {double(x) + w, double(y) + h}}}, 1.5));
   if (!cr || w == 0 || h == 0) return;
   uint32_t code = (rop >> 16) & 0xFF;
   cairo_save(cr);
@@ -484,6 +647,13 @@ void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, 
 }
 
 }  // namespace gdi
+
+BOOL GdiSetPageStrokeGathering(BOOL on) {
+  GDI_LOCK;
+  const BOOL was = gdi::pageStrokesGathered;
+  gdi::pageStrokesGathered = on != FALSE;
+  return was;
+}
 
 BOOL GdiDrawCairo(HDC hdc, GDICAIRODRAWPROC draw, void* context) {
   DC_OR(FALSE);

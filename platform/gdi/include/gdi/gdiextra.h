@@ -65,6 +65,12 @@ typedef struct _cairo cairo_t;
 typedef void (*GDICAIRODRAWPROC)(cairo_t* cr, void* context);
 BOOL GdiDrawCairo(HDC hdc, GDICAIRODRAWPROC draw, void* context);
 
+// Whether solid lines drawn on pages from now on are gathered into paths of
+// one pen and clip (on, the default) or each drawn by itself as it comes;
+// returns the previous setting. The picture is the same either way (tests
+// compare the two).
+BOOL GdiSetPageStrokeGathering(BOOL on);
+
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
 // printer's pixels of the printable area) are drawn scaled by sx, sy with
