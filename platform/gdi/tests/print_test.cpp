@@ -6,13 +6,19 @@
 #include <wingdi.h>
 #include <winspool.h>
 #include <gdi/gdiextra.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,6 +288,172 @@ TEST_F(Printing, LinesOfOnePenAreStrokedTogetherInTheirOrder) {
   EXPECT_EQ(at(400, 300), RGB(255, 255, 255)) << "the fill lies above the line before it";
   EXPECT_EQ(at(540, 80), RGB(255, 0, 0));
   EXPECT_EQ(at(540, 450), RGB(255, 255, 255)) << "each line keeps its own clip";
+}
+
+// The operators of a PDF's content streams (FlateDecode as cairo writes
+// them), counted by name: numbers and names are left out.
+std::map<std::string, int> contentOperators(const std::string& pdf) {
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, int> ops;
+  for (size_t at = d.find("stream"); at != std::string::npos; at = d.find("stream", at + 1)) {
+    if (at >= 3 && d.compare(at - 3, 3, "end") == 0) continue;
+    size_t start = at + 6;
+    if (start < d.size() && d[start] == '\r') ++start;
+    if (start < d.size() && d[start] == '\n') ++start;
+    const size_t end = d.find("endstream", start);
+    if (end == std::string::npos) break;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) continue;
+    std::string out;
+    char buf[65536];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d.data() + start));
+    z.avail_in = uInt(end - start);
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      rc = inflate(&z, Z_NO_FLUSH);
+      out.append(buf, sizeof buf - z.avail_out);
+    }
+    inflateEnd(&z);
+    // Content streams are text; fonts and images are not.
+    if (rc != Z_STREAM_END || std::any_of(out.begin(), out.end(), [](char c) { return (unsigned char)c >= 128 || c == 0; }))
+      continue;
+    std::istringstream words(out);
+    for (std::string w; words >> w;)
+      if (std::isalpha((unsigned char)w[0]) || w == "'" || w == "\"") ++ops[w];
+  }
+  return ops;
+}
+
+// Prints one page drawn by `draw` on the 300 dpi printer into `path`.
+void printPage(const std::string& path, const std::function<void(HDC)>& draw) {
+  HDC dc = CreateDC(nullptr, "Office PDF", nullptr, nullptr);
+  DOCINFOA di{sizeof di, "page", path.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  draw(dc);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+}
+
+// A page of many short lines of a few pens drawn in turns (lying apart,
+// crossed by others), under clips that come and go, with dashed and long
+// lines, framed fills, pixels and text among them. Lines of one pen never
+// meet (where they do, one path covers their common pixels' edges once, not
+// twice, which anti-aliasing shows).
+void busyPage(HDC dc) {
+  const COLORREF colors[3] = {RGB(200, 0, 0), RGB(0, 120, 0), RGB(0, 0, 220)};
+  HPEN pens[5] = {CreatePen(PS_SOLID, 0, colors[0]), CreatePen(PS_SOLID, 0, colors[1]),
+                  CreatePen(PS_SOLID, 3, colors[2]), CreatePen(PS_DASH, 0, RGB(90, 90, 0)),
+                  CreatePen(PS_SOLID, 2, RGB(0, 0, 0))};
+  HBRUSH fill = CreateSolidBrush(RGB(250, 200, 60));
+  HFONT font = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans");
+  HGDIOBJ oldPen = SelectObject(dc, pens[0]), oldBrush = SelectObject(dc, fill), oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  HRGN clip = CreateRectRgn(100, 100, 1300, 900);
+  for (int i = 0; i < 1600; ++i) {
+    const int x = 40 + (i % 40) * 50, y = 40 + (i / 40) * 60;
+    if (i % 200 == 0) SelectClipRgn(dc, (i / 200) % 2 ? clip : nullptr);
+    SelectObject(dc, pens[i % 3]);
+    MoveToEx(dc, x, y, nullptr);
+    LineTo(dc, x + 30, y + 12);
+    if (i % 97 == 0) {  // a long line across many others, each of a pen of its own
+      HPEN across = CreatePen(PS_SOLID, 0, RGB(i % 256, 100, 200));
+      SelectObject(dc, across);
+      MoveToEx(dc, x, 0, nullptr);
+      LineTo(dc, 2000 - x, 2400);
+      SelectObject(dc, pens[4]);
+      DeleteObject(across);
+    }
+    if (i % 53 == 0) {
+      SelectObject(dc, pens[3]);
+      MoveToEx(dc, x - 20, y + 5, nullptr);
+      LineTo(dc, x + 60, y + 5);
+    }
+    if (i % 31 == 0) {
+      SelectObject(dc, pens[4]);
+      Rectangle(dc, x + 10, y - 10, x + 45, y + 20);
+    }
+    if (i % 41 == 0) {
+      SetTextColor(dc, colors[(i / 41) % 3]);
+      TextOutA(dc, x - 10, y - 5, "Ab", 2);
+    }
+    if (i % 7 == 0) SetPixel(dc, x + 15, y + 6, RGB(0, 0, 0));
+  }
+  SelectClipRgn(dc, nullptr);
+  SelectObject(dc, oldPen), SelectObject(dc, oldBrush), SelectObject(dc, oldFont);
+  for (HPEN p : pens) DeleteObject(p);
+  DeleteObject(fill), DeleteObject(font), DeleteObject(clip);
+}
+
+TEST_F(Printing, GatheredLinesDrawTheSamePageAsLinesDrawnOneByOne) {
+  if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  const std::string gathered = (dir / "gathered.pdf").string(), single = (dir / "single.pdf").string();
+  printPage(gathered, busyPage);
+  const BOOL was = GdiSetPageStrokeGathering(FALSE);
+  printPage(single, busyPage);
+  GdiSetPageStrokeGathering(was);
+  auto many = contentOperators(single), few = contentOperators(gathered);
+  EXPECT_GT(many["S"], 900);
+  EXPECT_LT(few["S"] * 2, many["S"]) << "lines of a pen lying apart are one path";
+  EXPECT_EQ(few["BT"], many["BT"]);
+  EXPECT_EQ(few["f"], many["f"]);
+  // At the printer's resolution and below it, every pixel the same.
+  for (int dpi : {300, 75}) {
+    const std::string a = (dir / ("gathered" + std::to_string(dpi))).string();
+    const std::string b = (dir / ("single" + std::to_string(dpi))).string();
+    run("pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + gathered + "' '" + a + "'");
+    run("pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + single + "' '" + b + "'");
+    const Ppm pa = readPpm(a + ".ppm"), pb = readPpm(b + ".ppm");
+    ASSERT_GT(pa.w, 0);
+    ASSERT_EQ(pa.w, pb.w);
+    ASSERT_EQ(pa.h, pb.h);
+    size_t differ = 0;
+    for (size_t i = 0; i < pa.px.size(); ++i) differ += pa.px[i] != pb.px[i];
+    EXPECT_EQ(differ, 0u) << dpi << " dpi";
+  }
+}
+
+// A long run of lines of one pen is one path, stroked once, with its state
+// said once and no transform around it; pens in turns whose lines lie apart
+// are a path each.
+TEST_F(Printing, ARunOfLinesOfOnePenIsOnePath) {
+  const std::string one = (dir / "onepen.pdf").string(), three = (dir / "threepens.pdf").string();
+  printPage(one, [](HDC dc) {
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(10, 20, 30));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int i = 0; i < 3000; ++i) {
+      MoveToEx(dc, 50 + (i % 60) * 30, 50 + (i / 60) * 40, nullptr);
+      LineTo(dc, 70 + (i % 60) * 30, 80 + (i / 60) * 40);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  });
+  printPage(three, [](HDC dc) {
+    HPEN pens[3] = {CreatePen(PS_SOLID, 0, RGB(255, 0, 0)), CreatePen(PS_SOLID, 0, RGB(0, 255, 0)),
+                    CreatePen(PS_SOLID, 0, RGB(0, 0, 255))};
+    HGDIOBJ old = SelectObject(dc, pens[0]);
+    for (int i = 0; i < 3000; ++i) {
+      SelectObject(dc, pens[i % 3]);
+      MoveToEx(dc, 50 + (i % 60) * 30, 50 + (i / 60) * 40, nullptr);
+      LineTo(dc, 70 + (i % 60) * 30, 80 + (i / 60) * 40);
+    }
+    SelectObject(dc, old);
+    for (HPEN p : pens) DeleteObject(p);
+  });
+  auto ops = contentOperators(one);
+  EXPECT_EQ(ops["S"], 1);
+  EXPECT_EQ(ops["m"], 3000);
+  EXPECT_EQ(ops["w"], 1);
+  EXPECT_EQ(ops["RG"], 1);
+  EXPECT_LE(ops["cm"], 1) << "the page's own transform only";
+  ops = contentOperators(three);
+  EXPECT_EQ(ops["S"], 3);
+  EXPECT_EQ(ops["RG"], 3);
+  EXPECT_EQ(ops["m"], 3000);
 }
 
 // Without a settings file the document converter's printer is there beside
