@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -230,6 +231,7 @@ struct StrokeGroup {
   std::function<void(cairo_t*)> draw;
   std::vector<std::vector<std::pair<double, double>>> polys;
   std::vector<bool> closed;
+  size_t points = 0;
 };
 // The groups waiting to be drawn, in their order. A line joins the last
 // group of its pen and clip when no group after that one comes near it, so
@@ -238,7 +240,7 @@ struct StrokeGroup {
 // later group comes near is told by a grid over the page: each cell holds
 // the latest group that drew in it.
 struct PendingStrokes {
-  std::vector<StrokeGroup> groups;
+  std::deque<StrokeGroup> groups;
   uint32_t nextSeq = 1;
   uint32_t unmarked = 0;  // the latest group with lines left out of the grid
   std::unordered_map<COLORREF, uint32_t> latestOfColor;  // the latest group of each colour

@@ -372,11 +372,9 @@ void flushGroups(PrintJob& job, size_t count) {
         strokeGroup(job.cr, p.groups[i]);
       }
     }
+  for (size_t i = 0; i < count; ++i) p.points -= p.groups[i].points;
   p.groups.erase(p.groups.begin(), p.groups.begin() + ptrdiff_t(count));
   if (p.groups.empty()) p.latestOfColor.clear();
-  p.points = 0;
-  for (const StrokeGroup& g : p.groups)
-    for (const Poly& q : g.polys) p.points += q.size();
 }
 
 // The grid cells a box covers: columns c0..c1 and rows r0..r1, the border
@@ -520,6 +518,7 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
     if (cells > kMovableCells) p.unmarked = into->seq;
     into->polys.insert(into->polys.end(), polys.begin(), polys.end());
     into->closed.insert(into->closed.end(), closed.begin(), closed.end());
+    into->points += points;
     p.points += points;
     if (cells <= kMovableCells) markCells(p, c0, r0, c1, r1, into->seq);
     return;
