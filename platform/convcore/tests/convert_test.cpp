@@ -251,8 +251,9 @@ TEST_F(ConvertTest, PenTablesChangeTheLines) {
   EXPECT_EQ(penned.find("rgb(100%,0%,0%)"), std::string::npos) << "pen 1 is blue now";
   EXPECT_NE(penned.find("rgb(0%,0%,100%)"), std::string::npos) << penned;
   EXPECT_NE(penned.find("rgb(0%,100%,0%)"), std::string::npos) << "pen 2 keeps its colour";
-  // Two millimetres at 300 dots per inch: 23 device pixels.
-  EXPECT_NE(penned.find("stroke-width:23"), std::string::npos) << penned;
+  // Two millimetres at 300 dots per inch: 23 device pixels, 5.52 points on
+  // the page.
+  EXPECT_NE(penned.find("stroke-width:5.52"), std::string::npos) << penned;
 }
 
 // An overlaid drawing is drawn where it is placed on the page.
