@@ -334,6 +334,32 @@ Reader::MTextFrame Reader::MTextFrameOf(const CE_Entity& e) {
   return frame;
 }
 
+#ifdef CTLBASE_DRAWING_AIDS
+// Strokes the library laid out, as polylines of the entity (a pen move
+// starts the next), sheared along x by `shear` for each unit of y and then
+// placed by `t`.
+void Reader::EmitStrokes(const CE_Entity& e, const CE_StrokePoint* pts, int count, const Affine& t, double shear,
+                         COLORREF color, uint8_t parts, std::vector<Entity>& out) {
+  plain_ = true;
+  Entity line;
+  auto flush = [&] {
+    if (line.points.size() >= 2) Emit(std::move(line), e, out);
+    line = Entity{};
+    line.type = EntityType::Polyline;
+    line.color = color;
+    line.parts = parts;
+  };
+  flush();
+  for (int i = 0; i < count; ++i) {
+    const CE_StrokePoint& p = pts[i];
+    if (p.pen == CE_PEN_MOVE) flush();
+    line.points.push_back(t.Apply(p.x + p.y * shear, p.y));
+  }
+  flush();
+  plain_ = false;
+}
+#endif
+
 // One shape of a shape file (its number in the style of the file) as
 // strokes: `height` times the file's above value is its size.
 bool Reader::Glyph(const CE_Entity& e, int style, int code, double height, const CPanPoint& at, double rotation,
@@ -354,22 +380,8 @@ bool Reader::Glyph(const CE_Entity& e, int style, int code, double height, const
     if (!fn(dwg_, style, code, height * above, 1, 0, pts.data(), int(pts.size()), &count, adv)) return false;
   }
   count = std::min(count, int(pts.size()));
-  Affine t = Affine::Turn(rotation * kPi / 180).Then(Affine::Move(at.x, at.y));
-  plain_ = true;
-  Entity line;
-  auto flush = [&] {
-    if (line.points.size() >= 2) Emit(std::move(line), e, out);
-    line = Entity{};
-    line.type = EntityType::Polyline;
-    line.color = color;
-  };
-  flush();
-  for (int i = 0; i < count; ++i) {
-    if (pts[size_t(i)].pen == CE_PEN_MOVE) flush();
-    line.points.push_back(t.Apply(pts[size_t(i)].x, pts[size_t(i)].y));
-  }
-  flush();
-  plain_ = false;
+  EmitStrokes(e, pts.data(), count, Affine::Turn(rotation * kPi / 180).Then(Affine::Move(at.x, at.y)), 0, color, 0,
+              out);
   return true;
 #else
   (void)e, (void)style, (void)code, (void)height, (void)at, (void)rotation, (void)color, (void)out;
@@ -399,27 +411,8 @@ bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, 
   double dx = h == 1 ? -adv[0] / 2 : h == 2 ? -adv[0] : 0;
   double dy = v == 2 ? -height / 2 : v == 3 ? -height : 0;
   double shear = std::tan(std::clamp(oblique, -85.0, 85.0) * kPi / 180);
-  plain_ = true;
-  Affine t = Affine::Move(dx, dy).Then(place);
-  COLORREF color = Color(e.color);
-  Entity line;
-  auto flush = [&] {
-    if (line.points.size() >= 2) Emit(std::move(line), e, out);
-    line = Entity{};
-    line.type = EntityType::Polyline;
-    line.color = color;
-    line.dashes = {};
-    line.parts = PAN_PARTS_FONTS;  // drawn by the shape font
-  };
-  flush();
-  for (int i = 0; i < count; ++i) {
-    const auto& p = pts[size_t(i)];
-    if (p.pen == CE_PEN_MOVE) flush();
-    double x = p.x + p.y * shear, y = p.y;
-    line.points.push_back(t.Apply(x, y));
-  }
-  flush();
-  plain_ = false;
+  // Drawn by the shape font.
+  EmitStrokes(e, pts.data(), count, Affine::Move(dx, dy).Then(place), shear, Color(e.color), PAN_PARTS_FONTS, out);
   return true;
 #else
   (void)e, (void)text, (void)style, (void)height, (void)wf, (void)oblique, (void)place;

@@ -579,6 +579,10 @@ class Reader {
   static void TurnOver(std::vector<Entity>& out, size_t first);
   bool Glyph(const CE_Entity& e, int style, int code, double height, const CPanPoint& at, double rotation,
              COLORREF color, std::vector<Entity>& out);
+#ifdef CTLBASE_DRAWING_AIDS
+  void EmitStrokes(const CE_Entity& e, const CE_StrokePoint* pts, int count, const Affine& t, double shear,
+                   COLORREF color, uint8_t parts, std::vector<Entity>& out);
+#endif
   std::map<int, Pattern> patterns_;  // by linetype index
   std::map<int, bool> shx_;                      // styles drawn with shape fonts
   View modelView_;                               // the view of the model page
