@@ -19,6 +19,7 @@ class AFX_EXT_CLASS CStringUtils {
   // The string-table text of the id, else the default.
   static CString GetString(UINT id, LPCSTR defaultText = "");
   // A text of this library's own string table (the grid captions 52-54:
-  // markup, layer, colour), else the program's string-table text.
+  // markup, layer, colour; 55 and 56: a layer shown and one hidden), else
+  // the program's string-table text.
   static CString LoadStringA(UINT id);
 };

@@ -50,6 +50,8 @@ CString CStringUtils::LoadStringA(UINT id) {
     case 52: return "Markup";
     case 53: return "Layer";
     case 54: return "Colour";
+    case 55: return "Shown";
+    case 56: return "Hidden";
     default: return GetString(id);
   }
 }

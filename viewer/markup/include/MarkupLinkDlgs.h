@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <sftctl.h>
 #include <viewcore/panfontdlg.h>
 
 #include <string>
@@ -31,6 +32,7 @@
 #define IDC_HYPERLINK_HISTORYLIST 2065
 #define IDC_HYPERLINK_JUMPTO 2002
 #define IDC_HYPERLINK_GRID 2066
+#define IDC_HYPERLINK_GRIDCTL 2067  // the grid placed on IDC_HYPERLINK_GRID
 #define IDC_HYPERLINK_FIRE 2130
 #define IDC_HYPERLINK_MULTILIST 2144
 #define IDC_NOTEPRINT_LEFT 1058
@@ -110,11 +112,16 @@ class CHyperListDlg : public CDialog {
   explicit CHyperListDlg(CWnd* parent);
   std::vector<HyperlinkRow> m_rows;
   int m_nChosen = -1;
+  // Markup, link, layer and layer state, one row a link.
+  CSftCtl& GetGrid() { return m_grid; }
 
  protected:
   BOOL OnInitDialog() override;
   afx_msg void OnFire();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  CSftCtl m_grid;
 };
 
 // The choice among several links of one entity.

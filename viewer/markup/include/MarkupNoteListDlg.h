@@ -3,11 +3,13 @@
 // each row's selected flag tells which.
 #pragma once
 #include <afxwin.h>
+#include <sftctl.h>
 
 #include <vector>
 
 #define IDD_NOTE_LIST 541
 #define IDC_NOTE_LIST_GRID 2142
+#define IDC_NOTE_LIST_GRIDCTL 2143  // the grid placed on IDC_NOTE_LIST_GRID
 #define IDC_NOTE_LIST_TITLE 2104
 #define IDC_NOTE_LIST_GOTO 506
 #define IDC_NOTE_LIST_PRINT 501
@@ -19,6 +21,8 @@ class CNoteEntryInfo;
 class CNoteListDlg : public CDialog {
  public:
   CNoteListDlg(std::vector<CNoteEntryInfo*>& rows, CWnd* parent);
+  // Markup, note, author, layer and layer state, one row a note.
+  CSftCtl& GetGrid() { return m_grid; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -33,4 +37,5 @@ class CNoteListDlg : public CDialog {
   void UpdateButtons();
   void EndWith(int result);
   std::vector<CNoteEntryInfo*>& m_rows;
+  CSftCtl m_grid;
 };

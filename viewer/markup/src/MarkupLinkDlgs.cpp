@@ -5,6 +5,7 @@
 #include <NyxFileDialog.h>
 #include <afxdlgs.h>
 #include <afxrescode.h>
+#include <stringutils.h>
 #include <uilang.h>
 
 #include <cstdio>
@@ -398,18 +399,28 @@ CHyperListDlg::CHyperListDlg(CWnd* parent) : CDialog(Registered(IDD_HYPERLINK_LI
 BOOL CHyperListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_HYPERLINK_LIST);
+  if (m_rows.empty()) return FALSE;
+  if (!m_grid.SetWndDlgItem(this, IDC_HYPERLINK_GRID) ||
+      !m_grid.CreateTree(IDC_HYPERLINK_GRIDCTL, CSftCtl::SFTCTL_DEFAULT_WINDOW_STYLE & ~DWORD(SFTTREESTYLE_EXTENDEDSEL)))
+    return FALSE;
+  const CString titles[4] = {CStringUtils::LoadStringA(52), Tr("IDS__HYPERLINK", "Hyperlink"),
+                             CStringUtils::LoadStringA(53), Tr("IDS__STATUS", "Status")};
+  const LPCSTR captions[4] = {titles[0], titles[1], titles[2], titles[3]};
+  const int widths[4] = {64, 64, 64, 64};
+  m_grid.SetSftColumns(4, captions, widths);
+  const CString shown = CStringUtils::LoadStringA(55), hidden = CStringUtils::LoadStringA(56);
+  for (const HyperlinkRow& row : m_rows) {
+    const LPCSTR texts[4] = {row.strMarkup, row.strLink, row.strLayer, row.bLayerShown ? shown : hidden};
+    m_grid.AddLine(texts, 4);
+  }
+  for (int column = 0; column < 3; ++column) m_grid.SetFlags(column, SFTCTL_COLNOEXPAND);
+  m_grid.OptimizeColumns();
   Show(this, 2104, FALSE);
-  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_HYPERLINK_GRID));
-  // Markup, link, layer and whether the layer is shown, one row a link.
-  for (const HyperlinkRow& row : m_rows)
-    list->AddString(row.strMarkup + "\t" + row.strLink + "\t" + row.strLayer + "\t" +
-                    Tr(row.bLayerShown ? "IDS_LAYER_SHOWN" : "IDS_LAYER_HIDDEN", row.bLayerShown ? "On" : "Off"));
   return TRUE;
 }
 
 void CHyperListDlg::OnFire() {
-  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_HYPERLINK_GRID));
-  int row = list->GetCurSel();
+  const int row = m_grid.GetSafeHwnd() ? m_grid.GetCurSel() : -1;
   if (row < 0) return;
   m_nChosen = row;
   EndDialog(IDC_HYPERLINK_FIRE);

@@ -3,6 +3,7 @@
 #include <MarkupEntityInfo.h>
 #include <MarkupNoteListDlg.h>
 #include <afxrescode.h>
+#include <stringutils.h>
 #include <uilang.h>
 
 #include <mutex>
@@ -33,12 +34,10 @@ UINT Registered() {
   return IDD_NOTE_LIST;
 }
 
-CListBox* Grid(CWnd* dlg) { return static_cast<CListBox*>(dlg->GetDlgItem(IDC_NOTE_LIST_GRID)); }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNoteListDlg, CDialog)
-ON_LBN_SELCHANGE(IDC_NOTE_LIST_GRID, &CNoteListDlg::OnSelChange)
+ON_CONTROL(SFTTREEN_SELCHANGE, IDC_NOTE_LIST_GRIDCTL, &CNoteListDlg::OnSelChange)
 ON_BN_CLICKED(IDC_NOTE_LIST_SELECTALL, &CNoteListDlg::OnSelectAll)
 ON_BN_CLICKED(IDC_NOTE_LIST_UNSELECTALL, &CNoteListDlg::OnUnselectAll)
 ON_BN_CLICKED(IDC_NOTE_LIST_GOTO, &CNoteListDlg::OnGoTo)
@@ -52,21 +51,33 @@ BOOL CNoteListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_NOTE_LIST);
   if (CWnd* title = GetDlgItem(IDC_NOTE_LIST_TITLE)) title->ShowWindow(SW_HIDE);
-  CListBox* grid = Grid(this);
-  // Columns: markup, note, author, layer, status.
-  const CString shown = Tr("IDS_LAYER_SHOWN", "Shown"), hidden = Tr("IDS_LAYER_HIDDEN", "Hidden");
-  for (CNoteEntryInfo* row : m_rows)
-    grid->AddString(row->m_strMarkup + "\t" + row->m_strText + "\t" + row->m_strText3 + "\t" + row->m_strLayer + "\t" +
-                    (row->m_bLayerShown ? shown : hidden));
-  UpdateButtons();
+  if (m_grid.SetWndDlgItem(this, IDC_NOTE_LIST_GRID) &&
+      m_grid.CreateTree(IDC_NOTE_LIST_GRIDCTL, CSftCtl::SFTCTL_DEFAULT_WINDOW_STYLE)) {
+    const CString titles[5] = {CStringUtils::LoadStringA(52), Tr("IDS__NOTE", "Note"), Tr("IDS_AUTHOR", "Author"),
+                               CStringUtils::LoadStringA(53), Tr("IDS__STATUS", "Status")};
+    const LPCSTR captions[5] = {titles[0], titles[1], titles[2], titles[3], titles[4]};
+    const int widths[5] = {64, 64, 64, 64, 32};
+    m_grid.SetSftColumns(5, captions, widths);
+    const CString shown = CStringUtils::LoadStringA(55), hidden = CStringUtils::LoadStringA(56);
+    for (CNoteEntryInfo* row : m_rows) {
+      const LPCSTR texts[5] = {row->m_strMarkup, row->m_strText, row->m_strText3, row->m_strLayer,
+                               row->m_bLayerShown ? shown : hidden};
+      m_grid.AddLine(texts, 5);
+    }
+    for (int column = 0; column < 4; ++column) m_grid.SetFlags(column, SFTCTL_COLNOEXPAND);
+    m_grid.OptimizeColumns();
+  }
+  GetDlgItem(IDC_NOTE_LIST_UNSELECTALL)->EnableWindow(FALSE);
+  GetDlgItem(IDC_NOTE_LIST_GOTO)->EnableWindow(FALSE);
+  GetDlgItem(IDC_NOTE_LIST_PRINT)->EnableWindow(FALSE);
   return TRUE;
 }
 
+// Which buttons the grid's selection allows.
 void CNoteListDlg::UpdateButtons() {
-  CListBox* grid = Grid(this);
-  const int rows = grid->GetCount();
-  const int selected = grid->GetSelCount();
-  IPanApp* app = dynamic_cast<IPanApp*>(AfxGetApp());
+  const int rows = m_grid.GetSafeHwnd() ? m_grid.GetCount() : 0;
+  const int selected = m_grid.GetSafeHwnd() ? m_grid.GetSelCount() : 0;
+  IPanApp* app = GetPanApp();
   const bool printLocked = app && app->IsFeatureDisabled("Print");
   GetDlgItem(IDC_NOTE_LIST_SELECTALL)->EnableWindow(selected < rows);
   GetDlgItem(IDC_NOTE_LIST_UNSELECTALL)->EnableWindow(selected > 0);
@@ -77,25 +88,24 @@ void CNoteListDlg::UpdateButtons() {
 void CNoteListDlg::OnSelChange() { UpdateButtons(); }
 
 void CNoteListDlg::OnSelectAll() {
-  CListBox* grid = Grid(this);
-  for (int i = 0; i < grid->GetCount(); ++i) grid->SetSel(i, TRUE);
+  if (m_grid.GetSafeHwnd()) m_grid.SetSel(-1, TRUE);
   UpdateButtons();
 }
 
 void CNoteListDlg::OnUnselectAll() {
-  CListBox* grid = Grid(this);
-  for (int i = 0; i < grid->GetCount(); ++i) grid->SetSel(i, FALSE);
+  if (m_grid.GetSafeHwnd()) m_grid.SetSel(-1, FALSE);
   UpdateButtons();
 }
 
+// Every note record's selected flag from the grid, then the answer.
 void CNoteListDlg::EndWith(int result) {
-  CListBox* grid = Grid(this);
-  for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->m_bSelected = grid->GetSel((int)i) > 0 ? 1 : 0;
+  const bool grid = m_grid.GetSafeHwnd() != nullptr;
+  for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->m_bSelected = grid && m_grid.GetSel((int)i) > 0 ? 1 : 0;
   EndDialog(result);
 }
 
 void CNoteListDlg::OnGoTo() {
-  if (Grid(this)->GetSelCount() == 1) EndWith(IDC_NOTE_LIST_GOTO);
+  if (GetDlgItem(IDC_NOTE_LIST_GOTO)->IsWindowEnabled()) EndWith(IDC_NOTE_LIST_GOTO);
 }
 
 void CNoteListDlg::OnPrint() {

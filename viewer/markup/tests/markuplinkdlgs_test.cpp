@@ -6,6 +6,7 @@
 #include <afxresponder.h>
 #include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
+#include <stringutils.h>
 #include <uilang.h>
 #include <win32/systest.h>
 
@@ -127,45 +128,74 @@ TEST_F(LinkDlgTest, ALongLabelWidensAndPushesItsFieldAlong) {
   EXPECT_GE(field.left, label.right) << "the field moved out of the label's way";
 }
 
-// The list of links: one row a link with its markup, text, layer and the
-// layer's state; Fire answers the chosen row, and does nothing without one.
+// The list of links: a grid of one row a link with its markup, text, layer
+// and the layer's state under four titled columns fitted to their texts;
+// Fire answers the chosen row, and does nothing without one.
 TEST_F(LinkDlgTest, TheLinkListFiresTheChosenRowOnly) {
+  CTranslationUtils::AddTexts(CTranslationUtils::sGetCurLangAbbr(),
+                              {{"IDS__HYPERLINK", "Link (tr)"}, {"IDS__STATUS", "Status (tr)"}});
   CHyperListDlg dlg(&parent);
   HyperlinkRow a, b;
   a.strMarkup = "first.xml";
-  a.strLink = "PAGE=2";
+  a.strLink = "PAGE=2 of the general arrangement drawing";
   a.strLayer = "Notes";
   b.strMarkup = "second.xml";
   b.strLink = "DOC=plan.dwg";
   b.strLayer = "Hidden";
   b.bLayerShown = 0;
   dlg.m_rows = {a, b};
-  std::vector<CString> rows;
-  bool textHidden = false, stayedWithoutRow = false;
+  std::vector<std::vector<CString>> rows;
+  std::vector<CString> titles;
+  std::vector<int> widths, contentWidths;
+  std::vector<WORD> flags;
+  bool textHidden = false, stayedWithoutRow = false, oneRowOnly = false, gridShown = false;
   INT_PTR answer = Run(dlg, [&](CDialog* d) {
-    auto* list = static_cast<CListBox*>(d->GetDlgItem(IDC_HYPERLINK_GRID));
-    for (int i = 0; i < list->GetCount(); ++i) {
-      CString row;
-      list->GetText(i, row);
-      rows.push_back(row);
+    CSftCtl& grid = static_cast<CHyperListDlg*>(d)->GetGrid();
+    gridShown = grid.GetSafeHwnd() && grid.IsWindowVisible() && !d->GetDlgItem(IDC_HYPERLINK_GRID)->IsWindowVisible();
+    oneRowOnly = (grid.GetStyle() & SFTTREESTYLE_EXTENDEDSEL) == 0;
+    for (int i = 0; i < grid.GetCount(); ++i) {
+      rows.emplace_back();
+      for (int j = 0; j < 4; ++j) rows.back().push_back(grid.GetText(i, j));
+    }
+    std::vector<tagColumnEx> columns((size_t)grid.GetColumns());
+    grid.GetColumns(columns.data());
+    for (size_t j = 0; j < columns.size(); ++j) {
+      titles.push_back(columns[j].lpszTitle);
+      widths.push_back(columns[j].width);
+      contentWidths.push_back(grid.CalcColumnContentWidth((int)j));
+      flags.push_back(grid.GetFlags((int)j));
     }
     textHidden = !d->GetDlgItem(2104)->IsWindowVisible();
     Click(d, IDC_HYPERLINK_FIRE);
     stayedWithoutRow = ::IsWindow(d->GetSafeHwnd()) && d->IsWindowVisible();
-    list->SetCurSel(1);
+    grid.SetCurSel(1);
     Click(d, IDC_HYPERLINK_FIRE);
   });
   EXPECT_EQ(answer, IDC_HYPERLINK_FIRE);
   EXPECT_EQ(dlg.m_nChosen, 1);
   EXPECT_TRUE(stayedWithoutRow);
   EXPECT_TRUE(textHidden);
+  EXPECT_TRUE(gridShown) << "the grid takes the list's place";
+  EXPECT_TRUE(oneRowOnly);
+  EXPECT_EQ(titles, (std::vector<CString>{CStringUtils::LoadStringA(52), "Link (tr)", CStringUtils::LoadStringA(53),
+                                          "Status (tr)"}));
+  EXPECT_EQ(flags, (std::vector<WORD>{SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, 0}));
+  ASSERT_EQ(widths.size(), 4u);
+  for (size_t j = 0; j < 4; ++j) EXPECT_GE(widths[j], contentWidths[j]) << "column " << j << " fits its texts";
+  EXPECT_GT(widths[1], 64) << "the long link widened its column";
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].Left(23), CString("first.xml\tPAGE=2\tNotes\t"));
-  EXPECT_EQ(rows[1].Left(30), CString("second.xml\tDOC=plan.dwg\tHidden"));
-  EXPECT_NE(rows[0].Mid(23), rows[1].Mid(31)) << "shown and hidden layers read differently";
+  EXPECT_EQ(rows[0], (std::vector<CString>{"first.xml", a.strLink, "Notes", CStringUtils::LoadStringA(55)}));
+  EXPECT_EQ(rows[1], (std::vector<CString>{"second.xml", "DOC=plan.dwg", "Hidden", CStringUtils::LoadStringA(56)}));
+  EXPECT_NE(CStringUtils::LoadStringA(55), CStringUtils::LoadStringA(56)) << "shown and hidden layers read differently";
 
   CHyperListDlg empty(&parent);
-  EXPECT_EQ(Run(empty, [](CDialog*) {}), IDCANCEL);
+  bool noGrid = false;
+  EXPECT_EQ(Run(empty, [&](CDialog* d) {
+              noGrid = !static_cast<CHyperListDlg*>(d)->GetGrid().GetSafeHwnd();
+              Click(d, IDC_HYPERLINK_FIRE);
+            }),
+            IDCANCEL);
+  EXPECT_TRUE(noGrid);
   EXPECT_EQ(empty.m_nChosen, -1);
 }
 

@@ -11,6 +11,8 @@
 #include <MarkupLinkDlgs.h>
 #include <MarkupNoteListDlg.h>
 #include <afxcmn.h>
+#include <stringutils.h>
+#include <uilang.h>
 
 namespace {
 
@@ -400,6 +402,63 @@ TEST_F(MarkupModeCmdsTest, GoingBackKeepsTheEntryWhenLeavingMarkupModeIsCancelle
   EXPECT_EQ(doc.history.size(), 1u);
 }
 
+// The note list's grid: markup, note, author (the second further text),
+// layer and the layer's state, under five titled columns fitted to their
+// texts of which only the last may expand.
+TEST_F(MarkupModeCmdsTest, TheNoteListShowsEachNoteInFiveColumns) {
+  CTranslationUtils::AddTexts(CTranslationUtils::sGetCurLangAbbr(),
+                              {{"IDS__NOTE", "Note (tr)"}, {"IDS_AUTHOR", "Author (tr)"}, {"IDS__STATUS", "Status (tr)"}});
+  CNoteEntryInfo shown, hidden;
+  shown.m_strMarkup = "plan.001";
+  shown.m_strText = "Check the clearance of the north stair against the revised section";
+  shown.m_strText2 = "12/31/2026 10:00:00 AM";
+  shown.m_strText3 = "alice";
+  shown.m_strLayer = "Review";
+  shown.m_bLayerShown = 1;
+  hidden.m_strMarkup = "plan.002";
+  hidden.m_strText = "Door swing";
+  hidden.m_strText2 = "01/01/2027 09:00:00 AM";
+  hidden.m_strText3 = "bob";
+  hidden.m_strLayer = "Old";
+  std::vector<CNoteEntryInfo*> rows{&shown, &hidden};
+  std::vector<std::vector<CString>> cells;
+  std::vector<CString> titles;
+  std::vector<int> widths, contentWidths;
+  std::vector<WORD> flags;
+  bool titleHidden = false, manyRows = false;
+  CNoteListDlg dlg(rows, view);
+  AfxSetModalResponder([&](CWnd* w) {
+    CSftCtl& grid = static_cast<CNoteListDlg*>(w)->GetGrid();
+    manyRows = (grid.GetStyle() & SFTTREESTYLE_EXTENDEDSEL) != 0;
+    titleHidden = !w->GetDlgItem(IDC_NOTE_LIST_TITLE)->IsWindowVisible();
+    for (int i = 0; i < grid.GetCount(); ++i) {
+      cells.emplace_back();
+      for (int j = 0; j < 5; ++j) cells.back().push_back(grid.GetText(i, j));
+    }
+    std::vector<tagColumnEx> columns((size_t)grid.GetColumns());
+    grid.GetColumns(columns.data());
+    for (size_t j = 0; j < columns.size(); ++j) {
+      titles.push_back(columns[j].lpszTitle);
+      widths.push_back(columns[j].width);
+      contentWidths.push_back(grid.CalcColumnContentWidth((int)j));
+      flags.push_back(grid.GetFlags((int)j));
+    }
+    return (INT_PTR)IDCANCEL;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(titleHidden);
+  EXPECT_TRUE(manyRows) << "several notes can be selected at once";
+  EXPECT_EQ(titles, (std::vector<CString>{CStringUtils::LoadStringA(52), "Note (tr)", "Author (tr)",
+                                          CStringUtils::LoadStringA(53), "Status (tr)"}));
+  EXPECT_EQ(flags, (std::vector<WORD>{SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, 0}));
+  ASSERT_EQ(widths.size(), 5u);
+  for (size_t j = 0; j < 5; ++j) EXPECT_GE(widths[j], contentWidths[j]) << "column " << j << " fits its texts";
+  EXPECT_GT(widths[1], 64) << "the long note widened its column";
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0], (std::vector<CString>{"plan.001", shown.m_strText, "alice", "Review", CStringUtils::LoadStringA(55)}));
+  EXPECT_EQ(cells[1], (std::vector<CString>{"plan.002", "Door swing", "bob", "Old", CStringUtils::LoadStringA(56)}));
+}
+
 TEST_F(MarkupModeCmdsTest, TheNoteListEndsWithTheSelectedRows) {
   std::vector<CNoteEntryInfo*> rows;
   for (const char* text : {"one", "two", "three"}) {
@@ -409,11 +468,12 @@ TEST_F(MarkupModeCmdsTest, TheNoteListEndsWithTheSelectedRows) {
     rows.push_back(row);
   }
   auto enabled = [](CWnd* w, int id) { return w->GetDlgItem(id)->IsWindowEnabled() != 0; };
-  auto select = [](CWnd* w, std::initializer_list<int> which) {
-    auto* grid = static_cast<CListBox*>(w->GetDlgItem(IDC_NOTE_LIST_GRID));
-    for (int i = 0; i < grid->GetCount(); ++i) grid->SetSel(i, FALSE);
-    for (int i : which) grid->SetSel(i, TRUE);
-    w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NOTE_LIST_GRID, LBN_SELCHANGE), (LPARAM)grid->GetSafeHwnd());
+  auto grid = [](CWnd* w) -> CSftCtl& { return static_cast<CNoteListDlg*>(w)->GetGrid(); };
+  auto select = [&](CWnd* w, std::initializer_list<int> which) {
+    CSftCtl& g = grid(w);
+    g.SetSel(-1, FALSE);
+    for (int i : which) g.SetSel(i, TRUE);
+    w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NOTE_LIST_GRIDCTL, SFTTREEN_SELCHANGE), (LPARAM)g.GetSafeHwnd());
   };
   {
     CNoteListDlg dlg(rows, view);
@@ -423,11 +483,21 @@ TEST_F(MarkupModeCmdsTest, TheNoteListEndsWithTheSelectedRows) {
       EXPECT_FALSE(enabled(w, IDC_NOTE_LIST_GOTO));
       EXPECT_FALSE(enabled(w, IDC_NOTE_LIST_PRINT));
       w->SendMessage(WM_COMMAND, IDC_NOTE_LIST_SELECTALL, 0);
+      EXPECT_EQ(grid(w).GetSelCount(), 3);
       EXPECT_FALSE(enabled(w, IDC_NOTE_LIST_SELECTALL));
+      EXPECT_TRUE(enabled(w, IDC_NOTE_LIST_UNSELECTALL));
       EXPECT_FALSE(enabled(w, IDC_NOTE_LIST_GOTO)) << "go to needs exactly one";
       EXPECT_TRUE(enabled(w, IDC_NOTE_LIST_PRINT));
+      w->SendMessage(WM_COMMAND, IDC_NOTE_LIST_UNSELECTALL, 0);
+      EXPECT_EQ(grid(w).GetSelCount(), 0);
+      EXPECT_TRUE(enabled(w, IDC_NOTE_LIST_SELECTALL));
+      EXPECT_FALSE(enabled(w, IDC_NOTE_LIST_UNSELECTALL));
+      EXPECT_FALSE(enabled(w, IDC_NOTE_LIST_PRINT));
+      w->SendMessage(WM_COMMAND, IDC_NOTE_LIST_GOTO, 0);
+      EXPECT_TRUE(::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible()) << "go to without a row does nothing";
       select(w, {1});
       EXPECT_TRUE(enabled(w, IDC_NOTE_LIST_GOTO));
+      EXPECT_TRUE(enabled(w, IDC_NOTE_LIST_SELECTALL));
       w->SendMessage(WM_COMMAND, IDC_NOTE_LIST_GOTO, 0);
       return (INT_PTR)IDCANCEL;
     });
@@ -446,13 +516,31 @@ TEST_F(MarkupModeCmdsTest, TheNoteListEndsWithTheSelectedRows) {
     EXPECT_EQ(dlg.DoModal(), IDC_NOTE_LIST_PRINT);
     EXPECT_EQ(rows[0]->m_bSelected + rows[1]->m_bSelected * 2 + rows[2]->m_bSelected * 4, 5);
   }
+  {
+    // The site lock on printing keeps Print off whatever is selected.
+    struct PrintLockedApp : CMarkupTestApp {
+      int IsFeatureDisabled(LPCSTR name) override { return strcmp(name, "Print") == 0; }
+    } locked;
+    CNoteListDlg dlg(rows, view);
+    bool printOff = false, goToOn = false;
+    AfxSetModalResponder([&](CWnd* w) {
+      select(w, {2});
+      printOff = !enabled(w, IDC_NOTE_LIST_PRINT);
+      goToOn = enabled(w, IDC_NOTE_LIST_GOTO);
+      w->SendMessage(WM_COMMAND, IDC_NOTE_LIST_PRINT, 0);
+      return (INT_PTR)IDCANCEL;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(printOff);
+    EXPECT_TRUE(goToOn);
+  }
   for (CNoteEntryInfo* row : rows) delete row;
 
   // The note list command runs the dialog over the view's notes.
   Add(MRK_KIND_NOTE, {{40, 40, 0}});
   int listed = -1;
   AfxSetModalResponder([&](CWnd* w) {
-    if (dynamic_cast<CNoteListDlg*>(w)) listed = static_cast<CListBox*>(w->GetDlgItem(IDC_NOTE_LIST_GRID))->GetCount();
+    if (auto* dlg = dynamic_cast<CNoteListDlg*>(w)) listed = dlg->GetGrid().GetCount();
     return (INT_PTR)IDCANCEL;
   });
   Command(40027);
