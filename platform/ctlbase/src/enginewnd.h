@@ -1,0 +1,51 @@
+// What the engine window's sources share: the read of an open request, the
+// helpers of records and paths (engine.cpp) and the documents a window takes
+// (enginedocs.cpp).
+#pragma once
+
+#include "engine.h"
+#include "ctlbase/panprops.h"
+
+#include <memory>
+#include <string>
+
+// A document read for a window before the window takes it: the document, or
+// why there is none (one that wants another password than the window's keeps
+// its path for the file information).
+struct PAN_ReadFileRec {
+  std::string path;
+  std::shared_ptr<ctlbase::Document> doc;
+  int error = PAN_ERR_NONE;
+  std::string reason;
+};
+
+namespace ctlbase::enginewnd {
+
+using ReadResult = PAN_ReadFileRec;
+
+// ---- Records and paths (engine.cpp) ---------------------------------------------
+
+// Copies text into a fixed record field, cut to fit and terminated.
+void Copy(char* dst, size_t size, const std::string& src);
+std::string Utf16To8(const char16_t* s, size_t max);
+std::u16string Utf8To16(const std::string& s);
+std::string NormalPath(const char* p);
+bool PathFits(const char* p);
+std::string TooLong(size_t length);
+bool Terminated(const char16_t* s, size_t max);
+bool RequestPath(const zeph::PAN_CtlSetFile& request, std::string& path, int& error, std::string& reason);
+
+// ---- Documents (enginedocs.cpp) ---------------------------------------------------
+
+void ShowPage(EngineWindow* w, int page);
+void Read(ReadResult& r, LoadContext& ctx);
+void Prepare(HWND hwnd, const char* password, ReadResult& r, const zeph::PAN_CtlSetFile* request);
+int Install(EngineWindow* w, ReadResult&& r, int page, bool metafile);
+int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
+             const zeph::PAN_CtlSetFile* request);
+int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafile,
+                 const zeph::PAN_CtlSetFile* request);
+void FillFileProperties(EngineWindow* w, PAN_CtlFileProperties& out);
+void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi);
+
+}  // namespace ctlbase::enginewnd
