@@ -1,11 +1,13 @@
 // What the engine window's sources share: the read of an open request, the
-// helpers of records and paths (engine.cpp) and the documents a window takes
-// (enginedocs.cpp).
+// error of the last call and the helpers of records and paths (engine.cpp),
+// the documents a window takes (enginedocs.cpp) and the window procedure
+// (enginemsgs.cpp).
 #pragma once
 
 #include "engine.h"
 #include "ctlbase/panprops.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,11 @@ namespace ctlbase::enginewnd {
 using ReadResult = PAN_ReadFileRec;
 
 // ---- Records and paths (engine.cpp) ---------------------------------------------
+
+// The error of the last engine call (PAN_GetCtlErrorCode).
+extern std::atomic<int> g_error;
+// The error a test injected for this message to this window; 0 none.
+int InjectedError(HWND hwnd, UINT msg);
 
 // Copies text into a fixed record field, cut to fit and terminated.
 void Copy(char* dst, size_t size, const std::string& src);
@@ -47,5 +54,11 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
                  const zeph::PAN_CtlSetFile* request);
 void FillFileProperties(EngineWindow* w, PAN_CtlFileProperties& out);
 void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi);
+
+// ---- Messages (enginemsgs.cpp) ------------------------------------------------------
+
+// Engine windows whose state went with the window (for tests).
+extern std::atomic<int> g_freedWindows;
+LRESULT CALLBACK EngineProc(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace ctlbase::enginewnd
