@@ -38,6 +38,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <wingdi.h>
 
@@ -102,8 +103,10 @@ struct Answer {
   LRESULT result = 0;
   int error = PAN_ERR_NONE;
 };
-
-Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+// The engine and the window: its information, the formats it reads and
+// copies, copying and printing, its status, capability and mode words,
+// mouse actions and clones.
+std::optional<Answer> HandleWindow(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
   Answer a;
   auto bad = [&] {
     a.error = PAN_ERR_BADPARAM;
@@ -221,6 +224,21 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       a.result = reinterpret_cast<LRESULT>(copy);
       return a;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// The file shown: its type, transform and information, and the open
+// requests.
+std::optional<Answer> HandleFiles(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+  Answer a;
+  auto bad = [&] {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  };
+  void* l = reinterpret_cast<void*>(lp);
+  switch (msg) {
     case PAN_CTLM_GETFILETYPE: {
       // Low word: the document kind; high word: the reader's place in the
       // format list.
@@ -305,6 +323,22 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       a.result = a.error;
       return a;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Painting and rendering, the file's print settings, extents, pages and
+// their sizes, a table's rows and columns, metafiles, the window's size
+// and scrolling.
+std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+  Answer a;
+  auto bad = [&] {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  };
+  void* l = reinterpret_cast<void*>(lp);
+  switch (msg) {
     case PAN_CTLM_PAINT: {
       HDC hdc = GetDC(w->hwnd);
       a.error = PaintWindow(w, hdc);
@@ -505,6 +539,22 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(w, horz ? PAN_CTLN_HSCROLLED : PAN_CTLN_VSCROLLED, WPARAM(INT_PTR(moved)), 0);
       return a;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// The document's strings, the base font, client, world and caret
+// coordinates, the caret, the view extents, offset and zoom, rotation and
+// flip, colours and the palette.
+std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+  Answer a;
+  auto bad = [&] {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  };
+  void* l = reinterpret_cast<void*>(lp);
+  switch (msg) {
     case PAN_CTLM_GETSTRING: {
       const Page* p = CurrentPage(w);
       static const std::vector<std::string> none;
@@ -750,6 +800,21 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_REGEN:
       InvalidateRect(w->hwnd, nullptr, FALSE);
       return a;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Resources, external references, layers, blocks, named views and
+// bookmarks.
+std::optional<Answer> HandleLists(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+  Answer a;
+  auto bad = [&] {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  };
+  void* l = reinterpret_cast<void*>(lp);
+  switch (msg) {
     case PAN_CTLM_GETRESOURCEINFOSTATE: {
       static const std::vector<Resource> none;
       const auto& res = w->doc ? w->doc->resources : none;
@@ -945,6 +1010,25 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       a.result = 1;
       return a;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Closing, dimensions, options, image settings, display lists and metafile
+// bands, overlays, links, line styles, the password, selections, search,
+// sort, conversion, attributes and the profile; the rest goes to the
+// handlers of entities, ECAD documents and 3D models.
+Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+  for (auto family : {HandleWindow, HandleFiles, HandlePages, HandleView, HandleLists})
+    if (std::optional<Answer> a = family(w, msg, wp, lp)) return *a;
+  Answer a;
+  auto bad = [&] {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  };
+  void* l = reinterpret_cast<void*>(lp);
+  switch (msg) {
     case PAN_CTLM_CLOSE:
       w->closed = true;
       w->doc.reset();
