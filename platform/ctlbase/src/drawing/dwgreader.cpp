@@ -467,6 +467,17 @@ int Reader::Run() {
   std::vector<Entity> paperEntities;
   std::vector<std::string> paperStrings;
   std::vector<Item> paperViewports;
+  // Room for the entities a DXF file of its size holds at most, so that the
+  // model's entities and their sources are not moved again and again as
+  // they grow (each move held the old and the new array at once): what is
+  // not filled of such a large array is address space, never touched.
+  if (kind_ == CE_KIND_DXF) {
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(path_, ec);
+    const size_t room = ec ? 0 : size_t(std::min<uintmax_t>(bytes / kDxfBytesPerEntity, kMaxEntities));
+    model.entities.reserve(room);
+    doc_.sources.reserve(room + 1);
+  }
   int32_t pos = 0;
   if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
   {

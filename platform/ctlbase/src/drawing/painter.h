@@ -40,6 +40,10 @@ constexpr double kFar = 1e15;              // coordinates beyond this are skippe
 constexpr int kMaxDepth = 16;              // nested inserts
 constexpr size_t kMaxEntities = 4000000;   // entities of a whole document
 constexpr int kMaxArray = 10000;           // cells of one MINSERT
+// Fewest bytes a DXF entity takes in its file as writers write them (a LINE
+// with its handle and layer is some 150; the model holds about one entity
+// for each).
+constexpr size_t kDxfBytesPerEntity = 100;
 
 inline bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
 
