@@ -107,6 +107,7 @@ struct Entity {
   // The pen (colour number) its file draws it with, -1 none: a render
   // request's pen table may give that pen another width and colour.
   int16_t pen = -1;
+  COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
   // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners, or the
   // corner of its first pixel, the ends of its bottom and left edges (a
   // parallelogram) and then, when clipped, its clip boundary (3 or more).
@@ -116,7 +117,6 @@ struct Entity {
   double sweepAngle = 360;     // Arc
   std::string text;            // Text
   double height = 0;           // Text height in world units
-  COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
   // Polygon: a gradient in place of the fill where the device draws one
   // (the fill, its first colour, stands in elsewhere).
   std::shared_ptr<const GradientFill> gradient;
@@ -131,9 +131,9 @@ struct Entity {
   double rotation = 0;
   double widthFactor = 1;
   double oblique = 0;
+  std::string font;
   int8_t hAlign = 0;
   int8_t vAlign = 0;
-  std::string font;
   // Text: how the face is picked beside its name (LOGFONT values): bold,
   // italic, character set and pitch and family (0: the device's choice).
   bool fontBold = false;
@@ -141,6 +141,7 @@ struct Entity {
   uint8_t fontCharset = 1;  // DEFAULT_CHARSET
   uint8_t fontPitchFamily = 0;
   bool capHeight = false;      // Text: height is the capital height (drawings), not the em
+  bool dashPixels = false;     // of the dashes below
   // Text in a plane seen askew (or mirrored): the page vectors of one unit
   // along its base line and one unit up its glyphs; the glyphs are height
   // units high in that plane, and rotation is only the base line's turn.
@@ -151,7 +152,6 @@ struct Entity {
   // lengths are device pixels of a one-pixel pen (scaled by the pen width),
   // the same at any zoom.
   std::vector<double> dashes;
-  bool dashPixels = false;
   // Where the pattern stands at the first point: its length walked before
   // it (the units of the dashes), as for the lines of a hatch pattern, whose
   // dashes start at the pattern line's origin.
@@ -161,13 +161,13 @@ struct Entity {
   std::vector<uint32_t> rings;
   // Viewport: points are the lower-left and upper-right corners on the page.
   std::shared_ptr<const ViewportContent> viewport;
-  bool hidden = false;         // not drawn (the entity's visibility attribute)
   // Text that a picture of its page shows (the text of a PDF page): not
   // drawn, but found, selected, copied and extracted as any text.
   // `glyphEdges` are where each of its characters starts along the base
   // line from its point, in world units, and where the last one ends.
-  bool inPicture = false;
   std::shared_ptr<const std::vector<float>> glyphEdges;
+  bool inPicture = false;
+  bool hidden = false;         // not drawn (the entity's visibility attribute)
   // Polyline: its points sample a smooth curve (a spline), so only its two
   // ends are corners a snap finds.
   bool curve = false;
@@ -178,6 +178,9 @@ struct Entity {
   // text in the plain font for the strokes of a shape font).
   uint8_t parts = 0;
   uint8_t standIn = 0;
+  // The first text piece of one drawing of an inserted block entity (see
+  // innerSource).
+  bool sourceStart = false;
   // What the entity came from in its file (an index into
   // Document::sources, 0 none); every piece drawn for one entity of a
   // drawing, and everything an insert draws, shares its source.
@@ -187,7 +190,6 @@ struct Entity {
   // drawing of that entity, so that copies of one block entity (array
   // cells, a block inserted twice by another) can be told apart.
   uint32_t innerSource = 0;
-  bool sourceStart = false;
   // Typed attributes by key (std::string, double, long, bool or the value
   // types of viewcore/attribtypes.h).
   std::map<std::string, boost::any> attributes;
@@ -198,11 +200,11 @@ struct Entity {
 // An entity of a drawing as its file describes it.
 struct EntitySource {
   uint64_t handle = 0;
+  const char* type = "";       // "LINE", "INSERT", ...
   // Where the entity stands in the file's entity stream, for drawings whose
   // entities are read back by position (DWG before release 13, DXF, DGN);
   // -1 for those read back by handle.
   int32_t position = -1;
-  const char* type = "";       // "LINE", "INSERT", ...
   uint32_t layer = 0;          // layer id
   int32_t color = 256;         // colour index: 256 by layer, 0 by block; -1 true colour
   COLORREF trueColor = 0;      // with colour -1
