@@ -477,6 +477,7 @@ int Reader::Run() {
     const size_t room = ec ? 0 : size_t(std::min<uintmax_t>(bytes / kDxfBytesPerEntity, kMaxEntities));
     model.entities.reserve(room);
     doc_.sources.reserve(room + 1);
+    sourceByHandle_.Reserve(room);
   }
   int32_t pos = 0;
   if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
