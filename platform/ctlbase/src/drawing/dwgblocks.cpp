@@ -79,6 +79,7 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
         p.points.clear();
         ArcPoints(p.points, t, src.points[0].x, src.points[0].y, src.radius, src.radius, 0,
                   src.startAngle * kPi / 180, (src.startAngle + src.sweepAngle) * kPi / 180);
+        p.points.shrink_to_fit();
         e = std::move(p);
       }
       break;

@@ -410,6 +410,9 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   }
   COLORREF color = e.color;
   e.id = uint32_t(++produced_);
+  // Points gathered one by one (polylines, arcs drawn as polylines) keep no
+  // room to grow in the model.
+  if (e.points.capacity() > e.points.size()) e.points.shrink_to_fit();
   out.push_back(std::move(e));
   size_t marks = out.size();
   if (path.size() >= 2) LinetypeMarks(path, color, src, out);
