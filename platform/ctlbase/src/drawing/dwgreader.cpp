@@ -633,7 +633,9 @@ int Reader::Run() {
     doc_.pages.push_back(std::move(p));
   }
 
-  // Blocks as their own documents' parts.
+  // Blocks as their own documents' parts: every one was flattened before
+  // the stream was read, and no insert reads them any more, so their
+  // entities move to the document.
   for (size_t i = 0; i < blocks_.size() && !stopped_; ++i) {
     if (blocks_[i].layout) continue;
     const BlockInfo* b = Flat(int(i), 0);
@@ -641,7 +643,7 @@ int Reader::Run() {
     out.id = uint32_t(i + 1);
     out.name = blocks_[i].name;
     if (b) {
-      out.entities = b->entities;
+      out.entities = std::move(blocks_[i].entities);
       out.extents = FitExtents(out.entities);
     }
     doc_.blocks.push_back(std::move(out));
