@@ -108,6 +108,34 @@ TEST_F(DrawingTest, HostileGeometryStaysBounded) {
   EXPECT_GT(Count(c, 200, 200, 0x000000), 100);
 }
 
+// What each entity came from: one source a handle, whichever order the
+// file gives its handles in (rising, falling, or one handle twice, which
+// names one entity).
+TEST_F(DrawingTest, EntitiesOfOneHandleShareOneSource) {
+  const char* handles[] = {"30", "10", "20", "10", "30", "40"};
+  std::string entities;
+  for (int i = 0; i < 6; ++i)
+    entities += "0\nLINE\n5\n" + std::string(handles[i]) + "\n8\n0\n10\n" + std::to_string(i) +
+                "\n20\n0\n30\n0\n11\n" + std::to_string(i) + "\n21\n1\n31\n0\n";
+  fs::path p = Temp("handles.dxf");
+  WriteAll(p, Dxf({{"0", 7}}, entities));
+  ctlbase::QuietLoad ctx;
+  int error = 0;
+  auto doc = ctlbase::LoadDocument(p.string(), ctx, error);
+  ASSERT_TRUE(doc) << error;
+  const auto& lines = doc->pages.at(0).entities;
+  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(doc->sources.size(), 5u);  // none, then 30, 10, 20 and 40
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_LT(lines[size_t(i)].source, doc->sources.size());
+    EXPECT_EQ(doc->sources[lines[size_t(i)].source].handle, std::stoull(handles[i], nullptr, 16)) << i;
+  }
+  EXPECT_EQ(lines[0].source, lines[4].source);
+  EXPECT_EQ(lines[1].source, lines[3].source);
+  EXPECT_NE(lines[0].source, lines[1].source);
+  EXPECT_NE(lines[2].source, lines[5].source);
+}
+
 // Rays and construction lines reach out of every window: a drawing of only
 // those fits their base points (and a unit along them) and shows them; beside
 // other entities they leave the extents to those.
