@@ -445,6 +445,9 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
       auto* info = static_cast<MRK_EntityKindInfo*>(p);
       plugin->whoIAm(info);
       info->nKind = int32_t(w);
+      info->szImageFile[0] = 0;
+      if (plugin->path.size() < sizeof info->szImageFile)
+        std::memcpy(info->szImageFile, plugin->path.c_str(), plugin->path.size() + 1);
       return 1;
     }
     case MRK_CTLM_GETVIEWRECT:

@@ -626,6 +626,7 @@ TEST_F(MarkupCtlTest, APlugInLoadedByFullPathAddsAKindThatDrawsAndIsStored) {
   ASSERT_TRUE(Send(MRK_CTLM_GETENTITYKIND, WPARAM(kind), &info));
   EXPECT_STREQ(info.szName, "Test Box");
   EXPECT_EQ(info.nKind, kind);
+  EXPECT_EQ(fs::path(info.szImageFile), fs::weakly_canonical(NOTELIB_TEST_PLUGIN)) << "the library that has the picture";
 
   MRK_CtlEntity e{};
   e.nKind = kind;

@@ -12,6 +12,8 @@
 
 #include "doc_fixture.h"
 
+#include <tuple>
+
 namespace nyxtest {
 namespace {
 
@@ -52,6 +54,7 @@ TEST_F(ToolbarHostTest, TheMarkupViewsShownPlugInKindsBecomeEntityButtons) {
   const struct { int shown, position, bitmap, flags; } table[] = {{0, 0, 7, 1}, {1, 0, 8, 1}, {1, 1, 9, 3}, {1, 2, 10, 2}};
   for (const auto& row : table) {
     MarkupEntityKind k;
+    k.strImageFile.Format("/usr/lib/nyx/rir_kind%d.so", row.bitmap);
     k.bShown = row.shown;
     k.nMenuPosition = row.position;
     k.nBitmap = row.bitmap;
@@ -64,6 +67,12 @@ TEST_F(ToolbarHostTest, TheMarkupViewsShownPlugInKindsBecomeEntityButtons) {
   EXPECT_EQ(record.present, 1);
   EXPECT_EQ(record.index, 1);
   EXPECT_EQ(record.flags, 3);
+  EXPECT_STREQ(record.imageFile, "/usr/lib/nyx/rir_kind9.so");
+  // A library path too long for the record names no file rather than a cut one.
+  kinds[2].strImageFile = CString('x', 300);
+  ASSERT_EQ(Host()->GetEntityPluginRecord(view, 3, &record), 1);
+  EXPECT_STREQ(record.imageFile, "");
+  kinds[2].strImageFile = "/usr/lib/nyx/rir_kind9.so";
   EXPECT_EQ(Host()->GetEntityPluginRecord(view, 0, &record), 0);
   EXPECT_EQ(Host()->GetEntityPluginRecord(view, 5, &record), 0);
   EXPECT_EQ(Host()->GetEntityPluginRecord(plain, 1, &record), 0) << "a plain view has no plug-in kinds";
@@ -77,11 +86,12 @@ TEST_F(ToolbarHostTest, TheMarkupViewsShownPlugInKindsBecomeEntityButtons) {
   EXPECT_EQ(bars->GetPluginCommand(2, false), 0) << "the 3D-only kind stays off the 2D toolbar";
   EXPECT_EQ(bars->GetPluginCommand(0, true), 32235 + 1);
   EXPECT_EQ(bars->GetPluginCommand(1, true), 32235 + 2);
-  for (auto [n, id] : {std::pair{(int)CNyxToolbars::kMarkupEntities, 32181},
-                       std::pair{(int)CNyxToolbars::k3DMarkupEntities, 32237}}) {
+  for (auto [n, id, file] : {std::tuple{(int)CNyxToolbars::kMarkupEntities, 32181, "/usr/lib/nyx/rir_kind9.so"},
+                             std::tuple{(int)CNyxToolbars::k3DMarkupEntities, 32237, "/usr/lib/nyx/rir_kind10.so"}}) {
     const CNyxCmdDefList* list = bars->GetList(n);
     ASSERT_NE(list, nullptr);
-    EXPECT_GE(list->FindCommand(id), 0) << "toolbar " << n;
+    ASSERT_GE(list->FindCommand(id), 0) << "toolbar " << n;
+    EXPECT_EQ(list->GetAt(list->FindCommand(id))->m_image.m_strFile, file) << "toolbar " << n;
   }
 }
 

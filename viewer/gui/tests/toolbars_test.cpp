@@ -14,6 +14,7 @@
 
 #include <gdi/gdiextra.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -522,6 +523,7 @@ TEST_F(ToolbarsTest, PluginRecordsBecomeMarkupEntityCommands) {
     r.imageRef = i == 5 ? 0 : 900 + i;
     r.index = i;
     r.flags = i == 7 ? 2 : 1;  // 3D only
+    std::snprintf(r.imageFile, sizeof r.imageFile, "/opt/nyx/rir_kind%d.so", i);
     host.plugins.push_back(r);
   }
   Make();
@@ -535,6 +537,12 @@ TEST_F(ToolbarsTest, PluginRecordsBecomeMarkupEntityCommands) {
   ASSERT_GE(entities.size(), 25u);
   EXPECT_EQ(std::vector<int>(entities.end() - 25, entities.end()), expected) << "the entity toolbar ends with them";
   EXPECT_EQ(entities.end()[-26], 0) << "after the separator";
+  // Each button's picture is the record's, in the plug-in library it names.
+  const CNyxCmdDefList* entityList = bars->GetList(CNyxToolbars::kMarkupEntities);
+  const CNyxCmdDef* second = entityList->GetAt(entityList->FindCommand(32181));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->m_image.m_nBitmap, 901);
+  EXPECT_EQ(second->m_image.m_strFile, "/opt/nyx/rir_kind1.so");
   // The record 7 is the one 3D plug-in; it joins the 3D entity toolbar and
   // the category list after the note command.
   EXPECT_EQ(bars->GetPluginCommand(0, true), 32235 + 7);
@@ -544,6 +552,7 @@ TEST_F(ToolbarsTest, PluginRecordsBecomeMarkupEntityCommands) {
   int note = categories.FindCommand(32014);
   ASSERT_GE(note, 0);
   EXPECT_EQ(categories.GetAt(note + 1)->m_nID, 32235 + 7);
+  EXPECT_EQ(categories.GetAt(note + 1)->m_image.m_strFile, "/opt/nyx/rir_kind7.so");
   EXPECT_EQ(categories.FindCommand(32180), -1) << "the 2D anchor is not listed";
 }
 

@@ -25,6 +25,7 @@ struct MarkupEntityKind {
   CString strKindName;     // the plug-in's kind name ("Cloud", "OLE", ...)
   CString strDisplayName;  // menu text, at most 80 characters
   int32_t nBitmap = 0;     // button picture; 0 none
+  CString strImageFile;    // the plug-in library that carries the picture
   int32_t nKind = 0;       // the control's kind code
   int bShown = 0;          // offered in the entity menu
   int nMenuPosition = 0;   // among the shown kinds

@@ -110,6 +110,7 @@ void CMarkupView::LoadEntityKindTable() {
     entry.strDisplayName = CopyText(record.szCaption, 80);
     entry.strKindName = CopyText(record.szName, sizeof record.szName);
     entry.nBitmap = record.nBitmap;
+    entry.strImageFile = CopyText(record.szImageFile, sizeof record.szImageFile);
     entry.nKind = record.nKind;
     entry.dwFlags = record.dwFlags;
     entry.bShown = (record.dwFlags & MRK_KINDF_HIDDEN) ? 0 : 1;

@@ -118,6 +118,10 @@ TEST_F(MarkupToolsTest, EachBuiltInToolCommandDrawsAnEntityOfItsCode) {
     MRK_CtlEntityKind record{};
     ASSERT_TRUE(Markup()->SendMsg(MRK_CTLM_GETENTITYKIND, (WPARAM)k.nKind, reinterpret_cast<LPARAM>(&record)));
     EXPECT_EQ(CString(record.szName), k.strKindName);
+    EXPECT_EQ(CString(record.szImageFile), k.strImageFile);
+    const std::filesystem::path library((LPCSTR)k.strImageFile);
+    EXPECT_TRUE(std::filesystem::is_regular_file(library)) << "the picture's library of " << (LPCSTR)k.strKindName;
+    EXPECT_EQ(library.filename().string().rfind("rir_", 0), 0u) << library;
     if (k.nViewCode) EXPECT_EQ(view->MapEntityCode(k.nViewCode), k.nKind) << k.nViewCode;
   }
 }

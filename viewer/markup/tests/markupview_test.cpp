@@ -409,6 +409,7 @@ TEST_F(MarkupViewTest, TheEntityKindTableNamesTheKnownKindsAndNumbersTheShownOne
   };
   State().kinds = {kind("Cloud", "Cloud", 1), kind("Box", "Box entity", 1), kind("OLE", "Object", 1),
                    kind("Stamp", "Stamp", MRK_KINDF_HIDDEN), kind("Wave", "Wave", 2), kind("Leader", "Leader", 1)};
+  std::strcpy(State().kinds[1].szImageFile, "/opt/nyx/rir_box.so");
   for (size_t i = 0; i < State().kinds.size(); ++i) State().kinds[i].nKind = int32_t(25 + i);
   view.LoadEntityKindTable();
   const auto& table = view.GetEntityKinds();
@@ -422,6 +423,8 @@ TEST_F(MarkupViewTest, TheEntityKindTableNamesTheKnownKindsAndNumbersTheShownOne
     if (table[i].bShown) EXPECT_EQ(table[i].nMenuPosition, expected[i].position) << i;
   }
   EXPECT_EQ(table[1].strDisplayName, "Box entity");
+  EXPECT_EQ(table[1].strImageFile, "/opt/nyx/rir_box.so") << "the library with the kind's picture";
+  EXPECT_EQ(table[0].strImageFile, "");
   EXPECT_EQ(view.MapEntityCode(1028), 25);
   EXPECT_EQ(view.MapEntityCode(1027), 30);
   EXPECT_EQ(view.MapEntityCode(1029), 0) << "no kind carries that code";

@@ -329,6 +329,9 @@ struct MRK_CtlEntityKind {
   HCURSOR hCursor;
   int32_t nReserved;
   int32_t dwFlags;       // 0x40 hidden from menus; attach-to mask of 3D kinds
+  // Written by the markup library, not the plug-in: the plug-in library that
+  // carries the picture nBitmap (its full path; empty when it does not fit).
+  char szImageFile[260];
 };
 typedef MRK_CtlEntityKind MRK_EntityKindInfo;
 #define MRK_KINDF_HIDDEN 0x40

@@ -12,6 +12,8 @@
 #include <NyxView.h>
 #include <UserCoordSys.h>
 
+#include <cstring>
+
 int CNyxAppToolbarHost::GetDocType(CView* view) {
   if (auto* nyx = dynamic_cast<CNyxView*>(view))
     if (INyxViewDocument* doc = nyx->GetViewDocument()) return doc->GetDocType();
@@ -36,8 +38,8 @@ BOOL CNyxAppToolbarHost::Is3DCompareView(CView* view) {
   return dynamic_cast<CComView*>(view) && GetDocType(view) == 8;
 }
 
-// Record n (from 1) of the markup view's plug-in entity kinds: its picture,
-// whether the entity menu offers it, its place among the offered kinds (the
+// Record n (from 1) of the markup view's plug-in entity kinds: its picture
+// and the plug-in library that carries it, whether the entity menu offers it, its place among the offered kinds (the
 // command offset) and its 2D/3D flags.
 int CNyxAppToolbarHost::GetEntityPluginRecord(CView* view, int n, NyxEntityPluginRecord* record) {
   auto* markup = dynamic_cast<CMarkupView*>(view);
@@ -46,6 +48,9 @@ int CNyxAppToolbarHost::GetEntityPluginRecord(CView* view, int n, NyxEntityPlugi
   if (n > (int)kinds.size()) return 0;
   const MarkupEntityKind& kind = kinds[n - 1];
   *record = NyxEntityPluginRecord{};
+  // A file name that does not fit stays empty rather than naming another file.
+  if (kind.strImageFile.GetLength() < (int)sizeof record->imageFile)
+    std::memcpy(record->imageFile, (LPCSTR)kind.strImageFile, (size_t)kind.strImageFile.GetLength() + 1);
   record->imageRef = kind.nBitmap;
   record->present = kind.bShown;
   record->index = kind.nMenuPosition;
