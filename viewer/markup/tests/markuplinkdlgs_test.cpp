@@ -1,6 +1,8 @@
 // The link and note-printing dialogs answered headless: the link kinds and
 // their fields, the attachment size limit, the link history's answers, and
 // the note margins, units and font face of the note printing options.
+#include "gridpicture.h"
+
 #include <MarkupLinkDlgs.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
@@ -144,27 +146,13 @@ TEST_F(LinkDlgTest, TheLinkListFiresTheChosenRowOnly) {
   b.strLayer = "Hidden";
   b.bLayerShown = 0;
   dlg.m_rows = {a, b};
-  std::vector<std::vector<CString>> rows;
-  std::vector<CString> titles;
-  std::vector<int> widths, contentWidths;
-  std::vector<WORD> flags;
+  GridPicture shown;
   bool textHidden = false, stayedWithoutRow = false, oneRowOnly = false, gridShown = false;
   INT_PTR answer = Run(dlg, [&](CDialog* d) {
     CSftCtl& grid = static_cast<CHyperListDlg*>(d)->GetGrid();
     gridShown = grid.GetSafeHwnd() && grid.IsWindowVisible() && !d->GetDlgItem(IDC_HYPERLINK_GRID)->IsWindowVisible();
     oneRowOnly = (grid.GetStyle() & SFTTREESTYLE_EXTENDEDSEL) == 0;
-    for (int i = 0; i < grid.GetCount(); ++i) {
-      rows.emplace_back();
-      for (int j = 0; j < 4; ++j) rows.back().push_back(grid.GetText(i, j));
-    }
-    std::vector<tagColumnEx> columns((size_t)grid.GetColumns());
-    grid.GetColumns(columns.data());
-    for (size_t j = 0; j < columns.size(); ++j) {
-      titles.push_back(columns[j].lpszTitle);
-      widths.push_back(columns[j].width);
-      contentWidths.push_back(grid.CalcColumnContentWidth((int)j));
-      flags.push_back(grid.GetFlags((int)j));
-    }
+    shown = ReadGrid(grid);
     textHidden = !d->GetDlgItem(2104)->IsWindowVisible();
     Click(d, IDC_HYPERLINK_FIRE);
     stayedWithoutRow = ::IsWindow(d->GetSafeHwnd()) && d->IsWindowVisible();
@@ -177,15 +165,17 @@ TEST_F(LinkDlgTest, TheLinkListFiresTheChosenRowOnly) {
   EXPECT_TRUE(textHidden);
   EXPECT_TRUE(gridShown) << "the grid takes the list's place";
   EXPECT_TRUE(oneRowOnly);
-  EXPECT_EQ(titles, (std::vector<CString>{CStringUtils::LoadStringA(52), "Link (tr)", CStringUtils::LoadStringA(53),
-                                          "Status (tr)"}));
-  EXPECT_EQ(flags, (std::vector<WORD>{SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, 0}));
-  ASSERT_EQ(widths.size(), 4u);
-  for (size_t j = 0; j < 4; ++j) EXPECT_GE(widths[j], contentWidths[j]) << "column " << j << " fits its texts";
-  EXPECT_GT(widths[1], 64) << "the long link widened its column";
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (std::vector<CString>{"first.xml", a.strLink, "Notes", CStringUtils::LoadStringA(55)}));
-  EXPECT_EQ(rows[1], (std::vector<CString>{"second.xml", "DOC=plan.dwg", "Hidden", CStringUtils::LoadStringA(56)}));
+  EXPECT_EQ(shown.titles, (std::vector<CString>{CStringUtils::LoadStringA(52), "Link (tr)",
+                                                CStringUtils::LoadStringA(53), "Status (tr)"}));
+  EXPECT_EQ(shown.flags, (std::vector<WORD>{SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, 0}));
+  ASSERT_EQ(shown.widths.size(), 4u);
+  for (size_t j = 0; j < 4; ++j)
+    EXPECT_GE(shown.widths[j], shown.contentWidths[j]) << "column " << j << " fits its texts";
+  EXPECT_GT(shown.widths[1], 64) << "the long link widened its column";
+  ASSERT_EQ(shown.cells.size(), 2u);
+  EXPECT_EQ(shown.cells[0], (std::vector<CString>{"first.xml", a.strLink, "Notes", CStringUtils::LoadStringA(55)}));
+  EXPECT_EQ(shown.cells[1],
+            (std::vector<CString>{"second.xml", "DOC=plan.dwg", "Hidden", CStringUtils::LoadStringA(56)}));
   EXPECT_NE(CStringUtils::LoadStringA(55), CStringUtils::LoadStringA(56)) << "shown and hidden layers read differently";
 
   CHyperListDlg empty(&parent);

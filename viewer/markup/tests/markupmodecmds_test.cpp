@@ -2,6 +2,7 @@
 // enable rules, new markups, saving and information; the More entity menu;
 // the 3D attach-to choices; the entity under the mouse (cursor, tip, status
 // text); the hyperlink history and the way back; the note list.
+#include "gridpicture.h"
 #include "markupviewfixture.h"
 
 #include <MarkupEntityTip.h>
@@ -421,42 +422,30 @@ TEST_F(MarkupModeCmdsTest, TheNoteListShowsEachNoteInFiveColumns) {
   hidden.m_strText3 = "bob";
   hidden.m_strLayer = "Old";
   std::vector<CNoteEntryInfo*> rows{&shown, &hidden};
-  std::vector<std::vector<CString>> cells;
-  std::vector<CString> titles;
-  std::vector<int> widths, contentWidths;
-  std::vector<WORD> flags;
+  GridPicture grid;
   bool titleHidden = false, manyRows = false;
   CNoteListDlg dlg(rows, view);
   AfxSetModalResponder([&](CWnd* w) {
-    CSftCtl& grid = static_cast<CNoteListDlg*>(w)->GetGrid();
-    manyRows = (grid.GetStyle() & SFTTREESTYLE_EXTENDEDSEL) != 0;
+    CSftCtl& shown = static_cast<CNoteListDlg*>(w)->GetGrid();
+    manyRows = (shown.GetStyle() & SFTTREESTYLE_EXTENDEDSEL) != 0;
     titleHidden = !w->GetDlgItem(IDC_NOTE_LIST_TITLE)->IsWindowVisible();
-    for (int i = 0; i < grid.GetCount(); ++i) {
-      cells.emplace_back();
-      for (int j = 0; j < 5; ++j) cells.back().push_back(grid.GetText(i, j));
-    }
-    std::vector<tagColumnEx> columns((size_t)grid.GetColumns());
-    grid.GetColumns(columns.data());
-    for (size_t j = 0; j < columns.size(); ++j) {
-      titles.push_back(columns[j].lpszTitle);
-      widths.push_back(columns[j].width);
-      contentWidths.push_back(grid.CalcColumnContentWidth((int)j));
-      flags.push_back(grid.GetFlags((int)j));
-    }
+    grid = ReadGrid(shown);
     return (INT_PTR)IDCANCEL;
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(titleHidden);
   EXPECT_TRUE(manyRows) << "several notes can be selected at once";
-  EXPECT_EQ(titles, (std::vector<CString>{CStringUtils::LoadStringA(52), "Note (tr)", "Author (tr)",
-                                          CStringUtils::LoadStringA(53), "Status (tr)"}));
-  EXPECT_EQ(flags, (std::vector<WORD>{SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, 0}));
-  ASSERT_EQ(widths.size(), 5u);
-  for (size_t j = 0; j < 5; ++j) EXPECT_GE(widths[j], contentWidths[j]) << "column " << j << " fits its texts";
-  EXPECT_GT(widths[1], 64) << "the long note widened its column";
-  ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[0], (std::vector<CString>{"plan.001", shown.m_strText, "alice", "Review", CStringUtils::LoadStringA(55)}));
-  EXPECT_EQ(cells[1], (std::vector<CString>{"plan.002", "Door swing", "bob", "Old", CStringUtils::LoadStringA(56)}));
+  EXPECT_EQ(grid.titles, (std::vector<CString>{CStringUtils::LoadStringA(52), "Note (tr)", "Author (tr)",
+                                               CStringUtils::LoadStringA(53), "Status (tr)"}));
+  EXPECT_EQ(grid.flags,
+            (std::vector<WORD>{SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, SFTCTL_COLNOEXPAND, 0}));
+  ASSERT_EQ(grid.widths.size(), 5u);
+  for (size_t j = 0; j < 5; ++j) EXPECT_GE(grid.widths[j], grid.contentWidths[j]) << "column " << j << " fits its texts";
+  EXPECT_GT(grid.widths[1], 64) << "the long note widened its column";
+  ASSERT_EQ(grid.cells.size(), 2u);
+  EXPECT_EQ(grid.cells[0],
+            (std::vector<CString>{"plan.001", shown.m_strText, "alice", "Review", CStringUtils::LoadStringA(55)}));
+  EXPECT_EQ(grid.cells[1], (std::vector<CString>{"plan.002", "Door swing", "bob", "Old", CStringUtils::LoadStringA(56)}));
 }
 
 TEST_F(MarkupModeCmdsTest, TheNoteListEndsWithTheSelectedRows) {
