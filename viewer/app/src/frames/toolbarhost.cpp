@@ -39,8 +39,9 @@ BOOL CNyxAppToolbarHost::Is3DCompareView(CView* view) {
 }
 
 // Record n (from 1) of the markup view's plug-in entity kinds: its picture
-// and the plug-in library that carries it, whether the entity menu offers it, its place among the offered kinds (the
-// command offset) and its 2D/3D flags.
+// and the plug-in library that carries it, whether the entity menu offers
+// it, its place among the offered kinds (the command offset) and its 2D/3D
+// flags.
 int CNyxAppToolbarHost::GetEntityPluginRecord(CView* view, int n, NyxEntityPluginRecord* record) {
   auto* markup = dynamic_cast<CMarkupView*>(view);
   if (!markup || !record || n < 1) return 0;
