@@ -478,9 +478,13 @@ int Reader::Run() {
     std::error_code ec;
     const uintmax_t bytes = std::filesystem::file_size(path_, ec);
     const size_t room = ec ? 0 : size_t(std::min<uintmax_t>(bytes / kDxfBytesPerEntity, kMaxEntities));
-    model.entities.reserve(room);
-    doc_.sources.reserve(room + 1);
-    sourceByHandle_.Reserve(room);
+    try {
+      model.entities.reserve(room);
+      doc_.sources.reserve(room + 1);
+      sourceByHandle_.Reserve(room);
+    } catch (const std::bad_alloc&) {
+      // Where address space is short, the arrays grow as they are filled.
+    }
   }
   int32_t pos = 0;
   if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
