@@ -22,6 +22,7 @@
 #include "LayersetHelper.h"
 #include "NyxViewControl.h"
 #include "NyxViewDocument.h"
+#include "NyxViewMessages.h"
 #include "PageTurn.h"
 #include "View3DInteractionTool.h"
 #include <ViewHistory.h>
@@ -39,14 +40,6 @@ class CPanMode2D;
 class CMagnifyWnd;
 class CCrossProbingDlg;
 struct CCrossProbeRequest;
-
-// Word w of the main window's queue-script message (1799): bit 0 puts the
-// command at the head of the queue, this bit marks a command made from
-// document content (archive members, links).
-constexpr WPARAM kNyxQueueFromDocument = 0x100;
-
-// Posted by the bird's-eye window when the user closes it (w 0, l 0).
-#define WM_NYX_BIRDSEYECLOSED 1809
 
 class CMarkupControl;
 class COverlays;
