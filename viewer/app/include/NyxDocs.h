@@ -12,12 +12,13 @@
 #include <IPanDMS.h>
 #include <NyxChildFrm.h>
 #include <NyxFile.h>
-#include <NyxView.h>
+#include <NyxViewDocument.h>
 #include <afxole.h>
 #include <bcgp.h>
 #include <ctlbase.h>
 
 class CDOLVControl;
+class CNyxView;
 class CNyxViewControl;
 class CMarkupControl;
 class CNyxMarkupControl;

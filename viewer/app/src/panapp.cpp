@@ -2,6 +2,7 @@
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <NyxGuiFactory.h>
+#include <NyxView.h>
 #include <NyxMainFrm.h>
 #include <afxdlgs.h>
 #include <bcgp.h>

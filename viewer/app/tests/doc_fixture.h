@@ -5,6 +5,7 @@
 #include <DOLVControl.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
+#include <NyxView.h>
 #include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/document.h>

@@ -8,6 +8,7 @@
 #include <NyxBrowseDlg.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
+#include <NyxView.h>
 #include <NyxViewControl.h>
 #include <Overlays.h>
 #include <baseio.h>

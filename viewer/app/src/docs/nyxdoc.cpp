@@ -7,6 +7,7 @@
 #include <NyxDMS.h>
 #include <NyxDocs.h>
 #include <NyxOle.h>
+#include <NyxView.h>
 #include <NyxViewControl.h>
 #include <Overlays.h>
 #include <StreamGenLink.h>

@@ -5,6 +5,7 @@
 #include <NyxApp.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
+#include <NyxView.h>
 #include <NyxViewControl.h>
 #include <Overlays.h>
 #include <baseio.h>
