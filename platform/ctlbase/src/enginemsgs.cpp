@@ -103,15 +103,20 @@ struct Answer {
   LRESULT result = 0;
   int error = PAN_ERR_NONE;
 };
+
+// The answer to a bad parameter: the answer so far, with PAN_ERR_BADPARAM.
+// The families of messages below answer through Handle's answer and this.
+struct Bad {
+  Answer& a;
+  Answer operator()() const {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  }
+};
 // The engine and the window: its information, the formats it reads and
 // copies, copying and printing, its status, capability and mode words,
 // mouse actions and clones.
-std::optional<Answer> HandleWindow(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
-  Answer a;
-  auto bad = [&] {
-    a.error = PAN_ERR_BADPARAM;
-    return a;
-  };
+std::optional<Answer> HandleWindow(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, Answer& a, Bad bad) {
   void* l = reinterpret_cast<void*>(lp);
   switch (msg) {
     case PAN_CTLM_GETINFO: {
@@ -231,12 +236,7 @@ std::optional<Answer> HandleWindow(EngineWindow* w, UINT msg, WPARAM wp, LPARAM 
 
 // The file shown: its type, transform and information, and the open
 // requests.
-std::optional<Answer> HandleFiles(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
-  Answer a;
-  auto bad = [&] {
-    a.error = PAN_ERR_BADPARAM;
-    return a;
-  };
+std::optional<Answer> HandleFiles(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, Answer& a, Bad bad) {
   void* l = reinterpret_cast<void*>(lp);
   switch (msg) {
     case PAN_CTLM_GETFILETYPE: {
@@ -331,12 +331,7 @@ std::optional<Answer> HandleFiles(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
 // Painting and rendering, the file's print settings, extents, pages and
 // their sizes, a table's rows and columns, metafiles, the window's size
 // and scrolling.
-std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
-  Answer a;
-  auto bad = [&] {
-    a.error = PAN_ERR_BADPARAM;
-    return a;
-  };
+std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, Answer& a, Bad bad) {
   void* l = reinterpret_cast<void*>(lp);
   switch (msg) {
     case PAN_CTLM_PAINT: {
@@ -547,12 +542,7 @@ std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
 // The document's strings, the base font, client, world and caret
 // coordinates, the caret, the view extents, offset and zoom, rotation and
 // flip, colours and the palette.
-std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
-  Answer a;
-  auto bad = [&] {
-    a.error = PAN_ERR_BADPARAM;
-    return a;
-  };
+std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, Answer& a, Bad bad) {
   void* l = reinterpret_cast<void*>(lp);
   switch (msg) {
     case PAN_CTLM_GETSTRING: {
@@ -807,12 +797,7 @@ std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp
 
 // Resources, external references, layers, blocks, named views and
 // bookmarks.
-std::optional<Answer> HandleLists(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
-  Answer a;
-  auto bad = [&] {
-    a.error = PAN_ERR_BADPARAM;
-    return a;
-  };
+std::optional<Answer> HandleLists(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, Answer& a, Bad bad) {
   void* l = reinterpret_cast<void*>(lp);
   switch (msg) {
     case PAN_CTLM_GETRESOURCEINFOSTATE: {
@@ -1020,13 +1005,10 @@ std::optional<Answer> HandleLists(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
 // sort, conversion, attributes and the profile; the rest goes to the
 // handlers of entities, ECAD documents and 3D models.
 Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
-  for (auto family : {HandleWindow, HandleFiles, HandlePages, HandleView, HandleLists})
-    if (std::optional<Answer> a = family(w, msg, wp, lp)) return *a;
   Answer a;
-  auto bad = [&] {
-    a.error = PAN_ERR_BADPARAM;
-    return a;
-  };
+  Bad bad{a};
+  for (auto family : {HandleWindow, HandleFiles, HandlePages, HandleView, HandleLists})
+    if (std::optional<Answer> answer = family(w, msg, wp, lp, a, bad)) return *answer;
   void* l = reinterpret_cast<void*>(lp);
   switch (msg) {
     case PAN_CTLM_CLOSE:
