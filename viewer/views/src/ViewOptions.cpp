@@ -2,7 +2,6 @@
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <ModelTools3D.h>
-#include <NyxView.h>
 #include <options/Cfg3DPages.h>
 #include <ViewHelpers.h>
 #include <ViewOptions.h>
