@@ -261,6 +261,8 @@ struct PrintJob {
   PendingStrokes strokes;
   int pages = 0;
   int id = 0;
+  std::string bytes;                 // a PDF job's file until it ends
+  std::vector<std::string> inserts;  // groups of lines written by us (pagewriter.cpp)
   ~PrintJob();
 };
 
@@ -569,6 +571,14 @@ void vectorDrawWithin(DC& dc, const std::array<double, 4>& box, std::function<vo
 // Strokes the lines gathered for the page: all, or those that may touch the
 // box (device pixels: left, top, right, bottom) and the ones before them.
 void flushVectorStrokes(PrintJob& job);
+// A group of lines of a PDF page written by us: a marker on cairo's page
+// now, the group's own text in its place when the file is finished. False
+// when cairo is to stroke it (another kind of file, a turned page, a lone
+// box of a wide pen).
+bool writeStrokeGroup(PrintJob& job, cairo_t* cr, const StrokeGroup& g);
+// The finished PDF with each marker replaced by its group; false (and why)
+// when the file or a marker is not as drawn.
+bool spliceStrokeInserts(std::string& pdf, const std::vector<std::string>& inserts, std::string& why);
 void flushVectorStrokes(PrintJob& job, const std::array<double, 4>& box);
 // The box of the polygons' points (device pixels: left, top, right, bottom),
 // grown by `pad` on each side.

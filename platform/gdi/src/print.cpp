@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -418,12 +419,39 @@ int StartDocW(HDC hdc, const DOCINFOW* di) {
   return StartDocA(hdc, &a);
 }
 
-static cairo_surface_t* newJobSurface(const PrintJob& job, double wpt, double hpt) {
+// A PDF job's file is kept in memory until it ends, when the groups of
+// lines written by us take their places in it.
+static cairo_status_t keepBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<PrintJob*>(closure)->bytes.append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+static cairo_surface_t* newJobSurface(PrintJob& job, double wpt, double hpt) {
   switch (job.format) {
     case GDI_FILE_PS: return cairo_ps_surface_create(job.path.c_str(), wpt, hpt);
     case GDI_FILE_SVG: return cairo_svg_surface_create(job.path.c_str(), wpt, hpt);
-    default: return cairo_pdf_surface_create(job.path.c_str(), wpt, hpt);
+    default: return cairo_pdf_surface_create_for_stream(keepBytes, &job, wpt, hpt);
   }
+}
+
+// Writes a PDF job's file; false with a message on standard error when it
+// cannot be made.
+static bool writeJobFile(PrintJob& job) {
+  if (job.format != GDI_FILE_PS && job.format != GDI_FILE_SVG) {
+    std::string why;
+    if (!job.inserts.empty() && !spliceStrokeInserts(job.bytes, job.inserts, why)) {
+      std::fprintf(stderr, "print: %s not written: %s\n", job.path.c_str(), why.c_str());
+      return false;
+    }
+    std::ofstream out(job.path, std::ios::binary | std::ios::trunc);
+    out.write(job.bytes.data(), std::streamsize(job.bytes.size()));
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "print: %s could not be written\n", job.path.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 int StartPage(HDC hdc) {
@@ -489,7 +517,7 @@ int EndDoc(HDC hdc) {
   bool ok = cairo_surface_status(job->surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(job->surface);
   job->surface = nullptr;
-  if (!ok) return SP_ERROR;
+  if (!ok || !writeJobFile(*job)) return SP_ERROR;
   setLastPrintFile(job->path);
   return 1;
 }

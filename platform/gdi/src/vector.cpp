@@ -368,7 +368,7 @@ void flushGroups(PrintJob& job, size_t count) {
         cairo_save(job.cr);
         p.groups[i].draw(job.cr);
         cairo_restore(job.cr);
-      } else {
+      } else if (!writeStrokeGroup(job, job.cr, p.groups[i])) {
         strokeGroup(job.cr, p.groups[i]);
       }
     }

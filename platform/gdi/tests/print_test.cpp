@@ -290,12 +290,11 @@ TEST_F(Printing, LinesOfOnePenAreStrokedTogetherInTheirOrder) {
   EXPECT_EQ(at(540, 450), RGB(255, 255, 255)) << "each line keeps its own clip";
 }
 
-// The operators of a PDF's content streams (FlateDecode as cairo writes
-// them), counted by name: numbers and names are left out.
-std::map<std::string, int> contentOperators(const std::string& pdf) {
+// The text of a PDF's content streams (FlateDecode as cairo writes them).
+std::vector<std::string> contentStreams(const std::string& pdf) {
   std::ifstream in(pdf, std::ios::binary);
   const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::map<std::string, int> ops;
+  std::vector<std::string> streams;
   for (size_t at = d.find("stream"); at != std::string::npos; at = d.find("stream", at + 1)) {
     if (at >= 3 && d.compare(at - 3, 3, "end") == 0) continue;
     size_t start = at + 6;
@@ -320,7 +319,17 @@ std::map<std::string, int> contentOperators(const std::string& pdf) {
     // Content streams are text; fonts and images are not.
     if (rc != Z_STREAM_END || std::any_of(out.begin(), out.end(), [](char c) { return (unsigned char)c >= 128 || c == 0; }))
       continue;
-    std::istringstream words(out);
+    streams.push_back(std::move(out));
+  }
+  return streams;
+}
+
+// The operators of a PDF's content streams counted by name: numbers and
+// names are left out.
+std::map<std::string, int> contentOperators(const std::string& pdf) {
+  std::map<std::string, int> ops;
+  for (const std::string& content : contentStreams(pdf)) {
+    std::istringstream words(content);
     for (std::string w; words >> w;)
       if (std::isalpha((unsigned char)w[0]) || w == "'" || w == "\"") ++ops[w];
   }
@@ -389,6 +398,25 @@ void busyPage(HDC dc) {
   DeleteObject(fill), DeleteObject(font), DeleteObject(clip);
 }
 
+// The pixels that differ between every page of two PDF files drawn by
+// poppler at the resolution (-1 when their pages differ in number or size).
+long differingPixels(const std::string& a, const std::string& b, int dpi) {
+  long differ = 0;
+  for (int page = 1;; ++page) {
+    const std::string ra = a + "-" + std::to_string(dpi), rb = b + "-" + std::to_string(dpi);
+    const std::string range = " -f " + std::to_string(page) + " -l " + std::to_string(page);
+    run("pdftoppm -r " + std::to_string(dpi) + range + " -singlefile '" + a + "' '" + ra + "' 2>/dev/null");
+    run("pdftoppm -r " + std::to_string(dpi) + range + " -singlefile '" + b + "' '" + rb + "' 2>/dev/null");
+    const bool hasA = fs::exists(ra + ".ppm"), hasB = fs::exists(rb + ".ppm");
+    if (hasA != hasB) return -1;
+    if (!hasA) return page > 1 ? differ : -1;
+    const Ppm pa = readPpm(ra + ".ppm"), pb = readPpm(rb + ".ppm");
+    fs::remove(ra + ".ppm"), fs::remove(rb + ".ppm");
+    if (pa.w == 0 || pa.w != pb.w || pa.h != pb.h) return -1;
+    for (size_t i = 0; i < pa.px.size(); ++i) differ += pa.px[i] != pb.px[i];
+  }
+}
+
 TEST_F(Printing, GatheredLinesDrawTheSamePageAsLinesDrawnOneByOne) {
   if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
   const std::string gathered = (dir / "gathered.pdf").string(), single = (dir / "single.pdf").string();
@@ -402,19 +430,7 @@ TEST_F(Printing, GatheredLinesDrawTheSamePageAsLinesDrawnOneByOne) {
   EXPECT_EQ(few["BT"], many["BT"]);
   EXPECT_EQ(few["f"], many["f"]);
   // At the printer's resolution and below it, every pixel the same.
-  for (int dpi : {300, 75}) {
-    const std::string a = (dir / ("gathered" + std::to_string(dpi))).string();
-    const std::string b = (dir / ("single" + std::to_string(dpi))).string();
-    run("pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + gathered + "' '" + a + "'");
-    run("pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + single + "' '" + b + "'");
-    const Ppm pa = readPpm(a + ".ppm"), pb = readPpm(b + ".ppm");
-    ASSERT_GT(pa.w, 0);
-    ASSERT_EQ(pa.w, pb.w);
-    ASSERT_EQ(pa.h, pb.h);
-    size_t differ = 0;
-    for (size_t i = 0; i < pa.px.size(); ++i) differ += pa.px[i] != pb.px[i];
-    EXPECT_EQ(differ, 0u) << dpi << " dpi";
-  }
+  for (int dpi : {300, 75}) EXPECT_EQ(differingPixels(gathered, single, dpi), 0) << dpi << " dpi";
 }
 
 // A long run of lines of one pen is one path, stroked once, with its state
@@ -454,6 +470,121 @@ TEST_F(Printing, ARunOfLinesOfOnePenIsOnePath) {
   EXPECT_EQ(ops["S"], 3);
   EXPECT_EQ(ops["RG"], 3);
   EXPECT_EQ(ops["m"], 3000);
+}
+
+// The stroked paths of a PDF's content streams in their order: each path's
+// points and operators up to its S.
+std::vector<std::string> strokedPaths(const std::string& pdf) {
+  std::vector<std::string> paths;
+  for (const std::string& content : contentStreams(pdf)) {
+    std::istringstream words(content);
+    std::string path;
+    for (std::string w; words >> w;) {
+      if (w == "S") paths.push_back(path);
+      if (w == "m" || w == "l" || w == "h" || w == "re" || std::isdigit((unsigned char)w[0]) || w[0] == '-' ||
+          w[0] == '.') {
+        path += w + ' ';
+      } else {
+        path.clear();
+      }
+    }
+  }
+  return paths;
+}
+
+// Lines that cairo's path keeps otherwise than drawn: closed shapes,
+// points twice, runs on in one direction and back, lone points, wide pens
+// with each kind of cap and join, clips on, across and off the page, lines
+// off the page, on two pages.
+void edgePage(HDC dc) {
+  const LOGBRUSH blue{BS_SOLID, RGB(0, 0, 200), 0}, purple{BS_SOLID, RGB(120, 0, 120), 0};
+  HPEN pens[] = {CreatePen(PS_SOLID, 0, RGB(200, 0, 0)), CreatePen(PS_SOLID, 9, RGB(0, 120, 0)),
+                 ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 12, &blue, 0, nullptr),
+                 ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 7, &purple, 0, nullptr)};
+  HGDIOBJ oldPen = SelectObject(dc, pens[0]), oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  HRGN clips[] = {CreateRectRgn(200, 200, 900, 700), CreateRectRgn(-400, 1500, 300, 4000),
+                  CreateRectRgn(5000, 5000, 6000, 6000)};
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) SelectClipRgn(dc, clips[k - 1]);
+    for (int p = 0; p < 4; ++p) {
+      SelectObject(dc, pens[p]);
+      const int x = 60 + p * 500, y = 60 + k * 800;
+      const POINT shape[] = {{x, y}, {x + 200, y}, {x + 200, y + 150}, {x, y + 150}};
+      Polygon(dc, shape, 4);  // a lone box
+      const POINT tri[] = {{x + 250, y}, {x + 400, y + 100}, {x + 250, y + 200}, {x + 250, y}};
+      Polygon(dc, tri, 4);  // closed, its first point again
+      const POINT run[] = {{x, y + 250}, {x + 50, y + 250}, {x + 100, y + 250}, {x + 100, y + 250},
+                           {x + 60, y + 250}, {x + 150, y + 300}, {x + 200, y + 350}, {x + 200, y + 350}};
+      Polyline(dc, run, 8);  // on in one direction, twice a point, back
+      MoveToEx(dc, x + 300, y + 300, nullptr);
+      LineTo(dc, x + 300, y + 300);  // a lone point
+      const POINT dot[] = {{x + 350, y + 300}, {x + 350, y + 300}, {x + 380, y + 330}};
+      Polyline(dc, dot, 3);
+      const POINT back[] = {{x, y + 400}, {x + 100, y + 400}, {x, y + 400}};
+      Polygon(dc, back, 3);  // there and back, closed
+      MoveToEx(dc, -3000, y + 450, nullptr);
+      LineTo(dc, 9000, y + 460);  // across and beyond the page
+      MoveToEx(dc, -2000, -2000, nullptr);
+      LineTo(dc, -1500, -1900);  // off the page
+      for (int i = 0; i < 40; ++i) {  // a group of many lines
+        MoveToEx(dc, x + i * 5, y + 500, nullptr);
+        LineTo(dc, x + i * 5 + 3, y + 560 + (i % 3) * 7);
+      }
+    }
+  }
+  SelectClipRgn(dc, nullptr);
+  SelectObject(dc, oldPen), SelectObject(dc, oldBrush);
+  for (HPEN p : pens) DeleteObject(p);
+  for (HRGN r : clips) DeleteObject(r);
+}
+
+// Gathered lines written by the drawing layer show the pixels cairo's own
+// would at the printer's resolution, with the same points: a table of
+// pages, one of them two pages long, each printed both ways. The file is
+// whole by qpdf where it is installed. (Below the printer's resolution
+// poppler widens thin lines to a pixel, and cairo cuts the clip of each of
+// its strokes to the stroke's box, while a written group keeps its whole
+// clip: a few pixels at a clip's edge may differ there.)
+TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
+  if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+    int pages;
+  };
+  const Case cases[] = {{"busy", busyPage, 1}, {"edges", edgePage, 1}, {"twice", edgePage, 2}};
+  for (const Case& c : cases) {
+    const std::string ours = (dir / (std::string(c.name) + "-ours.pdf")).string();
+    const std::string theirs = (dir / (std::string(c.name) + "-cairo.pdf")).string();
+    auto print = [&](const std::string& path) {
+      HDC dc = CreateDC(nullptr, "Office PDF", nullptr, nullptr);
+      DOCINFOA di{sizeof di, c.name, path.c_str(), nullptr, 0};
+      ASSERT_GT(StartDoc(dc, &di), 0);
+      for (int i = 0; i < c.pages; ++i) {
+        StartPage(dc);
+        c.draw(dc);
+        EndPage(dc);
+      }
+      ASSERT_GT(EndDoc(dc), 0);
+      DeleteDC(dc);
+    };
+    print(ours);
+    const BOOL was = GdiSetPageStrokeWriter(FALSE);
+    print(theirs);
+    GdiSetPageStrokeWriter(was);
+    const auto a = strokedPaths(ours), b = strokedPaths(theirs);
+    EXPECT_GT(b.size(), 20u) << c.name;
+    // Each path cairo writes, in its order and with its points; a path
+    // that cairo leaves out as clipped away may be there.
+    size_t found = 0;
+    for (size_t i = 0; i < a.size() && found < b.size(); ++i) found += a[i] == b[found];
+    EXPECT_EQ(found, b.size()) << c.name << ": " << a.size() << " paths; cairo's path " << found
+                               << " is not among them in its place:\n"
+                               << (found < b.size() ? b[found] : "");
+    EXPECT_EQ(contentOperators(ours)["f"], contentOperators(theirs)["f"]) << c.name << ": no marker left";
+    EXPECT_EQ(differingPixels(ours, theirs, 300), 0) << c.name;
+    if (haveTool("qpdf")) EXPECT_EQ(std::system(("qpdf --check '" + ours + "' >/dev/null").c_str()), 0) << c.name;
+  }
 }
 
 // Without a settings file the document converter's printer is there beside

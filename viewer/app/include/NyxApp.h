@@ -103,6 +103,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
     // whether it is that command line's last.
     int m_nForward = 0;
     bool m_bEndsForward = false;
+    // Brings back what a script file changed (its folder, BREAK): runs in
+    // the turn of the command before it, so that a program ending there
+    // paints nothing in between.
+    bool m_bRestores = false;
   };
 
   CNyxApp();

@@ -153,6 +153,7 @@ void CNyxApp::RunQueueHead() {
   cmd.m_bEndsCommandLine = head->m_bEndsCommandLine;
   cmd.m_nForward = head->m_nForward;
   cmd.m_bEndsForward = head->m_bEndsForward;
+  cmd.m_bRestores = head->m_bRestores;
   delete head;
   // A QUIT of a forwarded command line ends that command line; the program
   // ends once the other forwarded command lines have run.
@@ -167,6 +168,13 @@ void CNyxApp::RunQueueHead() {
                    cmd.m_words.empty() ? nullptr : &cmd.m_words);
   if (cmd.m_bEndsForward && Forwards().Running() == cmd.m_nForward) Forwards().EndRunning(*this, false);
   if (cmd.m_bEndsCommandLine) OnCommandLineDone();
+  // A script file's folder and BREAK come back in this turn: a print that
+  // ends a script ends the program without the view painted again first.
+  if (!cmd.m_bRestores && !m_scriptQueue.IsEmpty() &&
+      static_cast<CNyxScriptCmd*>(m_scriptQueue.GetHead())->m_bRestores)
+    while (!m_scriptQueue.IsEmpty() && static_cast<CNyxScriptCmd*>(m_scriptQueue.GetHead())->m_bRestores &&
+           m_nBusyCount == 0 && !IsQueueHeld())
+      RunQueueHead();
 }
 
 void CNyxApp::EndAfterForwardsIfDone() {

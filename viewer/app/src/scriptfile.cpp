@@ -53,8 +53,10 @@ int CNyxApp::RunScriptFile(LPCSTR path, NyxCmdSource source) {
     // that it is refused as one command instead of running in pieces.
     QueueScriptCommands(text, nullptr, TRUE, source, ++number);
   }
-  if (!back.IsEmpty()) QueueScriptWords({"CHDIR", back}, nullptr, TRUE, source);
+  auto restores = [this] { static_cast<CNyxScriptCmd*>(m_scriptQueue.GetTail())->m_bRestores = true; };
+  if (!back.IsEmpty()) QueueScriptWords({"CHDIR", back}, nullptr, TRUE, source), restores();
   QueueScriptCommands(m_nBreak ? "BREAK ON" : "BREAK OFF", nullptr, TRUE, source);
+  restores();
   PanCloseFile(fd);
   return 1;
 }

@@ -233,6 +233,23 @@ TEST_F(QueueTest, ScriptFilesRunBetweenBreakCommands) {
   EXPECT_EQ(app->RunScriptFile((dir / "missing.txt").c_str()), 0);
 }
 
+// What a script file changed (its folder, BREAK) comes back in the turn of
+// its last line, so that a program ending with the script does not get
+// back to its message loop (and paint its views) before it ends.
+TEST_F(QueueTest, AScriptFilesFolderAndBreakComeBackWithItsLastLine) {
+  MakeApp();
+  nyxtest::WriteText(dir / "s.txt", "ANTI-ALIAS ON\nANTI-ALIAS OFF\n");
+  app->SetBreakFlag(FALSE);
+  ASSERT_EQ(app->RunScriptFile((dir / "s.txt").c_str()), 1);
+  ASSERT_EQ(Queued().size(), 6u);
+  for (size_t left : {5u, 4u, 3u}) {
+    app->OnIdle(0);
+    EXPECT_EQ(Queued().size(), left) << "one command a turn";
+  }
+  app->OnIdle(0);
+  EXPECT_TRUE(Queued().empty()) << "the last line, the folder and BREAK in one turn";
+}
+
 }  // namespace
 
 namespace {

@@ -71,6 +71,11 @@ BOOL GdiDrawCairo(HDC hdc, GDICAIRODRAWPROC draw, void* context);
 // compare the two).
 BOOL GdiSetPageStrokeGathering(BOOL on);
 
+// Whether the gathered paths of PDF pages are written by the drawing layer
+// itself (on, the default) or by cairo; returns the previous setting. The
+// pages show the same pixels either way (tests compare the two).
+BOOL GdiSetPageStrokeWriter(BOOL on);
+
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
 // printer's pixels of the printable area) are drawn scaled by sx, sy with

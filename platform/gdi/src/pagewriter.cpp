@@ -1,0 +1,575 @@
+// Page strokes written by us: a gathered path of one pen becomes PDF text
+// of our own making, and cairo's page keeps a marker in its place that the
+// finished file has replaced by that text.
+//
+// Cairo formats every number of a path with printf and deflates its pages at
+// its own level, which for a busy page costs several times the drawing. A
+// group of lines drawn through here is written as cairo would write it (the
+// same points rounded to its fixed point, the same segments dropped or
+// merged, each number to the same three decimals), so the page shows the
+// same pixels. In cairo's page the group is a fill of a marker colour over
+// all its clip may show, so that cairo says the group's clip before it;
+// when the job ends the marker (colour, path and fill) is replaced by the
+// group's own state and stroke in a q/Q pair, and the page is deflated again.
+#include <cairo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "internal.h"
+
+namespace gdi {
+
+namespace {
+
+bool strokeWriterOn = true;
+
+// The blue a marker has and no colour of 8-bit channels has; red and green
+// say which group it stands for.
+constexpr const char* kMarkerBlue = "0.000042";
+constexpr double kMarkerBlueValue = 0.000042;
+constexpr uint64_t kMarkerBase = 800000;
+
+// ---- numbers as cairo writes them, without printf ----
+
+void appendInt(std::string& out, int64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+// A 24.8 fixed-point value to three decimals (rounded half to even, as
+// printf rounds the exact value), trailing zeros and point dropped.
+void appendFixed(std::string& out, int32_t v) {
+  int64_t k = v;
+  if (k < 0) out += '-', k = -k;
+  const int64_t n = k * 125;  // thousandths times 32
+  int64_t q = n >> 5;
+  const int64_t r = n & 31;
+  if (r > 16 || (r == 16 && (q & 1))) ++q;
+  appendInt(out, q / 1000);
+  int frac = int(q % 1000);
+  if (frac == 0) return;
+  char d[4] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10), 0};
+  int len = 3;
+  while (d[len - 1] == '0') --len;
+  out += '.';
+  out.append(d, size_t(len));
+}
+
+// A real as cairo's "%f" writes it: six decimals from 0.1 up, six
+// significant digits below, trailing zeros and point dropped.
+void appendReal(std::string& out, double v) {
+  if (v == 0) v = 0;  // no minus sign on zero
+  char buf[64];
+  std::to_chars_result r;
+  if (std::fabs(v) >= 0.1 || !std::isfinite(v)) {
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  } else {
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 18);
+    const char* p = buf + (buf[0] == '-');
+    while (p < r.ptr && *p != '.') ++p;
+    int zeros = 0;
+    for (++p; p < r.ptr && *p == '0'; ++p) ++zeros;
+    if (zeros + 6 < 18) r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, zeros + 6);
+  }
+  char* end = r.ptr;
+  if (std::find(buf, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  out.append(buf, end);
+}
+
+// ---- the path as cairo keeps it ----
+
+struct Fixed {
+  int32_t x, y;
+  bool operator==(const Fixed& o) const { return x == o.x && y == o.y; }
+};
+
+int32_t toFixed(double v) { return int32_t(int64_t(std::nearbyint(v * 256.0))); }
+
+enum Op : uint8_t { kMove, kLine, kClose };
+
+// Cairo's path: a move is kept only once a line follows it; a line back to
+// the current point is dropped (but for the first after a move, until
+// another line replaces it); a line going on in the same direction as the
+// one before replaces that one's end; closing drops a last line back to
+// the start.
+struct CairoPath {
+  std::vector<Op> ops;
+  std::vector<Fixed> pts;  // one a move or a line
+  Fixed current{0, 0}, lastMove{0, 0};
+  bool hasCurrent = false, needsMove = true;
+
+  Op lastOp() const { return ops.back(); }
+  // The current point stays where the dropped line ended.
+  void dropLine() {
+    ops.pop_back();
+    pts.pop_back();
+  }
+  void moveTo(Fixed p) {
+    needsMove = true;
+    hasCurrent = true;
+    current = lastMove = p;
+  }
+  void applyMove() {
+    if (!needsMove) return;
+    needsMove = false;
+    ops.push_back(kMove);
+    pts.push_back(current);
+  }
+  void lineTo(Fixed p) {
+    if (!hasCurrent) return moveTo(p);
+    applyMove();
+    if (lastOp() != kMove && p == current) return;
+    if (lastOp() == kLine) {
+      const Fixed prev = pts[pts.size() - 2];
+      if (prev == current) {
+        dropLine();
+      } else {
+        const int64_t adx = int64_t(current.x) - prev.x, ady = int64_t(current.y) - prev.y;
+        const int64_t bdx = int64_t(p.x) - current.x, bdy = int64_t(p.y) - current.y;
+        const bool sameSlope = ady * bdx == bdy * adx;
+        const bool backwards = ((adx ^ bdx) | (ady ^ bdy)) < 0;
+        if (sameSlope && !backwards) dropLine();
+      }
+    }
+    ops.push_back(kLine);
+    pts.push_back(p);
+    current = p;
+  }
+  void close() {
+    if (!hasCurrent) return;
+    lineTo(lastMove);
+    if (lastOp() == kLine) dropLine();
+    needsMove = true;
+    ops.push_back(kClose);
+  }
+};
+
+// The path's text as cairo's PDF writes it for a stroke: with caps other
+// than round, a first line back to the move and a close of a path without
+// lines say nothing; a path that ends closed ends with a move to its start.
+// False when the path has no line.
+bool appendStrokePath(std::string& out, const CairoPath& path, bool roundCap) {
+  size_t at = 0;
+  Fixed move{0, 0};
+  bool hasSub = false, drawn = false;
+  int onLine = 0;
+  auto point = [&](Fixed p) {
+    appendFixed(out, p.x);
+    out += ' ';
+    appendFixed(out, p.y);
+  };
+  auto breakLine = [&] {
+    if (++onLine >= 8) out += '\n', onLine = 0;
+  };
+  for (Op op : path.ops) {
+    switch (op) {
+      case kMove:
+        move = path.pts[at++];
+        hasSub = false;
+        point(move);
+        out += " m ";
+        breakLine();
+        break;
+      case kLine: {
+        const Fixed p = path.pts[at++];
+        if (!roundCap && !hasSub && p == move) break;
+        hasSub = drawn = true;
+        point(p);
+        out += " l ";
+        breakLine();
+        break;
+      }
+      case kClose:
+        if (!roundCap && !hasSub) break;
+        out += "h\n";
+        onLine = 0;
+        break;
+    }
+  }
+  if (path.needsMove && path.hasCurrent) {
+    point(path.current);
+    out += " m ";
+  }
+  return drawn;
+}
+
+bool cairoWritesFilesWeRead() {
+  // Cairo from 1.17 may keep objects in streams; the splice reads plain
+  // files only.
+  static const bool plain = cairo_version() < CAIRO_VERSION_ENCODE(1, 17, 0);
+  return plain;
+}
+
+}  // namespace
+
+bool writeStrokeGroup(PrintJob& job, cairo_t* cr, const StrokeGroup& g) {
+  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead()) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (!(m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0)) return false;
+  const bool roundCap = g.cap == CAIRO_LINE_CAP_ROUND;
+  {
+    // Cairo writes a path that is one box as a rectangle: left to it.
+    size_t lines = 0, points = 0;
+    for (const auto& p : g.polys)
+      if (p.size() > 1) ++lines, points = p.size();
+    if (lines == 1 && points <= 5) return false;
+  }
+  // The path in page units, as cairo would keep it.
+  CairoPath path;
+  for (size_t k = 0; k < g.polys.size(); ++k) {
+    const auto& poly = g.polys[k];
+    if (poly.empty()) continue;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      double x = poly[i].first + 0.5, y = poly[i].second + 0.5;
+      cairo_matrix_transform_point(&m, &x, &y);
+      const Fixed f{toFixed(x), toFixed(y)};
+      if (i == 0) path.moveTo(f);
+      else path.lineTo(f);
+    }
+    if (g.closed[k]) path.close();
+  }
+  cairo_save(cr);
+  if (g.clipped) {
+    cairo_new_path(cr);
+    for (const auto& r : g.clip) cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
+    cairo_clip(cr);
+  }
+  cairo_identity_matrix(cr);
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  // A path that lies wholly outside what the clip shows (its pen's reach,
+  // a miter's too, and a pixel around it) is not written, as cairo leaves
+  // it out.
+  double reach = g.width * m.xx * (g.join == CAIRO_LINE_JOIN_MITER ? 10 : 1) + 1;
+  double px1 = 1e300, py1 = 1e300, px2 = -1e300, py2 = -1e300;
+  for (const Fixed& f : path.pts) {
+    const double x = f.x / 256.0, y = f.y / 256.0;
+    px1 = std::min(px1, x), py1 = std::min(py1, y), px2 = std::max(px2, x), py2 = std::max(py2, y);
+  }
+  const bool seen = x1 < x2 && y1 < y2 && px1 - reach < x2 && px2 + reach > x1 && py1 - reach < y2 && py2 + reach > y1;
+  std::string text = "q\n";
+  const size_t head = text.size();
+  const bool draws = seen && appendStrokePath(text, path, roundCap);
+  if (!draws) {
+    cairo_restore(cr);  // nothing of it can be seen
+    return true;
+  }
+  std::string state;
+  appendReal(state, GetRValue(g.color) / 255.0), state += ' ';
+  appendReal(state, GetGValue(g.color) / 255.0), state += ' ';
+  appendReal(state, GetBValue(g.color) / 255.0), state += " RG ";
+  appendReal(state, g.width * m.xx), state += " w\n";
+  appendInt(state, g.cap == CAIRO_LINE_CAP_BUTT ? 0 : g.cap == CAIRO_LINE_CAP_ROUND ? 1 : 2), state += " J\n";
+  appendInt(state, g.join == CAIRO_LINE_JOIN_MITER ? 0 : g.join == CAIRO_LINE_JOIN_ROUND ? 1 : 2), state += " j\n";
+  state += "[] 0.0 d\n";
+  appendReal(state, cairo_get_miter_limit(cr)), state += " M ";
+  text.insert(head, state);
+  text += "S\nQ\n";
+  // The marker covers more than the clip shows, so that cairo cannot leave
+  // the clip out, and is no box, so that it stays a fill.
+  const uint64_t id = job.inserts.size();
+  job.inserts.push_back(std::move(text));
+  const double bx = x1 - 8, by = y1 - 8, bw = x2 - x1 + 16, bh = y2 - y1 + 16;
+  cairo_new_path(cr);
+  cairo_move_to(cr, bx, by);
+  cairo_line_to(cr, bx + 2 * bw, by);
+  cairo_line_to(cr, bx, by + 2 * bh);
+  cairo_close_path(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgb(cr, 0.1 + double(id % kMarkerBase) * 1e-6, 0.1 + double(id / kMarkerBase) * 1e-6,
+                       kMarkerBlueValue);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  return true;
+}
+
+namespace {
+
+// ---- the finished file ----
+
+bool inflateAll(const char* data, size_t size, std::string& out) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = uInt(size);
+  out.clear();
+  int rc = Z_OK;
+  char buf[1 << 16];
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(buf, sizeof buf - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  return rc == Z_STREAM_END;
+}
+
+bool deflateAll(const std::string& in, std::string& out) {
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+  out.resize(deflateBound(&z, uLong(in.size())));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = uInt(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return rc == Z_STREAM_END;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool isNumber(std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t)
+    if (!(std::isdigit((unsigned char)c) || c == '.' || c == '-')) return false;
+  return true;
+}
+
+// A marker's red or green: 0.1 and millionths.
+bool markerPart(std::string_view t, uint64_t& v) {
+  if (t.size() < 3 || t.substr(0, 2) != "0.") return false;
+  std::string_view digits = t.substr(2);
+  if (digits.size() > 6) return false;
+  uint64_t micro = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    char c = i < digits.size() ? digits[i] : '0';
+    if (!std::isdigit((unsigned char)c)) return false;
+    micro = micro * 10 + uint64_t(c - '0');
+  }
+  if (micro < 100000 || micro >= 100000 + kMarkerBase) return false;
+  v = micro - 100000;
+  return true;
+}
+
+// The token before `end` (spaces skipped): its start.
+size_t tokenBefore(const std::string& s, size_t end, std::string_view& t) {
+  size_t e = end;
+  while (e > 0 && isSpace(s[e - 1])) --e;
+  size_t b = e;
+  while (b > 0 && !isSpace(s[b - 1])) --b;
+  t = std::string_view(s).substr(b, e - b);
+  return b;
+}
+
+size_t tokenAfter(const std::string& s, size_t from, std::string_view& t) {
+  size_t b = from;
+  while (b < s.size() && isSpace(s[b])) ++b;
+  size_t e = b;
+  while (e < s.size() && !isSpace(s[e])) ++e;
+  t = std::string_view(s).substr(b, e - b);
+  return e;
+}
+
+// Replaces the markers of a content stream by their groups; false when a
+// marker is not what was drawn.
+bool spliceContent(const std::string& in, std::string& out, const std::vector<std::string>& inserts,
+                   std::vector<uint8_t>& used) {
+  const std::string tag = std::string(" ") + kMarkerBlue + " rg";
+  out.clear();
+  out.reserve(in.size() * 4);
+  size_t copied = 0;
+  for (size_t at = in.find(tag); at != std::string::npos; at = in.find(tag, at + 1)) {
+    std::string_view g, r, t;
+    const size_t gStart = tokenBefore(in, at, g);
+    const size_t rStart = tokenBefore(in, gStart, r);
+    uint64_t lo, hi;
+    if (!markerPart(r, lo) || !markerPart(g, hi) || rStart < copied) return false;
+    const uint64_t id = hi * kMarkerBase + lo;
+    if (id >= inserts.size() || used[id]) return false;
+    // The marker's path and fill; what it sets besides (its opacity) stays.
+    std::string kept;
+    size_t pos = at + tag.size();
+    for (;;) {
+      const size_t end = tokenAfter(in, pos, t);
+      if (t.empty()) return false;
+      if (t == "f") {
+        pos = end;
+        break;
+      }
+      if (t[0] == '/') {
+        std::string_view op;
+        const size_t opEnd = tokenAfter(in, end, op);
+        if (op != "gs") return false;
+        kept.append(t), kept += " gs ";
+        pos = opEnd;
+        continue;
+      }
+      if (!(isNumber(t) || t == "m" || t == "l" || t == "h")) return false;
+      pos = end;
+    }
+    out.append(in, copied, rStart - copied);
+    out += kept;
+    out += '\n';
+    out += inserts[id];
+    used[id] = 1;
+    copied = pos;
+    at = pos - 1;
+  }
+  out.append(in, copied, std::string::npos);
+  return true;
+}
+
+struct ObjectSpan {
+  int num;
+  size_t start, end;  // [start, end) in the file
+};
+
+size_t parseSize(const std::string& s, size_t at, size_t* end = nullptr) {
+  while (at < s.size() && isSpace(s[at])) ++at;
+  size_t v = 0, b = at;
+  while (at < s.size() && std::isdigit((unsigned char)s[at])) v = v * 10 + size_t(s[at++] - '0');
+  if (end) *end = at == b ? std::string::npos : at;
+  return v;
+}
+
+}  // namespace
+
+bool spliceStrokeInserts(std::string& pdf, const std::vector<std::string>& inserts, std::string& why) {
+  // The cross-reference table: "xref", one section "0 N", N entries.
+  const size_t sx = pdf.rfind("startxref");
+  if (sx == std::string::npos) return why = "no startxref", false;
+  const size_t xref = parseSize(pdf, sx + 9);
+  if (pdf.compare(xref, 5, "xref\n") != 0) return why = "no plain cross-reference table", false;
+  size_t p;
+  const size_t first = parseSize(pdf, xref + 5, &p);
+  const size_t count = parseSize(pdf, p, &p);
+  if (p == std::string::npos || first != 0 || count == 0) return why = "an unexpected cross-reference section", false;
+  const size_t entries = pdf.find('\n', p) + 1;
+  std::vector<ObjectSpan> objects;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t e = entries + i * 20;
+    if (e + 20 > pdf.size()) return why = "a short cross-reference table", false;
+    if (pdf[e + 17] != 'n') continue;
+    objects.push_back({int(i), parseSize(pdf, e), 0});
+  }
+  const size_t trailer = entries + count * 20;
+  if (pdf.compare(trailer, 7, "trailer") != 0) return why = "no trailer after the table", false;
+  std::sort(objects.begin(), objects.end(), [](const ObjectSpan& a, const ObjectSpan& b) { return a.start < b.start; });
+  for (size_t i = 0; i < objects.size(); ++i) objects[i].end = i + 1 < objects.size() ? objects[i + 1].start : xref;
+  std::map<int, size_t> byNum;
+  for (size_t i = 0; i < objects.size(); ++i) byNum[objects[i].num] = i;
+
+  std::vector<uint8_t> used(inserts.size(), 0);
+  std::map<int, std::string> replaced;  // object number: its new text
+  std::map<int, size_t> newLengths;     // length objects: their new value
+  std::string content, spliced, packed;
+  for (const ObjectSpan& o : objects) {
+    const std::string_view obj = std::string_view(pdf).substr(o.start, o.end - o.start);
+    const size_t s = obj.find(">>\nstream\n");
+    if (s == std::string_view::npos) continue;
+    const std::string_view dict = obj.substr(0, s);
+    if (dict.find("/FlateDecode") == std::string_view::npos || dict.find("/Length1") != std::string_view::npos ||
+        dict.find("/Subtype /Image") != std::string_view::npos)
+      continue;
+    const size_t l = dict.find("/Length ");
+    if (l == std::string_view::npos) continue;
+    size_t after;
+    const size_t lenValue = parseSize(pdf, o.start + l + 8, &after);
+    if (after == std::string::npos) continue;
+    int lengthObj = -1;
+    size_t length = lenValue;
+    if (pdf.compare(after, 4, " 0 R") == 0) {
+      lengthObj = int(lenValue);
+      auto it = byNum.find(lengthObj);
+      if (it == byNum.end()) return why = "a stream length that is not there", false;
+      const ObjectSpan& lo = objects[it->second];
+      const size_t body = pdf.find("obj", lo.start);
+      length = parseSize(pdf, body + 3, &after);
+      if (after == std::string::npos) return why = "a stream length that is no number", false;
+    }
+    const size_t dataAt = o.start + s + 10;
+    if (dataAt + length > o.end) return why = "a stream longer than its object", false;
+    if (!inflateAll(pdf.data() + dataAt, length, content)) continue;
+    if (content.find(kMarkerBlue) == std::string::npos) continue;
+    if (!spliceContent(content, spliced, inserts, used)) return why = "a marker that is not as drawn", false;
+    if (!deflateAll(spliced, packed)) return why = "deflate failed", false;
+    std::string text = pdf.substr(o.start, dataAt - o.start);
+    if (lengthObj >= 0) {
+      newLengths[lengthObj] = packed.size();
+    } else {
+      const size_t numAt = l + 8;
+      size_t numEnd;
+      parseSize(text, numAt, &numEnd);
+      std::string n;
+      appendInt(n, int64_t(packed.size()));
+      text.replace(numAt, numEnd - numAt, " " + n);
+    }
+    text += packed;
+    text.append(pdf, dataAt + length, o.end - dataAt - length);
+    replaced[o.num] = std::move(text);
+  }
+  for (uint8_t u : used)
+    if (!u) return why = "a group whose marker is not on its page", false;
+  for (const auto& [num, value] : newLengths) {
+    std::string text;
+    appendInt(text, num);
+    text += " 0 obj\n   ";
+    appendInt(text, int64_t(value));
+    text += "\nendobj\n";
+    replaced[num] = std::move(text);
+  }
+
+  // The file again: its head, the objects with their new offsets, a new
+  // table, the trailer.
+  std::string out;
+  size_t total = objects.empty() ? xref : objects.front().start;
+  for (const ObjectSpan& o : objects) {
+    auto it = replaced.find(o.num);
+    total += it == replaced.end() ? o.end - o.start : it->second.size();
+  }
+  out.reserve(total + count * 20 + (pdf.size() - trailer) + 64);
+  out.append(pdf, 0, objects.empty() ? xref : objects.front().start);
+  std::vector<size_t> offsets(count, 0);
+  for (const ObjectSpan& o : objects) {
+    offsets[size_t(o.num)] = out.size();
+    auto it = replaced.find(o.num);
+    if (it == replaced.end()) out.append(pdf, o.start, o.end - o.start);
+    else out += it->second;
+  }
+  const size_t newXref = out.size();
+  out.append(pdf, xref, entries - xref);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t e = entries + i * 20;
+    if (pdf[e + 17] != 'n') {
+      out.append(pdf, e, 20);
+      continue;
+    }
+    char num[11];
+    size_t v = offsets[i];
+    for (int d = 9; d >= 0; --d) num[d] = char('0' + v % 10), v /= 10;
+    out.append(num, 10);
+    out.append(pdf, e + 10, 10);
+  }
+  out.append(pdf, trailer, sx - trailer);
+  out += "startxref\n";
+  appendInt(out, int64_t(newXref));
+  out += "\n%%EOF\n";
+  pdf.swap(out);
+  return true;
+}
+
+}  // namespace gdi
+
+BOOL GdiSetPageStrokeWriter(BOOL on) {
+  GDI_LOCK;
+  const BOOL was = gdi::strokeWriterOn;
+  gdi::strokeWriterOn = on != FALSE;
+  return was;
+}
