@@ -249,6 +249,13 @@ struct PendingStrokes {
   std::vector<uint32_t> latest;      // cols x rows; 0: none
 };
 
+// The text of the groups of lines a PDF job writes itself, made on a helper
+// thread while the page is drawn (pagewriter.cpp).
+struct StrokeTexts;
+struct StrokeTextsEnd {
+  void operator()(StrokeTexts* t) const;
+};
+
 // A print job: one PDF document (or, from a vector file DC, a PostScript
 // or SVG file), one page per StartPage.
 struct PrintJob {
@@ -261,8 +268,9 @@ struct PrintJob {
   PendingStrokes strokes;
   int pages = 0;
   int id = 0;
-  std::string bytes;                 // a PDF job's file until it ends
-  std::vector<std::string> inserts;  // groups of lines written by us (pagewriter.cpp)
+  std::string bytes;  // a PDF job's file until it ends
+  // Groups of lines written by us (pagewriter.cpp).
+  std::unique_ptr<StrokeTexts, StrokeTextsEnd> strokeTexts;
   ~PrintJob();
 };
 
@@ -575,10 +583,17 @@ void flushVectorStrokes(PrintJob& job);
 // now, the group's own text in its place when the file is finished. False
 // when cairo is to stroke it (another kind of file, a turned page, a lone
 // box of a wide pen).
-bool writeStrokeGroup(PrintJob& job, cairo_t* cr, const StrokeGroup& g);
-// The finished PDF with each marker replaced by its group; false (and why)
-// when the file or a marker is not as drawn.
-bool spliceStrokeInserts(std::string& pdf, const std::vector<std::string>& inserts, std::string& why);
+// The group's lines are taken.
+bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g);
+// The finished PDF of the job with each marker replaced by its group; false
+// (and why) when the file or a marker is not as drawn.
+bool spliceStrokeInserts(PrintJob& job, std::string& why);
+
+// Helper threads (smooth.cpp): takes up to `want` of the process's spare
+// helpers (a few, fewer than the processors it may run on), the number
+// taken; and gives them back.
+int takeHelpers(int want);
+void giveBackHelpers(int count);
 void flushVectorStrokes(PrintJob& job, const std::array<double, 4>& box);
 // The box of the polygons' points (device pixels: left, top, right, bottom),
 // grown by `pad` on each side.

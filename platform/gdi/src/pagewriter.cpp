@@ -10,7 +10,9 @@
 // same pixels. In cairo's page the group is a fill of a marker colour over
 // all its clip may show, so that cairo says the group's clip before it;
 // when the job ends the marker (colour, path and fill) is replaced by the
-// group's own state and stroke in a q/Q pair, and the page is deflated again.
+// group's own state and stroke in a q/Q pair, and the page is deflated again
+// (in pieces side by side). The groups' text is made on a helper thread
+// while the page is drawn.
 #include <cairo.h>
 #include <zlib.h>
 
@@ -18,9 +20,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <fstream>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "internal.h"
 
@@ -211,34 +216,134 @@ bool cairoWritesFilesWeRead() {
   return plain;
 }
 
-}  // namespace
+// ---- the groups' text, made beside the drawing ----
 
-bool writeStrokeGroup(PrintJob& job, cairo_t* cr, const StrokeGroup& g) {
-  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead()) return false;
+struct StrokeItem {
+  uint64_t id;
+  std::vector<std::vector<std::pair<double, double>>> polys;
+  std::vector<bool> closed;
   cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (!(m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0)) return false;
-  const bool roundCap = g.cap == CAIRO_LINE_CAP_ROUND;
-  {
-    // Cairo writes a path that is one box as a rectangle: left to it.
-    size_t lines = 0, points = 0;
-    for (const auto& p : g.polys)
-      if (p.size() > 1) ++lines, points = p.size();
-    if (lines == 1 && points <= 5) return false;
-  }
-  // The path in page units, as cairo would keep it.
+  double width, miter;
+  int cap, join;
+  COLORREF color;
+};
+
+// A group's text as cairo would write its state and stroke, in a q/Q pair;
+// empty when its path has no line.
+std::string strokeText(const StrokeItem& g) {
   CairoPath path;
   for (size_t k = 0; k < g.polys.size(); ++k) {
     const auto& poly = g.polys[k];
     if (poly.empty()) continue;
     for (size_t i = 0; i < poly.size(); ++i) {
       double x = poly[i].first + 0.5, y = poly[i].second + 0.5;
-      cairo_matrix_transform_point(&m, &x, &y);
+      cairo_matrix_transform_point(&g.m, &x, &y);
       const Fixed f{toFixed(x), toFixed(y)};
       if (i == 0) path.moveTo(f);
       else path.lineTo(f);
     }
     if (g.closed[k]) path.close();
+  }
+  std::string text = "q\n";
+  appendReal(text, GetRValue(g.color) / 255.0), text += ' ';
+  appendReal(text, GetGValue(g.color) / 255.0), text += ' ';
+  appendReal(text, GetBValue(g.color) / 255.0), text += " RG ";
+  appendReal(text, g.width * g.m.xx), text += " w\n";
+  appendInt(text, g.cap == CAIRO_LINE_CAP_BUTT ? 0 : g.cap == CAIRO_LINE_CAP_ROUND ? 1 : 2), text += " J\n";
+  appendInt(text, g.join == CAIRO_LINE_JOIN_MITER ? 0 : g.join == CAIRO_LINE_JOIN_ROUND ? 1 : 2), text += " j\n";
+  text += "[] 0.0 d\n";
+  appendReal(text, g.miter), text += " M ";
+  if (!appendStrokePath(text, path, g.cap == CAIRO_LINE_CAP_ROUND)) return {};
+  text += "S\nQ\n";
+  return text;
+}
+
+}  // namespace
+
+// The groups' texts by marker, made on a helper thread when the process
+// has one to spare, else as they come.
+struct StrokeTexts {
+  std::vector<std::string> texts;  // the helper's until it has ended
+  uint64_t next = 0;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<StrokeItem> queue;
+  bool ending = false, failed = false;
+  std::thread helper;
+  int helpers = 0;
+
+  StrokeTexts() {
+    helpers = takeHelpers(1);
+    if (helpers > 0) helper = std::thread([this] { run(); });
+  }
+  ~StrokeTexts() { finish(); }
+
+  void make(StrokeItem& item) {
+    try {
+      if (texts.size() <= item.id) texts.resize(item.id + 1);
+      texts[item.id] = strokeText(item);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  }
+  void run() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mu);
+      cv.wait(lock, [this] { return !queue.empty() || ending; });
+      if (queue.empty()) return;
+      StrokeItem item = std::move(queue.front());
+      queue.pop_front();
+      lock.unlock();
+      make(item);
+    }
+  }
+  void add(StrokeItem&& item) {
+    if (!helper.joinable()) return make(item);
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      queue.push_back(std::move(item));
+    }
+    cv.notify_one();
+  }
+  // Every text made; the helper is given back.
+  void finish() {
+    if (helper.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        ending = true;
+      }
+      cv.notify_one();
+      helper.join();
+    }
+    giveBackHelpers(helpers);
+    helpers = 0;
+  }
+};
+
+void StrokeTextsEnd::operator()(StrokeTexts* t) const { delete t; }
+
+bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g) {
+  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead()) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (!(m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0)) return false;
+  {
+    // Cairo writes a path that is one box (a move, three or four lines, a
+    // close or a move) as a rectangle: left to it.
+    size_t lines = 0;
+    const std::vector<std::pair<double, double>>* line = nullptr;
+    for (const auto& p : g.polys)
+      if (p.size() > 1) ++lines, line = &p;
+    if (lines == 1 && line->size() >= 4) {
+      CairoPath path;
+      for (size_t i = 0; i < line->size(); ++i) {
+        double x = (*line)[i].first + 0.5, y = (*line)[i].second + 0.5;
+        cairo_matrix_transform_point(&m, &x, &y);
+        if (i == 0) path.moveTo({toFixed(x), toFixed(y)});
+        else path.lineTo({toFixed(x), toFixed(y)});
+      }
+      if (path.ops.size() <= 6) return false;
+    }
   }
   cairo_save(cr);
   if (g.clipped) {
@@ -252,35 +357,25 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, const StrokeGroup& g) {
   // A path that lies wholly outside what the clip shows (its pen's reach,
   // a miter's too, and a pixel around it) is not written, as cairo leaves
   // it out.
-  double reach = g.width * m.xx * (g.join == CAIRO_LINE_JOIN_MITER ? 10 : 1) + 1;
+  const double reach = g.width * m.xx * (g.join == CAIRO_LINE_JOIN_MITER ? 10 : 1) + 1;
   double px1 = 1e300, py1 = 1e300, px2 = -1e300, py2 = -1e300;
-  for (const Fixed& f : path.pts) {
-    const double x = f.x / 256.0, y = f.y / 256.0;
-    px1 = std::min(px1, x), py1 = std::min(py1, y), px2 = std::max(px2, x), py2 = std::max(py2, y);
-  }
-  const bool seen = x1 < x2 && y1 < y2 && px1 - reach < x2 && px2 + reach > x1 && py1 - reach < y2 && py2 + reach > y1;
-  std::string text = "q\n";
-  const size_t head = text.size();
-  const bool draws = seen && appendStrokePath(text, path, roundCap);
-  if (!draws) {
+  for (const auto& poly : g.polys)
+    for (const auto& q : poly) {
+      double x = q.first + 0.5, y = q.second + 0.5;
+      cairo_matrix_transform_point(&m, &x, &y);
+      px1 = std::min(px1, x), py1 = std::min(py1, y), px2 = std::max(px2, x), py2 = std::max(py2, y);
+    }
+  if (!(x1 < x2 && y1 < y2 && px1 - reach < x2 && px2 + reach > x1 && py1 - reach < y2 && py2 + reach > y1)) {
     cairo_restore(cr);  // nothing of it can be seen
     return true;
   }
-  std::string state;
-  appendReal(state, GetRValue(g.color) / 255.0), state += ' ';
-  appendReal(state, GetGValue(g.color) / 255.0), state += ' ';
-  appendReal(state, GetBValue(g.color) / 255.0), state += " RG ";
-  appendReal(state, g.width * m.xx), state += " w\n";
-  appendInt(state, g.cap == CAIRO_LINE_CAP_BUTT ? 0 : g.cap == CAIRO_LINE_CAP_ROUND ? 1 : 2), state += " J\n";
-  appendInt(state, g.join == CAIRO_LINE_JOIN_MITER ? 0 : g.join == CAIRO_LINE_JOIN_ROUND ? 1 : 2), state += " j\n";
-  state += "[] 0.0 d\n";
-  appendReal(state, cairo_get_miter_limit(cr)), state += " M ";
-  text.insert(head, state);
-  text += "S\nQ\n";
+  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
+  StrokeTexts& texts = *job.strokeTexts;
+  const uint64_t id = texts.next++;
+  texts.add({id, std::move(g.polys), std::move(g.closed), m, g.width, cairo_get_miter_limit(cr), g.cap, g.join,
+             g.color});
   // The marker covers more than the clip shows, so that cairo cannot leave
   // the clip out, and is no box, so that it stays a fill.
-  const uint64_t id = job.inserts.size();
-  job.inserts.push_back(std::move(text));
   const double bx = x1 - 8, by = y1 - 8, bw = x2 - x1 + 16, bh = y2 - y1 + 16;
   cairo_new_path(cr);
   cairo_move_to(cr, bx, by);
@@ -319,18 +414,64 @@ bool inflateAll(const char* data, size_t size, std::string& out) {
   return rc == Z_STREAM_END;
 }
 
-bool deflateAll(const std::string& in, std::string& out) {
+// One piece of a stream as raw deflate at the fastest level, the 32 kB
+// before it as its dictionary; all but the last end on a byte (a sync
+// flush), so that the pieces join into one stream.
+bool deflatePiece(const char* data, size_t size, const char* before, size_t beforeSize, bool last,
+                  std::string& out) {
   z_stream z{};
-  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
-  out.resize(deflateBound(&z, uLong(in.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = uInt(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  const int rc = deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  if (beforeSize > 0 &&
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(before), uInt(beforeSize)) != Z_OK) {
+    deflateEnd(&z);
+    return false;
+  }
+  std::vector<Bytef> buf(size_t(deflateBound(&z, uLong(size))) + 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = uInt(size);
+  z.next_out = buf.data();
+  z.avail_out = uInt(buf.size());
+  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  out.assign(reinterpret_cast<const char*>(buf.data()), buf.size() - z.avail_out);
   deflateEnd(&z);
-  return rc == Z_STREAM_END;
+  return last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+}
+
+// A zlib stream of the text, in pieces deflated side by side on the
+// helpers the process can spare.
+bool deflateAll(const std::string& in, std::string& out) {
+  constexpr size_t kPiece = 1 << 21, kWindow = 1 << 15;
+  const int helpers = in.size() >= 2 * kPiece ? takeHelpers(3) : 0;
+  const size_t pieces = std::max<size_t>(1, std::min<size_t>(size_t(helpers) + 1, in.size() / kPiece));
+  const size_t step = in.size() / pieces;
+  std::vector<std::string> packed(pieces);
+  std::vector<uLong> sums(pieces);
+  std::vector<uint8_t> ok(pieces, 0);
+  auto pack = [&](size_t i) {
+    const size_t at = i * step, size = i + 1 == pieces ? in.size() - at : step;
+    const size_t window = std::min(at, kWindow);
+    ok[i] = deflatePiece(in.data() + at, size, in.data() + at - window, window, i + 1 == pieces, packed[i]);
+    sums[i] = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(in.data() + at), uInt(size));
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < pieces; ++i) threads.emplace_back(pack, i);
+  pack(0);
+  for (auto& t : threads) t.join();
+  giveBackHelpers(helpers);
+  uLong sum = adler32(0, nullptr, 0);
+  size_t total = 6;
+  for (size_t i = 0; i < pieces; ++i) {
+    if (!ok[i]) return false;
+    const size_t size = i + 1 == pieces ? in.size() - i * step : step;
+    sum = adler32_combine(sum, sums[i], z_off_t(size));
+    total += packed[i].size();
+  }
+  out.clear();
+  out.reserve(total);
+  out += char(0x78), out += char(0x01);  // deflate, 32 kB window, fastest
+  for (const std::string& p : packed) out += p;
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((sum >> shift) & 0xFF);
+  return true;
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -441,7 +582,12 @@ size_t parseSize(const std::string& s, size_t at, size_t* end = nullptr) {
 
 }  // namespace
 
-bool spliceStrokeInserts(std::string& pdf, const std::vector<std::string>& inserts, std::string& why) {
+bool spliceStrokeInserts(PrintJob& job, std::string& why) {
+  std::string& pdf = job.bytes;
+  job.strokeTexts->finish();
+  if (job.strokeTexts->failed) return why = "out of memory", false;
+  std::vector<std::string>& inserts = job.strokeTexts->texts;
+  inserts.resize(job.strokeTexts->next);
   // The cross-reference table: "xref", one section "0 N", N entries.
   const size_t sx = pdf.rfind("startxref");
   if (sx == std::string::npos) return why = "no startxref", false;

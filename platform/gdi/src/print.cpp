@@ -439,7 +439,7 @@ static cairo_surface_t* newJobSurface(PrintJob& job, double wpt, double hpt) {
 static bool writeJobFile(PrintJob& job) {
   if (job.format != GDI_FILE_PS && job.format != GDI_FILE_SVG) {
     std::string why;
-    if (!job.inserts.empty() && !spliceStrokeInserts(job.bytes, job.inserts, why)) {
+    if (job.strokeTexts && !spliceStrokeInserts(job, why)) {
       std::fprintf(stderr, "print: %s not written: %s\n", job.path.c_str(), why.c_str());
       return false;
     }

@@ -265,27 +265,6 @@ void drawThin(Bitmap& t, const RECT& clip, const ThinItem* items, const Index* o
   }
 }
 
-// Helper threads the process may draw tiles on at once, beside the threads
-// that ask: a few, and fewer than the processors it may run on.
-std::atomic<int>& spareHelpers() {
-  static std::atomic<int> spare{[] {
-    cpu_set_t set;
-    const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                                        : int(std::thread::hardware_concurrency());
-    return std::clamp(processors - 1, 0, 3);
-  }()};
-  return spare;
-}
-
-// Takes up to want helpers from the process's spare ones; the number taken.
-int takeHelpers(int want) {
-  std::atomic<int>& spare = spareHelpers();
-  int have = spare.load();
-  while (have > 0 && !spare.compare_exchange_weak(have, have - std::min(have, want))) {
-  }
-  return have > 0 ? std::min(have, want) : 0;
-}
-
 // Steps of thin lines (along their major axes) worth a helper thread.
 constexpr double kStepsForHelpers = 400000;
 
@@ -344,7 +323,7 @@ void drawThinTiled(Bitmap& t, const RECT& clip, const std::vector<ThinItem>& ite
   }
   work();
   for (std::thread& th : threads) th.join();
-  if (helpers > 0) spareHelpers() += helpers;
+  if (helpers > 0) giveBackHelpers(helpers);
 }
 
 bool sameRect(const RECT& a, const RECT& b) {
@@ -609,6 +588,30 @@ bool smoothOutput(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>
   cairo_surface_flush(s);
   clearFourthByte(*t, rects, box);
   return true;
+}
+
+// Helper threads the process may draw or write on at once, beside the
+// threads that ask: a few, and fewer than the processors it may run on.
+static std::atomic<int>& spareHelpers() {
+  static std::atomic<int> spare{[] {
+    cpu_set_t set;
+    const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                                        : int(std::thread::hardware_concurrency());
+    return std::clamp(processors - 1, 0, 3);
+  }()};
+  return spare;
+}
+
+int takeHelpers(int want) {
+  std::atomic<int>& spare = spareHelpers();
+  int have = spare.load();
+  while (have > 0 && !spare.compare_exchange_weak(have, have - std::min(have, want))) {
+  }
+  return have > 0 ? std::min(have, want) : 0;
+}
+
+void giveBackHelpers(int count) {
+  if (count > 0) spareHelpers() += count;
 }
 
 }  // namespace gdi
