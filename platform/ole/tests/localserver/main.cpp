@@ -19,12 +19,23 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "../localserver_ids.h"
 
 namespace {
 
 std::string g_mode;
 int g_live = 0;  // objects alive; the server ends with the last
+pid_t g_client = 0;  // the program that started the server
+
+// Never answers: waits 30 seconds, or until the program that started the
+// server has ended (a hung server outliving it would keep its output open).
+void Hang() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end && ::getppid() == g_client)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 template <class T>
 HRESULT NoOut(T** out) {
@@ -80,7 +91,7 @@ class TextObject final : public ole::Object<IOleObject, IDataObject, IPersistSto
   // IDataObject
   STDMETHOD(GetData)(FORMATETC* f, STGMEDIUM* m) override {
     if (g_mode == "die") std::_Exit(3);
-    if (g_mode == "hang") std::this_thread::sleep_for(std::chrono::seconds(30));
+    if (g_mode == "hang") Hang();
     if (f->cfFormat != CF_ENHMETAFILE) return DV_E_FORMATETC;
     RECT frame{0, 0, 2000, 1000};
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
@@ -175,6 +186,7 @@ HRESULT CreateText(REFIID riid, void** ppv) { return ole::CreateObject<TextObjec
 
 int main(int argc, char** argv) {
   g_mode = argc > 1 ? argv[1] : "";
+  g_client = ::getppid();
   if (g_mode == "exit") return 2;
   OleInitialize(nullptr);
   auto* factory = new ole::ClassFactory(CreateText);
