@@ -70,7 +70,9 @@ function(nyx_setup_test_support)
   # compiled the same way or GCC refuses to reuse it.
   set_target_properties(nyx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(nyx_test_pch PRIVATE -fPIE ${NYX_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> ${NYX_PCH_HEADERS})
+  # With it, every test source sees the declaration of its work folder.
+  target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> ${NYX_PCH_HEADERS}
+    ${PROJECT_SOURCE_DIR}/cmake/test_workdir.h)
   # The start of every test program (its work folder, program folder and
   # runtime folder), compiled once; each program names its work folder in
   # a one-line source of its own.
@@ -177,14 +179,17 @@ function(nyx_guard_tests)
 endfunction()
 
 # nyx_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
-#              [NO_MAIN] [LABELS <labels...>])
+#              [NO_MAIN] [LABELS <labels...>] [SHARDS <n>])
 # Builds one GoogleTest program and registers it with CTest. The program runs
 # in its own scratch folder under the build tree (it moves there itself when
 # started elsewhere) and sees NYX_CORPUS_DIR, NYX_SOURCE_DIR, NYX_BINARY_DIR
-# and NYX_TEST_WORK_DIR as compile definitions. Its profiles and
-# registry go to a config folder inside that scratch folder.
+# and NYX_TEST_WORK_DIR (its work folder, a call) as compile definitions. Its
+# profiles and registry go to a config folder inside that scratch folder.
+# SHARDS registers a long program as n tests <name>_<i>, each running every
+# n-th of its tests (GoogleTest's sharding) in a work folder of its own, so
+# that parallel CTest slots share its time; the timeout is each shard's.
 function(nyx_add_test name)
-  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT NYX_TESTS)
     return()
   endif()
@@ -212,18 +217,35 @@ function(nyx_add_test name)
     NYX_CORPUS_DIR="${NYX_CORPUS_DIR}"
     NYX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     NYX_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    NYX_TEST_WORK_DIR="${_work}")
-  file(MAKE_DIRECTORY ${_work})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${_work})
+    "NYX_TEST_WORK_DIR=nyx_test_work_folder()")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;NYX_CONFIG_DIR=${_work}/config")
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  set(_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    file(MAKE_DIRECTORY ${_work})
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${_work})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env};NYX_CONFIG_DIR=${_work}/config")
+    set(_tests ${name})
+  else()
+    set(_tests)
+    math(EXPR _last "${T_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      # The folder the program chooses for itself from the shard's index.
+      set(_shard ${_work}/shard${_i})
+      file(MAKE_DIRECTORY ${_shard})
+      add_test(NAME ${name}_${_i} COMMAND ${name} WORKING_DIRECTORY ${_shard})
+      set_tests_properties(${name}_${_i} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${_env};NYX_CONFIG_DIR=${_shard}/config;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_i}")
+      list(APPEND _tests ${name}_${_i})
+    endforeach()
+    # Started before the short tests, which then fill the slots to the end.
+    set_tests_properties(${_tests} PROPERTIES COST 1000)
   endif()
-  nyx_guard_tests(${name})
+  if(T_LABELS)
+    set_tests_properties(${_tests} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  nyx_guard_tests(${_tests})
 endfunction()
 
 # nyx_add_mutation_driver(<name> SOURCES <files...> [LIBS <targets...>])
@@ -240,6 +262,9 @@ function(nyx_add_mutation_driver name)
     target_include_directories(nyxmutate PUBLIC ${PROJECT_SOURCE_DIR}/cmake/mutate)
   endif()
   add_executable(${name} ${M_SOURCES})
+  # The driver's own code (the loop, the seeds) is compiled as the tests are;
+  # the readers it runs keep their libraries' optimisation.
+  target_compile_options(${name} PRIVATE ${NYX_TEST_COMPILE_OPTIONS})
   nyx_leak_suppressions(${name})
   target_link_libraries(${name} PRIVATE nyxmutate ${M_LIBS})
   target_compile_definitions(${name} PRIVATE NYX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NYX_CORPUS_DIR="${NYX_CORPUS_DIR}")

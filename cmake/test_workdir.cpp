@@ -12,6 +12,14 @@
 // other file of bin/ as a symbolic link. A test that puts a file beside the
 // program removes the link of that name first; writing through a link would
 // change the shared file.
+//
+// Shards: CTest may run a program as several entries at once, each with
+// GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX set, GoogleTest then running every
+// n-th test. Each shard works in a folder of its own, "shard<i>/" in the work
+// folder (program folder and config folder there too), which the programs it
+// starts inherit; once GoogleTest has chosen its tests, the two variables are
+// taken away, so that a child that runs chosen tests of the program again
+// runs them all.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,12 +31,43 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "test_workdir.h"
+
 // The work folder, named by a source each program has of its own.
 extern "C" const char nyx_test_work_dir[];
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The shard's folder, inherited by the programs a shard starts.
+constexpr char kShardFolderVariable[] = "NYX_TEST_SHARD_FOLDER";
+
+std::string ChooseWorkFolder() {
+  const std::string base = nyx_test_work_dir;
+  const char* index = getenv("GTEST_SHARD_INDEX");
+  const char* total = getenv("GTEST_TOTAL_SHARDS");
+  if (index && *index && total && *total) {
+    const std::string folder = base + "/shard" + index;
+    setenv(kShardFolderVariable, folder.c_str(), 1);
+    return folder;
+  }
+  const char* inherited = getenv(kShardFolderVariable);
+  if (inherited && std::string(inherited).rfind(base + "/shard", 0) == 0) return inherited;
+  return base;
+}
+
+// Takes the shard variables away once GoogleTest has read them (environments
+// are set up after the tests are chosen).
+class ForgetShard : public testing::Environment {
+ public:
+  void SetUp() override {
+    unsetenv("GTEST_SHARD_INDEX");
+    unsetenv("GTEST_TOTAL_SHARDS");
+  }
+};
 
 // Mirrors the folder `from` into `to`: folders made anew, files and links as
 // symbolic links to the originals, `self` as a hard link (a copy when the two
@@ -59,7 +98,7 @@ void RunFromOwnProgramFolder() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return;
-  const fs::path folder = fs::path(nyx_test_work_dir) / "program";
+  const fs::path folder = fs::path(nyx_test_work_folder()) / "program";
   if (self.parent_path() == folder) return;
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   const std::string words((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
@@ -88,8 +127,8 @@ void RunFromOwnProgramFolder() {
 struct WorkFolder {
   WorkFolder() {
     std::error_code ec;
-    std::filesystem::create_directories(nyx_test_work_dir, ec);
-    std::filesystem::current_path(nyx_test_work_dir, ec);
+    std::filesystem::create_directories(nyx_test_work_folder(), ec);
+    std::filesystem::current_path(nyx_test_work_folder(), ec);
     RunFromOwnProgramFolder();
     // A folder set from outside (by the one who started the program, or by
     // the test program itself for a child it runs) is kept and never removed.
@@ -108,5 +147,11 @@ struct WorkFolder {
 };
 
 const WorkFolder g_workFolder;
+testing::Environment* const g_forgetShard = testing::AddGlobalTestEnvironment(new ForgetShard);
 
 }  // namespace
+
+const char* nyx_test_work_folder() {
+  static const std::string folder = ChooseWorkFolder();
+  return folder.c_str();
+}
