@@ -3,42 +3,11 @@
 #include "engine.h"
 #include "enginewnd.h"
 
-#include <gdi/gdiextra.h>
-#include "viewcore/panprintsettings.h"
-#include "model3d/modelmsgs.h"
-
-#include "attrs/entityattrs.h"
-#include "attrs/globalattrs.h"
-#include "print/printing.h"
-#include "select/copy.h"
-#include "select/hits.h"
-#include "select/selection.h"
-#include "text/textops.h"
-#include "ctlbase/pantext.h"
-#include "ctlbase/panattrib.h"
-#include "ctlbase/panband.h"
-#include "textlib/charcache.h"
-#include "viewcore/panstorage.h"
-#include "ctlbase/panmeta.h"
-#include "ctlbase/panprops.h"
-#include "ctlbase/panstyle.h"
-#include "ctlbase/panresource.h"
-#include "drawing/dwgreader.h"
-#include "model3d/queries.h"
-#include "ctlbase/model3d.h"
-#include "ecad/ecadmodel.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-
-#include <wingdi.h>
 
 namespace ctlbase {
 namespace {
