@@ -14,8 +14,10 @@ macro it defines, or that does not open the namespace of its using-directive.
 
   unity_check.py --source <root> --build <tree>          report; status 1 on any
   unity_check.py --source <root> --build <tree> --write  also add the sources
-      to cmake/unity_alone.txt (compiled on their own), as the groups would be
-      once they are out, until none is left
+      to cmake/unity_alone.txt (kept out of CMake's groups), as the groups
+      would be once they are out, until none is left, and group those of each
+      target again where they clash with none of each other
+      (cmake/unity_alone_groups.txt; the rest are compiled on their own)
 
 The build tree must have been configured with unity builds on (NYX_UNITY)."""
 
@@ -29,6 +31,9 @@ import sys
 
 BATCH = 8
 ALONE = os.path.join("cmake", "unity_alone.txt")
+ALONE_GROUPS = os.path.join("cmake", "unity_alone_groups.txt")
+UNITY = re.compile(r"unity_(\d+|alone_\d+)_cxx\.cxx$")
+CXX = (".cpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^#include "(.+)"$', re.M)
 USING = re.compile(r"^using namespace ([\w:]+)\s*;", re.M)
 USING_NAME = re.compile(r"^using\s+(?!namespace\b)[\w:]*::(\w+)\s*;", re.M)
@@ -123,17 +128,150 @@ def tags_of(paths):
     return per
 
 
-def groups_of(build):
-    """The groups of every target, in order: {target folder: [[sources]]}."""
+def group_key(name):
+    """CMake's groups first, then the groups of the sources kept out of them."""
+    return (1, int(name[6:])) if name.startswith("alone_") else (0, int(name))
+
+
+def groups_of(build, alone_groups=False):
+    """The groups of every target, in order: {target folder: [[sources]]}:
+    CMake's, and with alone_groups those of cmake/unity_alone_groups.txt."""
     targets = collections.defaultdict(dict)
     with open(os.path.join(build, "compile_commands.json")) as f:
         for entry in json.load(f):
-            m = re.search(r"unity_(\d+)_cxx\.cxx$", entry["file"])
-            if not m:
+            m = UNITY.search(entry["file"])
+            if not m or (m.group(1).startswith("alone_") and not alone_groups):
                 continue
             with open(entry["file"]) as g:
-                targets[os.path.dirname(os.path.dirname(entry["file"]))][int(m.group(1))] = INCLUDE.findall(g.read())
-    return {t: [g[n] for n in sorted(g)] for t, g in targets.items()}
+                targets[os.path.dirname(os.path.dirname(entry["file"]))][m.group(1)] = INCLUDE.findall(g.read())
+    return {t: [g[n] for n in sorted(g, key=group_key)] for t, g in targets.items()}
+
+
+def alone_groups_of(build):
+    """The groups of cmake/unity_alone_groups.txt in the build tree."""
+    every = groups_of(build, alone_groups=True)
+    only = groups_of(build)
+    return {t: b[len(only.get(t, [])):] for t, b in every.items() if len(b) > len(only.get(t, []))}
+
+
+def alone_sources_of(build, alone, source):
+    """The C++ sources of cmake/unity_alone.txt of every unity target, in
+    order: {target folder: [sources]} (compiled on their own or in a group of
+    cmake/unity_alone_groups.txt)."""
+    found = collections.defaultdict(list)
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        entries = json.load(f)
+    unity_targets = set()
+    for entry in entries:
+        m = UNITY.search(entry["file"])
+        if m:
+            target = os.path.dirname(os.path.dirname(entry["file"]))
+            unity_targets.add(target)
+            if m.group(1).startswith("alone_"):
+                with open(entry["file"]) as g:
+                    found[target] += INCLUDE.findall(g.read())
+    for entry in entries:
+        path = entry["file"]
+        if not path.endswith(CXX) or os.path.relpath(path, source) not in alone:
+            continue
+        out = re.search(r"-o (\S+)", entry.get("command", ""))
+        if not out:
+            continue
+        target = os.path.join(entry["directory"], out.group(1).split("/CMakeFiles/")[0], "CMakeFiles",
+                              out.group(1).split("/CMakeFiles/")[1].split("/")[0])
+        target = os.path.normpath(target)
+        if target in unity_targets:
+            found[target].append(path)
+    return {t: sorted(set(p)) for t, p in found.items()}
+
+
+QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+class Headers:
+    """The words of the project's headers a source reads, through their own
+    includes: "x.h" beside the including file, else the header of the project
+    whose path ends so."""
+
+    def __init__(self, root):
+        self.by_name = collections.defaultdict(list)
+        for folder, dirs, files in os.walk(root):
+            dirs[:] = [d for d in dirs if not d.startswith(".") and d != "build"]
+            for name in files:
+                if name.endswith((".h", ".hpp", ".hxx", ".inl")):
+                    self.by_name[name].append(os.path.join(folder, name))
+        self.cache = {}
+
+    def find(self, name, beside):
+        near = os.path.normpath(os.path.join(os.path.dirname(beside), name))
+        if os.path.exists(near):
+            return [near]
+        return [p for p in self.by_name.get(os.path.basename(name), []) if p.endswith(os.sep + name)]
+
+    def words(self, path):
+        """The words of every project header the file includes."""
+        seen, todo, words = set(), [path], set()
+        while todo:
+            at = todo.pop()
+            try:
+                with open(at, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+            except OSError:
+                continue
+            for name in QUOTED.findall(text):
+                for header in self.find(name, at):
+                    if header not in seen:
+                        seen.add(header)
+                        todo.append(header)
+                        if header not in self.cache:
+                            with open(header, encoding="utf-8", errors="replace") as f:
+                                self.cache[header] = set(re.findall(r"\b\w+\b", COMMENT.sub(" ", f.read())))
+                        words |= self.cache[header]
+        return words
+
+
+def seen_by(paths, sources, headers):
+    """The words each source and the project headers it reads use."""
+    return {p: sources[p].words | headers.words(p) for p in paths}
+
+
+def apart(a, b, sources, seen):
+    """Whether neither source keeps to itself a name that the other, or a
+    header the other reads, uses (in the same namespace such a name is
+    ambiguous)."""
+    return not (sources[a].internal & seen[b]) and not (sources[b].internal & seen[a])
+
+
+def check_apart(groups, sources, headers):
+    """[(target, source, earlier, reason)] for the sources of the groups of
+    cmake/unity_alone_groups.txt that are not apart from an earlier one."""
+    found = []
+    for target, batches in sorted(groups.items()):
+        for batch in batches:
+            seen = seen_by(batch, sources, headers)
+            for i, path in enumerate(batch):
+                for earlier in batch[:i]:
+                    if not apart(path, earlier, sources, seen):
+                        found.append((target, path, earlier, "a name one keeps to itself is used by the other"))
+                        break
+    return found
+
+
+def pack(paths, sources, headers):
+    """Groups of up to BATCH of the paths, each clashing with none before it
+    and apart from each."""
+    seen = seen_by(paths, sources, headers)
+
+    groups = []
+    for path in paths:
+        for group in groups:
+            if len(group) < BATCH and all(sources[path].clashes_with_earlier(sources[e]) is None
+                                          and apart(path, e, sources, seen) for e in group):
+                group.append(path)
+                break
+        else:
+            groups.append([path])
+    return [g for g in groups if len(g) > 1]
 
 
 def check(groups, sources):
@@ -157,14 +295,23 @@ def main():
     ap.add_argument("--write", action="store_true")
     a = ap.parse_args()
     source = os.path.abspath(a.source)
-    groups = groups_of(os.path.abspath(a.build))
+    build = os.path.abspath(a.build)
+    groups = groups_of(build, alone_groups=not a.write)
     if not groups:
         print("no unity groups in %s (configure with -DNYX_UNITY=ON)" % a.build)
         return 1
-    paths = sorted({p for b in groups.values() for g in b for p in g})
+    alone_file = os.path.join(source, ALONE)
+    alone = set()
+    if os.path.exists(alone_file):
+        with open(alone_file) as f:
+            alone = {l.strip() for l in f if l.strip() and not l.startswith("#")}
+    outside = alone_sources_of(build, alone, source) if a.write else {}
+    paths = sorted({p for b in groups.values() for g in b for p in g} | {p for l in outside.values() for p in l})
     tags = tags_of(paths)
     sources = {p: Source(p, tags.get(p, [])) for p in paths}
     found = check(groups, sources)
+    if not a.write:
+        found += check_apart(alone_groups_of(build), sources, Headers(source))
     for target, path, earlier, why in found:
         print("%s: %s after %s: %s" % (os.path.relpath(target, a.build), os.path.relpath(path, source),
                                        os.path.relpath(earlier, source), why))
@@ -174,23 +321,33 @@ def main():
                   "(cmake/unity_check.py --write does it)" % (len(found), ALONE))
         return 1 if found else 0
     # Take the sources out and group the rest as CMake will, until none is left.
-    alone_file = os.path.join(source, ALONE)
-    alone = set()
-    if os.path.exists(alone_file):
-        with open(alone_file) as f:
-            alone = {l.strip() for l in f if l.strip() and not l.startswith("#")}
     while found:
-        for _, path, _, _ in found:
+        for target, path, _, _ in found:
             alone.add(os.path.relpath(path, source))
+            if path.endswith(CXX):
+                outside.setdefault(target, []).append(path)
         for target in groups:
             rest = [p for b in groups[target] for p in b if os.path.relpath(p, source) not in alone]
             groups[target] = [rest[i:i + BATCH] for i in range(0, len(rest), BATCH)]
         found = check(groups, sources)
     with open(alone_file, "w") as f:
-        f.write("# Sources compiled on their own in unity builds (cmake/unity_check.py writes it).\n")
+        f.write("# Sources kept out of CMake's unity groups (cmake/unity_check.py writes it).\n")
         for p in sorted(alone):
             f.write(p + "\n")
-    print("%s: %d sources" % (ALONE, len(alone)))
+    # The sources kept out, grouped again where they clash with none of each other.
+    lines = []
+    headers = Headers(source)
+    for target in sorted(outside):
+        name = os.path.basename(target)[:-len(".dir")]
+        paths = [p for p in sorted(set(outside[target])) if os.path.relpath(p, source) in alone]
+        for n, group in enumerate(pack(paths, sources, headers)):
+            lines += ["%s %d %s" % (name, n, os.path.relpath(p, source)) for p in group]
+    with open(os.path.join(source, ALONE_GROUPS), "w") as f:
+        f.write("# Groups of the sources of %s that clash with none of each other, a target's\n"
+                "# groups apart: <target> <group> <source> (cmake/unity_check.py writes it).\n" % ALONE)
+        for line in lines:
+            f.write(line + "\n")
+    print("%s: %d sources; %s: %d of them in groups" % (ALONE, len(alone), ALONE_GROUPS, len(lines)))
     return 0
 
 
