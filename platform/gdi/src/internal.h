@@ -583,8 +583,10 @@ void flushVectorStrokes(PrintJob& job);
 // now, the group's own text in its place when the file is finished. False
 // when cairo is to stroke it (another kind of file, a turned page, a lone
 // box of a wide pen).
-// The group's lines are taken.
-bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g);
+// The group's lines are taken. `markerOpen`: nothing was drawn since the
+// last marker (the group may join it when its clip is the same); set when
+// this group's marker is the last.
+bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOpen);
 // The finished PDF of the job with each marker replaced by its group; false
 // (and why) when the file or a marker is not as drawn.
 bool spliceStrokeInserts(PrintJob& job, std::string& why);

@@ -271,6 +271,9 @@ struct StrokeTexts {
   bool ending = false, failed = false;
   std::thread helper;
   int helpers = 0;
+  // The clip of the last marker (which the next group may join).
+  bool openClipped = false;
+  std::vector<std::array<double, 4>> openClip;
 
   StrokeTexts() {
     helpers = takeHelpers(1);
@@ -281,7 +284,7 @@ struct StrokeTexts {
   void make(StrokeItem& item) {
     try {
       if (texts.size() <= item.id) texts.resize(item.id + 1);
-      texts[item.id] = strokeText(item);
+      texts[item.id] += strokeText(item);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
@@ -322,7 +325,7 @@ struct StrokeTexts {
 
 void StrokeTextsEnd::operator()(StrokeTexts* t) const { delete t; }
 
-bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g) {
+bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOpen) {
   if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead()) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
@@ -371,9 +374,17 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g) {
   }
   if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
   StrokeTexts& texts = *job.strokeTexts;
-  const uint64_t id = texts.next++;
+  // A group right after one of ours under the same clip joins its marker.
+  const bool join = markerOpen && texts.openClipped == g.clipped && texts.openClip == g.clip;
+  const uint64_t id = join ? texts.next - 1 : texts.next++;
   texts.add({id, std::move(g.polys), std::move(g.closed), m, g.width, cairo_get_miter_limit(cr), g.cap, g.join,
              g.color});
+  if (join) {
+    cairo_restore(cr);
+    return true;
+  }
+  markerOpen = true;
+  texts.openClipped = g.clipped, texts.openClip = g.clip;
   // The marker covers more than the clip shows, so that cairo cannot leave
   // the clip out, and is no box, so that it stays a fill.
   const double bx = x1 - 8, by = y1 - 8, bw = x2 - x1 + 16, bh = y2 - y1 + 16;

@@ -362,14 +362,17 @@ void flushGroups(PrintJob& job, size_t count) {
   PendingStrokes& p = job.strokes;
   count = std::min(count, p.groups.size());
   if (count == 0) return;
+  bool markerOpen = false;  // groups written by us in a row share a marker
   if (job.cr)
     for (size_t i = 0; i < count; ++i) {
       if (p.groups[i].draw) {
         cairo_save(job.cr);
         p.groups[i].draw(job.cr);
         cairo_restore(job.cr);
-      } else if (!writeStrokeGroup(job, job.cr, p.groups[i])) {
+        markerOpen = false;
+      } else if (!writeStrokeGroup(job, job.cr, p.groups[i], markerOpen)) {
         strokeGroup(job.cr, p.groups[i]);
+        markerOpen = false;
       }
     }
   for (size_t i = 0; i < count; ++i) p.points -= p.groups[i].points;
