@@ -225,6 +225,13 @@ int CNyxApp::BreakForQueuedOpen() {
   if (m_nBusyCount > 0) return 0;
   auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.GetHead());
   if (!NyxOpensFile(head->m_strText)) return 0;
+  // The lines of a run that ends with a status (the command line, a script
+  // file, a forwarded command line) run one after the other: the next one
+  // waits until the open before it has opened or failed, so that a file
+  // that does not open is reported as such and counts in the status.
+  if (head->m_source == NyxCmdSource::CommandLine || head->m_source == NyxCmdSource::ScriptFile ||
+      head->m_nForward)
+    return 0;
   if (m_nHold) return 0;
   auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
   if (frame && frame->m_lpfnCloseProc) return 0;

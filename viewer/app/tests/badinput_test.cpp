@@ -90,21 +90,36 @@ TEST_F(BadInputTest, OnlyAWholeViewOrFileWordInterruptsALoad) {
   EXPECT_TRUE(Reported("open: " + a + " opened"));
   EXPECT_EQ(Doc()->GetFilePath(), a.c_str());
 
-  // A real open after it does; the state then names what is shown.
+  // The next VIEW of the same script waits for the open before it.
+  report.clear();
+  std::string e = Png("e.png", 8, 8, false);
+  app->QueueScriptCommands(("VIEW \"" + a + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  app->QueueScriptCommands(("VIEW \"" + e + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  Pump();
+  EXPECT_TRUE(Reported("open: " + a + " opened"));
+  EXPECT_TRUE(Reported("open: " + e + " opened"));
+  EXPECT_FALSE(Reported("interrupted"));
+
+  // An open from elsewhere interrupts it; the state then names what is
+  // shown, and the interrupted VIEW fails with the status of a file not
+  // opened.
   report.clear();
   Run("CHILD NEW");
+  app->SetExitCode(0);
   std::string c = Png("c.png", 8, 8, false), d = Png("d.png", 8, 8, true);
   app->QueueScriptCommands(("VIEW \"" + c + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
-  app->QueueScriptCommands(("VIEW \"" + d + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  app->QueueScriptCommands(("VIEW \"" + d + "\"").c_str(), nullptr, TRUE, NyxCmdSource::Dde);
   Pump();
   EXPECT_TRUE(Reported("open: " + c + " interrupted"));
   EXPECT_FALSE(Reported("open: " + c + " opened"));
+  EXPECT_TRUE(Reported("cannot open " + c + ": its open was interrupted"));
+  EXPECT_EQ(app->GetExitCode(), CNyxApp::kExitBadArgument);
   EXPECT_TRUE(Reported("open: " + d + " opened"));
   EXPECT_EQ(Doc()->GetFilePath(), d.c_str());
   EXPECT_NE(std::string(Doc()->GetTitle()).find("d.png"), std::string::npos) << (LPCSTR)Doc()->GetTitle();
   EXPECT_EQ(LastFile(), d);
   EXPECT_EQ(RecentFile(1), d);
-  EXPECT_EQ(RecentFile(2), a) << "the interrupted file is not offered again";
+  EXPECT_EQ(RecentFile(2), e) << "the interrupted file is not offered again";
   EXPECT_NE(StatusText().find("interrupted"), std::string::npos) << StatusText();
   Run("PAGE 1");
   EXPECT_TRUE(Reported("page: 1 of 1")) << "the shown file pages";

@@ -191,4 +191,35 @@ TEST_F(ScriptRoadTest, TheConvertExampleWorksFromAnyFolderAndAMissingFolderIsNam
       << missing.Output();
 }
 
+// Two VIEW lines, the first naming a file that is no drawing: the second
+// waits until the first has failed, so that its reason reaches standard
+// error and the run ends with the status of a file not opened, while the
+// second file still opens.
+TEST_F(ScriptRoadTest, AViewWaitsForTheOpenBeforeItAndAFailedOneCountsInTheStatus) {
+  nyxtest::WriteText(dir / "bad.dxf", "hello world\n");
+  nyxtest::WriteText(dir / "good.json", R"({"pages": [{"width": 4, "height": 3}]})");
+  nyxtest::WriteText(dir / "two.txt", "VIEW bad.dxf\nVIEW good.json\n");
+  const std::string bad = (dir / "bad.dxf").string(), good = (dir / "good.json").string();
+  // HOME private too, as the user's own settings are none of the test's.
+  const char* home = getenv("HOME");
+  const std::string oldHome = home ? home : "";
+  setenv("HOME", dir.c_str(), 1);
+  nyxtest::Viewer run(dir / "two.log", {"-s", "two.txt"}, dir.c_str(), dir / "two.err");
+  if (home) setenv("HOME", oldHome.c_str(), 1);
+  else unsetenv("HOME");
+  ASSERT_GT(run.pid, 0);
+  EXPECT_EQ(run.Wait(), CNyxApp::kExitBadArgument) << run.Output() << run.Errors();
+  const std::string errors = run.Errors(), log = run.Output();
+  EXPECT_NE(errors.find("script line 1: \"VIEW bad.dxf\" failed: cannot open " + bad +
+                        ": not a drawing of a known kind"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("interrupted"), std::string::npos) << errors;
+  size_t failed = log.find("open: " + bad + " failed"), next = log.find("run: VIEW good.json");
+  ASSERT_NE(failed, std::string::npos) << log;
+  ASSERT_NE(next, std::string::npos) << log;
+  EXPECT_LT(failed, next) << "the second VIEW runs once the first has failed\n" << log;
+  EXPECT_NE(log.find("open: " + good + " opened"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -182,16 +182,16 @@ TEST_F(View3DBrepTest, DamagedModelsFailTheirViewAndTheViewerGoesOn) {
   EXPECT_EQ(app->GetExitCode(), 0);
 }
 
-// A model whose helical face meshes slowly is stopped by a VIEW queued
-// behind it (BREAK ON, as in a script file): the spring is interrupted and
-// the box opens.
+// A model whose helical face meshes slowly is stopped by a VIEW that comes
+// over DDE meanwhile (BREAK ON, as in a script file): the spring is
+// interrupted and the box opens.
 TEST_F(View3DBrepTest, AFollowingViewStopsAModelThatMeshes) {
   const std::string spring = Model("spring.step"), box = Model("box.step");
   ASSERT_TRUE(brepfixtures::WriteStep(brepfixtures::Spring(20), spring));
   ASSERT_TRUE(brepfixtures::WriteStep(brepfixtures::MakeBox(10, 20, 30), box));
   ASSERT_TRUE(app->GetBreakFlag());
   app->QueueScriptCommands(("VIEW \"" + spring + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
-  app->QueueScriptCommands(("VIEW \"" + box + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  app->QueueScriptCommands(("VIEW \"" + box + "\"").c_str(), nullptr, TRUE, NyxCmdSource::Dde);
   Pump();
   EXPECT_TRUE(Reported("open: " + spring + " interrupted"));
   EXPECT_FALSE(Reported("open: " + spring + " opened"));

@@ -32,12 +32,14 @@ int ShowBrowser(CNyxMainFrame* frame) {
 }
 
 // The answer of an open that was asked of the main frame: 1 when it opened;
-// a file that did not open fails the command (an interrupted open is what
-// the user asked for, and stays silent).
+// a file that did not open fails the command, and so does one whose open was
+// interrupted (by the user or by an open that came meanwhile): it is not
+// shown.
 int OpenAnswer(CNyxScript& script, CNyxApp* app, LPCSTR path) {
   switch (app->GetLastOpenOutcome()) {
     case CNyxApp::OpenOutcome::Opened: return 1;
     case CNyxApp::OpenOutcome::Failed: return script.FailToOpen(path, app->GetLastOpenReason());
+    case CNyxApp::OpenOutcome::Interrupted: return script.FailToOpen(path, "its open was interrupted");
     default: return 0;
   }
 }
