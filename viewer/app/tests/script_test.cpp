@@ -201,17 +201,22 @@ TEST_F(QueueTest, OneCommandPerIdlePassAndNoneWhileBusyOrHeld) {
 }
 
 // While the program is busy (a conversion, a print) the engine's question
-// runs no queued open and lets the engine go on.
+// runs no queued open and lets the engine go on; a script's own next open
+// never starts there, it waits for the open before it.
 TEST_F(QueueTest, ABusyProgramLetsTheEngineGoOn) {
   ASSERT_TRUE(Start("-nologo"));
   app->QueueScriptCommands("VIEW \"nowhere.json\"", nullptr, TRUE, NyxCmdSource::ScriptFile);
   ASSERT_TRUE(app->GetBreakFlag());
-  app->AdjustBusyCount(1);
   EXPECT_EQ(app->RunQueuedOpenCommand(), 0);
   EXPECT_EQ(Queued().size(), 1u);
+  // An open that comes over DDE, put at the head.
+  app->QueueScriptCommands("VIEW \"elsewhere.json\"", nullptr, FALSE, NyxCmdSource::Dde);
+  app->AdjustBusyCount(1);
+  EXPECT_EQ(app->RunQueuedOpenCommand(), 0);
+  EXPECT_EQ(Queued().size(), 2u);
   app->AdjustBusyCount(-1);
   EXPECT_EQ(app->RunQueuedOpenCommand(), 1) << "idle, the queued open starts and the engine stops";
-  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"VIEW \"nowhere.json\""}));
 }
 
 TEST_F(QueueTest, ScriptFilesRunBetweenBreakCommands) {
