@@ -268,8 +268,9 @@ TEST_F(ScriptPrintTest, ConvertWritesEveryPageToPngAndOnePdf) {
   for (int page = 1; page <= 3; ++page) {
     fs::path png = dir / "out" / ("three_" + std::to_string(page) + ".png");
     ASSERT_TRUE(fs::exists(png)) << png << " " << line;
-    if (!std::system("command -v pngcheck > /dev/null"))
+    if (!std::system("command -v pngcheck > /dev/null")) {
       EXPECT_EQ(std::system(("pngcheck -q '" + png.string() + "'").c_str()), 0);
+    }
   }
   EXPECT_EQ(Value("Output Options", "OUTPUTFILE"), "<none>") << "used once";
 
