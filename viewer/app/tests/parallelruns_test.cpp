@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "program_fixture.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -109,7 +110,11 @@ TEST_F(ParallelRunsTest, AForwardedFailureEndsTheForwardingRunWithItsStatus) {
   EXPECT_EQ(first.Output().find("run: CONVERT"), first.Output().find("run: CONVERT  [DDE]"));
 }
 
+// Set once the deaf instance has taken the call: from then on it reads nothing.
+std::atomic<bool> deafConnected{false};
+
 HDDEDATA CALLBACK DeafCallback(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+  if (type == XTYP_CONNECT_CONFIRM) deafConnected = true;
   return reinterpret_cast<HDDEDATA>(type == XTYP_CONNECT ? TRUE : DDE_FACK);
 }
 
@@ -136,13 +141,17 @@ TEST_F(ParallelRunsTest, ARunThatIsNotTakenInTimeSaysSoAndEndsNonZero) {
                                    dir / "run.err");
   }
   ASSERT_GT(run->pid, 0);
-  // Take the call, then nothing more.
-  for (int i = 0; i < 3000 && run->Output().find("forward: waiting up to 1 s") == std::string::npos; ++i) {
+  // Take the call, then nothing more: no message after the connection is
+  // dispatched, however soon the run's first transaction follows it.
+  deafConnected = false;
+  for (int i = 0; i < 3000 && !deafConnected; ++i) {
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!deafConnected && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    if (!deafConnected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  ASSERT_TRUE(deafConnected) << run->Output();
   EXPECT_EQ(run->Wait(60), CNyxApp::kExitForwardFailed) << run->Output();
+  EXPECT_NE(run->Output().find("forward: waiting up to 1 s"), std::string::npos) << run->Output();
   std::string errors = run->Errors();
   EXPECT_NE(errors.find("nyxwin: the running instance did not take the command line within 1 s"), std::string::npos)
       << errors;
