@@ -207,15 +207,9 @@ std::shared_ptr<const std::vector<Entity>> Reader::ModelIn(const View& v, const 
     auto walked = std::make_shared<std::vector<Entity>>();
     std::vector<std::string>* strings = strings_;
     strings_ = nullptr;
-    int32_t pos = 0;
-    if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
-    Item it;
-    bool end = false;
-    while (!stopped_ && Next(it, end)) {
-      int type = it.e.type;
-      if (type == CE_ENT_BLOCK || type == CE_ENT_ENDBLK || type == 46 || type == CE_ENT_SEQEND) continue;
+    ForEachStreamEntity([&](Item& it) {
       if (!it.e.paper_space) ConvertModel(it, *walked, &v);
-    }
+    });
     strings_ = strings;
     all = walked;
     views_.push_back({v, all});

@@ -486,27 +486,19 @@ int Reader::Run() {
       // Where address space is short, the arrays grow as they are filled.
     }
   }
-  int32_t pos = 0;
-  if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
-  {
-    Item it;
-    bool end = false;
-    while (!stopped_ && Next(it, end)) {
-      int type = it.e.type;
-      if (type == CE_ENT_BLOCK || type == CE_ENT_ENDBLK || type == 46 || type == CE_ENT_SEQEND) continue;
-      if (it.e.paper_space) {
-        if (type == CE_ENT_VIEWPORT) {
-          if (paperViewports.size() < 10000) paperViewports.push_back(it);
-          continue;
-        }
-        strings_ = &paperStrings;
-        Convert(it, paperEntities, 0);
-      } else {
-        strings_ = &model.strings;
-        ConvertModel(it, model.entities, &modelView_);
+  ForEachStreamEntity([&](Item& it) {
+    if (it.e.paper_space) {
+      if (it.e.type == CE_ENT_VIEWPORT) {
+        if (paperViewports.size() < 10000) paperViewports.push_back(it);
+        return;
       }
+      strings_ = &paperStrings;
+      Convert(it, paperEntities, 0);
+    } else {
+      strings_ = &model.strings;
+      ConvertModel(it, model.entities, &modelView_);
     }
-  }
+  });
   if (stopped_) return PAN_ERR_INTERRUPTED;
 
   // Layout pages: the layouts by tab order; each shows its paper-space

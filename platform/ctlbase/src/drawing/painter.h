@@ -517,6 +517,21 @@ class Reader {
   void ReadTables();
   void ReadLineStyles();
   bool Next(Item& it, bool& end);
+  // Every entity of the drawing's stream from its first, without the block,
+  // end-of-block, 46 and sequence-end records, until the stream ends or the
+  // read is stopped.
+  template <class Take>
+  void ForEachStreamEntity(Take&& take) {
+    int32_t pos = 0;
+    if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
+    Item it;
+    bool end = false;
+    while (!stopped_ && Next(it, end)) {
+      int type = it.e.type;
+      if (type == CE_ENT_BLOCK || type == CE_ENT_ENDBLK || type == 46 || type == CE_ENT_SEQEND) continue;
+      take(it);
+    }
+  }
   // Converts an entity and marks what it drew with its source.
   void Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer);
   void ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer);
