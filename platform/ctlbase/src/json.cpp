@@ -220,7 +220,7 @@ struct Reader {
       if (!v->is_number_integer() || v->get<int64_t>() < 0 || v->get<int64_t>() > 255) return Fail("bad pen number");
       e.pen = int16_t(v->get<int64_t>());
     }
-    if (const Json* a = Get(o, "attributes"); a && !Attributes(*a, e.attributes)) return false;
+    if (const Json* a = Get(o, "attributes"); a && !Attributes(*a, e.attributes.edit())) return false;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) e.hidden = !v->get<bool>();
     if (const Json* v = Get(o, "part"); v) {
       // The display part the entity belongs to (hidden with it).

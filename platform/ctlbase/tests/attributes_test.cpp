@@ -172,3 +172,38 @@ TEST_F(AttributeTest, NodesOfAModelKeepTheirAttributes) {
   EXPECT_EQ(Set(part, DOLV_ATTRIB_NAME, std::string("x")), PAN_ERR_BADPARAM);
   EXPECT_EQ(Set(part, DOLV_ATTRIB_COLOUR, 5), PAN_ERR_BADPARAM);
 }
+
+TEST_F(AttributeTest, EntitiesWithAndWithoutAttributesOfTheirOwn) {
+  auto doc = DocumentBuilder().AddPage(200, 100).AddLine(0, 25, 200, 25).AddLine(0, 75, 200, 75)
+                 .Attribute("part", "W-12").Build();
+  const Entity& bare = doc->pages[0].entities[0];
+  EXPECT_TRUE(bare.attributes.empty());
+  EXPECT_EQ(bare.attributes.find("part"), bare.attributes.end());
+  EXPECT_THROW(bare.attributes.at("part"), std::out_of_range);
+  // A copy keeps its own map: writing one leaves the other as it was.
+  Entity copy = doc->pages[0].entities[1];
+  copy.attributes["part"] = std::string("W-13");
+  EXPECT_EQ(As<std::string>(doc->pages[0].entities[1].attributes.at("part")), "W-12");
+  EXPECT_EQ(copy.attributes.erase("part"), 1u);
+  EXPECT_TRUE(copy.attributes.empty());
+  EXPECT_EQ(copy.attributes.erase("part"), 0u);
+
+  PAN_EntityRef none(bare.id, nullptr), part(doc->pages[0].entities[1].id, nullptr);
+  ASSERT_EQ(Open(doc), 0);
+  EXPECT_TRUE(Get(none, "part").empty());
+  EXPECT_EQ(As<std::string>(Get(part, "part")), "W-12");
+  auto keys = [&](const PAN_EntityRef& e) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : As<CPanAttribList>(Get(e, PAN_ATTRIB_ALL))) out.push_back(k);
+    return out;
+  };
+  EXPECT_EQ(keys(none), (std::vector<std::string>{"type"}));
+  EXPECT_EQ(keys(part), (std::vector<std::string>{"part", "type"}));
+  // A key written and cleared again leaves the entity with none of its own.
+  ASSERT_EQ(Set(none, "note", std::string("x")), 0);
+  EXPECT_EQ(keys(none), (std::vector<std::string>{"note", "type"}));
+  ASSERT_EQ(Set(none, "note", boost::any()), 0);
+  EXPECT_EQ(keys(none), (std::vector<std::string>{"type"}));
+  ASSERT_EQ(Set(part, "part", boost::any()), 0);
+  EXPECT_TRUE(Get(part, "part").empty());
+}

@@ -94,6 +94,72 @@ class CairoPicture {
   virtual bool Draw(cairo_t* cr) const = 0;
 };
 
+// A value few entities have, kept behind a pointer: copied with its
+// entity, allocated only when first edited, read as its default while
+// absent.
+template <class T>
+class Sparse {
+ public:
+  Sparse() = default;
+  Sparse(const Sparse& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  Sparse(Sparse&&) noexcept = default;
+  Sparse& operator=(const Sparse& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    return *this;
+  }
+  Sparse& operator=(Sparse&&) noexcept = default;
+  const T& get() const { return p_ ? *p_ : Default(); }
+  T& edit() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  bool has() const { return p_ != nullptr; }
+  void reset() { p_.reset(); }
+
+ private:
+  static const T& Default() {
+    static const T value{};
+    return value;
+  }
+  std::unique_ptr<T> p_;
+};
+
+// Typed attributes by key (std::string, double, long, bool or the value
+// types of viewcore/attribtypes.h), read and written as the map they stand
+// for; one pointer until the first is set, as most entities have none.
+class AttributeMap {
+ public:
+  using Map = std::map<std::string, boost::any>;
+  using const_iterator = Map::const_iterator;
+  AttributeMap() = default;
+  AttributeMap(Map map) { *this = std::move(map); }
+  AttributeMap& operator=(Map map) {
+    if (map.empty()) m_.reset();
+    else m_.edit() = std::move(map);
+    return *this;
+  }
+  const Map& map() const { return m_.get(); }
+  Map& edit() { return m_.edit(); }
+  bool empty() const { return map().empty(); }
+  size_t size() const { return map().size(); }
+  size_t count(const std::string& key) const { return map().count(key); }
+  const_iterator find(const std::string& key) const { return map().find(key); }
+  const_iterator begin() const { return map().begin(); }
+  const_iterator end() const { return map().end(); }
+  // Throws std::out_of_range for a key it does not hold, as the map does.
+  const boost::any& at(const std::string& key) const { return map().at(key); }
+  boost::any& operator[](std::string key) { return m_.edit()[std::move(key)]; }
+  size_t erase(const std::string& key) {
+    if (!m_.has()) return 0;
+    size_t n = m_.edit().erase(key);
+    if (m_.get().empty()) m_.reset();
+    return n;
+  }
+
+ private:
+  Sparse<Map> m_;
+};
+
 // A 2D entity in world coordinates (y up).
 struct Entity {
   uint32_t id = 0;
@@ -190,9 +256,8 @@ struct Entity {
   // drawing of that entity, so that copies of one block entity (array
   // cells, a block inserted twice by another) can be told apart.
   uint32_t innerSource = 0;
-  // Typed attributes by key (std::string, double, long, bool or the value
-  // types of viewcore/attribtypes.h).
-  std::map<std::string, boost::any> attributes;
+  // Typed attributes by key.
+  AttributeMap attributes;
 
   CPanRange Extents() const;
 };

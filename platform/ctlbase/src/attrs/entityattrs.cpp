@@ -133,7 +133,7 @@ boost::any DisplayMode(const std::map<std::string, boost::any>& attributes) {
 
 boost::any ReadEntity(EngineWindow* w, const Entity& e, const std::string& key) {
   if (key == PAN_ATTRIB_ALL) return EntityAttributes(w, e);
-  if (key == DOLV_ATTRIB_DISPLAY_MODE) return DisplayMode(e.attributes);
+  if (key == DOLV_ATTRIB_DISPLAY_MODE) return DisplayMode(e.attributes.map());
   auto it = e.attributes.find(key);
   if (it != e.attributes.end()) return it->second;
   return Derived(w, e, key);

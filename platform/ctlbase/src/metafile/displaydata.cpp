@@ -113,7 +113,7 @@ json EntityData(const Entity& e) {
   if (e.hidden) o["hid"] = true;
   if (e.parts || e.standIn) o["parts"] = {e.parts, e.standIn};
   if (e.source || e.innerSource || e.sourceStart) o["src"] = {e.source, e.innerSource, e.sourceStart};
-  if (!e.attributes.empty()) o["at"] = Attributes(e.attributes);
+  if (!e.attributes.empty()) o["at"] = Attributes(e.attributes.map());
   return o;
 }
 
