@@ -160,10 +160,10 @@ DocumentBuilder& DocumentBuilder::AddText(double x, double y, double height, std
   Entity e;
   e.type = EntityType::Text;
   e.points = {{x, y, 0}};
-  e.height = height;
+  e.EditText().height = height;
   e.color = color;
   if (block_ < 0 && !doc_.pages.empty()) doc_.pages.back().strings.push_back(text);
-  e.text = std::move(text);
+  e.EditText().text = std::move(text);
   Add(std::move(e));
   return *this;
 }

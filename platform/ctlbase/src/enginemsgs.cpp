@@ -635,9 +635,9 @@ std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp
         int col = 0;
         if (i < g->cells.size() && i < ents.size() && g->cells[i] == cell && !ents[i].points.empty()) {
           const Entity& e = ents[i];
-          const double advance = e.height * 0.6;
+          const double advance = e.Text().height * 0.6;
           if (advance > 0)
-            col = int(std::clamp(std::round((x - e.points[0].x) / advance), 0.0, double(e.text.size())));
+            col = int(std::clamp(std::round((x - e.points[0].x) / advance), 0.0, double(e.Text().text.size())));
         }
         w->worldCaret = {w->page, int32_t(cell), col};
         a.result = reinterpret_cast<LRESULT>(&w->worldCaret);
@@ -656,8 +656,8 @@ std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp
       if (msg == PAN_CTLM_CARETTOWORLD) {
         auto* c = static_cast<const PAN_CtlCaretPos*>(l);
         const Entity& e = *texts[size_t(std::clamp(c->nRow, 1, int(texts.size())) - 1)];
-        int col = std::clamp(c->nCol, 0, int(e.text.size()));
-        w->caretWorld = {e.points[0].x + col * e.height * 0.6, e.points[0].y, 0};
+        int col = std::clamp(c->nCol, 0, int(e.Text().text.size()));
+        w->caretWorld = {e.points[0].x + col * e.Text().height * 0.6, e.points[0].y, 0};
         a.result = reinterpret_cast<LRESULT>(&w->caretWorld);
       } else {
         auto* p = static_cast<const tagPAN_Point*>(l);
@@ -668,8 +668,8 @@ std::optional<Answer> HandleView(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp
           if (d < bestD) bestD = d, best = i;
         }
         const Entity& e = *texts[best];
-        int col = e.height > 0 ? int(std::lround((p->x - e.points[0].x) / (e.height * 0.6))) : 0;
-        w->worldCaret = {w->page, int32_t(best + 1), std::clamp(col, 0, int(e.text.size()))};
+        int col = e.Text().height > 0 ? int(std::lround((p->x - e.points[0].x) / (e.Text().height * 0.6))) : 0;
+        w->worldCaret = {w->page, int32_t(best + 1), std::clamp(col, 0, int(e.Text().text.size()))};
         a.result = reinterpret_cast<LRESULT>(&w->worldCaret);
       }
       return a;
@@ -1102,9 +1102,9 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
                        [&](const Entity& e) {
                          if (!glyphs || e.type != EntityType::Text) return;
                          zeph::CPan2DCharCache::Glyph g;
-                         g.face = e.font;
-                         g.height = int32_t(std::lround(e.height));
-                         for (char32_t c : Utf8ToCodes(e.text)) {
+                         g.face = e.Text().font;
+                         g.height = int32_t(std::lround(e.Text().height));
+                         for (char32_t c : Utf8ToCodes(e.Text().text)) {
                            g.code = c;
                            glyphs->Add(g);
                          }

@@ -250,8 +250,8 @@ struct Reader {
       CPanPoint at;
       if (!Point(Get(o, "at"), at)) return Fail("a text needs a position");
       e.points = {at};
-      e.text = Str(o, "text");
-      e.height = Num(o, "height", 1);
+      e.EditText().text = Str(o, "text");
+      e.EditText().height = Num(o, "height", 1);
     } else if (type == "image") {
       e.type = EntityType::Image;
       CPanPoint a, b;
@@ -350,7 +350,7 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
     if (!r.ReadEntities(Get(pv, "entities"), &page.layers, page.entities, ctx))
       return r.error.empty() ? PAN_ERR_INTERRUPTED : fail(PAN_ERR_BADFORMAT, r.error);
     for (const auto& e : page.entities)
-      if (e.type == EntityType::Text) page.strings.push_back(e.text);
+      if (e.type == EntityType::Text) page.strings.push_back(e.Text().text);
     if (const Json* s = Get(pv, "strings"); s && s->is_array())
       for (const auto& i : *s)
         if (i.is_string()) page.strings.push_back(i.get<std::string>());

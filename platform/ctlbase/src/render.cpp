@@ -275,18 +275,19 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
 
 // The request's base font with the text's own face.
 LOGFONTA TextFont(const Entity& e, const RenderRequest& req) {
+  const EntityText& t = e.Text();
   LOGFONTA lf{};
   if (req.baseFont) lf = *req.baseFont;
   // Without fonts every text takes the base font.
-  if (!e.font.empty() && !(req.hideParts & PAN_PARTS_FONTS)) {
-    size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
-    std::memcpy(lf.lfFaceName, e.font.data(), n);
+  if (!t.font.empty() && !(req.hideParts & PAN_PARTS_FONTS)) {
+    size_t n = std::min(t.font.size(), sizeof lf.lfFaceName - 1);
+    std::memcpy(lf.lfFaceName, t.font.data(), n);
     lf.lfFaceName[n] = 0;
-    if (e.fontBold) lf.lfWeight = FW_BOLD;
-    if (e.fontItalic) lf.lfItalic = 1;
-    if (e.fontPitchFamily) {
-      lf.lfCharSet = e.fontCharset;
-      lf.lfPitchAndFamily = e.fontPitchFamily;
+    if (t.fontBold) lf.lfWeight = FW_BOLD;
+    if (t.fontItalic) lf.lfItalic = 1;
+    if (t.fontPitchFamily) {
+      lf.lfCharSet = t.fontCharset;
+      lf.lfPitchAndFamily = t.fontPitchFamily;
     }
   }
   return lf;
@@ -295,15 +296,17 @@ LOGFONTA TextFont(const Entity& e, const RenderRequest& req) {
 // The device alignment of a text's justification: its middle, and the top
 // of a text measured by its capitals, are placed by hand on the base line.
 UINT TextAlign(const Entity& e) {
-  UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
-  return align | (e.vAlign == 3 && !e.capHeight ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE);
+  const EntityText& t = e.Text();
+  UINT align = t.hAlign == 1 ? TA_CENTER : t.hAlign == 2 ? TA_RIGHT : TA_LEFT;
+  return align | (t.vAlign == 3 && !t.capHeight ? TA_TOP : t.vAlign == 1 ? TA_BOTTOM : TA_BASELINE);
 }
 
 // How far the base line lies below the text's point (text height units
 // down its up direction): half the height for the middle, the whole height
 // for the top of a text measured by its capitals.
 double BaseLineDrop(const Entity& e) {
-  return e.vAlign == 2 ? e.height / 2 : e.vAlign == 3 && e.capHeight ? e.height : 0;
+  const EntityText& t = e.Text();
+  return t.vAlign == 2 ? t.height / 2 : t.vAlign == 3 && t.capHeight ? t.height : 0;
 }
 
 // Texts up to this size (device pixels to the em) are drawn, cut to the
@@ -317,30 +320,31 @@ constexpr double kMostTextEm = 1e7;
 // map.
 bool DrawAskew(const Entity& e, const CPanPoint& along, const CPanPoint& up, COLORREF color,
                const RenderRequest& req, bool drawing) {
+  const EntityText& t = e.Text();
   CPanPoint at = e.points[0];
   const double drop = BaseLineDrop(e);
   at = {at.x - up.x * drop, at.y - up.y * drop, at.z};
   CPanPoint o = req.toDevice.Apply(at);
   CPanPoint a = req.toDevice.Apply({at.x + along.x, at.y + along.y, at.z});
   CPanPoint u = req.toDevice.Apply({at.x + up.x, at.y + up.y, at.z});
-  double w = e.height * (drawing ? kEmPerCapHeight : 1.0);
-  double slant = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
+  double w = t.height * (drawing ? kEmPerCapHeight : 1.0);
+  double slant = std::tan(std::clamp(t.oblique, -85.0, 85.0) * M_PI / 180);
   double ax = (a.x - o.x) * w, ay = (a.y - o.y) * w, ux = (u.x - o.x) * w, uy = (u.y - o.y) * w;
   // Text space y runs down the glyphs.
-  double m[4] = {ax * e.widthFactor, ay * e.widthFactor, -(ux + ax * slant), -(uy + ay * slant)};
+  double m[4] = {ax * t.widthFactor, ay * t.widthFactor, -(ux + ax * slant), -(uy + ay * slant)};
   double size = std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2]));
   if (!(size >= 0.5) || std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3])) > kMostTextEm) return true;
   LOGFONTA lf = TextFont(e, req);
   lf.lfHeight = -64;
   lf.lfWidth = 0;
   lf.lfEscapement = lf.lfOrientation = 0;
-  lf.lfItalic = e.fontItalic && !(req.hideParts & PAN_PARTS_FONTS) ? 1 : 0;  // the slant is the map's
+  lf.lfItalic = t.fontItalic && !(req.hideParts & PAN_PARTS_FONTS) ? 1 : 0;  // the slant is the map's
   HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ old = SelectObject(req.hdc, font);
   SetTextColor(req.hdc, color);
   SetBkMode(req.hdc, TRANSPARENT);
   SetTextAlign(req.hdc, TextAlign(e));
-  BOOL drawn = GdiTextOutAffine(req.hdc, o.x, o.y, m, e.text.c_str(), int(e.text.size()));
+  BOOL drawn = GdiTextOutAffine(req.hdc, o.x, o.y, m, t.text.c_str(), int(t.text.size()));
   SelectObject(req.hdc, old);
   DeleteObject(font);
   return drawn != FALSE;
@@ -350,23 +354,24 @@ bool DrawAskew(const Entity& e, const CPanPoint& along, const CPanPoint& up, COL
 // slanted, or seen askew) are drawn through the map of their plane, so that
 // they are as wide as the factor says in any face.
 void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
-  if (e.points.empty() || e.text.empty()) return;
+  const EntityText& t = e.Text();
+  if (e.points.empty() || t.text.empty()) return;
   bool drawing = DrawingText(e);
-  double em = e.height * req.scale * (drawing ? kEmPerCapHeight : 1.0);
-  double r = e.rotation * M_PI / 180;
-  const bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
-  if (askew || std::fabs(e.widthFactor - 1) > 1e-3 || std::fabs(e.oblique) > 1e-3) {
-    CPanPoint along = askew ? e.along : CPanPoint{std::cos(r), std::sin(r), 0};
-    CPanPoint up = askew ? e.up : CPanPoint{-std::sin(r), std::cos(r), 0};
+  double em = t.height * req.scale * (drawing ? kEmPerCapHeight : 1.0);
+  double r = t.rotation * M_PI / 180;
+  const bool askew = t.along.x != 0 || t.along.y != 0 || t.up.x != 0 || t.up.y != 0;
+  if (askew || std::fabs(t.widthFactor - 1) > 1e-3 || std::fabs(t.oblique) > 1e-3) {
+    CPanPoint along = askew ? t.along : CPanPoint{std::cos(r), std::sin(r), 0};
+    CPanPoint up = askew ? t.up : CPanPoint{-std::sin(r), std::cos(r), 0};
     if (DrawAskew(e, along, up, color, req, drawing)) return;
   }
   if (!(em >= 1) || em > kMostTextEm) return;
   int h = int(std::lround(em));
   LOGFONTA lf = TextFont(e, req);
   lf.lfHeight = -h;
-  double wf = std::fabs(e.widthFactor);
+  double wf = std::fabs(t.widthFactor);
   lf.lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(h * 0.5 * wf)) : 0;
-  if (std::fabs(e.oblique) > 5) lf.lfItalic = 1;
+  if (std::fabs(t.oblique) > 5) lf.lfItalic = 1;
   // The base line's point: the text's, moved down for the middle or top.
   const double drop = BaseLineDrop(e);
   const CPanPoint base{e.points[0].x + std::sin(r) * drop, e.points[0].y - std::cos(r) * drop, e.points[0].z};
@@ -382,7 +387,7 @@ void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
   UINT align = TextAlign(e);
   POINT p = Dev(req.toDevice, base);
   SetTextAlign(req.hdc, align);
-  TextOutA(req.hdc, p.x, p.y, e.text.c_str(), int(e.text.size()));
+  TextOutA(req.hdc, p.x, p.y, t.text.c_str(), int(t.text.size()));
   SelectObject(req.hdc, old);
   DeleteObject(font);
 }
@@ -390,23 +395,23 @@ void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
 // A text with line breaks (LF, CR LF or CR) is drawn a line at a time, each
 // line one line pitch further down the text's up direction than the last.
 void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
-  if (e.points.empty() || e.text.empty()) return;
-  if (e.text.find_first_of("\r\n") == std::string::npos) return DrawTextLine(e, color, req);
-  double ux = e.up.x, uy = e.up.y;
-  if (ux == 0 && uy == 0 && e.along.x == 0 && e.along.y == 0) {
-    double r = e.rotation * M_PI / 180;
+  if (e.points.empty() || e.Text().text.empty()) return;
+  if (e.Text().text.find_first_of("\r\n") == std::string::npos) return DrawTextLine(e, color, req);
+  double ux = e.Text().up.x, uy = e.Text().up.y;
+  if (ux == 0 && uy == 0 && e.Text().along.x == 0 && e.Text().along.y == 0) {
+    double r = e.Text().rotation * M_PI / 180;
     ux = -std::sin(r), uy = std::cos(r);
   }
-  const double pitch = e.height * (DrawingText(e) ? 5.0 / 3 : 1.6);
+  const double pitch = e.Text().height * (DrawingText(e) ? 5.0 / 3 : 1.6);
   Entity line = e;
   size_t start = 0;
   for (int i = 0;; ++i) {
-    size_t end = e.text.find_first_of("\r\n", start);
-    line.text = e.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t end = e.Text().text.find_first_of("\r\n", start);
+    line.EditText().text = e.Text().text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     line.points[0] = {e.points[0].x - ux * pitch * i, e.points[0].y - uy * pitch * i, e.points[0].z};
     DrawTextLine(line, color, req);
     if (end == std::string::npos) break;
-    start = end + (e.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    start = end + (e.Text().text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
 }
 
@@ -716,7 +721,7 @@ class Painter {
           std::vector<CPanPoint> cut;
           std::vector<INT> counts;
           size_t at = 0;
-          for (uint32_t c : rings ? e.rings : std::vector<uint32_t>{uint32_t(dev.size())}) {
+          for (uint32_t c : rings ? e.rings.get() : std::vector<uint32_t>{uint32_t(dev.size())}) {
             std::vector<CPanPoint> ring(dev.begin() + long(at), dev.begin() + long(at + c));
             if (!near) ring = NearRing(ring, req_.dest);
             at += c;
@@ -752,7 +757,7 @@ class Painter {
         break;
       }
       case EntityType::Text:
-        if (!e.inPicture) DrawText(e, color, req_);
+        if (!e.Text().inPicture) DrawText(e, color, req_);
         break;
       case EntityType::Image:
         if (e.picture) {
@@ -866,14 +871,14 @@ void DrawCells(const std::vector<Entity>& entities, const CellGrid& grid, const 
     for (size_t i = grid.TextAtOrAfter(rowStart + first); i < texts && grid.cells[i] <= rowStart + last; ++i) {
       const Entity& e = entities[i];
       size_t widest = 0;
-      const bool cut = CellGrid::Drawn(e.text, part, widest);
+      const bool cut = CellGrid::Drawn(e.Text().text, part, widest);
       if (e.points.empty() || e.points[0].x + advance * double(widest) < view.low.x) continue;
       if (!cut) {
         if (!painter.Draw(e)) return;
         continue;
       }
       Entity shorter = e;
-      shorter.text = std::move(part);
+      shorter.EditText().text = std::move(part);
       if (!painter.Draw(shorter)) return;
     }
   }

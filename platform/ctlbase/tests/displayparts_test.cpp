@@ -62,8 +62,8 @@ TEST_F(DisplayPartsTest, ASwitchedOffPartDrawsAsThePageWithoutIt) {
       {"dimensions", PAN_PARTS_DIMENSIONS, [](Entity& e) { e.parts = PAN_PARTS_DIMENSIONS; }, nullptr, true},
       {"external references", PAN_PARTS_XREFS, [](Entity& e) { e.parts = PAN_PARTS_XREFS; }, nullptr, true},
       {"line styles", PAN_PARTS_LINESTYLE, [](Entity& e) { e.dashes = {6, -6}; }, [](Entity&) {}, false},
-      {"fonts", PAN_PARTS_FONTS, [](Entity& e) { e.font = "DejaVu Serif", e.capHeight = true; },
-       [](Entity& e) { e.capHeight = true; }, false},
+      {"fonts", PAN_PARTS_FONTS, [](Entity& e) { e.EditText().font = "DejaVu Serif", e.EditText().capHeight = true; },
+       [](Entity& e) { e.EditText().capHeight = true; }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -264,3 +264,34 @@ TEST_F(EngineTest, FileTypeGivesTheKindAndThePlaceInTheFormatList) {
   EXPECT_EQ(t.Matrix.m[3][3], 1);
   EXPECT_EQ(t.Matrix.unit, 1);
 }
+
+TEST(EntityRecord, TextAndPatternsAreKeptApartAndCopiedWithTheirEntity) {
+  auto doc = DocumentBuilder().AddPage(100, 100).AddLine(0, 0, 10, 10).AddText(5, 5, 2, "Door").Build();
+  Entity line = doc->pages[0].entities[0];
+  const Entity& text = doc->pages[0].entities[1];
+  // An entity without text reads the defaults a text starts from.
+  EXPECT_TRUE(line.Text().text.empty());
+  EXPECT_EQ(line.Text().widthFactor, 1);
+  EXPECT_EQ(line.Text().fontCharset, 1);
+  EXPECT_EQ(text.Text().text, "Door");
+  EXPECT_EQ(text.Text().height, 2);
+  // A copy has its own text, dashes and rings.
+  Entity copy = text;
+  copy.EditText().text = "Window";
+  copy.EditText().widthFactor = 0.5;
+  EXPECT_EQ(text.Text().text, "Door");
+  EXPECT_EQ(text.Text().widthFactor, 1);
+  line.dashes = {4, -2};
+  Entity dashed = line;
+  for (double& d : dashed.dashes) d *= 2;
+  EXPECT_EQ(line.dashes.get(), (std::vector<double>{4, -2}));
+  EXPECT_EQ(dashed.dashes.get(), (std::vector<double>{8, -4}));
+  dashed.dashes = std::vector<double>{};
+  EXPECT_TRUE(dashed.dashes.empty());
+  for (double& d : dashed.dashes) d = 1;  // nothing to walk
+  dashed.rings.push_back(3);
+  dashed.rings.push_back(4);
+  EXPECT_EQ(dashed.rings.size(), 2u);
+  EXPECT_EQ(dashed.rings[1], 4u);
+  EXPECT_TRUE(line.rings.empty());
+}

@@ -1134,15 +1134,15 @@ doc.saveas(sys.argv[1])
   std::vector<const ctlbase::Entity*> texts;
   for (const ctlbase::Page& page : doc->pages)
     for (const ctlbase::Entity& e : page.entities)
-      if (e.type == ctlbase::EntityType::Text && e.text == "Hamburg") texts.push_back(&e);
+      if (e.type == ctlbase::EntityType::Text && e.Text().text == "Hamburg") texts.push_back(&e);
   ASSERT_EQ(texts.size(), 2u);
   if (texts[0]->points.at(0).y > texts[1]->points.at(0).y) std::swap(texts[0], texts[1]);
   const ctlbase::Entity& named = *texts[0];
-  EXPECT_EQ(named.font, "DejaVu Serif");
-  EXPECT_TRUE(named.fontBold);
-  EXPECT_TRUE(named.fontItalic);
-  EXPECT_EQ(texts[1]->font, "DejaVuSerif");
-  EXPECT_FALSE(texts[1]->fontBold);
+  EXPECT_EQ(named.Text().font, "DejaVu Serif");
+  EXPECT_TRUE(named.Text().fontBold);
+  EXPECT_TRUE(named.Text().fontItalic);
+  EXPECT_EQ(texts[1]->Text().font, "DejaVuSerif");
+  EXPECT_FALSE(texts[1]->Text().fontBold);
 
   // Drawn: the text as the drawing gives it, and the same text set in the
   // faces by hand, one page each.
@@ -1166,9 +1166,9 @@ doc.saveas(sys.argv[1])
     return pixels;
   };
   ctlbase::Entity serif = named;
-  serif.fontItalic = false;
+  serif.EditText().fontItalic = false;
   ctlbase::Entity sans = named;
-  sans.font = "DejaVu Sans";
+  sans.EditText().font = "DejaVu Sans";
   const auto drawn = picture(named);
   EXPECT_NE(drawn, picture(serif));  // italic
   EXPECT_NE(drawn, picture(sans));   // the named face, not a stand-in

@@ -421,11 +421,11 @@ TEST_F(EngineTest, TextsAreStrokedAtTheirSizeAndFound) {
     if (e.type == EntityType::Text) {
       last = &e;
       for (const Entity* s : strokes) {
-        for (const auto& p : s->points) boxes[e.text].Add(p);
-        widths[e.text] = s->worldWidth ? s->width : 0;
+        for (const auto& p : s->points) boxes[e.Text().text].Add(p);
+        widths[e.Text().text] = s->worldWidth ? s->width : 0;
       }
       strokes.clear();
-      EXPECT_EQ(e.standIn, PAN_PARTS_FONTS) << e.text << " is drawn by its strokes";
+      EXPECT_EQ(e.standIn, PAN_PARTS_FONTS) << e.Text().text << " is drawn by its strokes";
     }
   }
   ASSERT_TRUE(last);
@@ -464,7 +464,7 @@ TEST_F(EngineTest, TextsAreStrokedAtTheirSizeAndFound) {
   ASSERT_TRUE(sch) << why;
   std::set<std::string> texts;
   for (const auto& e : sch->pages[0].entities)
-    if (e.type == EntityType::Text) texts.insert(e.text);
+    if (e.type == EntityType::Text) texts.insert(e.Text().text);
   // A reference, a value, a pin name and number, a label, a sheet's name,
   // the title block's title.
   for (const char* t : {"R1", "10K", "VPP/MCLR", "VPP_ON", "pic_sockets", "Title: JDM - COM84 PIC Programmer with 13V DC/DC converter"})

@@ -255,7 +255,7 @@ TEST_F(EngineTest, BandsCarryTheirEntitiesLayersOnceAndTheirGlyphs) {
     ASSERT_EQ(layers.size(), band == 0 ? 1u : 0u) << band;
     if (band == 0) EXPECT_EQ(layers[0].name, "Walls");
   }
-  EXPECT_EQ(entities.back().text, "ab\xc3\xa9");
+  EXPECT_EQ(entities.back().Text().text, "ab\xc3\xa9");
   EXPECT_EQ(glyphs.GetCount(), 3u) << "a, b and the accented e of the text";
   EXPECT_TRUE(glyphs.Contains({"", 2, 400, false, U'\u00e9'}));
 

@@ -296,7 +296,7 @@ TEST_F(TablesTest, ARaggedTablesTextsLieInTheirCellsAndKeepTheirNumbers) {
     SCOPED_TRACE(texts[i]);
     const Entity& e = page.entities[i];
     EXPECT_EQ(e.type, EntityType::Text);
-    EXPECT_EQ(e.text, texts[i]);
+    EXPECT_EQ(e.Text().text, texts[i]);
     // The cell's rectangle from the sizes: columns from the header right,
     // rows from the header down.
     const int row = int((cells[i] - 1) / 3), column = int((cells[i] - 1) % 3);
@@ -310,7 +310,7 @@ TEST_F(TablesTest, ARaggedTablesTextsLieInTheirCellsAndKeepTheirNumbers) {
     EXPECT_GT(e.points[0].x, left);
     EXPECT_LT(e.points[0].x, left + g.widths[size_t(column)]);
     EXPECT_GT(e.points[0].y, top - g.heights[size_t(row)]);
-    EXPECT_LT(e.points[0].y + e.height, top);
+    EXPECT_LT(e.points[0].y + e.Text().height, top);
   }
   EXPECT_EQ(page.strings, (std::vector<std::string>{"a", "b\tc\td", "", "e\t\tf"}));
 

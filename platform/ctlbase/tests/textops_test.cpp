@@ -92,7 +92,7 @@ TEST_F(TextOpsTest, SearchesWalkTheHitsInBothDirections) {
 
 TEST_F(TextOpsTest, TheHitQuadrilateralCoversTheMatchedCharacters) {
   auto doc = DocumentBuilder().AddPage(200, 100).AddText(10, 20, 5, "Hello world").Build();
-  doc->pages[0].entities[0].rotation = 90;
+  doc->pages[0].entities[0].EditText().rotation = 90;
   ASSERT_EQ(Open(DocumentBuilder().AddPage(200, 100).AddText(10, 20, 5, "Hello world").Build()), 0);
   PAN_CtlSearchInfo s{};
   ASSERT_EQ(Search(s, "world", true, false, false, {1, 1, 0}), (Hit{1, 1, 1, 6}));

@@ -180,7 +180,7 @@ int EngineProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
       sent = sent || !texts.empty();
       continue;
     }
-    SendTextAt(r, t, e.points[0], e.text);
+    SendTextAt(r, t, e.points[0], e.Text().text);
     sent = true;
   }
   // Searchable strings of the page that are not its drawn texts (a
@@ -188,7 +188,7 @@ int EngineProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
   if (d.sources.empty() && !p.strings.empty()) {
     std::multiset<std::string> drawn;
     for (const ctlbase::Entity& e : p.entities)
-      if (e.type == ctlbase::EntityType::Text) drawn.insert(e.text);
+      if (e.type == ctlbase::EntityType::Text) drawn.insert(e.Text().text);
     std::string block;
     for (const auto& str : p.strings) {
       auto it = drawn.find(str);

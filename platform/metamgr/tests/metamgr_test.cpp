@@ -66,7 +66,7 @@ TEST(DisplayData, KeepsWhatTheEngineDraws) {
   EXPECT_EQ(std::string(back->sources.at(1).type), "LINE");
   EXPECT_EQ(back->sources[1].handle, 0x2Au);
   EXPECT_DOUBLE_EQ(p.entities[1].sweepAngle, 90);
-  EXPECT_EQ(p.entities[2].text, "Kitchen");
+  EXPECT_EQ(p.entities[2].Text().text, "Kitchen");
   ASSERT_NE(p.entities[3].image, nullptr);
   EXPECT_EQ(p.entities[3].image->pixels, raster->pixels);
   EXPECT_EQ(back->pages[1].entities.at(0).fill, RGB(9, 9, 9));

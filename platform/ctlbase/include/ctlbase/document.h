@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,6 +125,37 @@ class Sparse {
   std::unique_ptr<T> p_;
 };
 
+// A vector that is empty for most entities: one pointer until it holds
+// something. Read as the vector it stands for; assigned, appended to and
+// cleared as one.
+template <class T>
+class SparseVector {
+ public:
+  SparseVector() = default;
+  SparseVector(std::vector<T> v) { *this = std::move(v); }
+  SparseVector(std::initializer_list<T> v) { *this = std::vector<T>(v); }
+  SparseVector& operator=(std::vector<T> v) {
+    if (v.empty()) v_.reset();
+    else v_.edit() = std::move(v);
+    return *this;
+  }
+  SparseVector& operator=(std::initializer_list<T> v) { return *this = std::vector<T>(v); }
+  operator const std::vector<T>&() const { return v_.get(); }
+  const std::vector<T>& get() const { return v_.get(); }
+  bool empty() const { return get().empty(); }
+  size_t size() const { return get().size(); }
+  const T* begin() const { return get().data(); }
+  const T* end() const { return get().data() + get().size(); }
+  T* begin() { return v_.has() ? v_.edit().data() : nullptr; }
+  T* end() { return v_.has() ? v_.edit().data() + v_.edit().size() : nullptr; }
+  const T& operator[](size_t i) const { return get()[i]; }
+  void push_back(T value) { v_.edit().push_back(std::move(value)); }
+  void clear() { v_.reset(); }
+
+ private:
+  Sparse<std::vector<T>> v_;
+};
+
 // Typed attributes by key (std::string, double, long, bool or the value
 // types of viewcore/attribtypes.h), read and written as the map they stand
 // for; one pointer until the first is set, as most entities have none.
@@ -160,37 +192,11 @@ class AttributeMap {
   Sparse<Map> m_;
 };
 
-// A 2D entity in world coordinates (y up).
-struct Entity {
-  uint32_t id = 0;
-  EntityType type = EntityType::Line;
-  uint32_t layer = 0;          // layer id of the page, 0 = none
-  COLORREF color = kByLayer;   // kByLayer: the layer's colour, else the foreground
-  double width = 0;            // pen width in device pixels (0: one pixel)
-  // The width is in world units (a board's copper and silkscreen): drawn as
-  // wide as it is at the scale of the view, at least a pixel.
-  bool worldWidth = false;
-  // The pen (colour number) its file draws it with, -1 none: a render
-  // request's pen table may give that pen another width and colour.
-  int16_t pen = -1;
-  COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
-  // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners, or the
-  // corner of its first pixel, the ends of its bottom and left edges (a
-  // parallelogram) and then, when clipped, its clip boundary (3 or more).
-  std::vector<CPanPoint> points;
-  double radius = 0;           // Arc
-  double startAngle = 0;       // Arc, degrees counter-clockwise from +x
-  double sweepAngle = 360;     // Arc
-  std::string text;            // Text
-  double height = 0;           // Text height in world units
-  // Polygon: a gradient in place of the fill where the device draws one
-  // (the fill, its first colour, stands in elsewhere).
-  std::shared_ptr<const GradientFill> gradient;
-  std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
-  // Image of two corners: a picture drawn in place of a raster, filling the
-  // rectangle, on white.
-  std::shared_ptr<const CairoPicture> picture;
-  // Text: turn in degrees counter-clockwise, width factor, slant in degrees
+// What only a text entity has: its characters, their size, turn and face.
+struct EntityText {
+  std::string text;
+  double height = 0;           // in world units
+  // Turn in degrees counter-clockwise, width factor, slant in degrees
   // (positive leans right), alignment (h: 0 left, 1 centre, 2 right; v: 0
   // base line, 1 bottom, 2 middle, 3 top) and the font face (empty: the base
   // font).
@@ -198,41 +204,85 @@ struct Entity {
   double widthFactor = 1;
   double oblique = 0;
   std::string font;
-  int8_t hAlign = 0;
-  int8_t vAlign = 0;
-  // Text: how the face is picked beside its name (LOGFONT values): bold,
-  // italic, character set and pitch and family (0: the device's choice).
-  bool fontBold = false;
-  bool fontItalic = false;
-  uint8_t fontCharset = 1;  // DEFAULT_CHARSET
-  uint8_t fontPitchFamily = 0;
-  bool capHeight = false;      // Text: height is the capital height (drawings), not the em
-  bool dashPixels = false;     // of the dashes below
   // Text in a plane seen askew (or mirrored): the page vectors of one unit
   // along its base line and one unit up its glyphs; the glyphs are height
   // units high in that plane, and rotation is only the base line's turn.
   // Both zero: upright glyphs turned by rotation.
   CPanPoint along{}, up{};
+  // Text that a picture of its page shows (the text of a PDF page): not
+  // drawn, but found, selected, copied and extracted as any text.
+  // `glyphEdges` are where each of its characters starts along the base
+  // line from its point, in world units, and where the last one ends.
+  std::shared_ptr<const std::vector<float>> glyphEdges;
+  int8_t hAlign = 0;
+  int8_t vAlign = 0;
+  // How the face is picked beside its name (LOGFONT values): bold, italic,
+  // character set and pitch and family (0: the device's choice).
+  bool fontBold = false;
+  bool fontItalic = false;
+  uint8_t fontCharset = 1;  // DEFAULT_CHARSET
+  uint8_t fontPitchFamily = 0;
+  bool capHeight = false;   // height is the capital height (drawings), not the em
+  bool inPicture = false;
+};
+
+// A 2D entity in world coordinates (y up).
+struct Entity {
+  uint32_t id = 0;
+  EntityType type = EntityType::Line;
+  uint32_t layer = 0;          // layer id of the page, 0 = none
+  COLORREF color = kByLayer;   // kByLayer: the layer's colour, else the foreground
+  double width = 0;            // pen width in device pixels (0: one pixel)
+  COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
+  // The pen (colour number) its file draws it with, -1 none: a render
+  // request's pen table may give that pen another width and colour.
+  int16_t pen = -1;
+  // The width is in world units (a board's copper and silkscreen): drawn as
+  // wide as it is at the scale of the view, at least a pixel.
+  bool worldWidth = false;
+  bool dashPixels = false;     // of the dashes below
+  // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners, or the
+  // corner of its first pixel, the ends of its bottom and left edges (a
+  // parallelogram) and then, when clipped, its clip boundary (3 or more).
+  std::vector<CPanPoint> points;
+  double radius = 0;           // Arc
+  double startAngle = 0;       // Arc, degrees counter-clockwise from +x
+  double sweepAngle = 360;     // Arc
+  // Polygon: a gradient in place of the fill where the device draws one
+  // (the fill, its first colour, stands in elsewhere).
+  std::shared_ptr<const GradientFill> gradient;
+  std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
+  // Image of two corners: a picture drawn in place of a raster, filling the
+  // rectangle, on white.
+  std::shared_ptr<const CairoPicture> picture;
+  // Viewport: points are the lower-left and upper-right corners on the page.
+  std::shared_ptr<const ViewportContent> viewport;
+  // Text: its characters and look (defaults for other entities).
+  const EntityText& Text() const { return text_.get(); }
+  EntityText& EditText() { return text_.edit(); }
   // Line, Polyline, Polygon outline, Arc: dash pattern in world units
   // (> 0 dash, < 0 gap, 0 dot); empty: continuous. With dashPixels the
   // lengths are device pixels of a one-pixel pen (scaled by the pen width),
   // the same at any zoom.
-  std::vector<double> dashes;
+  SparseVector<double> dashes;
   // Where the pattern stands at the first point: its length walked before
   // it (the units of the dashes), as for the lines of a hatch pattern, whose
   // dashes start at the pattern line's origin.
   double dashPhase = 0;
   // Polygon: point counts of its rings (empty: one ring of all points);
   // rings are filled with the even-odd rule.
-  std::vector<uint32_t> rings;
-  // Viewport: points are the lower-left and upper-right corners on the page.
-  std::shared_ptr<const ViewportContent> viewport;
-  // Text that a picture of its page shows (the text of a PDF page): not
-  // drawn, but found, selected, copied and extracted as any text.
-  // `glyphEdges` are where each of its characters starts along the base
-  // line from its point, in world units, and where the last one ends.
-  std::shared_ptr<const std::vector<float>> glyphEdges;
-  bool inPicture = false;
+  SparseVector<uint32_t> rings;
+  // What the entity came from in its file (an index into
+  // Document::sources, 0 none); every piece drawn for one entity of a
+  // drawing, and everything an insert draws, shares its source.
+  uint32_t source = 0;
+  // Drawn by an insert: the source of the entity inside the (innermost)
+  // block, 0 otherwise; sourceStart marks the first text piece of one
+  // drawing of that entity, so that copies of one block entity (array
+  // cells, a block inserted twice by another) can be told apart.
+  uint32_t innerSource = 0;
+  // Typed attributes by key.
+  AttributeMap attributes;
   bool hidden = false;         // not drawn (the entity's visibility attribute)
   // Polyline: its points sample a smooth curve (a spline), so only its two
   // ends are corners a snap finds.
@@ -247,19 +297,11 @@ struct Entity {
   // The first text piece of one drawing of an inserted block entity (see
   // innerSource).
   bool sourceStart = false;
-  // What the entity came from in its file (an index into
-  // Document::sources, 0 none); every piece drawn for one entity of a
-  // drawing, and everything an insert draws, shares its source.
-  uint32_t source = 0;
-  // Drawn by an insert: the source of the entity inside the (innermost)
-  // block, 0 otherwise; sourceStart marks the first text piece of one
-  // drawing of that entity, so that copies of one block entity (array
-  // cells, a block inserted twice by another) can be told apart.
-  uint32_t innerSource = 0;
-  // Typed attributes by key.
-  AttributeMap attributes;
 
   CPanRange Extents() const;
+
+ private:
+  Sparse<EntityText> text_;
 };
 
 // An entity of a drawing as its file describes it.

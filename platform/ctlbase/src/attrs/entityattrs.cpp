@@ -102,7 +102,7 @@ boost::any Derived(EngineWindow* w, const Entity& e, const std::string& key) {
     return l ? boost::any(l->name) : boost::any();
   }
   if (!s) {
-    if (key == PAN_ATTRIB_TEXT && e.type == EntityType::Text) return e.text;
+    if (key == PAN_ATTRIB_TEXT && e.type == EntityType::Text) return e.Text().text;
     return {};
   }
   if (key == PAN_ATTRIB_HANDLE) return Hex(s->handle);

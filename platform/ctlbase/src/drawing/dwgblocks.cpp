@@ -85,10 +85,10 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
       break;
     }
     case EntityType::Text: {
-      double r = e.rotation * kPi / 180;
-      bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
-      CPanPoint along = askew ? t.Vector(e.along.x, e.along.y) : t.Vector(std::cos(r), std::sin(r));
-      CPanPoint up = askew ? t.Vector(e.up.x, e.up.y) : t.Vector(-std::sin(r), std::cos(r));
+      double r = e.Text().rotation * kPi / 180;
+      bool askew = e.Text().along.x != 0 || e.Text().along.y != 0 || e.Text().up.x != 0 || e.Text().up.y != 0;
+      CPanPoint along = askew ? t.Vector(e.Text().along.x, e.Text().along.y) : t.Vector(std::cos(r), std::sin(r));
+      CPanPoint up = askew ? t.Vector(e.Text().up.x, e.Text().up.y) : t.Vector(-std::sin(r), std::cos(r));
       e.points[0] = t.Apply(e.points[0].x, e.points[0].y);
       Frame(e, along, up);
       break;

@@ -126,12 +126,12 @@ void Reader::LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, c
       Entity x;
       x.type = EntityType::Text;
       x.color = color;
-      x.text = text;
-      x.height = size;
-      x.capHeight = true;
-      x.widthFactor = st ? st->widthFactor : 1;
+      x.EditText().text = text;
+      x.EditText().height = size;
+      x.EditText().capHeight = true;
+      x.EditText().widthFactor = st ? st->widthFactor : 1;
       if (st) st->FaceOf(x);
-      x.rotation = rotation;
+      x.EditText().rotation = rotation;
       x.points = {at};
       Emit(std::move(x), src, out);
     }
@@ -155,10 +155,11 @@ void Reader::TurnOver(std::vector<Entity>& out, size_t first) {
     for (auto& p : x.points) p = {2 * c.x - p.x, 2 * c.y - p.y, p.z};
     if (x.type == EntityType::Arc) x.startAngle += 180;
     if (x.type != EntityType::Text) continue;
-    if (x.along.x != 0 || x.along.y != 0 || x.up.x != 0 || x.up.y != 0)
-      x.along = {-x.along.x, -x.along.y, 0}, x.up = {-x.up.x, -x.up.y, 0};
+    EntityText& t = x.EditText();
+    if (t.along.x != 0 || t.along.y != 0 || t.up.x != 0 || t.up.y != 0)
+      t.along = {-t.along.x, -t.along.y, 0}, t.up = {-t.up.x, -t.up.y, 0};
     else
-      x.rotation += 180;
+      t.rotation += 180;
   }
 }
 

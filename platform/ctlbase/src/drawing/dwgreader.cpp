@@ -385,7 +385,7 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   for (const auto& p : e.points)
     if (!Finite(p.x) || !Finite(p.y)) return;
   if (e.type == EntityType::Arc && !(Finite(e.radius) && e.radius > 0)) return;
-  if (e.type == EntityType::Text && !(Finite(e.height) && e.height > 0)) return;
+  if (e.type == EntityType::Text && !(Finite(e.Text().height) && e.Text().height > 0)) return;
   if (e.layer == 0) e.layer = LayerId(src.layer);
   if (e.width == 0) e.width = PenWidth(src);
   // Drawings plot by colour number.

@@ -14,11 +14,11 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   Entity x;
   x.type = EntityType::Text;
   x.color = Color(e.color);
-  x.text = text;
-  x.height = height;
-  x.capHeight = true;
-  x.widthFactor = wf > 0.01 && wf < 100 ? wf : (st ? st->widthFactor : 1);
-  x.oblique = Finite(oblique) && oblique != 0 ? oblique * 180 / kPi : (st ? st->oblique : 0);
+  x.EditText().text = text;
+  x.EditText().height = height;
+  x.EditText().capHeight = true;
+  x.EditText().widthFactor = wf > 0.01 && wf < 100 ? wf : (st ? st->widthFactor : 1);
+  x.EditText().oblique = Finite(oblique) && oblique != 0 ? oblique * 180 / kPi : (st ? st->oblique : 0);
   if (st) st->FaceOf(x);
   double angle = Finite(e.angle) ? e.angle : 0;
   CE_Point at = ins;
@@ -32,11 +32,11 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
     double dx = align.x - ins.x, dy = align.y - ins.y, span = std::hypot(dx, dy);
     if (span > 0 && Finite(span)) {
       angle = std::atan2(dy, dx);
-      const double natural = TextLength(style, text, height, x.widthFactor);
+      const double natural = TextLength(style, text, height, x.Text().widthFactor);
       const double k = natural > 0 ? span / natural : 0;
       if (k > 1e-6 && k < 1e6) {
-        if (h == 5) x.widthFactor *= k;
-        else height *= k, x.height = height;
+        if (h == 5) x.EditText().widthFactor *= k;
+        else height *= k, x.EditText().height = height;
       }
     }
     h = 0, v = 0;
@@ -45,15 +45,16 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   } else if (h != 0 || v != 0) {
     at = align;
   }
-  x.hAlign = int8_t(std::clamp(h, 0, 2));
-  x.vAlign = int8_t(std::clamp(v, 0, 3));
+  x.EditText().hAlign = int8_t(std::clamp(h, 0, 2));
+  x.EditText().vAlign = int8_t(std::clamp(v, 0, 3));
   // Text space: the base line from the insertion, in drawing units.
   Affine place = Affine::Turn(angle).Then(Affine::Move(at.x, at.y)).Then(t);
-  if (generation & 2) x.widthFactor = -x.widthFactor;  // backwards
+  if (generation & 2) x.EditText().widthFactor = -x.Text().widthFactor;  // backwards
   x.points = {place.Apply(0, 0)};
   if (strings_) strings_->push_back(text);
   // Drawn in strokes of its shape font; without fonts the plain text stands in.
-  if (StrokeText(e, raw, style, height, x.widthFactor, x.oblique, place, x.hAlign, x.vAlign, generation, out))
+  const EntityText& look = x.Text();
+  if (StrokeText(e, raw, style, height, look.widthFactor, look.oblique, place, look.hAlign, look.vAlign, generation, out))
     x.standIn = PAN_PARTS_FONTS;
   Frame(x, place.Vector(1, 0), place.Vector(0, 1));
   Emit(std::move(x), e, out);
@@ -83,7 +84,7 @@ class Reader::MTextMeter {
     // Measured in the face the painter draws in (the style's, with its weight and slant).
     Entity as;
     if (!look.font.empty())
-      as.font = look.font;
+      as.EditText().font = look.font;
     else if (st_)
       st_->FaceOf(as);
     return TextAdvanceEm(as, text, wf) * look.height * kEmPerCapHeight;
@@ -215,15 +216,15 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       x.type = EntityType::Text;
       x.color = r.look.color != kByLayer ? r.look.color : Color(e.color);
       if (r.look.aci >= 0) x.color = Color(r.look.aci);
-      x.height = r.look.height;
-      x.capHeight = true;
-      x.widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : (st ? st->widthFactor : 1);
-      x.oblique = r.look.oblique != 0 ? r.look.oblique : (st ? st->oblique : 0);
+      x.EditText().height = r.look.height;
+      x.EditText().capHeight = true;
+      x.EditText().widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : (st ? st->widthFactor : 1);
+      x.EditText().oblique = r.look.oblique != 0 ? r.look.oblique : (st ? st->oblique : 0);
       if (!r.look.font.empty())
-        x.font = r.look.font;
+        x.EditText().font = r.look.font;
       else if (st)
         st->FaceOf(x);
-      x.vAlign = 0;
+      x.EditText().vAlign = 0;
       // Pieces drawn (text, x, base line, height): the run; its characters
       // one by one when tracked; its words apart where a justified line
       // widens its spaces; the two texts of a stacked fraction.
@@ -277,14 +278,15 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       for (auto& [text, px, py, ph] : parts) {
         if (text.empty()) continue;
         Entity piece = x;
-        piece.text = text;
-        piece.height = ph;
-        piece.hAlign = int8_t(single ? align : 0);
+        piece.EditText().text = text;
+        piece.EditText().height = ph;
+        piece.EditText().hAlign = int8_t(single ? align : 0);
         double ax = single ? start + (align == 1 ? l.width / 2 : align == 2 ? l.width : 0) : px;
         Affine run = Affine::Move(ax, py).Then(place);
         piece.points = {run.Apply(0, 0)};
-        if (r.look.font.empty() && StrokeText(e, piece.text, m.style, piece.height, piece.widthFactor,
-                                              piece.oblique, run, piece.hAlign, 0, 0, out))
+        const EntityText& t = piece.Text();
+        if (r.look.font.empty() &&
+            StrokeText(e, t.text, m.style, t.height, t.widthFactor, t.oblique, run, t.hAlign, 0, 0, out))
           piece.standIn = PAN_PARTS_FONTS;
         Frame(piece, run.Vector(1, 0), run.Vector(0, 1));
         Emit(std::move(piece), e, out);

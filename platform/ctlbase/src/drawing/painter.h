@@ -382,15 +382,16 @@ std::shared_ptr<Raster> LoadImageFile(const std::string& file);
 inline void Frame(Entity& x, const CPanPoint& along, const CPanPoint& up) {
   double la = std::hypot(along.x, along.y), lu = std::hypot(up.x, up.y);
   double cross = along.x * up.y - along.y * up.x, dot = along.x * up.x + along.y * up.y;
-  x.rotation = la > 0 ? std::atan2(along.y, along.x) * 180 / kPi : 0;
+  EntityText& t = x.EditText();
+  t.rotation = la > 0 ? std::atan2(along.y, along.x) * 180 / kPi : 0;
   if (la > 0 && lu > 0 && cross > 0 && std::fabs(dot) <= 1e-9 * la * lu) {
-    x.height *= lu;
-    x.widthFactor *= la / lu;
-    x.along = x.up = CPanPoint{};
+    t.height *= lu;
+    t.widthFactor *= la / lu;
+    t.along = t.up = CPanPoint{};
     return;
   }
-  x.along = along;
-  x.up = up;
+  t.along = along;
+  t.up = up;
 }
 
 struct LayerInfo {
@@ -408,11 +409,12 @@ struct StyleInfo {
   uint8_t charset = 1, pitchFamily = 0;
   // Sets a text's face to the style's.
   void FaceOf(Entity& x) const {
-    x.font = face;
-    x.fontBold = bold;
-    x.fontItalic = italic;
-    x.fontCharset = charset;
-    x.fontPitchFamily = pitchFamily;
+    EntityText& t = x.EditText();
+    t.font = face;
+    t.fontBold = bold;
+    t.fontItalic = italic;
+    t.fontCharset = charset;
+    t.fontPitchFamily = pitchFamily;
   }
 };
 

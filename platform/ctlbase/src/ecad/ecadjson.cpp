@@ -377,7 +377,7 @@ class EcadReader {
     pendingNets_.clear();
     netNames_.clear();
     for (const auto& e : pageDoc_->entities)
-      if (e.type == EntityType::Text) pageDoc_->strings.push_back(e.text);
+      if (e.type == EntityType::Text) pageDoc_->strings.push_back(e.Text().text);
     return error.empty();
   }
 
@@ -498,8 +498,8 @@ class EcadReader {
       Entity& t = Draw(*e, EntityType::Text, layer);
       double height = std::min(size.y / 3, size.x / std::max<size_t>(refdes.size(), 1));
       t.points = {{lo.x, hi.y + height * 0.3, 0}};
-      t.height = height;
-      t.text = refdes;
+      t.EditText().height = height;
+      t.EditText().text = refdes;
     }
     return ReadList(c, "pins", what, [&](const Json& p) { return ReadPin(p, e, refdes, layer); });
   }
@@ -705,18 +705,18 @@ class EcadReader {
     d.type = EntityType::Text;
     d.layer = layer;
     d.color = colour;
-    d.text = PlainText(text);
-    d.height = style.height;
-    d.widthFactor = style.width / style.height;
-    d.rotation = style.angle;
-    d.hAlign = int8_t(style.hAlign);
-    d.vAlign = int8_t(style.vAlign == 0 ? 3 : style.vAlign == 1 ? 2 : 1);
-    d.capHeight = true;
+    d.EditText().text = PlainText(text);
+    d.EditText().height = style.height;
+    d.EditText().widthFactor = style.width / style.height;
+    d.EditText().rotation = style.angle;
+    d.EditText().hAlign = int8_t(style.hAlign);
+    d.EditText().vAlign = int8_t(style.vAlign == 0 ? 3 : style.vAlign == 1 ? 2 : 1);
+    d.EditText().capHeight = true;
     d.points = {at};
     if (style.mirror) {
       double a = style.angle * kPi / 180;
-      d.along = {-std::cos(a), -std::sin(a), 0};
-      d.up = {-std::sin(a), std::cos(a), 0};
+      d.EditText().along = {-std::cos(a), -std::sin(a), 0};
+      d.EditText().up = {-std::sin(a), std::cos(a), 0};
     }
     if (stroked) d.standIn = PAN_PARTS_FONTS;
     pageDoc_->entities.push_back(std::move(d));

@@ -84,11 +84,12 @@ json EntityData(const Entity& e) {
   if (e.worldWidth) o["ww"] = true;
   if (e.type == EntityType::Arc) o["arc"] = {e.radius, e.startAngle, e.sweepAngle};
   if (e.type == EntityType::Text) {
-    o["tx"] = {{"s", e.text},         {"h", e.height},      {"r", e.rotation}, {"wf", e.widthFactor},
-               {"ob", e.oblique},     {"ha", e.hAlign},     {"va", e.vAlign},  {"f", e.font},
-               {"cap", e.capHeight},  {"al", Pt(e.along)},  {"up", Pt(e.up)}};
-    if (e.fontBold || e.fontItalic || e.fontPitchFamily)
-      o["tx"]["ff"] = {e.fontBold, e.fontItalic, e.fontCharset, e.fontPitchFamily};
+    const EntityText& t = e.Text();
+    o["tx"] = {{"s", t.text},         {"h", t.height},      {"r", t.rotation}, {"wf", t.widthFactor},
+               {"ob", t.oblique},     {"ha", t.hAlign},     {"va", t.vAlign},  {"f", t.font},
+               {"cap", t.capHeight},  {"al", Pt(t.along)},  {"up", Pt(t.up)}};
+    if (t.fontBold || t.fontItalic || t.fontPitchFamily)
+      o["tx"]["ff"] = {t.fontBold, t.fontItalic, t.fontCharset, t.fontPitchFamily};
   }
   if (e.fill != kByLayer) o["fill"] = e.fill;
   if (e.gradient)
@@ -136,23 +137,23 @@ Entity EntityFrom(const json& o) {
   }
   if (o.contains("tx")) {
     const json& t = o["tx"];
-    e.text = t.at("s").get<std::string>();
-    e.height = t.at("h").get<double>();
-    e.rotation = t.at("r").get<double>();
-    e.widthFactor = t.at("wf").get<double>();
-    e.oblique = t.at("ob").get<double>();
-    e.hAlign = t.at("ha").get<int8_t>();
-    e.vAlign = t.at("va").get<int8_t>();
-    e.font = t.at("f").get<std::string>();
-    e.capHeight = t.at("cap").get<bool>();
-    e.along = Pt(t.at("al"));
-    e.up = Pt(t.at("up"));
+    e.EditText().text = t.at("s").get<std::string>();
+    e.EditText().height = t.at("h").get<double>();
+    e.EditText().rotation = t.at("r").get<double>();
+    e.EditText().widthFactor = t.at("wf").get<double>();
+    e.EditText().oblique = t.at("ob").get<double>();
+    e.EditText().hAlign = t.at("ha").get<int8_t>();
+    e.EditText().vAlign = t.at("va").get<int8_t>();
+    e.EditText().font = t.at("f").get<std::string>();
+    e.EditText().capHeight = t.at("cap").get<bool>();
+    e.EditText().along = Pt(t.at("al"));
+    e.EditText().up = Pt(t.at("up"));
     if (t.contains("ff")) {
       const json& f = t.at("ff");
-      e.fontBold = f.at(0).get<bool>();
-      e.fontItalic = f.at(1).get<bool>();
-      e.fontCharset = f.at(2).get<uint8_t>();
-      e.fontPitchFamily = f.at(3).get<uint8_t>();
+      e.EditText().fontBold = f.at(0).get<bool>();
+      e.EditText().fontItalic = f.at(1).get<bool>();
+      e.EditText().fontCharset = f.at(2).get<uint8_t>();
+      e.EditText().fontPitchFamily = f.at(3).get<uint8_t>();
     }
   }
   if (o.contains("fill")) e.fill = o["fill"].get<COLORREF>();

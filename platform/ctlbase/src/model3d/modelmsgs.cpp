@@ -954,7 +954,7 @@ class PageEntity : public IVecEntity {
         size_t total = 0;
         for (uint32_t n : e.rings) total += n;
         std::vector<uint32_t> rings = total == e.points.size() && !e.rings.empty()
-                                          ? e.rings
+                                          ? e.rings.get()
                                           : std::vector<uint32_t>{uint32_t(e.points.size())};
         std::vector<std::vector<CPanPoint>> outlines;
         size_t at = 0;

@@ -158,12 +158,12 @@ void BuildPdfDocument(const ScannedPdf& scanned, std::string bytes, const std::s
       t.id = id++;
       t.type = EntityType::Text;
       t.points = {{l.x, s.height - l.y, 0}};  // y up
-      t.text = l.text;
-      t.height = l.height;
-      t.rotation = l.rotation;
+      t.EditText().text = l.text;
+      t.EditText().height = l.height;
+      t.EditText().rotation = l.rotation;
       t.color = 0;
-      t.inPicture = true;
-      t.glyphEdges = std::make_shared<const std::vector<float>>(l.edges);
+      t.EditText().inPicture = true;
+      t.EditText().glyphEdges = std::make_shared<const std::vector<float>>(l.edges);
       page.entities.push_back(std::move(t));
       page.strings.push_back(l.text);
     }

@@ -70,19 +70,20 @@ namespace {
 
 // Corners of a text's box: its base line along the turn, the glyphs up.
 std::vector<CPanPoint> TextBox(const Entity& e) {
-  CPanPoint along = e.along, up = e.up;
+  CPanPoint along = e.Text().along, up = e.Text().up;
   if (along.x == 0 && along.y == 0 && up.x == 0 && up.y == 0) {
-    double r = e.rotation * M_PI / 180;
+    double r = e.Text().rotation * M_PI / 180;
     along = {std::cos(r), std::sin(r), 0};
     up = {-std::sin(r), std::cos(r), 0};
   }
-  double width = e.height * 0.6 * std::max(e.widthFactor, 0.01) * double(std::max<size_t>(e.text.size(), 1));
-  double height = e.height;
+  const EntityText& t = e.Text();
+  double width = t.height * 0.6 * std::max(t.widthFactor, 0.01) * double(std::max<size_t>(t.text.size(), 1));
+  double height = e.Text().height;
   // Alignment moves the box off the insertion point.
-  double dx = e.hAlign == 1 ? -width / 2 : e.hAlign == 2 ? -width : 0;
-  double dy = e.vAlign == 2 ? -height / 2 : e.vAlign == 3 ? -height : 0;
-  if (e.glyphEdges && !e.glyphEdges->empty()) {  // its characters' places are known (a PDF page's)
-    const auto [first, last] = std::minmax_element(e.glyphEdges->begin(), e.glyphEdges->end());
+  double dx = e.Text().hAlign == 1 ? -width / 2 : e.Text().hAlign == 2 ? -width : 0;
+  double dy = e.Text().vAlign == 2 ? -height / 2 : e.Text().vAlign == 3 ? -height : 0;
+  if (e.Text().glyphEdges && !e.Text().glyphEdges->empty()) {  // its characters' places are known (a PDF page's)
+    const auto [first, last] = std::minmax_element(e.Text().glyphEdges->begin(), e.Text().glyphEdges->end());
     dx = *first, width = *last - *first, dy = 0;
   }
   CPanPoint o{e.points[0].x + along.x * dx + up.x * dy, e.points[0].y + along.y * dx + up.y * dy, 0};
@@ -347,7 +348,7 @@ std::string SelectionText(EngineWindow* w) {
   std::string out;
   auto line = [&](const Entity& e) {
     if (e.type == EntityType::Text) {
-      out += e.text;
+      out += e.Text().text;
     } else {
       CPanAttribList all = EntityAttributes(w, e);
       bool first = true;

@@ -189,7 +189,7 @@ void CellGrid::PlaceText(Entity& e, int32_t row, int32_t column) const {
   // The first line at the top of the row.
   const double top = corner.y + heights[size_t(row - 1)] - kRowHeight;
   e.points = {{corner.x + kCellPadding / 2.0, top + (kRowHeight - kTextHeight) / 2, 0}};
-  e.height = kTextHeight;
+  e.EditText().height = kTextHeight;
 }
 
 int LoadCsvDocument(const std::string& text, LoadContext& ctx, Document& doc, std::string* message) {
@@ -246,7 +246,7 @@ int LoadCsvDocument(const std::string& text, LoadContext& ctx, Document& doc, st
       Entity e;
       e.id = id++;
       grid->PlaceText(e, r, c);
-      e.text = std::move(field);
+      e.EditText().text = std::move(field);
       page.entities.push_back(std::move(e));
       grid->cells.push_back(int64_t(r - 1) * grid->columns + c);
     }

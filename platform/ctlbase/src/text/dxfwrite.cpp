@@ -553,7 +553,7 @@ class DxfWriter {
         Pair(3, "Standard");
         Point(10, map(e.points[0]));
         Pair(1, DxfText(src->text, "^J"));
-        double angle = (e.rotation + turn) * M_PI / 180;
+        double angle = (e.Text().rotation + turn) * M_PI / 180;
         Real(11, std::cos(angle)), Real(21, std::sin(angle)), Real(31, 0.0);
         written_.insert(whole);
       }
@@ -619,24 +619,24 @@ class DxfWriter {
       case EntityType::Text: {
         // A text drawn in the strokes of its shape font: the strokes are
         // written, as drawn.
-        if (e.points.empty() || e.text.empty() || e.standIn) return;
+        if (e.points.empty() || e.Text().text.empty() || e.standIn) return;
         Begin("TEXT", layer, ColorFor(e, e.color));
         Pair(100, "AcDbText");
         Point(10, map(e.points[0]));
-        Real(40, (e.height > 0 ? e.height : 1) * scale);
-        Pair(1, DxfText(e.text));
-        if (e.rotation + turn != 0) Real(50, e.rotation + turn);
-        double wf = std::fabs(e.widthFactor);
+        Real(40, (e.Text().height > 0 ? e.Text().height : 1) * scale);
+        Pair(1, DxfText(e.Text().text));
+        if (e.Text().rotation + turn != 0) Real(50, e.Text().rotation + turn);
+        double wf = std::fabs(e.Text().widthFactor);
         if (wf != 1 && wf > 0) Real(41, wf);
-        if (e.oblique != 0) Real(51, e.oblique);
+        if (e.Text().oblique != 0) Real(51, e.Text().oblique);
         Pair(7, "Standard");
-        if (e.widthFactor < 0) Pair(71, 2);  // backwards
-        if (e.hAlign != 0 || e.vAlign != 0) {
-          Pair(72, e.hAlign);
+        if (e.Text().widthFactor < 0) Pair(71, 2);  // backwards
+        if (e.Text().hAlign != 0 || e.Text().vAlign != 0) {
+          Pair(72, e.Text().hAlign);
           Point(11, map(e.points[0]));
         }
         Pair(100, "AcDbText");
-        if (e.vAlign != 0) Pair(73, e.vAlign);
+        if (e.Text().vAlign != 0) Pair(73, e.Text().vAlign);
         return;
       }
       case EntityType::Image:

@@ -12,8 +12,8 @@
 namespace ctlbase {
 
 bool DrawingText(const Entity& e) {
-  return e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign ||
-         !e.font.empty();
+  const EntityText& t = e.Text();
+  return t.capHeight || t.rotation != 0 || t.widthFactor != 1 || t.oblique != 0 || t.hAlign || t.vAlign || !t.font.empty();
 }
 
 namespace {
@@ -30,7 +30,8 @@ class Meter {
   // are asked).
   double Advance(const Entity& face, const std::string& text) {
     constexpr int kEm = 100;
-    Key key{face.font, face.fontBold, face.fontItalic, face.fontCharset, face.fontPitchFamily};
+    const EntityText& t = face.Text();
+    Key key{t.font, t.fontBold, t.fontItalic, t.fontCharset, t.fontPitchFamily};
     std::pair<Key, std::string> known{key, text};
     if (auto it = advances_.find(known); it != advances_.end()) return it->second;
     double em = Measure(key, face, text, kEm);
@@ -52,13 +53,14 @@ class Meter {
         fonts_.clear();
         return Measure(key, face, text, kEm);
       }
+      const EntityText& t = face.Text();
       LOGFONTA lf{};
-      size_t n = std::min(face.font.size(), sizeof lf.lfFaceName - 1);
-      std::memcpy(lf.lfFaceName, face.font.data(), n);
+      size_t n = std::min(t.font.size(), sizeof lf.lfFaceName - 1);
+      std::memcpy(lf.lfFaceName, t.font.data(), n);
       lf.lfHeight = -kEm;
-      lf.lfWeight = face.fontBold ? FW_BOLD : FW_NORMAL;
-      lf.lfItalic = face.fontItalic ? 1 : 0;
-      if (face.fontPitchFamily) lf.lfCharSet = face.fontCharset, lf.lfPitchAndFamily = face.fontPitchFamily;
+      lf.lfWeight = t.fontBold ? FW_BOLD : FW_NORMAL;
+      lf.lfItalic = t.fontItalic ? 1 : 0;
+      if (t.fontPitchFamily) lf.lfCharSet = t.fontCharset, lf.lfPitchAndFamily = t.fontPitchFamily;
       font = CreateFontIndirectA(&lf);
     }
     if (!dc_) dc_ = CreateCompatibleDC(nullptr);
@@ -90,53 +92,54 @@ double TextAdvanceEm(const Entity& face, const std::string& line, double widthFa
 }
 
 CPanRange TextExtents(const Entity& e) {
+  const EntityText& t = e.Text();
   CPanRange r;
   if (e.points.empty()) return r;
   const CPanPoint& p = e.points[0];
-  if (e.glyphEdges && !e.glyphEdges->empty()) {
+  if (t.glyphEdges && !t.glyphEdges->empty()) {
     // Its characters are where their edges say: from the base line up by
     // its height, turned by its rotation.
-    const auto [first, last] = std::minmax_element(e.glyphEdges->begin(), e.glyphEdges->end());
-    const double a = e.rotation * M_PI / 180;
+    const auto [first, last] = std::minmax_element(t.glyphEdges->begin(), t.glyphEdges->end());
+    const double a = t.rotation * M_PI / 180;
     const CPanPoint u{std::cos(a), std::sin(a), 0}, v{-std::sin(a), std::cos(a), 0};
     for (double x : {double(*first), double(*last)})
-      for (double y : {0.0, e.height}) r.Add({p.x + u.x * x + v.x * y, p.y + u.y * x + v.y * y, p.z});
+      for (double y : {0.0, t.height}) r.Add({p.x + u.x * x + v.x * y, p.y + u.y * x + v.y * y, p.z});
     return r;
   }
-  bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
+  bool askew = t.along.x != 0 || t.along.y != 0 || t.up.x != 0 || t.up.y != 0;
   bool drawing = DrawingText(e);
-  double em = e.height * (drawing ? kEmPerCapHeight : 1.0);
+  double em = t.height * (drawing ? kEmPerCapHeight : 1.0);
   // Lines go down by the pitch the painter gives them; the widest counts.
   double width = 0;
   size_t lines = 0;
   for (size_t start = 0;; ++lines) {
-    size_t end = e.text.find_first_of("\r\n", start);
-    std::string line = e.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    double advance = TextAdvanceEm(e, line, e.widthFactor);
+    size_t end = t.text.find_first_of("\r\n", start);
+    std::string line = t.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    double advance = TextAdvanceEm(e, line, t.widthFactor);
     width = std::max(width, advance * em);
     if (end == std::string::npos) break;
-    start = end + (e.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    start = end + (t.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
-  double pitch = e.height * (drawing ? 5.0 / 3 : 1.6);
+  double pitch = t.height * (drawing ? 5.0 / 3 : 1.6);
   // The face's ascent and descent in ems, as the painter's base face has them.
   double ascent = 0.93 * em, descent = 0.24 * em;
-  double x0 = e.hAlign == 1 ? -width / 2 : e.hAlign == 2 ? -width : 0, x1 = x0 + width;
+  double x0 = t.hAlign == 1 ? -width / 2 : t.hAlign == 2 ? -width : 0, x1 = x0 + width;
   // The base line lies below the point by half the height for the middle,
   // the whole (capital) height for the top of a drawing's text.
-  const double drop = e.vAlign == 2 ? e.height / 2 : e.vAlign == 3 && e.capHeight ? e.height : 0;
+  const double drop = t.vAlign == 2 ? t.height / 2 : t.vAlign == 3 && t.capHeight ? t.height : 0;
   double y0 = -descent - drop, y1 = ascent - drop;
-  if (e.vAlign == 1) y0 = 0, y1 = ascent + descent;
-  if (e.vAlign == 3 && !e.capHeight) y0 = -(ascent + descent), y1 = 0;
+  if (t.vAlign == 1) y0 = 0, y1 = ascent + descent;
+  if (t.vAlign == 3 && !t.capHeight) y0 = -(ascent + descent), y1 = 0;
   y0 -= pitch * double(lines);
   // A slant leans the glyphs' tops right (and their feet left).
-  double lean = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
+  double lean = std::tan(std::clamp(t.oblique, -85.0, 85.0) * M_PI / 180);
   double xa = std::min({x0, x0 + lean * y0, x0 + lean * y1}), xb = std::max({x1, x1 + lean * y0, x1 + lean * y1});
-  if (e.widthFactor < 0) std::swap(xa, xb), xa = -xa, xb = -xb;  // mirrored (drawn backwards)
+  if (t.widthFactor < 0) std::swap(xa, xb), xa = -xa, xb = -xb;  // mirrored (drawn backwards)
   CPanPoint u, v;
   if (askew) {
-    u = e.along, v = e.up;
+    u = t.along, v = t.up;
   } else {
-    double a = e.rotation * M_PI / 180;
+    double a = t.rotation * M_PI / 180;
     u = {std::cos(a), std::sin(a), 0}, v = {-std::sin(a), std::cos(a), 0};
   }
   for (double x : {xa, xb})

@@ -83,11 +83,11 @@ std::vector<PageText> SearchableTexts(const Page& page, const CellGrid* grid) {
       PageText& t = out.back();
       t.text += '\n';
       t.pieces.emplace_back(&e, t.text.size());
-      t.text += e.text;
+      t.text += e.Text().text;
     } else {
       const int64_t position = grid ? (i < grid->cells.size() ? grid->cells[i] : 0) : int64_t(out.size()) + 1;
       if (grid && position <= 0) continue;
-      out.push_back({e.text, {{&e, 0}}, position});
+      out.push_back({e.Text().text, {{&e, 0}}, position});
     }
     lastSource = e.source;
   }
@@ -95,27 +95,28 @@ std::vector<PageText> SearchableTexts(const Page& page, const CellGrid* grid) {
 }
 
 void TextQuad(const Entity& e, size_t from, size_t to, tagPAN_Point quad[4]) {
+  const EntityText& t = e.Text();
   // The advance of a character and the text's axes, as the entity's extents
   // take them.
-  bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
-  double advance = e.height * 0.6 * (askew ? std::fabs(e.widthFactor) : 1.0);
+  bool askew = t.along.x != 0 || t.along.y != 0 || t.up.x != 0 || t.up.y != 0;
+  double advance = t.height * 0.6 * (askew ? std::fabs(t.widthFactor) : 1.0);
   CPanPoint u, v;
   if (askew) {
-    u = e.along, v = e.up;
+    u = t.along, v = t.up;
   } else {
-    double r = e.rotation * M_PI / 180;
+    double r = t.rotation * M_PI / 180;
     u = {std::cos(r), std::sin(r), 0};
     v = {-std::sin(r), std::cos(r), 0};
   }
-  double width = advance * double(Chars(e.text, e.text.size()));
-  double shiftX = -width * (e.hAlign == 1 ? 0.5 : e.hAlign == 2 ? 1.0 : 0.0);
-  double shiftY = e.vAlign == 2 ? -e.height / 2 : e.vAlign == 3 ? -e.height : 0.0;
-  double x0 = shiftX + advance * double(Chars(e.text, from));
-  double x1 = shiftX + advance * double(Chars(e.text, to));
+  double width = advance * double(Chars(t.text, t.text.size()));
+  double shiftX = -width * (t.hAlign == 1 ? 0.5 : t.hAlign == 2 ? 1.0 : 0.0);
+  double shiftY = t.vAlign == 2 ? -t.height / 2 : t.vAlign == 3 ? -t.height : 0.0;
+  double x0 = shiftX + advance * double(Chars(t.text, from));
+  double x1 = shiftX + advance * double(Chars(t.text, to));
   // A text whose characters' places are known (a PDF page's) covers them.
-  if (e.glyphEdges && e.glyphEdges->size() == Chars(e.text, e.text.size()) + 1) {
-    x0 = (*e.glyphEdges)[Chars(e.text, from)];
-    x1 = (*e.glyphEdges)[Chars(e.text, to)];
+  if (t.glyphEdges && t.glyphEdges->size() == Chars(t.text, t.text.size()) + 1) {
+    x0 = (*t.glyphEdges)[Chars(t.text, from)];
+    x1 = (*t.glyphEdges)[Chars(t.text, to)];
     shiftY = 0;
   }
   const CPanPoint& p = e.points[0];
@@ -124,8 +125,8 @@ void TextQuad(const Entity& e, size_t from, size_t to, tagPAN_Point quad[4]) {
   };
   quad[0] = at(x0, shiftY);
   quad[1] = at(x1, shiftY);
-  quad[2] = at(x1, shiftY + e.height);
-  quad[3] = at(x0, shiftY + e.height);
+  quad[2] = at(x1, shiftY + t.height);
+  quad[3] = at(x0, shiftY + t.height);
 }
 
 int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info) {
@@ -179,7 +180,7 @@ int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info) {
       std::vector<tagPAN_Point> quads;
       size_t end = at + needle.size();
       for (const auto& [e, start] : t.pieces) {
-        size_t a = std::max(at, start), b = std::min(end, start + e->text.size());
+        size_t a = std::max(at, start), b = std::min(end, start + e->Text().text.size());
         if (a >= b) continue;
         quads.resize(quads.size() + 4);
         TextQuad(*e, a - start, b - start, &quads[quads.size() - 4]);

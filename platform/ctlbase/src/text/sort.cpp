@@ -88,7 +88,7 @@ int SortCells(EngineWindow* w, Page& page, const CellGrid& grid, const PAN_CtlSo
   for (int r = first; r <= last; ++r) {
     const int64_t cell = int64_t(r - 1) * grid.columns + info.nColumn + 1;
     const size_t at = grid.TextAtOrAfter(cell);
-    if (at < texts && grid.cells[at] == cell) keyed.emplace_back(FieldKey(page.entities[at].text, info), r);
+    if (at < texts && grid.cells[at] == cell) keyed.emplace_back(FieldKey(page.entities[at].Text().text, info), r);
     else if (info.nColumn < grid.columns) keyed.emplace_back(FieldKey(std::string(), info), r);
     else keyed.emplace_back(Key{}, r);
   }
@@ -146,11 +146,12 @@ int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result) {
   if (first > last) return count == 0 ? PAN_ERR_NONE : PAN_ERR_BADPARAM;
 
   std::vector<std::string> before;
-  for (const Entity* e : texts) before.push_back(e->text);
+  for (const Entity* e : texts) before.push_back(e->Text().text);
   std::vector<std::pair<Key, int>> keyed;
   for (int r = first; r <= last; ++r) keyed.emplace_back(MakeKey(before[size_t(r - 1)], info), r);
   const std::vector<int> order = Order(std::move(keyed), info);
-  for (int r = first; r <= last; ++r) texts[size_t(r - 1)]->text = before[size_t(order[size_t(r - first)] - 1)];
+  for (int r = first; r <= last; ++r)
+    texts[size_t(r - 1)]->EditText().text = before[size_t(order[size_t(r - first)] - 1)];
 
   // The page's searchable strings begin with its texts: they follow.
   if (page.strings.size() >= before.size() && std::equal(before.begin(), before.end(), page.strings.begin()))
