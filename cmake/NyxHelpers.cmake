@@ -51,8 +51,15 @@ endif()
 
 # Test programs are mostly GoogleTest macros, which are slow to optimise under
 # the sanitizers and gain little from it; the libraries they test keep the
-# build's optimisation level.
+# build's optimisation level. In sanitizer builds the test programs' own
+# code goes without UndefinedBehaviorSanitizer's null and alignment checks,
+# a third of a test source's compile time at -O0: a load through a null
+# pointer faults, and AddressSanitizer reports it with its stack. The
+# libraries they test keep every check.
 set(NYX_TEST_COMPILE_OPTIONS -O0)
+if(NYX_SANITIZE)
+  list(APPEND NYX_TEST_COMPILE_OPTIONS -fno-sanitize=null,alignment)
+endif()
 
 # The standard headers most sources include, precompiled once for the
 # libraries (nyx_lib_pch, position-independent code) and once with
