@@ -20,10 +20,7 @@ class AntiAliasTest : public EngineTest {
     ro.dwFlags = PAN_RENDER_BACKGROUND;
     ro.rcDest = {0, 0, w, h};
     Send(PAN_CTLM_RENDERONTODC, 0, &ro);
-    std::vector<uint32_t> px;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px.push_back(c.Pixel(x, y));
-    return px;
+    return c.Pixels();
   }
 };
 

@@ -59,8 +59,7 @@ class ArtworkFileTest : public EngineTest {
     Raster r;
     r.width = w;
     r.height = h;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) r.pixels.push_back(c.Pixel(x, y));
+    r.pixels = c.Pixels();
     return r;
   }
 };

@@ -26,10 +26,7 @@ class DisplayPartsTest : public EngineTest {
     ro.rcDest = {0, 0, kW, kH};
     if (range) ro.Range = *range;
     Send(PAN_CTLM_RENDERONTODC, 0, &ro);
-    std::vector<uint32_t> px;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) px.push_back(c.Pixel(x, y));
-    return px;
+    return c.Pixels();
   }
   static int Ink(const std::vector<uint32_t>& px) {
     int n = 0;

@@ -157,6 +157,13 @@ class Canvas {
     GdiFlush();
     return bits_[size_t(y) * w_ + x] & 0xFFFFFF;
   }
+  // Every pixel as Pixel() reads it, rows top down, the drawing flushed once.
+  std::vector<uint32_t> Pixels() const {
+    GdiFlush();
+    std::vector<uint32_t> px(bits_, bits_ + size_t(w_) * h_);
+    for (uint32_t& p : px) p &= 0xFFFFFF;
+    return px;
+  }
 
  private:
   int w_, h_;

@@ -92,8 +92,7 @@ class KicadPictures : public EngineTest, public testing::WithParamInterface<fs::
     Send(PAN_CTLM_RENDERONTODC, 0, &ro);
     Raster r;
     r.width = w, r.height = h;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) r.pixels.push_back(c.Pixel(x, y));
+    r.pixels = c.Pixels();
     return r;
   }
 };

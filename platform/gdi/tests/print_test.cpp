@@ -211,7 +211,9 @@ Ppm readPpm(const std::string& path) {
   int max = 0;
   in >> magic >> img.w >> img.h >> max;
   in.get();
-  img.px.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream rest;  // the pixels in one copy: a page at 300 dpi is 26 MB
+  rest << in.rdbuf();
+  img.px = std::move(rest).str();
   if (magic != "P6" || img.px.size() < (size_t)img.w * img.h * 3) img.w = img.h = 0;
   return img;
 }
@@ -413,6 +415,7 @@ long differingPixels(const std::string& a, const std::string& b, int dpi) {
     const Ppm pa = readPpm(ra + ".ppm"), pb = readPpm(rb + ".ppm");
     fs::remove(ra + ".ppm"), fs::remove(rb + ".ppm");
     if (pa.w == 0 || pa.w != pb.w || pa.h != pb.h) return -1;
+    if (pa.px == pb.px) continue;  // compared at once; counted only where they differ
     for (size_t i = 0; i < pa.px.size(); ++i) differ += pa.px[i] != pb.px[i];
   }
 }
