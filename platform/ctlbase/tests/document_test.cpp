@@ -295,3 +295,19 @@ TEST(EntityRecord, TextAndPatternsAreKeptApartAndCopiedWithTheirEntity) {
   EXPECT_EQ(dashed.rings[1], 4u);
   EXPECT_TRUE(line.rings.empty());
 }
+
+TEST(EntityRecord, SourcesKeepTheirDetailApart) {
+  EntitySource line;
+  line.linetype = "BYLAYER";
+  EXPECT_TRUE(line.Detail().block.empty());
+  EXPECT_TRUE(line.Detail().attribs.empty());
+  EXPECT_EQ(line.Detail().frame, nullptr);
+  EntitySource insert = line;
+  insert.EditDetail().block = "MARK";
+  insert.EditDetail().attribs = {{"TAG", "A-1"}};
+  EntitySource copy = insert;
+  copy.EditDetail().attribs[0].second = "A-2";
+  EXPECT_EQ(insert.Detail().attribs[0].second, "A-1");
+  EXPECT_EQ(copy.Detail().block, "MARK");
+  EXPECT_TRUE(line.Detail().block.empty());
+}

@@ -134,8 +134,8 @@ void SendReferences(DriverFileRecord* r, DriverCallbackTable* t, const ctlbase::
 // attribute values; other entities give none.
 bool SourceTexts(const ctlbase::EntitySource& src, std::vector<std::string>& out) {
   std::string type = src.type ? src.type : "";
-  if (type == "TEXT" || type == "ATTRIB") out.push_back(src.text);
-  else if (type == "MTEXT") out.push_back(driverlib::MTextPlain(src.text));
+  if (type == "TEXT" || type == "ATTRIB") out.push_back(src.Detail().text);
+  else if (type == "MTEXT") out.push_back(driverlib::MTextPlain(src.Detail().text));
   else return false;
   return true;
 }
@@ -172,7 +172,7 @@ int EngineProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
       if (!done.insert(e.source).second) continue;
       std::vector<std::string> texts;
       if (insert) {
-        for (const auto& a : src.attribs) texts.push_back(a.second);
+        for (const auto& a : src.Detail().attribs) texts.push_back(a.second);
       } else if (!SourceTexts(src, texts)) {
         continue;
       }

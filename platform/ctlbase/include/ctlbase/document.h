@@ -304,18 +304,10 @@ struct Entity {
   Sparse<EntityText> text_;
 };
 
-// An entity of a drawing as its file describes it.
-struct EntitySource {
-  uint64_t handle = 0;
-  const char* type = "";       // "LINE", "INSERT", ...
-  // Where the entity stands in the file's entity stream, for drawings whose
-  // entities are read back by position (DWG before release 13, DXF, DGN);
-  // -1 for those read back by handle.
-  int32_t position = -1;
-  uint32_t layer = 0;          // layer id
-  int32_t color = 256;         // colour index: 256 by layer, 0 by block; -1 true colour
-  COLORREF trueColor = 0;      // with colour -1
-  std::string linetype;        // "BYLAYER", "BYBLOCK" or the linetype's name
+// What a few entities of a drawing carry beside their kind and look: the
+// block an insert or a dimension draws, a text's characters, an insert's
+// attributes, an MTEXT's frame.
+struct SourceDetail {
   std::string block;           // INSERT, DIMENSION: the block's name
   std::string text;            // TEXT, MTEXT, ATTRIB, ATTDEF: the text; TOLERANCE: its codes
   std::vector<std::pair<std::string, std::string>> attribs;  // INSERT: attribute tags and values
@@ -332,6 +324,27 @@ struct EntitySource {
     bool exactly = false;
   };
   std::shared_ptr<const TextFrame> frame;
+};
+
+// An entity of a drawing as its file describes it.
+struct EntitySource {
+  using TextFrame = SourceDetail::TextFrame;
+  uint64_t handle = 0;
+  const char* type = "";       // "LINE", "INSERT", ...
+  // Where the entity stands in the file's entity stream, for drawings whose
+  // entities are read back by position (DWG before release 13, DXF, DGN);
+  // -1 for those read back by handle.
+  int32_t position = -1;
+  uint32_t layer = 0;          // layer id
+  int32_t color = 256;         // colour index: 256 by layer, 0 by block; -1 true colour
+  COLORREF trueColor = 0;      // with colour -1
+  std::string linetype;        // "BYLAYER", "BYBLOCK" or the linetype's name
+  // Block, text, attributes and frame (empty for most entities).
+  const SourceDetail& Detail() const { return detail_.get(); }
+  SourceDetail& EditDetail() { return detail_.edit(); }
+
+ private:
+  Sparse<SourceDetail> detail_;
 };
 
 struct Layer {

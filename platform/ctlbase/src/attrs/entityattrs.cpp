@@ -109,12 +109,13 @@ boost::any Derived(EngineWindow* w, const Entity& e, const std::string& key) {
   if (key == PAN_ATTRIB_COLOR) return long(s->color);
   if (key == PAN_ATTRIB_TRUECOLOR) return s->color == -1 ? boost::any(long(s->trueColor)) : boost::any();
   if (key == PAN_ATTRIB_LINETYPE) return s->linetype.empty() ? boost::any() : boost::any(s->linetype);
-  if (key == PAN_ATTRIB_BLOCK) return s->block.empty() ? boost::any() : boost::any(s->block);
-  if (key == PAN_ATTRIB_TEXT) return s->text.empty() && s->attribs.empty() ? boost::any() : boost::any(s->text);
+  const SourceDetail& d = s->Detail();
+  if (key == PAN_ATTRIB_BLOCK) return d.block.empty() ? boost::any() : boost::any(d.block);
+  if (key == PAN_ATTRIB_TEXT) return d.text.empty() && d.attribs.empty() ? boost::any() : boost::any(d.text);
   if (key == PAN_ATTRIB_ATTRIBS) {
-    if (s->attribs.empty()) return {};
+    if (d.attribs.empty()) return {};
     CPanAttribList list;
-    for (const auto& [tag, value] : s->attribs) list.emplace_back(tag, value);
+    for (const auto& [tag, value] : d.attribs) list.emplace_back(tag, value);
     return list;
   }
   return {};

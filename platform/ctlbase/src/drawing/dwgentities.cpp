@@ -476,28 +476,28 @@ uint32_t Reader::SourceFor(const Item& it) {
   }
   switch (e.type) {
     case CE_ENT_TEXT:
-      s.text = TextCodes(Utf8(e.u.text.text, sizeof e.u.text.text));
+      s.EditDetail().text = TextCodes(Utf8(e.u.text.text, sizeof e.u.text.text));
       break;
     case CE_ENT_MTEXT:
-      s.text = it.text;
-      s.frame = MTextPlacement(it);
+      s.EditDetail() = {std::string(), it.text, {}, MTextPlacement(it)};
       break;
     case CE_ENT_TOLERANCE:
-      s.text = Utf8(e.u.tolerance.szText, sizeof e.u.tolerance.szText);
+      s.EditDetail().text = Utf8(e.u.tolerance.szText, sizeof e.u.tolerance.szText);
       break;
     case CE_ENT_ATTRIB:
-      if (e.u.attrib.value_type == 0) s.text = Utf8(e.u.attrib.value.text, sizeof e.u.attrib.value.text);
+      if (e.u.attrib.value_type == 0) s.EditDetail().text = Utf8(e.u.attrib.value.text, sizeof e.u.attrib.value.text);
       break;
     case CE_ENT_INSERT:
     case CE_ENT_DIMENSION: {
       int index = e.type == CE_ENT_DIMENSION ? e.u.dimension.block : e.u.insert.block;
-      if (index >= 0 && size_t(index) < blocks_.size()) s.block = blocks_[size_t(index)].name;
+      SourceDetail& d = s.EditDetail();
+      if (index >= 0 && size_t(index) < blocks_.size()) d.block = blocks_[size_t(index)].name;
       for (const Item& a : it.subs) {
         const auto& at = a.e.u.attrib;
         std::string value = at.value_type == 1   ? std::to_string(at.value.integer)
                             : at.value_type == 2 ? std::to_string(at.value.real)
                                                  : Utf8(at.value.text, sizeof at.value.text);
-        s.attribs.emplace_back(Utf8(at.tag, sizeof at.tag), std::move(value));
+        d.attribs.emplace_back(Utf8(at.tag, sizeof at.tag), std::move(value));
       }
       break;
     }

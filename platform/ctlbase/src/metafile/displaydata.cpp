@@ -280,7 +280,7 @@ std::vector<uint8_t> SaveDisplayData(const Document& d) {
   json sources = json::array();
   for (const EntitySource& s : d.sources)
     sources.push_back({s.handle, s.position, s.type ? s.type : "", s.layer, s.color, s.trueColor, s.linetype,
-                       s.block, s.text, s.attribs});
+                       s.Detail().block, s.Detail().text, s.Detail().attribs});
   o["sources"] = std::move(sources);
   o["globals"] = Attributes(d.globals);
   if (d.printSettings) {
@@ -361,9 +361,12 @@ std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std:
       src.color = s.at(4).get<int32_t>();
       src.trueColor = s.at(5).get<COLORREF>();
       src.linetype = s.at(6).get<std::string>();
-      src.block = s.at(7).get<std::string>();
-      src.text = s.at(8).get<std::string>();
-      src.attribs = s.at(9).get<std::vector<std::pair<std::string, std::string>>>();
+      SourceDetail detail;
+      detail.block = s.at(7).get<std::string>();
+      detail.text = s.at(8).get<std::string>();
+      detail.attribs = s.at(9).get<std::vector<std::pair<std::string, std::string>>>();
+      if (!detail.block.empty() || !detail.text.empty() || !detail.attribs.empty())
+        src.EditDetail() = std::move(detail);
       d->sources.push_back(std::move(src));
     }
     d->globals = Attributes(o.at("globals"));

@@ -489,7 +489,7 @@ class DxfWriter {
 
   // The paragraph text of a source, as its frame places it.
   void ParagraphText(const EntitySource& s, const std::string& layer, const CPanTransform* t) {
-    const EntitySource::TextFrame& f = *s.frame;
+    const EntitySource::TextFrame& f = *s.Detail().frame;
     CPanPoint at = f.at;
     double scale = 1, turn = 0;
     if (t) {
@@ -513,7 +513,7 @@ class DxfWriter {
     if (f.width > 0) Real(41, f.width * scale);
     Pair(71, f.attach);
     Pair(72, 1);
-    std::string text = DxfText(s.text, "\\P");
+    std::string text = DxfText(s.Detail().text, "\\P");
     size_t at250 = 0;
     while (text.size() - at250 > 250) Pair(3, text.substr(at250, 250)), at250 += 250;
     Pair(1, text.substr(at250));
@@ -552,14 +552,14 @@ class DxfWriter {
         Pair(100, "AcDbFcf");
         Pair(3, "Standard");
         Point(10, map(e.points[0]));
-        Pair(1, DxfText(src->text, "^J"));
+        Pair(1, DxfText(src->Detail().text, "^J"));
         double angle = (e.Text().rotation + turn) * M_PI / 180;
         Real(11, std::cos(angle)), Real(21, std::sin(angle)), Real(31, 0.0);
         written_.insert(whole);
       }
       return;
     }
-    if (src && std::strcmp(src->type, "MTEXT") == 0 && src->frame && !e.innerSource) {
+    if (src && std::strcmp(src->type, "MTEXT") == 0 && src->Detail().frame && !e.innerSource) {
       if (written_.insert(whole).second) ParagraphText(*src, layer, t);
       return;
     }
