@@ -173,7 +173,7 @@ DocumentBuilder& DocumentBuilder::AddImage(double x0, double y0, double x1, doub
   Entity e;
   e.type = EntityType::Image;
   e.points = {{std::min(x0, x1), std::min(y0, y1), 0}, {std::max(x0, x1), std::max(y0, y1), 0}};
-  e.image = std::move(image);
+  e.EditContent().image = std::move(image);
   Add(std::move(e));
   return *this;
 }
@@ -290,7 +290,7 @@ Page RasterPage(std::shared_ptr<Raster> raster) {
   e.id = 1;
   e.type = EntityType::Image;
   e.points = {{0, 0, 0}, {w, h, 0}};
-  e.image = std::move(raster);
+  e.EditContent().image = std::move(raster);
   page.entities.push_back(std::move(e));
   return page;
 }

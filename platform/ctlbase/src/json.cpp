@@ -260,8 +260,8 @@ struct Reader {
       std::string file = Str(o, "file");
       if (file.empty()) return Fail("an image needs a file");
       if (file[0] != '/') file = folder + "/" + file;
-      e.image = Image(file);
-      if (!e.image) return false;
+      e.EditContent().image = Image(file);
+      if (!e.Content().image) return false;
     } else {
       return Fail("unknown entity type \"" + type + "\"");
     }

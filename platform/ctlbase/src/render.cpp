@@ -201,7 +201,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
             std::min(bottom, req.dest.bottom)};
   LONG w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
-  auto make = [image = e.image, look = ImageLook(req), back, area, w, h, o, p1, p2, ax, ay, bx, by,
+  auto make = [image = e.Content().image, look = ImageLook(req), back, area, w, h, o, p1, p2, ax, ay, bx, by,
                det](uint32_t* bits) {
     Raster reduced;
     const Raster& img = ShownRaster(*image, look, o, p1, p2, reduced);
@@ -230,7 +230,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
 }
 
 void DrawImage(const Entity& e, const RenderRequest& req) {
-  const Raster& img = *e.image;
+  const Raster& img = *e.Content().image;
   if (img.width <= 0 || img.height <= 0 || e.points.size() < 2) return;
   if (e.points.size() >= 3) {
     DrawImageSpanned(e, req);
@@ -250,7 +250,8 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
   double x0 = p0.x, y0 = p0.y;
   double iw = p1.x - x0, ih = p1.y - y0;
   if (iw <= 0 || ih <= 0) return;
-  auto make = [image = e.image, look = ImageLook(req), back, area, w, h, p0, p1, x0, y0, iw, ih](uint32_t* bits) {
+  auto make = [image = e.Content().image, look = ImageLook(req), back, area, w, h, p0, p1, x0, y0, iw,
+               ih](uint32_t* bits) {
     Raster reduced;
     const Raster& shown = ShownRaster(*image, look, p0, {p1.x, y0, 0}, {x0, p1.y, 0}, reduced);
     ForRows(h, w, [&](LONG first, LONG end) {
@@ -613,7 +614,7 @@ std::vector<CPanPoint> NearRing(const std::vector<CPanPoint>& ring, const RECT& 
 // none (the solid fill stands in).
 bool GradientFillOf(const Entity& e, const Layer* layer, const RenderRequest& req, const std::vector<POINT>& pts,
                     const std::vector<INT>& counts) {
-  const GradientFill& g = *e.gradient;
+  const GradientFill& g = *e.Content().gradient;
   CPanPoint a = req.toDevice.Apply(g.from), b = req.toDevice.Apply(g.to);
   int kind = g.kind == GradientFill::kRadial ? GDI_GRADIENT_RADIAL
              : g.kind == GradientFill::kMirrored ? GDI_GRADIENT_MIRRORED
@@ -732,7 +733,7 @@ class Painter {
           std::vector<POINT>& pts = pts_;
           Rounded(cut, pts);
           if (counts.empty()) break;
-          if (fill && e.gradient && !req_.black && GradientFillOf(e, layer, req_, pts, counts)) break;
+          if (fill && e.Content().gradient && !req_.black && GradientFillOf(e, layer, req_, pts, counts)) break;
           if (counts.size() > 1 || rings) PolyPolygon(hdc_, pts.data(), counts.data(), int(counts.size()));
           else Polygon(hdc_, pts.data(), int(pts.size()));
         } else if (near) {
@@ -760,9 +761,9 @@ class Painter {
         if (!e.Text().inPicture) DrawText(e, color, req_);
         break;
       case EntityType::Image:
-        if (e.picture) {
+        if (e.Content().picture) {
           DrawPicture(e, req_);
-        } else if (e.image) {
+        } else if (e.Content().image) {
           DrawImage(e, req_);
         } else if (e.points.size() >= 3) {
           // A picture not found: its frame.
@@ -772,7 +773,7 @@ class Painter {
         }
         break;
       case EntityType::Viewport:
-        if (e.viewport && e.viewport->entities && e.points.size() >= 2) {
+        if (const ViewportContent* vp = e.Content().viewport.get(); vp && vp->entities && e.points.size() >= 2) {
           POINT a = Dev(req_.toDevice, e.points[0]), b = Dev(req_.toDevice, e.points[1]);
           RECT clip{std::max(std::min(a.x, b.x), req_.dest.left), std::max(std::min(a.y, b.y), req_.dest.top),
                     std::min(std::max(a.x, b.x), req_.dest.right), std::min(std::max(a.y, b.y), req_.dest.bottom)};
@@ -781,13 +782,13 @@ class Painter {
           inner.grid = nullptr;
           inner.dest = clip;
           inner.fillBackground = false;
-          inner.toDevice = e.viewport->toPage.Then(req_.toDevice);
-          CPanPoint o = e.viewport->toPage.Apply({0, 0, 0}), x = e.viewport->toPage.Apply({1, 0, 0});
+          inner.toDevice = vp->toPage.Then(req_.toDevice);
+          CPanPoint o = vp->toPage.Apply({0, 0, 0}), x = vp->toPage.Apply({1, 0, 0});
           inner.scale = req_.scale * std::hypot(x.x - o.x, x.y - o.y);
           // A viewport fades or shows what it holds as a whole.
           inner.selected = nullptr;
           inner.dimAll = Dimmed(e, req_);
-          if (!RenderEntities(*e.viewport->entities, layers_, inner)) completed_ = false;
+          if (!RenderEntities(*vp->entities, layers_, inner)) completed_ = false;
         }
         break;
     }

@@ -140,11 +140,11 @@ TEST_F(DeferredRenderTest, ABuiltPageOfEveryKindOfEntityDrawsTheSame) {
   graded.color = RGB(0, 0, 0);
   auto g = std::make_shared<GradientFill>();
   g->from = {220, 40, 0}, g->to = {300, 110, 0}, g->first = RGB(255, 0, 0), g->second = RGB(0, 0, 255);
-  graded.gradient = g;
+  graded.EditContent().gradient = g;
   b.AddImage(160, 160, 240, 220, Noise(37, 23));
   Entity spanned;
   spanned.type = EntityType::Image;
-  spanned.image = Noise(50, 30);
+  spanned.EditContent().image = Noise(50, 30);
   spanned.points = {{320, 200, 0}, {390, 230, 0}, {300, 260, 0}, {320, 200, 0}, {390, 230, 0}, {350, 280, 0}};
   for (int i = 0; i < 40; ++i) b.AddLine(5 + i * 9, 5, 5 + i * 9 + 3, 295, RGB(i * 6, 0, 0));
   auto doc = b.Build();

@@ -294,6 +294,16 @@ TEST(EntityRecord, TextAndPatternsAreKeptApartAndCopiedWithTheirEntity) {
   EXPECT_EQ(dashed.rings.size(), 2u);
   EXPECT_EQ(dashed.rings[1], 4u);
   EXPECT_TRUE(line.rings.empty());
+  // So has its content: a copy that shows another raster leaves the first's.
+  auto raster = std::make_shared<Raster>();
+  Entity image;
+  image.type = EntityType::Image;
+  image.EditContent().image = raster;
+  Entity other = image;
+  other.EditContent().image = nullptr;
+  EXPECT_EQ(image.Content().image, raster);
+  EXPECT_EQ(line.Content().image, nullptr);
+  EXPECT_EQ(line.Content().viewport, nullptr);
 }
 
 TEST(EntityRecord, SourcesKeepTheirDetailApart) {

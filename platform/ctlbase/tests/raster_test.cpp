@@ -215,7 +215,7 @@ TEST(ImageReaders, ARasterDocumentKeepsTheImagesOwnSizeWhenReduced) {
   const Page& page = doc->pages.at(0);
   EXPECT_EQ(page.extents.high.x, kMaxRasterSide + 904);
   EXPECT_EQ(page.extents.high.y, 3);
-  const Raster& img = *page.entities.at(0).image;
+  const Raster& img = *page.entities.at(0).Content().image;
   EXPECT_EQ(img.width, (kMaxRasterSide + 904 + 1) / 2);
   EXPECT_EQ(img.height, 2);
   EXPECT_EQ(img.pixels[0], 0x00FF00u);
@@ -365,11 +365,11 @@ TEST(JsonDocument, ImagesAreReadOncePerDocumentAndAByteOrderMarkIsAccepted) {
   Quiet q;
   std::string why;
   ASSERT_EQ(LoadJsonDocument(text, ".", q, doc, &why), PAN_ERR_NONE) << why;
-  const auto& a = doc.pages.at(0).entities.at(0).image;
+  const auto& a = doc.pages.at(0).entities.at(0).Content().image;
   ASSERT_TRUE(a);
   EXPECT_EQ(a->pixels.at(0), 0x336699u);
-  EXPECT_EQ(a.get(), doc.pages[0].entities.at(1).image.get());
-  EXPECT_EQ(a.get(), doc.pages.at(1).entities.at(0).image.get());
+  EXPECT_EQ(a.get(), doc.pages[0].entities.at(1).Content().image.get());
+  EXPECT_EQ(a.get(), doc.pages.at(1).entities.at(0).Content().image.get());
 
   // The byte-order mark is also accepted in a file, found by its contents.
   std::ofstream("bom.doc", std::ios::binary) << "\xEF\xBB\xBF" << R"({"pages": [{"width": 5, "height": 5}]})";

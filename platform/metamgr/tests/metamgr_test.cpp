@@ -67,8 +67,8 @@ TEST(DisplayData, KeepsWhatTheEngineDraws) {
   EXPECT_EQ(back->sources[1].handle, 0x2Au);
   EXPECT_DOUBLE_EQ(p.entities[1].sweepAngle, 90);
   EXPECT_EQ(p.entities[2].Text().text, "Kitchen");
-  ASSERT_NE(p.entities[3].image, nullptr);
-  EXPECT_EQ(p.entities[3].image->pixels, raster->pixels);
+  ASSERT_NE(p.entities[3].Content().image, nullptr);
+  EXPECT_EQ(p.entities[3].Content().image->pixels, raster->pixels);
   EXPECT_EQ(back->pages[1].entities.at(0).fill, RGB(9, 9, 9));
   ASSERT_EQ(back->blocks.size(), 1u);
   EXPECT_EQ(back->blocks[0].name, "door");

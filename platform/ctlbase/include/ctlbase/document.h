@@ -226,6 +226,19 @@ struct EntityText {
   bool inPicture = false;
 };
 
+// What an entity shows inside its outline, kept apart as few have any.
+struct EntityContent {
+  // Polygon: a gradient in place of the fill where the device draws one
+  // (the fill, its first colour, stands in elsewhere).
+  std::shared_ptr<const GradientFill> gradient;
+  std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
+  // Image of two corners: a picture drawn in place of a raster, filling the
+  // rectangle, on white.
+  std::shared_ptr<const CairoPicture> picture;
+  // Viewport: points are the lower-left and upper-right corners on the page.
+  std::shared_ptr<const ViewportContent> viewport;
+};
+
 // A 2D entity in world coordinates (y up).
 struct Entity {
   uint32_t id = 0;
@@ -248,15 +261,10 @@ struct Entity {
   double radius = 0;           // Arc
   double startAngle = 0;       // Arc, degrees counter-clockwise from +x
   double sweepAngle = 360;     // Arc
-  // Polygon: a gradient in place of the fill where the device draws one
-  // (the fill, its first colour, stands in elsewhere).
-  std::shared_ptr<const GradientFill> gradient;
-  std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
-  // Image of two corners: a picture drawn in place of a raster, filling the
-  // rectangle, on white.
-  std::shared_ptr<const CairoPicture> picture;
-  // Viewport: points are the lower-left and upper-right corners on the page.
-  std::shared_ptr<const ViewportContent> viewport;
+  // Polygon: its gradient; Image: its raster or picture; Viewport: what it
+  // shows (empty for other entities).
+  const EntityContent& Content() const { return content_.get(); }
+  EntityContent& EditContent() { return content_.edit(); }
   // Text: its characters and look (defaults for other entities).
   const EntityText& Text() const { return text_.get(); }
   EntityText& EditText() { return text_.edit(); }
@@ -301,6 +309,7 @@ struct Entity {
   CPanRange Extents() const;
 
  private:
+  Sparse<EntityContent> content_;
   Sparse<EntityText> text_;
 };
 

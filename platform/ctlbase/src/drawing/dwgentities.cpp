@@ -435,7 +435,7 @@ void Reader::RasterImage(const Item& it, COLORREF color, std::vector<Entity>& ou
   if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
     auto known = rasters_.find(file);
     if (known == rasters_.end()) known = rasters_.emplace(file, LoadImageFile(file)).first;
-    x.image = known->second;
+    x.EditContent().image = known->second;
   }
   Emit(std::move(x), e, out);
 }

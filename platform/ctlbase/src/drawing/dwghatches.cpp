@@ -69,8 +69,9 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
     x.fill = color == kByLayer ? kFillByLayer : color;
     if (it.hgradient) {
       // Drawn in its gradient; where a device draws none, in its first colour.
-      x.gradient = Gradient(it, pts, t);
-      x.fill = x.color = x.gradient->kind == GradientFill::kRadial ? x.gradient->second : x.gradient->first;
+      auto gradient = Gradient(it, pts, t);
+      x.fill = x.color = gradient->kind == GradientFill::kRadial ? gradient->second : gradient->first;
+      x.EditContent().gradient = std::move(gradient);
     }
     x.points = pts;
     x.rings = rings;

@@ -284,7 +284,7 @@ void Reader::Viewport(const Item& it, std::vector<Entity>& out) {
     Entity vp;
     vp.type = EntityType::Viewport;
     vp.points = {P(lower), P(upper)};
-    vp.viewport = content;
+    vp.EditContent().viewport = content;
     vp.color = frame.color;
     Emit(std::move(vp), it.e, out);
   }

@@ -880,11 +880,11 @@ void ShowResolvedImages(Document& doc) {
   for (auto& page : doc.pages)
     for (auto& e : page.entities) {
       auto a = e.attributes.find("image");
-      if (a == e.attributes.end() || e.type != EntityType::Image || e.image) continue;
+      if (a == e.attributes.end() || e.type != EntityType::Image || e.Content().image) continue;
       const auto* name = boost::any_cast<std::string>(&a->second);
       if (!name) continue;
       auto f = found.find(*name);
-      if (f != found.end()) e.image = f->second;
+      if (f != found.end()) e.EditContent().image = f->second;
     }
 }
 

@@ -92,24 +92,24 @@ json EntityData(const Entity& e) {
       o["tx"]["ff"] = {t.fontBold, t.fontItalic, t.fontCharset, t.fontPitchFamily};
   }
   if (e.fill != kByLayer) o["fill"] = e.fill;
-  if (e.gradient)
-    o["grad"] = {int(e.gradient->kind), Pt(e.gradient->from), Pt(e.gradient->to), e.gradient->first,
-                 e.gradient->second};
+  if (const GradientFill* g = e.Content().gradient.get())
+    o["grad"] = {int(g->kind), Pt(g->from), Pt(g->to), g->first, g->second};
   if (!e.dashes.empty()) o["dash"] = {{"d", e.dashes}, {"px", e.dashPixels}, {"ph", e.dashPhase}};
   if (!e.rings.empty()) o["rings"] = e.rings;
-  if (e.image) {
-    const Raster& r = *e.image;
+  if (e.Content().image) {
+    const Raster& r = *e.Content().image;
     std::vector<uint8_t> bytes(r.pixels.size() * 4);
     for (size_t i = 0; i < r.pixels.size(); ++i)
       for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = uint8_t(r.pixels[i] >> (8 * b));
     o["img"] = {{"w", r.width}, {"h", r.height}, {"fw", r.fileWidth}, {"fh", r.fileHeight},
                 {"bpp", r.bitsPerPixel}, {"px", json::binary(std::move(bytes))}};
   }
-  if (e.viewport) {
+  if (e.Content().viewport) {
     json m = json::array();
-    for (auto& row : e.viewport->toPage.m)
+    for (auto& row : e.Content().viewport->toPage.m)
       for (double v : row) m.push_back(v);
-    o["vp"] = {{"e", e.viewport->entities ? Entities(*e.viewport->entities) : json::array()}, {"m", m}};
+    const auto& inside = e.Content().viewport->entities;
+    o["vp"] = {{"e", inside ? Entities(*inside) : json::array()}, {"m", m}};
   }
   if (e.hidden) o["hid"] = true;
   if (e.parts || e.standIn) o["parts"] = {e.parts, e.standIn};
@@ -165,7 +165,7 @@ Entity EntityFrom(const json& o) {
     gradient->to = Pt(g.at(2));
     gradient->first = g.at(3).get<COLORREF>();
     gradient->second = g.at(4).get<COLORREF>();
-    e.gradient = std::move(gradient);
+    e.EditContent().gradient = std::move(gradient);
   }
   if (o.contains("dash")) {
     e.dashes = o["dash"].at("d").get<std::vector<double>>();
@@ -188,7 +188,7 @@ Entity EntityFrom(const json& o) {
     for (size_t p = 0; p < r->pixels.size(); ++p)
       r->pixels[p] = uint32_t(bytes[p * 4]) | uint32_t(bytes[p * 4 + 1]) << 8 | uint32_t(bytes[p * 4 + 2]) << 16 |
                      uint32_t(bytes[p * 4 + 3]) << 24;
-    e.image = std::move(r);
+    e.EditContent().image = std::move(r);
   }
   if (o.contains("vp")) {
     auto vp = std::make_shared<ViewportContent>();
@@ -196,7 +196,7 @@ Entity EntityFrom(const json& o) {
     const json& m = o["vp"].at("m");
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) vp->toPage.m[r][c] = m.at(size_t(r * 4 + c)).get<double>();
-    e.viewport = std::move(vp);
+    e.EditContent().viewport = std::move(vp);
   }
   e.hidden = o.value("hid", false);
   if (o.contains("parts")) {
@@ -239,7 +239,7 @@ std::vector<uint8_t> SaveDisplayData(const Document& d) {
   // Pictures (PDF pages) are drawn from their file, not from data.
   for (const Page& p : d.pages)
     for (const Entity& e : p.entities)
-      if (e.picture) return {};
+      if (e.Content().picture) return {};
   json o = {{"mark", kMark}, {"version", kVersion}, {"kind", d.kind}, {"hints", d.hints},
             {"desc", d.description}, {"depth", d.colorDepth}};
   const Insertion& in = d.insertion;

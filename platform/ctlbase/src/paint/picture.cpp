@@ -41,7 +41,7 @@ void PaintPicture(cairo_t* cr, void* context) {
 // one), its top at the rectangle's top (the low y on pages whose y counts
 // rows downwards). False when the map squeezes the picture to nothing.
 bool PictureMap(const Entity& e, const RenderRequest& req, cairo_matrix_t& m) {
-  const double w = e.picture->Width(), h = e.picture->Height();
+  const double w = e.Content().picture->Width(), h = e.Content().picture->Height();
   if (!(w > 0 && h > 0) || e.points.size() < 2) return false;
   const CPanPoint& lo = e.points[0];
   const CPanPoint& hi = e.points[1];
@@ -61,14 +61,14 @@ bool PictureMap(const Entity& e, const RenderRequest& req, cairo_matrix_t& m) {
 }  // namespace
 
 void DrawPicture(const Entity& e, const RenderRequest& req) {
-  Paint paint{e.picture.get(), {}};
+  Paint paint{e.Content().picture.get(), {}};
   if (!PictureMap(e, req, paint.toDevice)) return;
   // A black or inverted render changes the picture's pixels: those go
   // through pixels on every device.
   if (!req.black && !req.invert && GdiDrawCairo(req.hdc, PaintPicture, &paint)) return;
 
   // The picture's outline on the device, and the part of it to draw.
-  const double w = e.picture->Width(), h = e.picture->Height();
+  const double w = e.Content().picture->Width(), h = e.Content().picture->Height();
   std::vector<POINT> outline;
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   const std::pair<double, double> corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};

@@ -151,7 +151,7 @@ void BuildPdfDocument(const ScannedPdf& scanned, std::string bytes, const std::s
     picture.id = id++;
     picture.type = EntityType::Image;
     picture.points = {{0, 0, 0}, {s.width, s.height, 0}};
-    picture.picture = std::make_shared<PagePicture>(source, int(i), s.width, s.height);
+    picture.EditContent().picture = std::make_shared<PagePicture>(source, int(i), s.width, s.height);
     page.entities.push_back(std::move(picture));
     for (const ScannedLine& l : s.lines) {
       Entity t;

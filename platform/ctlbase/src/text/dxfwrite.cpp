@@ -424,7 +424,7 @@ class DxfWriter {
     COLORREF fill = e.fill == kFillByLayer ? kByLayer : e.fill;
     DxfColor color = ColorFor(e, fill);
     bool solid = s && (std::strcmp(s->type, "SOLID") == 0 || std::strcmp(s->type, "TRACE") == 0);
-    if (solid && rings.size() == 1 && rings[0].size() == 4 && !e.gradient) {
+    if (solid && rings.size() == 1 && rings[0].size() == 4 && !e.Content().gradient) {
       // The reader gives the corners round the edge; a SOLID takes its
       // third and fourth the other way.
       const auto& p = rings[0];
@@ -456,8 +456,8 @@ class DxfWriter {
     Pair(75, 0);
     Pair(76, 1);
     Pair(98, 0);
-    if (e.gradient) {
-      const GradientFill& g = *e.gradient;
+    if (e.Content().gradient) {
+      const GradientFill& g = *e.Content().gradient;
       const char* name = g.kind == GradientFill::kRadial ? "SPHERICAL" : g.kind == GradientFill::kMirrored ? "CYLINDER" : "LINEAR";
       Pair(450, 1);
       Pair(451, 0);
@@ -651,12 +651,12 @@ class DxfWriter {
         }
         return;
       case EntityType::Viewport:
-        if (!e.viewport || !e.viewport->entities) return;
+        if (!e.Content().viewport || !e.Content().viewport->entities) return;
         {
-          CPanTransform placed = t ? e.viewport->toPage.Then(*t) : e.viewport->toPage;
+          CPanTransform placed = t ? e.Content().viewport->toPage.Then(*t) : e.Content().viewport->toPage;
           int view = view_;
           view_ = ++views_;
-          for (const ctlbase::Entity& inner : *e.viewport->entities) {
+          for (const ctlbase::Entity& inner : *e.Content().viewport->entities) {
             if (inner.hidden || inner.type == EntityType::Viewport) continue;
             Put(inner, &placed);
           }
