@@ -320,4 +320,8 @@ TEST(EntityRecord, SourcesKeepTheirDetailApart) {
   EXPECT_EQ(insert.Detail().attribs[0].second, "A-1");
   EXPECT_EQ(copy.Detail().block, "MARK");
   EXPECT_TRUE(line.Detail().block.empty());
+  // Linetype names are shared by the sources that copy them.
+  EXPECT_EQ(copy.linetype.str(), "BYLAYER");
+  EXPECT_EQ(&copy.linetype.str(), &line.linetype.str());
+  EXPECT_TRUE(EntitySource().linetype.empty());
 }

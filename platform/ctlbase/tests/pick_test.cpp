@@ -151,6 +151,7 @@ d.saveas(sys.argv[1])
   ASSERT_NE(PickedId(3, 52), 0u);
   EXPECT_EQ(Text(Selected()[0], PAN_ATTRIB_TEXT), "Hello");
   EXPECT_EQ(Text(Selected()[0], PAN_ATTRIB_TYPE), "TEXT");
+  EXPECT_EQ(Text(Selected()[0], PAN_ATTRIB_LINETYPE), "BYLAYER");
 
   // Anything the insert draws belongs to the insert.
   ASSERT_NE(PickedId(85, 45), 0u);

@@ -313,6 +313,25 @@ struct Entity {
   Sparse<EntityText> text_;
 };
 
+// A name that many records hold alike (a linetype's): copies share one
+// string.
+class SharedName {
+ public:
+  SharedName() = default;
+  SharedName(std::string name)
+      : p_(name.empty() ? nullptr : std::make_shared<const std::string>(std::move(name))) {}
+  SharedName(const char* name) : SharedName(std::string(name)) {}
+  const std::string& str() const {
+    static const std::string none;
+    return p_ ? *p_ : none;
+  }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !p_ || p_->empty(); }
+
+ private:
+  std::shared_ptr<const std::string> p_;
+};
+
 // What a few entities of a drawing carry beside their kind and look: the
 // block an insert or a dimension draws, a text's characters, an insert's
 // attributes, an MTEXT's frame.
@@ -347,7 +366,7 @@ struct EntitySource {
   uint32_t layer = 0;          // layer id
   int32_t color = 256;         // colour index: 256 by layer, 0 by block; -1 true colour
   COLORREF trueColor = 0;      // with colour -1
-  std::string linetype;        // "BYLAYER", "BYBLOCK" or the linetype's name
+  SharedName linetype;         // "BYLAYER", "BYBLOCK" or the linetype's name
   // Block, text, attributes and frame (empty for most entities).
   const SourceDetail& Detail() const { return detail_.get(); }
   SourceDetail& EditDetail() { return detail_.edit(); }

@@ -108,7 +108,7 @@ boost::any Derived(EngineWindow* w, const Entity& e, const std::string& key) {
   if (key == PAN_ATTRIB_HANDLE) return Hex(s->handle);
   if (key == PAN_ATTRIB_COLOR) return long(s->color);
   if (key == PAN_ATTRIB_TRUECOLOR) return s->color == -1 ? boost::any(long(s->trueColor)) : boost::any();
-  if (key == PAN_ATTRIB_LINETYPE) return s->linetype.empty() ? boost::any() : boost::any(s->linetype);
+  if (key == PAN_ATTRIB_LINETYPE) return s->linetype.empty() ? boost::any() : boost::any(s->linetype.str());
   const SourceDetail& d = s->Detail();
   if (key == PAN_ATTRIB_BLOCK) return d.block.empty() ? boost::any() : boost::any(d.block);
   if (key == PAN_ATTRIB_TEXT) return d.text.empty() && d.attribs.empty() ? boost::any() : boost::any(d.text);

@@ -470,8 +470,9 @@ uint32_t Reader::SourceFor(const Item& it) {
   else if (e.color & kTrueColor) s.color = -1, s.trueColor = COLORREF(e.color & 0xFFFFFF);
   else s.color = e.color;
   if (kind_ != CE_KIND_DGN) {
-    if (e.linetype == -1) s.linetype = "BYLAYER";
-    else if (e.linetype == -2) s.linetype = "BYBLOCK";
+    static const SharedName byLayer("BYLAYER"), byBlock("BYBLOCK");
+    if (e.linetype == -1) s.linetype = byLayer;
+    else if (e.linetype == -2) s.linetype = byBlock;
     else if (e.linetype >= 0 && size_t(e.linetype) < linetypes_.size()) s.linetype = linetypes_[size_t(e.linetype)];
   }
   switch (e.type) {

@@ -599,7 +599,7 @@ class Reader {
   Document& doc_;
   std::vector<Layer> layers_;
   std::vector<LayerInfo> layerInfo_;
-  std::vector<std::string> linetypes_;                 // names by index
+  std::vector<SharedName> linetypes_;                  // names by index
   SourcesByHandle sourceByHandle_;
   std::vector<StyleInfo> styles_;
   std::vector<BlockInfo> blocks_;

@@ -279,7 +279,7 @@ std::vector<uint8_t> SaveDisplayData(const Document& d) {
   o["res"] = std::move(res);
   json sources = json::array();
   for (const EntitySource& s : d.sources)
-    sources.push_back({s.handle, s.position, s.type ? s.type : "", s.layer, s.color, s.trueColor, s.linetype,
+    sources.push_back({s.handle, s.position, s.type ? s.type : "", s.layer, s.color, s.trueColor, s.linetype.str(),
                        s.Detail().block, s.Detail().text, s.Detail().attribs});
   o["sources"] = std::move(sources);
   o["globals"] = Attributes(d.globals);
