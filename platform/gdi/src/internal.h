@@ -17,8 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
+#include <cairo.h>
 
 inline bool operator==(const RGBQUAD& a, const RGBQUAD& b) {
   return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
@@ -218,6 +217,14 @@ struct DeviceCaps {
 class Recorder;
 struct PrinterSettings;
 
+// The DC's clip as it is now, to be set on the page later.
+struct PageClip {
+  bool operator==(const PageClip& o) const { return clipped == o.clipped && rects == o.rects; }
+  bool clipped = false;
+  std::vector<std::array<double, 4>> rects;
+  void apply(cairo_t* cr) const;
+};
+
 // Solid lines of one pen under one clip, gathered to be stroked as one path
 // (the page then says once what each line of them would say again).
 struct StrokeGroup {
@@ -229,9 +236,14 @@ struct StrokeGroup {
   uint32_t seq = 0;  // place in the drawing order; later groups lie above
   // Set: no lines but other drawing (text) kept in its place, drawn by this.
   std::function<void(cairo_t*)> draw;
+  // Set: no lines but texts of one look, shown in one call (vector.cpp).
+  std::shared_ptr<struct PageText> text;
   std::vector<std::vector<std::pair<double, double>>> polys;
   std::vector<bool> closed;
   size_t points = 0;
+  // The groups this one stands for where each text is a group of its own
+  // (the gathering of lines is decided as though it were: see PendingStrokes).
+  size_t stands = 1;
 };
 // The groups waiting to be drawn, in their order. A line joins the last
 // group of its pen and clip when no group after that one comes near it, so
@@ -244,9 +256,26 @@ struct PendingStrokes {
   uint32_t nextSeq = 1;
   uint32_t unmarked = 0;  // the latest group with lines left out of the grid
   std::unordered_map<COLORREF, uint32_t> latestOfColor;  // the latest group of each colour
+  std::unordered_map<COLORREF, uint32_t> latestTextOfColor;  // the latest texts of each colour
   size_t points = 0;
   int cell = 2, cols = 0, rows = 0;  // device pixels a cell, cells across and down
   std::vector<uint32_t> latest;      // cols x rows; 0: none
+  // Texts of one look join a run (one group) drawn in the place of its
+  // first, while lines gather as though each text were a group of its
+  // own, drawn at once where no group waits: `latest` holds the number
+  // each text would have had then, `places` the group that draws it, and
+  // `stands` counts the groups that would wait.
+  std::vector<uint32_t> places;  // cols x rows
+  size_t stands = 0;
+  size_t textGlyphs = 0;  // glyphs of the waiting runs
+  // What cairo's page was last sure to show: nothing or a shape (0), a
+  // text of this colour and clip (1) or a text of a look not known (2):
+  // cairo shows a text right after another of its colour and clip in the
+  // same text object, which a run must not change.
+  int lastShown = 0;
+  COLORREF lastColor = 0;
+  PageClip lastClip;
+  std::array<double, 4> page{};  // the page's pixels: left, top, right, bottom
 };
 
 // The text of the groups of lines a PDF job writes itself, made on a helper
@@ -565,13 +594,42 @@ void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
 void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys);
 void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen);
 void vectorClip(DC& dc, cairo_t* cr);
-// The DC's clip as it is now, to be set on the page later.
-struct PageClip {
-  bool clipped = false;
-  std::vector<std::array<double, 4>> rects;
-  void apply(cairo_t* cr) const;
-};
 PageClip pageClipOf(const DC& dc);
+// Text of a page as cairo is to show it: glyphs in device pixels, each
+// character a cluster of one glyph when `clustered`.
+struct PageText {
+  PageClip clip;
+  COLORREF color = 0;
+  BYTE alpha = 255;
+  std::shared_ptr<cairo_font_face_t> face;
+  cairo_matrix_t m{};
+  bool clustered = false;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+  // The texts of a run: where each begins in the glyphs, clusters and
+  // bytes, the number it would have as a group of its own (see
+  // PendingStrokes) and its box. Texts join a run only where its file can
+  // be written as though each were shown by itself (pagewriter.cpp);
+  // `joinable` is false for a text no other may join.
+  struct Member {
+    uint32_t seq = 0;
+    size_t glyph = 0, cluster = 0, byte = 0;
+    std::array<double, 4> box{};
+    bool pinned = false;  // stays in its own place
+    bool waits = false;   // would have waited as a group of its own
+  };
+  std::vector<Member> members;
+  bool joinable = false;
+  // The texts `from` (indices into members) as one text of this look.
+  PageText part(const std::vector<size_t>& from) const;
+};
+// Shows the text on the page now or, while lines are gathered, in its place
+// among them: texts of one colour, alpha, face, size and clip join one run
+// (one call to cairo) as lines of a pen join a path, when nothing drawn
+// after the run comes near. `box` (device pixels: left, top, right, bottom)
+// holds all the text may touch.
+void vectorShowText(DC& dc, const std::array<double, 4>& box, PageText&& text);
 // Draws on the page what stays within the box (device pixels: left, top,
 // right, bottom) with `draw`, now or, while lines are gathered, in its
 // place among them (then `draw` must hold all it needs).
@@ -587,6 +645,14 @@ void flushVectorStrokes(PrintJob& job);
 // last marker (the group may join it when its clip is the same); set when
 // this group's marker is the last.
 bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOpen);
+// Whether the job's file can hold runs of texts: a PDF page written by us
+// under a plain scale.
+bool pageTextRunsWritable(const PrintJob& job);
+// A run of more than one text: a marker before it on cairo's page, so that
+// when the file is finished each text of the run is written by itself (its
+// own text object and matrix), as cairo writes a text shown alone. False
+// when the run cannot be written so.
+bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run);
 // The finished PDF of the job with each marker replaced by its group; false
 // (and why) when the file or a marker is not as drawn.
 bool spliceStrokeInserts(PrintJob& job, std::string& why);

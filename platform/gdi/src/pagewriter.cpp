@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -34,6 +35,8 @@ namespace gdi {
 namespace {
 
 bool strokeWriterOn = true;
+// Runs of texts whose file could not be split again (tests read it).
+std::atomic<unsigned long> unsplitRuns{0};
 
 // The blue a marker has and no colour of 8-bit channels has; red and green
 // say which group it stands for.
@@ -260,9 +263,18 @@ std::string strokeText(const StrokeItem& g) {
 
 }  // namespace
 
+// A run of texts as each of them would be written alone: the place of
+// the run's first text (the last two numbers of its matrix), and of each
+// other text, as cairo writes them.
+struct TextRunSplit {
+  std::string first;
+  std::vector<std::string> others;
+};
+
 // The groups' texts by marker, made on a helper thread when the process
 // has one to spare, else as they come.
 struct StrokeTexts {
+  std::map<uint64_t, TextRunSplit> runs;  // text runs by marker (no text)
   std::vector<std::string> texts;  // the helper's until it has ended
   uint64_t next = 0;
   std::mutex mu;
@@ -325,6 +337,27 @@ struct StrokeTexts {
 
 void StrokeTextsEnd::operator()(StrokeTexts* t) const { delete t; }
 
+namespace {
+
+// A marker fill of the group `id` over the clip's extents (page units). It
+// covers more than the clip shows, so that cairo cannot leave the clip out,
+// and is no box, so that it stays a fill.
+void fillMarker(cairo_t* cr, uint64_t id, double x1, double y1, double x2, double y2) {
+  const double bx = x1 - 8, by = y1 - 8, bw = x2 - x1 + 16, bh = y2 - y1 + 16;
+  cairo_new_path(cr);
+  cairo_move_to(cr, bx, by);
+  cairo_line_to(cr, bx + 2 * bw, by);
+  cairo_line_to(cr, bx, by + 2 * bh);
+  cairo_close_path(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgb(cr, 0.1 + double(id % kMarkerBase) * 1e-6, 0.1 + double(id / kMarkerBase) * 1e-6,
+                       kMarkerBlueValue);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
 bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOpen) {
   if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead()) return false;
   cairo_matrix_t m;
@@ -385,19 +418,50 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
   }
   markerOpen = true;
   texts.openClipped = g.clipped, texts.openClip = g.clip;
-  // The marker covers more than the clip shows, so that cairo cannot leave
-  // the clip out, and is no box, so that it stays a fill.
-  const double bx = x1 - 8, by = y1 - 8, bw = x2 - x1 + 16, bh = y2 - y1 + 16;
-  cairo_new_path(cr);
-  cairo_move_to(cr, bx, by);
-  cairo_line_to(cr, bx + 2 * bw, by);
-  cairo_line_to(cr, bx, by + 2 * bh);
-  cairo_close_path(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_source_rgb(cr, 0.1 + double(id % kMarkerBase) * 1e-6, 0.1 + double(id / kMarkerBase) * 1e-6,
-                       kMarkerBlueValue);
-  cairo_fill(cr);
+  fillMarker(cr, id, x1, y1, x2, y2);
+  cairo_restore(cr);
+  return true;
+}
+
+bool pageTextRunsWritable(const PrintJob& job) {
+  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead() || !job.cr) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(job.cr, &m);
+  return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0;
+}
+
+bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run) {
+  if (!pageTextRunsWritable(job)) return false;
+  // Where cairo puts a text shown alone: its first glyph in the page's
+  // units (by the context's matrix; the page's content turns them up
+  // itself), the matrix's small parts dropped as cairo drops them.
+  cairo_matrix_t ctm, scale;
+  cairo_get_matrix(cr, &ctm);
+  cairo_matrix_multiply(&scale, &run.m, &ctm);
+  const double most = std::max({std::fabs(scale.xx), std::fabs(scale.xy), std::fabs(scale.yx), std::fabs(scale.yy)});
+  const double tiny = most * 1e-12;
+  auto place = [&](std::pair<double, double> at) {
+    double x = at.first, y = at.second;
+    cairo_matrix_transform_point(&ctm, &x, &y);
+    if (std::fabs(x) < tiny) x = 0;
+    if (std::fabs(y) < tiny) y = 0;
+    std::string out;
+    appendReal(out, x), out += ' ', appendReal(out, y);
+    return out;
+  };
+  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
+  StrokeTexts& texts = *job.strokeTexts;
+  const uint64_t id = texts.next++;
+  TextRunSplit& split = texts.runs[id];
+  auto start = [&](const PageText::Member& m) { return std::pair{run.glyphs[m.glyph].x, run.glyphs[m.glyph].y}; };
+  split.first = place(start(run.members[0]));
+  for (size_t i = 1; i < run.members.size(); ++i) split.others.push_back(place(start(run.members[i])));
+  cairo_save(cr);
+  run.clip.apply(cr);
+  cairo_identity_matrix(cr);
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  fillMarker(cr, id, x1, y1, x2, y2);
   cairo_restore(cr);
   return true;
 }
@@ -529,10 +593,116 @@ size_t tokenAfter(const std::string& s, size_t from, std::string_view& t) {
   return e;
 }
 
+// The next token of a content stream from `at`: a string, a hex string or
+// a dictionary's brackets, an array's bracket, a name, a number or an
+// operator; its start in `start`, its end returned (npos at the end).
+size_t nextToken(const std::string& s, size_t at, size_t& start) {
+  while (at < s.size() && isSpace(s[at])) ++at;
+  start = at;
+  if (at >= s.size()) return std::string::npos;
+  const char c = s[at];
+  if (c == '(') {
+    int depth = 0;
+    for (; at < s.size(); ++at) {
+      if (s[at] == '\\') {
+        ++at;
+      } else if (s[at] == '(') {
+        ++depth;
+      } else if (s[at] == ')' && --depth == 0) {
+        return at + 1;
+      }
+    }
+    return std::string::npos;
+  }
+  if (c == '<' || c == '>') {
+    if (at + 1 < s.size() && s[at + 1] == c) return at + 2;
+    if (c == '>') return at + 1;
+    const size_t e = s.find('>', at);
+    return e == std::string::npos ? e : e + 1;
+  }
+  if (c == '[' || c == ']' || c == '{' || c == '}') return at + 1;
+  ++at;
+  while (at < s.size() && !isSpace(s[at]) && !std::strchr("()<>[]{}/%", s[at])) ++at;
+  return at;
+}
+
+// The text object cairo wrote for a run of texts, from `from` (after the
+// run's marker), with each text after the first in a text object of its
+// own, as cairo writes a text shown alone; the object's end in `end`.
+// False when the object is not the run as drawn (it then stays as it is).
+bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split, std::string& out, size_t& end) {
+  size_t start, e = from;
+  int before = 0;
+  std::string_view t;
+  // The run's colour and state, then its text object.
+  for (;;) {
+    e = nextToken(in, e, start);
+    if (e == std::string::npos || ++before > 16) return false;
+    t = std::string_view(in).substr(start, e - start);
+    if (t == "BT") break;
+    if (t == "f" || t == "S" || t == "Do" || t == "sh" || t == "re" || t == "l" || t == "m") return false;
+  }
+  std::string_view matrix, font;
+  std::vector<std::pair<size_t, size_t>> moves;  // each Td: its operands' start, its end
+  std::vector<std::string_view> fonts;           // the font said before each Td
+  size_t operands = e;
+  bool haveOperands = false;
+  for (;;) {
+    e = nextToken(in, e, start);
+    if (e == std::string::npos) return false;
+    t = std::string_view(in).substr(start, e - start);
+    if (!haveOperands) operands = start, haveOperands = true;
+    const char c = t[0];
+    const bool operand = std::isdigit((unsigned char)c) || c == '-' || c == '.' || c == '/' || c == '(' ||
+                         c == '<' || c == '>' || c == '[' || c == ']' || t == "true" || t == "false";
+    if (operand) continue;
+    haveOperands = false;
+    if (t == "ET") break;
+    if (t == "Tm") {
+      if (!matrix.empty()) return false;
+      matrix = std::string_view(in).substr(operands, start - operands);
+    } else if (t == "Tf") {
+      font = std::string_view(in).substr(operands, e - operands);
+    } else if (t == "Td") {
+      if (matrix.empty() || font.empty()) return false;
+      moves.push_back({operands, e});
+      fonts.push_back(font);
+    } else if (t == "BT" || t == "TD" || t == "T*" || t == "'" || t == "\"") {
+      return false;
+    }
+  }
+  end = e;
+  if (moves.size() != split.others.size()) return false;
+  // The first text's place, as cairo wrote it, must be ours: the matrix's
+  // last two numbers.
+  std::string_view m = matrix;
+  while (!m.empty() && isSpace(m.back())) m.remove_suffix(1);
+  size_t cut = m.size();
+  for (int k = 0; k < 2; ++k) {
+    while (cut > 0 && !isSpace(m[cut - 1])) --cut;
+    if (k == 0)
+      while (cut > 0 && isSpace(m[cut - 1])) --cut;
+  }
+  std::string_view head = m.substr(0, cut), place = m.substr(cut);
+  if (place != split.first) return false;
+  out.append(in, from, moves[0].first - from);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    out += "ET\nBT\n";
+    out.append(head);
+    out.append(split.others[i]);
+    out += " Tm\n";
+    out.append(fonts[i]);
+    out += '\n';
+    const size_t next = i + 1 < moves.size() ? moves[i + 1].first : end;
+    out.append(in, moves[i].second, next - moves[i].second);
+  }
+  return true;
+}
+
 // Replaces the markers of a content stream by their groups; false when a
 // marker is not what was drawn.
 bool spliceContent(const std::string& in, std::string& out, const std::vector<std::string>& inserts,
-                   std::vector<uint8_t>& used) {
+                   std::vector<uint8_t>& used, const std::map<uint64_t, TextRunSplit>& runs) {
   const std::string tag = std::string(" ") + kMarkerBlue + " rg";
   out.clear();
   out.reserve(in.size() * 4);
@@ -573,6 +743,14 @@ bool spliceContent(const std::string& in, std::string& out, const std::vector<st
     used[id] = 1;
     copied = pos;
     at = pos - 1;
+    const auto run = runs.find(id);
+    size_t end;
+    if (run != runs.end() && splitTextRun(in, pos, run->second, out, end)) {
+      // What lay between the marker and the text object is in `out` too.
+      copied = end, at = end - 1;
+    } else if (run != runs.end()) {
+      ++unsplitRuns;
+    }
   }
   out.append(in, copied, std::string::npos);
   return true;
@@ -655,7 +833,8 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     if (dataAt + length > o.end) return why = "a stream longer than its object", false;
     if (!inflateAll(pdf.data() + dataAt, length, content)) continue;
     if (content.find(kMarkerBlue) == std::string::npos) continue;
-    if (!spliceContent(content, spliced, inserts, used)) return why = "a marker that is not as drawn", false;
+    if (!spliceContent(content, spliced, inserts, used, job.strokeTexts->runs))
+      return why = "a marker that is not as drawn", false;
     if (!deflateAll(spliced, packed)) return why = "deflate failed", false;
     std::string text = pdf.substr(o.start, dataAt - o.start);
     if (lengthObj >= 0) {
@@ -730,3 +909,5 @@ BOOL GdiSetPageStrokeWriter(BOOL on) {
   gdi::strokeWriterOn = on != FALSE;
   return was;
 }
+
+unsigned long GdiPageTextRunsUnsplit(void) { return gdi::unsplitRuns; }

@@ -491,6 +491,7 @@ int EndPage(HDC hdc) {
   if (!dc || !dc->job || !dc->job->pageOpen) return SP_ERROR;
   flushVectorStrokes(*dc->job);
   cairo_show_page(dc->job->cr);
+  dc->job->strokes.lastShown = 0;
   dc->job->pageOpen = false;
   ++dc->job->pages;
   if (aborted(*dc)) {

@@ -602,6 +602,17 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
     // The face is held until the text is drawn.
     std::shared_ptr<cairo_font_face_t> face(cairo_font_face_reference(f.face), cairo_font_face_destroy);
     const std::array<double, 4> box = glyphsBox(glyphs, lines, f);
+    if (lines.empty()) {
+      PageText t;
+      t.clip = pageClipOf(dc);
+      t.color = color, t.alpha = dc.s.textAlpha, t.face = std::move(face), t.m = m;
+      t.clustered = clusters.size() == glyphs.size();
+      t.glyphs = std::move(glyphs);
+      if (t.clustered) t.clusters = std::move(clusters), t.utf8 = std::move(L.utf8);
+      vectorShowText(dc, box, std::move(t));
+      dc.s.clip = savedClip;
+      return true;
+    }
     vectorDrawWithin(dc, box, [clip = pageClipOf(dc), color, alpha = dc.s.textAlpha, face, m, glyphs, clusters,
                                utf8 = L.utf8, lines](cairo_t* cr) {
       clip.apply(cr);

@@ -11,15 +11,18 @@
 
 namespace gdi {
 
+// What is drawn straight on the page may be a text of any look.
 cairo_t* DC::vectorContext() const {
   if (!job || !job->pageOpen) return nullptr;
   flushVectorStrokes(*job);
+  job->strokes.lastShown = 2;
   return job->cr;
 }
 
 cairo_t* DC::vectorContext(const std::array<double, 4>& box) const {
   if (!job || !job->pageOpen) return nullptr;
   flushVectorStrokes(*job, box);
+  job->strokes.lastShown = 2;
   return job->cr;
 }
 
@@ -335,6 +338,8 @@ void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys) {
 // wait at most.
 constexpr size_t kGatheredPoints = 1 << 16;
 constexpr size_t kGatheredGroups = 4096;
+// Glyphs the runs of texts hold at most.
+constexpr size_t kGatheredGlyphs = 1 << 20;
 // Cells the grid has at most, and the cells a line may cover and still be
 // moved below later groups (a longer one has all before it drawn first).
 constexpr size_t kGridCells = 1 << 22;
@@ -357,27 +362,258 @@ void strokeGroup(cairo_t* cr, const StrokeGroup& g) {
   cairo_restore(cr);
 }
 
-// Strokes the first `count` groups.
-void flushGroups(PrintJob& job, size_t count) {
+}  // namespace
+
+PageText PageText::part(const std::vector<size_t>& from) const {
+  PageText t;
+  t.clip = clip, t.color = color, t.alpha = alpha, t.face = face, t.m = m, t.clustered = clustered;
+  t.joinable = joinable;
+  for (size_t k : from) {
+    const Member& a = members[k];
+    const bool end = k + 1 == members.size();
+    const size_t g1 = end ? glyphs.size() : members[k + 1].glyph;
+    const size_t c1 = end ? clusters.size() : members[k + 1].cluster;
+    const size_t b1 = end ? utf8.size() : members[k + 1].byte;
+    Member b = a;
+    b.glyph = t.glyphs.size(), b.cluster = t.clusters.size(), b.byte = t.utf8.size();
+    t.members.push_back(b);
+    t.glyphs.insert(t.glyphs.end(), glyphs.begin() + ptrdiff_t(a.glyph), glyphs.begin() + ptrdiff_t(g1));
+    t.clusters.insert(t.clusters.end(), clusters.begin() + ptrdiff_t(a.cluster), clusters.begin() + ptrdiff_t(c1));
+    t.utf8.append(utf8, a.byte, b1 - a.byte);
+  }
+  return t;
+}
+
+namespace {
+
+void showText(cairo_t* cr, const PageText& t) {
+  t.clip.apply(cr);
+  cairo_set_source_rgba(cr, GetRValue(t.color) / 255.0, GetGValue(t.color) / 255.0, GetBValue(t.color) / 255.0,
+                        t.alpha / 255.0);
+  cairo_set_font_face(cr, t.face.get());
+  cairo_set_font_matrix(cr, &t.m);
+  if (t.clustered)
+    cairo_show_text_glyphs(cr, t.utf8.c_str(), (int)t.utf8.size(), t.glyphs.data(), (int)t.glyphs.size(),
+                           t.clusters.data(), (int)t.clusters.size(), (cairo_text_cluster_flags_t)0);
+  else
+    cairo_show_glyphs(cr, t.glyphs.data(), (int)t.glyphs.size());
+}
+
+// Whether cairo's page surely shows some of the group's lines (a point of
+// them lies inside the page and its clip): it then ends any text object.
+bool surelyShown(const PendingStrokes& p, const StrokeGroup& g) {
+  for (const auto& poly : g.polys)
+    for (const auto& q : poly) {
+      if (!(q.first > p.page[0] + 1 && q.second > p.page[1] + 1 && q.first < p.page[2] - 1 && q.second < p.page[3] - 1))
+        continue;
+      if (!g.clipped) return true;
+      for (const auto& r : g.clip)
+        if (q.first > r[0] + 1 && q.second > r[1] + 1 && q.first < r[0] + r[2] - 1 && q.second < r[1] + r[3] - 1)
+          return true;
+    }
+  return false;
+}
+
+bool overlap(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
+}
+
+bool cellsOf(const PendingStrokes& p, const std::array<double, 4>& box, int& c0, int& r0, int& c1, int& r1);
+
+// Draws the first `count` groups. The texts of a run are put in the order
+// of the groups each would have been by itself (by its number; those past
+// `last` wait on, each a group of its own), and a run's texts are shown
+// together in the place of its first, but where that would change what
+// cairo shows in one text object (a text right after another of its colour
+// and clip, with no shape surely shown between, stays in its own place, and
+// so does the other; as does a text that, taken away, would bring two such
+// together) or would put a text below one it lay above (a text staying in
+// its place keeps those of other runs that lay above it there too).
+void flushGroups(PrintJob& job, size_t count, uint32_t last = UINT32_MAX) {
   PendingStrokes& p = job.strokes;
   count = std::min(count, p.groups.size());
   if (count == 0) return;
+  constexpr size_t kNone = size_t(-1);
+  struct Item {
+    uint32_t seq;
+    size_t group, member;  // member: kNone for no text
+    int kind;  // 0: a shape surely shown, 1: a text, 2: a text of a look not known, 3: maybe nothing
+    bool tied = false, moved = false;
+  };
+  std::vector<Item> items;
+  std::vector<std::pair<size_t, size_t>> later;  // texts that wait on: group, member
+  bool runs = false;
+  for (size_t i = 0; i < count; ++i) {
+    const StrokeGroup& g = p.groups[i];
+    if (!g.text) {
+      items.push_back({g.seq, i, kNone, g.draw ? 2 : surelyShown(p, g) ? 0 : 3});
+      continue;
+    }
+    runs = runs || g.text->members.size() > 1;
+    for (size_t k = 0; k < g.text->members.size(); ++k) {
+      if (k > 0 && g.text->members[k].seq > last) later.push_back({i, k});
+      else items.push_back({g.text->members[k].seq, i, k, 1, g.text->members[k].pinned});
+    }
+  }
+  auto text = [&](const Item& it) -> const PageText& { return *p.groups[it.group].text; };
+  if (runs) {
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.seq < b.seq; });
+    std::vector<size_t> first(count, kNone), moved(count, 0);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].member == 0) first[items[i].group] = i;
+    // Whether cairo would show `it` in one text object with what it last
+    // showed (kind, colour, clip).
+    struct Shown {
+      int kind;
+      COLORREF color;
+      const PageClip* clip;
+    };
+    auto joins = [&](const Item& it, const Shown& s) {
+      if (it.kind == 2) return s.kind != 0;
+      return s.kind == 2 || (s.kind == 1 && text(it).color == s.color && text(it).clip == *s.clip);
+    };
+    auto after = [&](const Item& it, Shown& s) {
+      if (it.kind == 0) s.kind = 0;
+      else if (it.kind == 2) s.kind = 2;
+      else if (it.kind == 1) s = {1, text(it).color, &text(it).clip};
+    };
+    {
+      Shown s{p.lastShown, p.lastColor, &p.lastClip};
+      Item* before = nullptr;
+      for (Item& it : items) {
+        if (it.kind == 3) continue;
+        if (it.kind != 0 && joins(it, s)) {
+          it.tied = true;
+          if (before) before->tied = true;
+        }
+        after(it, s);
+        before = it.kind == 0 ? nullptr : &it;
+      }
+    }
+    for (Item& it : items)
+      if (it.kind == 1 && it.member != kNone && it.member > 0 && !it.tied && !items[first[it.group]].tied)
+        it.moved = true, ++moved[it.group];
+    for (bool changed = true; changed;) {
+      changed = false;
+      Shown s{p.lastShown, p.lastColor, &p.lastClip};
+      Item* lastMoved = nullptr;
+      for (Item& it : items) {
+        if (it.moved) {
+          lastMoved = &it;
+          continue;
+        }
+        if (it.kind == 3) continue;
+        const bool block = it.member == 0 && moved[it.group] > 0;
+        if (block) {
+          s = {1, text(it).color, &text(it).clip};  // after the run's marker
+          lastMoved = nullptr;
+          continue;
+        }
+        if (it.kind != 0 && !it.tied && lastMoved && joins(it, s)) {
+          lastMoved->moved = false, lastMoved->tied = true, --moved[lastMoved->group];
+          changed = true;
+          break;
+        }
+        after(it, s);
+        lastMoved = nullptr;
+      }
+      if (changed) continue;
+      // A text of a run left in its own place keeps above it the moved
+      // texts of other runs drawn after it that it would now lie above.
+      for (const Item& m : items) {
+        if (m.kind != 1 || m.moved || m.member == 0 || m.member == kNone) continue;
+        const auto& box = text(m).members[m.member].box;
+        for (Item& t : items)
+          if (t.moved && t.group != m.group && t.seq > m.seq && items[first[t.group]].seq < m.seq &&
+              overlap(box, text(t).members[t.member].box)) {
+            t.moved = false, t.tied = true, --moved[t.group];
+            changed = true;
+          }
+      }
+    }
+  }
   bool markerOpen = false;  // groups written by us in a row share a marker
-  if (job.cr)
-    for (size_t i = 0; i < count; ++i) {
-      if (p.groups[i].draw) {
+  std::vector<size_t> shown;
+  for (const Item& it : items) {
+    if (it.moved) continue;
+    StrokeGroup& g = p.groups[it.group];
+    if (job.cr) {
+      if (g.text) {
         cairo_save(job.cr);
-        p.groups[i].draw(job.cr);
+        if (g.text->members.size() == 1) {
+          showText(job.cr, *g.text);
+        } else {
+          shown.assign(1, it.member);
+          if (it.member == 0)
+            for (const Item& o : items)
+              if (o.moved && o.group == it.group) shown.push_back(o.member);
+          std::sort(shown.begin(), shown.end());
+          const PageText part = g.text->part(shown);
+          if (shown.size() > 1) writeTextRunMarker(job, job.cr, part);
+          showText(job.cr, part);
+        }
         cairo_restore(job.cr);
         markerOpen = false;
-      } else if (!writeStrokeGroup(job, job.cr, p.groups[i], markerOpen)) {
-        strokeGroup(job.cr, p.groups[i]);
+      } else if (g.draw) {
+        cairo_save(job.cr);
+        g.draw(job.cr);
+        cairo_restore(job.cr);
+        markerOpen = false;
+      } else if (!writeStrokeGroup(job, job.cr, g, markerOpen)) {
+        strokeGroup(job.cr, g);
         markerOpen = false;
       }
     }
-  for (size_t i = 0; i < count; ++i) p.points -= p.groups[i].points;
+    if (it.kind == 0) p.lastShown = 0;
+    else if (it.kind == 2) p.lastShown = 2;
+    else if (it.kind == 1) p.lastShown = 1, p.lastColor = g.text->color, p.lastClip = g.text->clip;
+  }
+  // The texts that wait on, each a group of its own in its place.
+  std::vector<StrokeGroup> waiting;
+  for (const auto& [gi, k] : later) {
+    StrokeGroup w;
+    w.seq = p.groups[gi].text->members[k].seq;
+    w.stands = p.groups[gi].text->members[k].waits ? 1 : 0;
+    w.text = std::make_shared<PageText>(p.groups[gi].text->part({k}));
+    w.text->joinable = false;
+    waiting.push_back(std::move(w));
+  }
+  for (size_t i = 0; i < count; ++i) {
+    p.points -= p.groups[i].points;
+    p.stands -= p.groups[i].stands;
+    if (p.groups[i].text) p.textGlyphs -= p.groups[i].text->glyphs.size();
+  }
   p.groups.erase(p.groups.begin(), p.groups.begin() + ptrdiff_t(count));
-  if (p.groups.empty()) p.latestOfColor.clear();
+  for (StrokeGroup& w : waiting) {
+    const PageText::Member& m = w.text->members[0];
+    w.text->members[0].seq = w.seq;
+    int c0, r0, c1, r1;
+    if (cellsOf(p, m.box, c0, r0, c1, r1))
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+          uint32_t& at = p.places[size_t(r) * size_t(p.cols) + size_t(c)];
+          at = std::max(at, w.seq);
+        }
+    // Texts of waiting runs that came after it and lie over it stay in
+    // their places, above it.
+    for (StrokeGroup& g : p.groups)
+      if (g.text)
+        for (PageText::Member& o : g.text->members)
+          if (o.seq > w.seq && overlap(o.box, m.box)) o.pinned = true;
+    p.stands += w.stands;
+    p.textGlyphs += w.text->glyphs.size();
+    const auto at = std::lower_bound(p.groups.begin(), p.groups.end(), w.seq,
+                                     [](const StrokeGroup& a, uint32_t s) { return a.seq < s; });
+    p.groups.insert(at, std::move(w));
+  }
+  if (p.groups.empty()) p.latestOfColor.clear(), p.latestTextOfColor.clear();
+}
+
+// The group of the sequence number, when it still waits.
+StrokeGroup* waitingGroup(PendingStrokes& p, uint32_t seq) {
+  const auto g = std::lower_bound(p.groups.begin(), p.groups.end(), seq,
+                                  [](const StrokeGroup& a, uint32_t s) { return a.seq < s; });
+  return g != p.groups.end() && g->seq == seq ? &*g : nullptr;
 }
 
 // The grid cells a box covers: columns c0..c1 and rows r0..r1, the border
@@ -389,11 +625,12 @@ bool cellsOf(const PendingStrokes& p, const std::array<double, 4>& box, int& c0,
   return true;
 }
 
-// The latest group that drew in the cells (0: none).
-uint32_t latestIn(const PendingStrokes& p, int c0, int r0, int c1, int r1) {
+// The latest group that drew in the cells (0: none), or of `grid` the
+// latest group that draws there.
+uint32_t latestIn(const PendingStrokes& p, int c0, int r0, int c1, int r1, const std::vector<uint32_t>* grid = nullptr) {
   uint32_t m = 0;
   for (int r = r0; r <= r1; ++r) {
-    const uint32_t* row = p.latest.data() + size_t(r) * size_t(p.cols);
+    const uint32_t* row = (grid ? *grid : p.latest).data() + size_t(r) * size_t(p.cols);
     for (int c = c0; c <= c1; ++c) m = std::max(m, row[c]);
   }
   return m;
@@ -409,23 +646,33 @@ namespace {
 // changes) and room for one more group.
 void pageGrid(DC& dc) {
   PendingStrokes& p = dc.job->strokes;
-  if (p.groups.size() >= kGatheredGroups || p.nextSeq > (1u << 31)) flushVectorStrokes(*dc.job);
-  if (p.nextSeq > (1u << 31)) p.nextSeq = 1, p.unmarked = 0, p.latest.assign(p.latest.size(), 0);
+  if (p.stands >= kGatheredGroups || p.textGlyphs >= kGatheredGlyphs || p.nextSeq > (1u << 31))
+    flushVectorStrokes(*dc.job);
+  if (p.nextSeq > (1u << 31))
+    p.nextSeq = 1, p.unmarked = 0, p.latest.assign(p.latest.size(), 0), p.places.assign(p.places.size(), 0);
   const int pw = std::max(1, dc.caps.physWidth), ph = std::max(1, dc.caps.physHeight);
+  p.page = {-double(dc.caps.offsetX), -double(dc.caps.offsetY), double(pw - dc.caps.offsetX),
+            double(ph - dc.caps.offsetY)};
   int cell = 2;
   while (size_t(pw / cell + 1) * size_t(ph / cell + 1) > kGridCells) cell *= 2;
   if (cell != p.cell || p.cols != pw / cell + 1 || p.rows != ph / cell + 1) {
     flushVectorStrokes(*dc.job);
     p.cell = cell, p.cols = pw / cell + 1, p.rows = ph / cell + 1;
     p.latest.assign(size_t(p.cols) * size_t(p.rows), 0);
+    p.places.assign(size_t(p.cols) * size_t(p.rows), 0);
   }
 }
 
-void markCells(PendingStrokes& p, int c0, int r0, int c1, int r1, uint32_t seq) {
+// Marks the cells as drawn by `seq`, in the place of group `place`.
+void markCells(PendingStrokes& p, int c0, int r0, int c1, int r1, uint32_t seq, uint32_t place) {
   for (int r = r0; r <= r1; ++r) {
     uint32_t* row = p.latest.data() + size_t(r) * size_t(p.cols);
-    for (int c = c0; c <= c1; ++c) row[c] = seq;
+    uint32_t* at = p.places.data() + size_t(r) * size_t(p.cols);
+    for (int c = c0; c <= c1; ++c) row[c] = seq, at[c] = place;
   }
+}
+void markCells(PendingStrokes& p, int c0, int r0, int c1, int r1, uint32_t seq) {
+  markCells(p, c0, r0, c1, r1, seq, seq);
 }
 
 }  // namespace
@@ -434,12 +681,13 @@ void vectorDrawWithin(DC& dc, const std::array<double, 4>& box, std::function<vo
   if (!dc.onPage()) return;
   PendingStrokes& p = dc.job->strokes;
   int c0, r0, c1, r1;
-  if (pageStrokesGathered && !p.groups.empty()) {
+  if (pageStrokesGathered && p.stands > 0) {
     pageGrid(dc);
     if (cellsOf(p, box, c0, r0, c1, r1) && size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1) <= kMovableCells) {
       p.groups.emplace_back();
       p.groups.back().draw = std::move(draw);
       p.groups.back().seq = p.nextSeq++;
+      ++p.stands;
       markCells(p, c0, r0, c1, r1, p.groups.back().seq);
       return;
     }
@@ -450,15 +698,117 @@ void vectorDrawWithin(DC& dc, const std::array<double, 4>& box, std::function<vo
   cairo_restore(cr);
 }
 
+namespace {
+
+bool sameLook(const PageText& a, const PageText& b) {
+  return a.color == b.color && a.alpha == b.alpha && a.face == b.face && a.clustered == b.clustered &&
+         a.m.xx == b.m.xx && a.m.yx == b.m.yx && a.m.xy == b.m.xy && a.m.yy == b.m.yy && a.m.x0 == b.m.x0 &&
+         a.m.y0 == b.m.y0 && a.clip.clipped == b.clip.clipped && a.clip.rects == b.clip.rects;
+}
+
+// A step between two glyph origins in the text's own space (ems along and
+// across its base line).
+std::pair<double, double> textStep(const cairo_matrix_t& inverse, std::pair<double, double> from,
+                                   std::pair<double, double> to) {
+  double dx = to.first - from.first, dy = to.second - from.second;
+  cairo_matrix_transform_distance(&inverse, &dx, &dy);
+  return {dx, dy};
+}
+
+// Whether a text may stand in a run: cairo shows each glyph of it on one
+// line of text without moving to another (no step of five ems or more), it
+// lies well inside the page and its clip (so that no glyph of it is left
+// out), and the job's file can split the run again.
+bool runnable(const DC& dc, const std::array<double, 4>& box, const PageText& t, const cairo_matrix_t& inverse) {
+  if (!pageTextRunsWritable(*dc.job)) return false;
+  const double l = -dc.caps.offsetX, top = -dc.caps.offsetY;
+  if (!(box[0] >= l && box[1] >= top && box[2] <= l + dc.caps.physWidth && box[3] <= top + dc.caps.physHeight))
+    return false;
+  if (t.clip.clipped) {
+    bool inside = false;
+    for (const auto& r : t.clip.rects)
+      inside = inside || (box[0] >= r[0] && box[1] >= r[1] && box[2] <= r[0] + r[2] && box[3] <= r[1] + r[3]);
+    if (!inside) return false;
+  }
+  for (size_t i = 1; i < t.glyphs.size(); ++i) {
+    const auto d = textStep(inverse, {t.glyphs[i - 1].x, t.glyphs[i - 1].y}, {t.glyphs[i].x, t.glyphs[i].y});
+    if (!(std::fabs(d.second) < 1e-4 && std::fabs(d.first) < 5)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void vectorShowText(DC& dc, const std::array<double, 4>& box, PageText&& text) {
+  if (!dc.onPage() || text.glyphs.empty()) return;
+  if (pageStrokesGathered) {
+    PendingStrokes& p = dc.job->strokes;
+    pageGrid(dc);
+    int c0, r0, c1, r1;
+    if (cellsOf(p, box, c0, r0, c1, r1) && size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1) <= kMovableCells) {
+      cairo_matrix_t inverse = text.m;
+      const bool joinable = cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS && runnable(dc, box, text, inverse);
+      // The latest run of the colour, when it looks the same, nothing that
+      // is drawn after it comes near, and cairo starts a new line of text
+      // for this one (on another base line, or more than ten ems on).
+      StrokeGroup* into = nullptr;
+      const auto last = p.latestTextOfColor.find(text.color);
+      if (joinable && last != p.latestTextOfColor.end()) {
+        into = waitingGroup(p, last->second);
+        if (into && into->text && into->text->joinable && sameLook(*into->text, text) &&
+            std::max(p.unmarked, latestIn(p, c0, r0, c1, r1, &p.places)) <= into->seq) {
+          const cairo_glyph_t& end = into->text->glyphs.back();
+          const auto d = textStep(inverse, {end.x, end.y}, {text.glyphs[0].x, text.glyphs[0].y});
+          if (!(std::fabs(d.second) > 0.01 || std::fabs(d.first) > 15)) into = nullptr;
+        } else {
+          into = nullptr;
+        }
+      }
+      // The number of the text in the drawing's order; it counts as a group
+      // that waits only where another waits (else it would be drawn at once).
+      const bool waits = p.stands > 0;
+      const uint32_t seq = p.nextSeq++;
+      p.textGlyphs += text.glyphs.size();
+      if (into) {
+        PageText& run = *into->text;
+        run.members.push_back({seq, run.glyphs.size(), run.clusters.size(), run.utf8.size(), box, false, waits});
+        run.glyphs.insert(run.glyphs.end(), text.glyphs.begin(), text.glyphs.end());
+        run.clusters.insert(run.clusters.end(), text.clusters.begin(), text.clusters.end());
+        run.utf8 += text.utf8;
+      } else {
+        p.groups.emplace_back();
+        into = &p.groups.back();
+        into->seq = seq;
+        into->stands = 0;
+        text.joinable = joinable;
+        text.members.assign(1, {seq, 0, 0, 0, box, false, waits});
+        into->text = std::make_shared<PageText>(std::move(text));
+        if (joinable) p.latestTextOfColor[into->text->color] = into->seq;
+      }
+      if (waits) ++into->stands, ++p.stands;
+      markCells(p, c0, r0, c1, r1, seq, into->seq);
+      return;
+    }
+  }
+  cairo_t* cr = dc.vectorContext(box);
+  cairo_save(cr);
+  showText(cr, text);
+  cairo_restore(cr);
+}
+
 void flushVectorStrokes(PrintJob& job, const std::array<double, 4>& box) {
   PendingStrokes& p = job.strokes;
   if (p.groups.empty()) return;
   int c0, r0, c1, r1;
   if (!cellsOf(p, box, c0, r0, c1, r1)) return flushVectorStrokes(job);
   const uint32_t last = std::max(p.unmarked, latestIn(p, c0, r0, c1, r1));
+  // Texts kept where nothing waited (which would have been drawn at once)
+  // go before anything drawn straight on the page; they come first.
   size_t count = 0;
-  while (count < p.groups.size() && p.groups[count].seq <= last) ++count;
-  flushGroups(job, count);
+  while (count < p.groups.size() &&
+         (p.groups[count].seq <= last || (p.groups[count].text && !p.groups[count].text->members[0].waits)))
+    ++count;
+  flushGroups(job, count, last);
 }
 
 void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen) {
@@ -496,17 +846,16 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
     StrokeGroup* into = nullptr;
     const auto last = p.latestOfColor.find(color);
     if (last != p.latestOfColor.end()) {
-      const auto g = std::lower_bound(p.groups.begin(), p.groups.end(), last->second,
-                                      [](const StrokeGroup& a, uint32_t seq) { return a.seq < seq; });
-      if (g != p.groups.end() && g->seq == last->second && g->width == w && g->cap == int(lineCap) &&
-          g->join == int(lineJoin) && g->clipped == dc.s.clip.has_value() && g->clip == clip)
-        into = &*g;
+      StrokeGroup* g = waitingGroup(p, last->second);
+      if (g && g->width == w && g->cap == int(lineCap) && g->join == int(lineJoin) &&
+          g->clipped == dc.s.clip.has_value() && g->clip == clip)
+        into = g;
     }
     if (cells > kMovableCells) {
       // A long line is not moved below anything: all before it are drawn
       // first, and its cells are not marked (no group lies before its own),
       // so that anything drawn next draws its group first.
-      if (p.groups.size() != 1 || !into) flushVectorStrokes(*dc.job), into = nullptr;
+      if (p.stands != 1 || !into) flushVectorStrokes(*dc.job), into = nullptr;
     } else if (into && latestIn(p, c0, r0, c1, r1) > into->seq) {
       into = nullptr;
     }
@@ -516,6 +865,7 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
       into->color = color, into->width = w, into->cap = int(lineCap), into->join = int(lineJoin);
       into->clipped = dc.s.clip.has_value(), into->clip = std::move(clip);
       into->seq = p.nextSeq++;
+      ++p.stands;
       p.latestOfColor[color] = into->seq;
     }
     if (cells > kMovableCells) p.unmarked = into->seq;

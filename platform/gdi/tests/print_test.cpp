@@ -420,6 +420,52 @@ long differingPixels(const std::string& a, const std::string& b, int dpi) {
   }
 }
 
+// Many small texts of a few colours among lines: texts one after another
+// on a base line (closer than cairo's ten ems, and farther), texts on
+// rows, turned texts, texts across a clip's edge and at the page's edge,
+// underlined ones, texts drawn over each other and over lines, most of
+// them a line apart, some right after another.
+void textPage(HDC dc) {
+  const COLORREF colors[3] = {RGB(200, 0, 0), RGB(0, 120, 0), RGB(0, 0, 220)};
+  HPEN pens[2] = {CreatePen(PS_SOLID, 0, RGB(0, 0, 0)), CreatePen(PS_SOLID, 0, RGB(200, 0, 0))};
+  HFONT fonts[3] = {CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans"),
+                    CreateFontA(-30, 0, 450, 450, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans"),
+                    CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 1, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans")};
+  HGDIOBJ oldPen = SelectObject(dc, pens[0]), oldFont = SelectObject(dc, fonts[0]);
+  SetBkMode(dc, TRANSPARENT);
+  // Before any line: texts of a look with a fill drawn between them.
+  HBRUSH fill = CreateSolidBrush(RGB(250, 200, 60));
+  HGDIOBJ oldBrush = SelectObject(dc, fill);
+  SetTextColor(dc, colors[0]);
+  for (int k = 0; k < 6; ++k) {
+    TextOutA(dc, 100 + k * 97, 3000, "first", 5);
+    Rectangle(dc, 1500 + k * 40, 3000, 1530 + k * 40, 3030);
+  }
+  SelectObject(dc, oldBrush);
+  DeleteObject(fill);
+  HRGN clip = CreateRectRgn(300, 300, 1500, 1500);
+  for (int i = 0; i < 720; ++i) {
+    // Twelve to a row, most far apart (seventeen ems), every tenth close.
+    const int x = (i % 12) * 200 - 20 + (i % 10 == 9 ? -150 : 0), y = 30 + (i / 12) * 56;
+    if (i % 120 == 0) SelectClipRgn(dc, (i / 120) % 2 ? clip : nullptr);
+    SelectObject(dc, fonts[i % 29 == 0 ? 1 : i % 37 == 0 ? 2 : 0]);
+    SetTextColor(dc, colors[(i / 7) % 3]);
+    const std::string text = std::to_string(i);
+    TextOutA(dc, x, y, text.c_str(), (int)text.size());
+    if (i % 13 == 0) TextOutA(dc, x + 2, y + 1, "x", 1);  // over the last
+    if (i % 5 != 4) {  // most texts a line apart
+      SelectObject(dc, pens[i % 11 == 0]);
+      MoveToEx(dc, x, y + 12, nullptr);
+      LineTo(dc, x + 40, y + (i % 7 == 0 ? -20 : 14));
+    }
+  }
+  SelectClipRgn(dc, nullptr);
+  SelectObject(dc, oldPen), SelectObject(dc, oldFont);
+  for (HPEN p : pens) DeleteObject(p);
+  for (HFONT f : fonts) DeleteObject(f);
+  DeleteObject(clip);
+}
+
 TEST_F(Printing, GatheredLinesDrawTheSamePageAsLinesDrawnOneByOne) {
   if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
   const std::string gathered = (dir / "gathered.pdf").string(), single = (dir / "single.pdf").string();
@@ -555,8 +601,9 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     std::function<void(HDC)> draw;
     int pages;
   };
-  const Case cases[] = {{"busy", busyPage, 1}, {"edges", edgePage, 1}, {"twice", edgePage, 2}};
+  const Case cases[] = {{"busy", busyPage, 1}, {"edges", edgePage, 1}, {"twice", edgePage, 2}, {"texts", textPage, 1}};
   for (const Case& c : cases) {
+    const unsigned long unsplit = GdiPageTextRunsUnsplit();
     const std::string ours = (dir / (std::string(c.name) + "-ours.pdf")).string();
     const std::string theirs = (dir / (std::string(c.name) + "-cairo.pdf")).string();
     auto print = [&](const std::string& path) {
@@ -585,6 +632,18 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
                                << " is not among them in its place:\n"
                                << (found < b.size() ? b[found] : "");
     EXPECT_EQ(contentOperators(ours)["f"], contentOperators(theirs)["f"]) << c.name << ": no marker left";
+    // Texts of a look gathered into runs are written each in a text object
+    // of its own again, as cairo writes them alone.
+    EXPECT_EQ(GdiPageTextRunsUnsplit(), unsplit) << c.name;
+    EXPECT_EQ(contentOperators(ours)["BT"], contentOperators(theirs)["BT"]) << c.name;
+    EXPECT_EQ(contentOperators(ours)["Td"], contentOperators(theirs)["Td"]) << c.name;
+    if (std::string(c.name) == "texts") {
+      const std::vector<std::string> content = contentStreams(ours);
+      size_t split = 0;
+      for (const std::string& page : content)
+        for (size_t at = page.find("ET\nBT\n"); at != std::string::npos; at = page.find("ET\nBT\n", at + 1)) ++split;
+      EXPECT_GT(split, 20u) << "texts of a look are shown in runs";
+    }
     EXPECT_EQ(differingPixels(ours, theirs, 300), 0) << c.name;
     if (haveTool("qpdf")) EXPECT_EQ(std::system(("qpdf --check '" + ours + "' >/dev/null").c_str()), 0) << c.name;
   }

@@ -76,6 +76,11 @@ BOOL GdiSetPageStrokeGathering(BOOL on);
 // pages show the same pixels either way (tests compare the two).
 BOOL GdiSetPageStrokeWriter(BOOL on);
 
+// Runs of texts (texts of one look gathered as lines are, each written as a
+// text object of its own when the file is finished) that were left whole
+// so far in the process because cairo's page did not hold them as drawn.
+unsigned long GdiPageTextRunsUnsplit(void);
+
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
 // printer's pixels of the printable area) are drawn scaled by sx, sy with
