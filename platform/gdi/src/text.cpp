@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <strings.h>
 
 #include "internal.h"
@@ -204,16 +205,51 @@ static FontSpec reduced(const FontSpec& f, double& k) {
 // Scaled fonts are kept per face, size and angle; `rotated` selects the
 // font that draws, the upright one measures. Sizes above kOutlineEm are
 // never asked for (callers reduce them).
+// The glyphs of one character in a scaled font, as laid out alone.
+struct CharGlyphs {
+  bool ok = false;
+  std::string utf8;
+  std::vector<std::pair<unsigned long, double>> glyphs;  // index, x
+  double advance = 0;
+};
+
+// What the scaled fonts made so far have laid out, by font and character;
+// emptied with the fonts.
+static std::map<std::pair<cairo_scaled_font_t*, char32_t>, CharGlyphs>& charGlyphs() {
+  static std::map<std::pair<cairo_scaled_font_t*, char32_t>, CharGlyphs> cache;
+  return cache;
+}
+
 static cairo_scaled_font_t* scaledFont(const FontSpec& f, bool rotated) {
   static std::map<std::string, cairo_scaled_font_t*> cache;
+  // The same request as the last few (its exact numbers) is the same font:
+  // the key below is not made again.
+  struct Asked {
+    cairo_font_face_t* face;
+    double em, emX, angle;
+    bool antialias;
+    bool operator<(const Asked& o) const {
+      return std::tie(face, em, emX, angle, antialias) < std::tie(o.face, o.em, o.emX, o.angle, o.antialias);
+    }
+  };
+  static std::map<Asked, cairo_scaled_font_t*> asked;
+  const Asked a{f.face, f.em, f.emX, rotated ? f.angle : 0.0, f.antialias};
+  const auto known = asked.find(a);
+  if (known != asked.end()) return known->second;
   char key[160];
   std::snprintf(key, sizeof key, "%p/%.3f/%.3f/%.5f/%d", (void*)f.face, f.em, f.emX, rotated ? f.angle : 0.0,
                 f.antialias ? 1 : 0);
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end()) {
+    if (asked.size() > 4096) asked.clear();
+    asked[a] = it->second;
+    return it->second;
+  }
   if (cache.size() > 256) {
     for (auto& e : cache) cairo_scaled_font_destroy(e.second);
     cache.clear();
+    asked.clear();
+    charGlyphs().clear();
   }
   cairo_matrix_t m, ctm;
   cairo_matrix_init_scale(&m, f.emX, f.em);
@@ -227,6 +263,8 @@ static cairo_scaled_font_t* scaledFont(const FontSpec& f, bool rotated) {
   cairo_scaled_font_t* sf = cairo_scaled_font_create(f.face, &m, &ctm, o);
   cairo_font_options_destroy(o);
   cache[key] = sf;
+  if (asked.size() > 4096) asked.clear();
+  asked[a] = sf;
   return sf;
 }
 
@@ -290,22 +328,35 @@ static Layout layoutText(const DC& dc, const FontSpec& full, const std::u32strin
   Xform x = xformOf(dc.s);
   double sx = std::fabs(x.sx);
   double pos = 0;
+  auto& known = charGlyphs();
   for (size_t i = 0; i < text.size(); ++i) {
-    std::string ch = toUtf8(std::u32string(1, text[i]));
-    cairo_glyph_t* gl = nullptr;
-    int ng = 0;
-    cairo_status_t st = cairo_scaled_font_text_to_glyphs(sf, 0, 0, ch.c_str(), (int)ch.size(), &gl, &ng, nullptr,
-                                                         nullptr, nullptr);
-    double adv = 0;
-    if (st == CAIRO_STATUS_SUCCESS && ng > 0) {
-      cairo_text_extents_t te;
-      cairo_scaled_font_glyph_extents(sf, gl, ng, &te);
-      adv = te.x_advance * k;
-      for (int g = 0; g < ng; ++g) L.glyphs.push_back({gl[g].index, pos + gl[g].x * k, 0});
-      L.clusterBytes.push_back((int)ch.size());
-      L.utf8 += ch;
+    auto found = known.find({sf, text[i]});
+    if (found == known.end()) {
+      // The character's glyphs as cairo lays it out alone, kept.
+      CharGlyphs c;
+      c.utf8 = toUtf8(std::u32string(1, text[i]));
+      cairo_glyph_t* gl = nullptr;
+      int ng = 0;
+      const cairo_status_t st = cairo_scaled_font_text_to_glyphs(sf, 0, 0, c.utf8.c_str(), (int)c.utf8.size(), &gl,
+                                                                 &ng, nullptr, nullptr, nullptr);
+      if (st == CAIRO_STATUS_SUCCESS && ng > 0) {
+        cairo_text_extents_t te;
+        cairo_scaled_font_glyph_extents(sf, gl, ng, &te);
+        c.ok = true;
+        c.advance = te.x_advance;
+        for (int g = 0; g < ng; ++g) c.glyphs.push_back({gl[g].index, gl[g].x});
+      }
+      if (gl) cairo_glyph_free(gl);
+      found = known.emplace(std::make_pair(sf, text[i]), std::move(c)).first;
     }
-    if (gl) cairo_glyph_free(gl);
+    const CharGlyphs& c = found->second;
+    double adv = 0;
+    if (c.ok) {
+      adv = c.advance * k;
+      for (const auto& g : c.glyphs) L.glyphs.push_back({g.first, pos + g.second * k, 0});
+      L.clusterBytes.push_back((int)c.utf8.size());
+      L.utf8 += c.utf8;
+    }
     if (dx)
       adv = dx[i] * sx;
     else
