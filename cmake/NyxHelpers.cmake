@@ -52,13 +52,17 @@ endif()
 # Test programs are mostly GoogleTest macros, which are slow to optimise under
 # the sanitizers and gain little from it; the libraries they test keep the
 # build's optimisation level. In sanitizer builds the test programs' own
-# code goes without UndefinedBehaviorSanitizer's null and alignment checks,
-# a third of a test source's compile time at -O0: a load through a null
-# pointer faults, and AddressSanitizer reports it with its stack. The
-# libraries they test keep every check.
+# code is checked by AddressSanitizer alone, through calls rather than
+# inline checks and without the checks of a block's variables after the
+# block: that halves a test source's compile time at -O0. The libraries they
+# test, and the code of theirs that the tests run, keep every check. (The
+# framework stand-in's GetSafe... calls test `this`, as the framework does;
+# GCC warns of that wherever the null check is off, as it then is in every
+# test source that reads them.)
 set(NYX_TEST_COMPILE_OPTIONS -O0)
 if(NYX_SANITIZE)
-  list(APPEND NYX_TEST_COMPILE_OPTIONS -fno-sanitize=null,alignment)
+  list(APPEND NYX_TEST_COMPILE_OPTIONS -fno-sanitize=undefined -fno-sanitize-address-use-after-scope
+       --param=asan-instrumentation-with-call-threshold=0 -Wno-nonnull-compare)
 endif()
 
 # The standard headers most sources include, precompiled once for the
