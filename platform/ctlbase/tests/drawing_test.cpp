@@ -12,6 +12,7 @@
 
 #include <gdi/gdiextra.h>
 
+#include "drawing/sources.h"
 #include "drawing_fixture.h"
 #include "ink_compare.h"
 
@@ -1325,4 +1326,19 @@ TEST_F(ViewDirectionTest, TextsSeenAskewKeepTheirPlane) {
     double a = InkAngle(c, 300, 300, k.rgb);
     EXPECT_NEAR(a, k.stem, 6) << std::hex << k.rgb;
   }
+}
+
+TEST(DrawingSources, FoundByHandleInOrderAndOutOfIt) {
+  // Handles as a stream gives them: rising, with a few that come late.
+  const uint64_t handles[] = {0x20, 0x21, 0x30, 0x2A, 0x31, 0x10, 0x40};
+  std::vector<ctlbase::EntitySource> sources(1);  // [0] is no source
+  ctlbase::drawing::painter::SourcesByHandle byHandle;
+  byHandle.Reserve(8);
+  for (uint64_t h : handles) {
+    EXPECT_EQ(byHandle.Find(h, sources), 0u) << h;
+    sources.emplace_back().handle = h;
+    byHandle.Add(h, uint32_t(sources.size() - 1), sources);
+  }
+  for (size_t i = 0; i < std::size(handles); ++i) EXPECT_EQ(byHandle.Find(handles[i], sources), i + 1) << handles[i];
+  for (uint64_t unknown : {0x1, 0x22, 0x2B, 0x35, 0x41}) EXPECT_EQ(byHandle.Find(unknown, sources), 0u) << unknown;
 }

@@ -457,7 +457,7 @@ uint32_t Reader::SourceFor(const Item& it) {
   const CE_Entity& e = it.e;
   uint64_t handle = uint64_t(e.handle[1]) << 32 | e.handle[0];
   if (handle)
-    if (uint32_t known = sourceByHandle_.Find(handle)) return known;
+    if (uint32_t known = sourceByHandle_.Find(handle, doc_.sources)) return known;
   if (doc_.sources.empty()) doc_.sources.emplace_back();
   if (doc_.sources.size() >= UINT32_MAX) return 0;
   EntitySource s;
@@ -507,7 +507,7 @@ uint32_t Reader::SourceFor(const Item& it) {
   }
   doc_.sources.push_back(std::move(s));
   auto id = uint32_t(doc_.sources.size() - 1);
-  if (handle) sourceByHandle_.Add(handle, id);
+  if (handle) sourceByHandle_.Add(handle, id, doc_.sources);
   return id;
 }
 

@@ -24,6 +24,7 @@
 #include "ctlbase/panstyle.h"
 #include "drawing/dwglib.h"
 #include "drawing/mtext.h"
+#include "drawing/sources.h"
 #include "fileio.h"
 #include "text/measure.h"
 
@@ -416,35 +417,6 @@ struct StyleInfo {
     t.fontCharset = charset;
     t.fontPitchFamily = pitchFamily;
   }
-};
-
-// The sources of a drawing's entities by their handles. A file's stream
-// gives them mostly in rising order: those are kept in a list in that order
-// (16 bytes each, and a new one is known as new at once), the others in a
-// map.
-class SourcesByHandle {
- public:
-  // The source of a handle, 0 none.
-  uint32_t Find(uint64_t handle) const {
-    if (rising_.empty() || handle <= rising_.back().first) {
-      auto at = std::lower_bound(rising_.begin(), rising_.end(), handle,
-                                 [](const std::pair<uint64_t, uint32_t>& p, uint64_t h) { return p.first < h; });
-      if (at != rising_.end() && at->first == handle) return at->second;
-    }
-    if (others_.empty()) return 0;
-    auto known = others_.find(handle);
-    return known == others_.end() ? 0 : known->second;
-  }
-  // A handle not found yet.
-  void Add(uint64_t handle, uint32_t source) {
-    if (rising_.empty() || handle > rising_.back().first) rising_.emplace_back(handle, source);
-    else others_[handle] = source;
-  }
-  void Reserve(size_t n) { rising_.reserve(n); }
-
- private:
-  std::vector<std::pair<uint64_t, uint32_t>> rising_;
-  std::unordered_map<uint64_t, uint32_t> others_;
 };
 
 struct Item;
