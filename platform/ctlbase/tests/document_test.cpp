@@ -281,19 +281,22 @@ TEST(EntityRecord, TextAndPatternsAreKeptApartAndCopiedWithTheirEntity) {
   copy.EditText().widthFactor = 0.5;
   EXPECT_EQ(text.Text().text, "Door");
   EXPECT_EQ(text.Text().widthFactor, 1);
-  line.dashes = {4, -2};
+  line.EditDash().dashes = {4, -2};
   Entity dashed = line;
-  for (double& d : dashed.dashes) d *= 2;
-  EXPECT_EQ(line.dashes.get(), (std::vector<double>{4, -2}));
-  EXPECT_EQ(dashed.dashes.get(), (std::vector<double>{8, -4}));
-  dashed.dashes = std::vector<double>{};
-  EXPECT_TRUE(dashed.dashes.empty());
-  for (double& d : dashed.dashes) d = 1;  // nothing to walk
+  for (double& d : dashed.EditDash().dashes) d *= 2;
+  EXPECT_EQ(line.Dash().dashes, (std::vector<double>{4, -2}));
+  EXPECT_EQ(dashed.Dash().dashes, (std::vector<double>{8, -4}));
+  EXPECT_TRUE(text.Dash().dashes.empty());  // continuous
   dashed.rings.push_back(3);
   dashed.rings.push_back(4);
   EXPECT_EQ(dashed.rings.size(), 2u);
   EXPECT_EQ(dashed.rings[1], 4u);
   EXPECT_TRUE(line.rings.empty());
+  for (uint32_t& n : dashed.rings) n *= 2;
+  EXPECT_EQ(dashed.rings.get(), (std::vector<uint32_t>{6, 8}));
+  dashed.rings = std::vector<uint32_t>{};
+  EXPECT_TRUE(dashed.rings.empty());
+  for (uint32_t& n : dashed.rings) n = 1;  // nothing to walk
   // So has its content: a copy that shows another raster leaves the first's.
   auto raster = std::make_shared<Raster>();
   Entity image;

@@ -239,6 +239,18 @@ struct EntityContent {
   std::shared_ptr<const ViewportContent> viewport;
 };
 
+// A dash pattern in world units (> 0 dash, < 0 gap, 0 dot); empty:
+// continuous. With dashPixels the lengths are device pixels of a one-pixel
+// pen (scaled by the pen width), the same at any zoom.
+struct EntityDashes {
+  std::vector<double> dashes;
+  // Where the pattern stands at the first point: its length walked before
+  // it (the units of the dashes), as for the lines of a hatch pattern, whose
+  // dashes start at the pattern line's origin.
+  double dashPhase = 0;
+  bool dashPixels = false;
+};
+
 // A 2D entity in world coordinates (y up).
 struct Entity {
   uint32_t id = 0;
@@ -253,7 +265,6 @@ struct Entity {
   // The width is in world units (a board's copper and silkscreen): drawn as
   // wide as it is at the scale of the view, at least a pixel.
   bool worldWidth = false;
-  bool dashPixels = false;     // of the dashes below
   // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners, or the
   // corner of its first pixel, the ends of its bottom and left edges (a
   // parallelogram) and then, when clipped, its clip boundary (3 or more).
@@ -268,15 +279,10 @@ struct Entity {
   // Text: its characters and look (defaults for other entities).
   const EntityText& Text() const { return text_.get(); }
   EntityText& EditText() { return text_.edit(); }
-  // Line, Polyline, Polygon outline, Arc: dash pattern in world units
-  // (> 0 dash, < 0 gap, 0 dot); empty: continuous. With dashPixels the
-  // lengths are device pixels of a one-pixel pen (scaled by the pen width),
-  // the same at any zoom.
-  SparseVector<double> dashes;
-  // Where the pattern stands at the first point: its length walked before
-  // it (the units of the dashes), as for the lines of a hatch pattern, whose
-  // dashes start at the pattern line's origin.
-  double dashPhase = 0;
+  // Line, Polyline, Polygon outline, Arc: its dash pattern (continuous for
+  // most entities).
+  const EntityDashes& Dash() const { return dash_.get(); }
+  EntityDashes& EditDash() { return dash_.edit(); }
   // Polygon: point counts of its rings (empty: one ring of all points);
   // rings are filled with the even-odd rule.
   SparseVector<uint32_t> rings;
@@ -310,6 +316,7 @@ struct Entity {
 
  private:
   Sparse<EntityContent> content_;
+  Sparse<EntityDashes> dash_;
   Sparse<EntityText> text_;
 };
 

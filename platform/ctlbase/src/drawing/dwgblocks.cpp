@@ -63,9 +63,10 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
   if (e.color == kByBlock) e.color = inh.color;
   if (e.fill == kByBlock) e.fill = inh.color;
   double scale = std::sqrt(std::fabs(t.Det()));
-  if (!e.dashPixels) {
-    for (auto& d : e.dashes) d *= scale;
-    e.dashPhase *= scale;
+  if (!e.Dash().dashes.empty() && !e.Dash().dashPixels) {
+    EntityDashes& dash = e.EditDash();
+    for (auto& d : dash.dashes) d *= scale;
+    dash.dashPhase *= scale;
   }
   switch (e.type) {
     case EntityType::Arc: {

@@ -133,9 +133,8 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
         x.color = color;
         x.points = {{o.x + dir.x * cuts[c], o.y + dir.y * cuts[c], 0},
                     {o.x + dir.x * cuts[c + 1], o.y + dir.y * cuts[c + 1], 0}};
-        x.dashes = dashes;
         // The dashes run from the pattern line's origin, not from the cut.
-        x.dashPhase = cuts[c];
+        if (!dashes.empty()) x.EditDash() = {dashes, cuts[c], false};
         lines.push_back(std::move(x));
       }
       if (tooMany) break;

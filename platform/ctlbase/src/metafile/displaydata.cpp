@@ -94,7 +94,8 @@ json EntityData(const Entity& e) {
   if (e.fill != kByLayer) o["fill"] = e.fill;
   if (const GradientFill* g = e.Content().gradient.get())
     o["grad"] = {int(g->kind), Pt(g->from), Pt(g->to), g->first, g->second};
-  if (!e.dashes.empty()) o["dash"] = {{"d", e.dashes}, {"px", e.dashPixels}, {"ph", e.dashPhase}};
+  if (const EntityDashes& d = e.Dash(); !d.dashes.empty())
+    o["dash"] = {{"d", d.dashes}, {"px", d.dashPixels}, {"ph", d.dashPhase}};
   if (!e.rings.empty()) o["rings"] = e.rings;
   if (e.Content().image) {
     const Raster& r = *e.Content().image;
@@ -168,9 +169,10 @@ Entity EntityFrom(const json& o) {
     e.EditContent().gradient = std::move(gradient);
   }
   if (o.contains("dash")) {
-    e.dashes = o["dash"].at("d").get<std::vector<double>>();
-    e.dashPixels = o["dash"].at("px").get<bool>();
-    e.dashPhase = o["dash"].value("ph", 0.0);
+    EntityDashes& d = e.EditDash();
+    d.dashes = o["dash"].at("d").get<std::vector<double>>();
+    d.dashPixels = o["dash"].at("px").get<bool>();
+    d.dashPhase = o["dash"].value("ph", 0.0);
   }
   if (o.contains("rings")) e.rings = o["rings"].get<std::vector<uint32_t>>();
   if (o.contains("img")) {
