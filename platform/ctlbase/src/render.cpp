@@ -487,11 +487,11 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   std::vector<POINT> dashed;
   std::vector<DWORD> counts;
   // Pixel patterns grow with the pen, world patterns with the view.
-  double scale = e.Dash().dashPixels ? std::max(1.0, std::round(e.width)) : req.scale;
-  double phase = e.Dash().dashPhase * scale + along;
+  double scale = e.DashPattern().dashPixels ? std::max(1.0, std::round(e.width)) : req.scale;
+  double phase = e.DashPattern().dashPhase * scale + along;
   // Without line styles every line is continuous.
-  if (!e.Dash().dashes.empty() && !(req.hideParts & PAN_PARTS_LINESTYLE) &&
-      Dash(pts, e.Dash().dashes, scale, phase, dashed, counts)) {
+  if (!e.DashPattern().dashes.empty() && !(req.hideParts & PAN_PARTS_LINESTYLE) &&
+      Dash(pts, e.DashPattern().dashes, scale, phase, dashed, counts)) {
     std::vector<DWORD> c2;
     std::vector<POINT> p2;
     size_t at = 0;
@@ -713,7 +713,7 @@ class Painter {
           size_t total = 0;
           for (uint32_t c : e.rings) total += c;
           bool rings = !e.rings.empty() && total == dev.size();
-          if (!e.Dash().dashes.empty() && !fill && !rings) {
+          if (!e.DashPattern().dashes.empty() && !fill && !rings) {
             dev.push_back(dev.front());
             for (const auto& [piece, along] : NearPieces(dev, req_.dest)) Stroke(hdc_, Rounded(piece), e, color, req_, along);
             break;
@@ -753,7 +753,7 @@ class Painter {
           pts.push_back(Dev(req_.toDevice, {e.points[0].x + e.radius * std::cos(a),
                                            e.points[0].y + e.radius * std::sin(a), e.points[0].z}));
         }
-        if (e.Dash().dashes.empty() || (req_.hideParts & PAN_PARTS_LINESTYLE))
+        if (e.DashPattern().dashes.empty() || (req_.hideParts & PAN_PARTS_LINESTYLE))
           Polyline(hdc_, pts.data(), int(pts.size()));
         else Stroke(hdc_, pts, e, color, req_);
         break;

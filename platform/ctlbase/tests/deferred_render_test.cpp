@@ -130,7 +130,7 @@ TEST_F(DeferredRenderTest, ABuiltPageOfEveryKindOfEntityDrawsTheSame) {
   Entity dashed;
   dashed.type = EntityType::Polyline;
   dashed.points = {{10, 150, 0}, {390, 160, 0}, {200, 280, 0}};
-  dashed.EditDash().dashes = {6, -3, 0, -3};
+  dashed.EditDashPattern().dashes = {6, -3, 0, -3};
   dashed.color = RGB(0, 0, 255);
   dashed.width = 2;
   Entity graded;

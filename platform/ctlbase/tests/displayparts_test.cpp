@@ -58,7 +58,7 @@ TEST_F(DisplayPartsTest, ASwitchedOffPartDrawsAsThePageWithoutIt) {
   } cases[] = {
       {"dimensions", PAN_PARTS_DIMENSIONS, [](Entity& e) { e.parts = PAN_PARTS_DIMENSIONS; }, nullptr, true},
       {"external references", PAN_PARTS_XREFS, [](Entity& e) { e.parts = PAN_PARTS_XREFS; }, nullptr, true},
-      {"line styles", PAN_PARTS_LINESTYLE, [](Entity& e) { e.EditDash().dashes = {6, -6}; }, [](Entity&) {}, false},
+      {"line styles", PAN_PARTS_LINESTYLE, [](Entity& e) { e.EditDashPattern().dashes = {6, -6}; }, [](Entity&) {}, false},
       {"fonts", PAN_PARTS_FONTS, [](Entity& e) { e.EditText().font = "DejaVu Serif", e.EditText().capHeight = true; },
        [](Entity& e) { e.EditText().capHeight = true; }, false},
   };

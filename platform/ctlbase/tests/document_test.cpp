@@ -281,12 +281,12 @@ TEST(EntityRecord, TextAndPatternsAreKeptApartAndCopiedWithTheirEntity) {
   copy.EditText().widthFactor = 0.5;
   EXPECT_EQ(text.Text().text, "Door");
   EXPECT_EQ(text.Text().widthFactor, 1);
-  line.EditDash().dashes = {4, -2};
+  line.EditDashPattern().dashes = {4, -2};
   Entity dashed = line;
-  for (double& d : dashed.EditDash().dashes) d *= 2;
-  EXPECT_EQ(line.Dash().dashes, (std::vector<double>{4, -2}));
-  EXPECT_EQ(dashed.Dash().dashes, (std::vector<double>{8, -4}));
-  EXPECT_TRUE(text.Dash().dashes.empty());  // continuous
+  for (double& d : dashed.EditDashPattern().dashes) d *= 2;
+  EXPECT_EQ(line.DashPattern().dashes, (std::vector<double>{4, -2}));
+  EXPECT_EQ(dashed.DashPattern().dashes, (std::vector<double>{8, -4}));
+  EXPECT_TRUE(text.DashPattern().dashes.empty());  // continuous
   dashed.rings.push_back(3);
   dashed.rings.push_back(4);
   EXPECT_EQ(dashed.rings.size(), 2u);

@@ -246,8 +246,8 @@ TEST_F(DrawingTest, FilesThatGoOnAfterTheirDocumentAreRefused) {
 TEST_F(DrawingTest, DashPatterns) {
   auto doc = ctlbase::DocumentBuilder().AddPage(100, 10).AddLine(0, 5, 100, 5, RGB(0, 0, 0)).Build();
   doc->pages[0].entities.push_back(doc->pages[0].entities[0]);
-  doc->pages[0].entities[0].EditDash().dashes = {5, -5};
-  doc->pages[0].entities[1].EditDash().dashes = {0, 0};
+  doc->pages[0].entities[0].EditDashPattern().dashes = {5, -5};
+  doc->pages[0].entities[1].EditDashPattern().dashes = {0, 0};
   doc->pages[0].entities[1].points = {{0, 2, 0}, {100, 2, 0}};
   ASSERT_EQ(Open(doc), PAN_ERR_NONE);
   Canvas c(200, 20);

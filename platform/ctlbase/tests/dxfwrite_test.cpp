@@ -176,8 +176,8 @@ TEST_F(DxfWriteTest, DashesAndFillsOfOtherDocuments) {
                  .AddLine(0, 20, 100, 20, RGB(255, 0, 0))
                  .AddPolygon({{10, 30, 0}, {40, 30, 0}, {40, 50, 0}, {10, 50, 0}}, RGB(0, 0, 255), RGB(200, 100, 50))
                  .Build();
-  for (int i : {0, 1}) doc->pages[0].entities[size_t(i)].EditDash().dashes = {4, -2};
-  doc->pages[0].entities[1].EditDash().dashPhase = 1;
+  for (int i : {0, 1}) doc->pages[0].entities[size_t(i)].EditDashPattern().dashes = {4, -2};
+  doc->pages[0].entities[1].EditDashPattern().dashPhase = 1;
   ctlbase::RegisterDocument("mem:dashes", doc);
   ASSERT_EQ(OpenFile("mem:dashes"), PAN_ERR_NONE);
   tagPAN_Rect window{{0, 0, 0}, {100, 60, 0}};

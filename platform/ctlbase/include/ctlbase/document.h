@@ -281,8 +281,8 @@ struct Entity {
   EntityText& EditText() { return text_.edit(); }
   // Line, Polyline, Polygon outline, Arc: its dash pattern (continuous for
   // most entities).
-  const EntityDashes& Dash() const { return dash_.get(); }
-  EntityDashes& EditDash() { return dash_.edit(); }
+  const EntityDashes& DashPattern() const { return dash_.get(); }
+  EntityDashes& EditDashPattern() { return dash_.edit(); }
   // Polygon: point counts of its rings (empty: one ring of all points);
   // rings are filled with the even-odd rule.
   SparseVector<uint32_t> rings;

@@ -63,8 +63,8 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
   if (e.color == kByBlock) e.color = inh.color;
   if (e.fill == kByBlock) e.fill = inh.color;
   double scale = std::sqrt(std::fabs(t.Det()));
-  if (!e.Dash().dashes.empty() && !e.Dash().dashPixels) {
-    EntityDashes& dash = e.EditDash();
+  if (!e.DashPattern().dashes.empty() && !e.DashPattern().dashPixels) {
+    EntityDashes& dash = e.EditDashPattern();
     for (auto& d : dash.dashes) d *= scale;
     dash.dashPhase *= scale;
   }

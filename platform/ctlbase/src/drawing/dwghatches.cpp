@@ -134,7 +134,7 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
         x.points = {{o.x + dir.x * cuts[c], o.y + dir.y * cuts[c], 0},
                     {o.x + dir.x * cuts[c + 1], o.y + dir.y * cuts[c + 1], 0}};
         // The dashes run from the pattern line's origin, not from the cut.
-        if (!dashes.empty()) x.EditDash() = {dashes, cuts[c], false};
+        if (!dashes.empty()) x.EditDashPattern() = {dashes, cuts[c], false};
         lines.push_back(std::move(x));
       }
       if (tooMany) break;

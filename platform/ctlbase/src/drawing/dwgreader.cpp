@@ -390,18 +390,18 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.width == 0) e.width = PenWidth(src);
   // Drawings plot by colour number.
   if (e.pen < 0 && src.color >= 1 && src.color <= 255) e.pen = int16_t(src.color);
-  bool lined = !plain_ && e.Dash().dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
+  bool lined = !plain_ && e.DashPattern().dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
                e.type != EntityType::Viewport && !(e.type == EntityType::Polygon && e.fill != kByLayer);
   if (lined) {
     bool pixels = false;
     std::vector<double> dashes = Dashes(src, &pixels);
     if (!pixels && dashScale_ != 1)
       for (auto& d : dashes) d *= dashScale_;
-    if (!dashes.empty()) e.EditDash() = {std::move(dashes), 0, pixels};
+    if (!dashes.empty()) e.EditDashPattern() = {std::move(dashes), 0, pixels};
   }
   // The path a complex linetype's shapes and texts go along.
   std::vector<CPanPoint> path;
-  if (lined && !e.Dash().dashes.empty() && !e.Dash().dashPixels) {
+  if (lined && !e.DashPattern().dashes.empty() && !e.DashPattern().dashPixels) {
     if (e.type == EntityType::Arc) {
       double a0 = e.startAngle * kPi / 180;
       ArcPoints(path, Affine{}, e.points[0].x, e.points[0].y, e.radius, e.radius, 0, a0, a0 + e.sweepAngle * kPi / 180);

@@ -94,7 +94,7 @@ json EntityData(const Entity& e) {
   if (e.fill != kByLayer) o["fill"] = e.fill;
   if (const GradientFill* g = e.Content().gradient.get())
     o["grad"] = {int(g->kind), Pt(g->from), Pt(g->to), g->first, g->second};
-  if (const EntityDashes& d = e.Dash(); !d.dashes.empty())
+  if (const EntityDashes& d = e.DashPattern(); !d.dashes.empty())
     o["dash"] = {{"d", d.dashes}, {"px", d.dashPixels}, {"ph", d.dashPhase}};
   if (!e.rings.empty()) o["rings"] = e.rings;
   if (e.Content().image) {
@@ -169,7 +169,7 @@ Entity EntityFrom(const json& o) {
     e.EditContent().gradient = std::move(gradient);
   }
   if (o.contains("dash")) {
-    EntityDashes& d = e.EditDash();
+    EntityDashes& d = e.EditDashPattern();
     d.dashes = o["dash"].at("d").get<std::vector<double>>();
     d.dashPixels = o["dash"].at("px").get<bool>();
     d.dashPhase = o["dash"].value("ph", 0.0);

@@ -308,12 +308,12 @@ class DxfWriter {
     bool byBlock = strcasecmp(named.c_str(), "BYBLOCK") == 0;
     std::string resolved = byLayer ? layerType : byBlock ? std::string() : named;
     const Linetype* own = resolved.empty() ? nullptr : FindLinetype(resolved);
-    if (e.Dash().dashes.empty() || e.Dash().dashPixels) {
+    if (e.DashPattern().dashes.empty() || e.DashPattern().dashPixels) {
       // Drawn continuous: the named linetype where it has no pattern.
       if (!own || own->elements.empty()) return {byLayer ? std::string() : byBlock ? "ByBlock" : named, 1};
       return {"Continuous", 1};
     }
-    std::vector<double> dashes = FromPhase(e.Dash().dashes, e.Dash().dashPhase);
+    std::vector<double> dashes = FromPhase(e.DashPattern().dashes, e.DashPattern().dashPhase);
     for (double& d : dashes) d *= scale;
     auto fits = [&](const Linetype* t, double& k) {
       if (!t || t->elements.size() != dashes.size()) return false;
