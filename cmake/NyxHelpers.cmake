@@ -55,7 +55,8 @@ endif()
 # code is checked by AddressSanitizer alone, through calls rather than
 # inline checks and without the checks of a block's variables after the
 # block: that halves a test source's compile time at -O0. The libraries they
-# test, and the code of theirs that the tests run, keep every check. (The
+# test, and the code of theirs that the tests run, keep the checks the top
+# CMakeLists.txt gives every source. (The
 # framework stand-in's GetSafe... calls test `this`, as the framework does;
 # GCC warns of that wherever the null check is off, as it then is in every
 # test source that reads them.)
