@@ -43,9 +43,11 @@ TEST(DisplayData, KeepsWhatTheEngineDraws) {
                  .AddBookmark(u"Mark", "PAGE=1")
                  .AddLink(1, 0, 0, 5, 5, "http://example.com", "site")
                  .Build();
-  doc->sources.resize(2);
+  doc->sources.resize(3);
   doc->sources[1].type = "LINE";
   doc->sources[1].handle = 0x2A;
+  doc->sources[1].linetype = "DASHED";
+  doc->sources[2].linetype = std::string("DASHED");
   doc->pages[0].entities[0].source = 1;
 
   std::vector<uint8_t> data = SaveDisplayData(*doc);
@@ -65,6 +67,10 @@ TEST(DisplayData, KeepsWhatTheEngineDraws) {
   EXPECT_EQ(boost::any_cast<std::string>(p.entities[0].attributes.at("kind")), "wall");
   EXPECT_EQ(std::string(back->sources.at(1).type), "LINE");
   EXPECT_EQ(back->sources[1].handle, 0x2Au);
+  // Read back as one string for the sources of one linetype.
+  EXPECT_EQ(back->sources[1].linetype.str(), "DASHED");
+  EXPECT_EQ(&back->sources[1].linetype.str(), &back->sources[2].linetype.str());
+  EXPECT_TRUE(back->sources[0].linetype.empty());
   EXPECT_DOUBLE_EQ(p.entities[1].sweepAngle, 90);
   EXPECT_EQ(p.entities[2].Text().text, "Kitchen");
   ASSERT_NE(p.entities[3].Content().image, nullptr);

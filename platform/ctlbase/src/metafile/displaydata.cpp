@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -354,6 +355,8 @@ std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std:
     for (const json& r : o.at("res"))
       d->resources.push_back({r.at(0).get<int32_t>(), r.at(1).get<std::string>(), r.at(2).get<std::string>(),
                               r.at(3).get<std::string>(), r.at(4).get<bool>()});
+    // One string for each linetype name, as the drawing's own read keeps.
+    std::map<std::string, SharedName> linetypes;
     for (const json& s : o.at("sources")) {
       EntitySource src;
       src.handle = s.at(0).get<uint64_t>();
@@ -362,7 +365,8 @@ std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std:
       src.layer = s.at(3).get<uint32_t>();
       src.color = s.at(4).get<int32_t>();
       src.trueColor = s.at(5).get<COLORREF>();
-      src.linetype = s.at(6).get<std::string>();
+      const std::string linetype = s.at(6).get<std::string>();
+      src.linetype = linetypes.try_emplace(linetype, linetype).first->second;
       SourceDetail detail;
       detail.block = s.at(7).get<std::string>();
       detail.text = s.at(8).get<std::string>();
