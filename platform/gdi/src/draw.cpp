@@ -173,7 +173,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
   return TRUE;
 }
 
-void gdi::polylineBody(DC& dc, const POINT* pts, int n) { output(dc, {}, {devPoints(dc, pts, n)}, {false}, false); }
+void gdi::polylineBody(DC& dc, const POINT* pts, int n) {
+  static const std::vector<bool> open{false};
+  std::vector<Poly> line(1);
+  line[0] = devPoints(dc, pts, n);
+  output(dc, {}, line, open, false);
+}
 
 BOOL Polyline(HDC hdc, const POINT* pts, int n) {
   DC_OR_BATCHING(FALSE);

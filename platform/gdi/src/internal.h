@@ -227,6 +227,25 @@ struct PageClip {
 
 // Solid lines of one pen under one clip, gathered to be stroked as one path
 // (the page then says once what each line of them would say again).
+// Lines kept one after another in one buffer (a line a run of points), so
+// that a line joins its group without an allocation of its own.
+struct GroupLines {
+  std::vector<std::pair<double, double>> pts;
+  std::vector<size_t> ends;  // line k: pts[start(k), ends[k])
+  std::vector<bool> closed;
+  size_t size() const { return ends.size(); }
+  size_t start(size_t k) const { return k ? ends[k - 1] : 0; }
+  size_t count(size_t k) const { return ends[k] - start(k); }
+  const std::pair<double, double>* line(size_t k) const { return pts.data() + start(k); }
+  void add(const std::vector<std::vector<std::pair<double, double>>>& polys, const std::vector<bool>& shut) {
+    for (size_t k = 0; k < polys.size(); ++k) {
+      pts.insert(pts.end(), polys[k].begin(), polys[k].end());
+      ends.push_back(pts.size());
+      closed.push_back(shut[k]);
+    }
+  }
+};
+
 struct StrokeGroup {
   COLORREF color = 0;
   double width = 1;
@@ -238,8 +257,7 @@ struct StrokeGroup {
   std::function<void(cairo_t*)> draw;
   // Set: no lines but texts of one look, shown in one call (vector.cpp).
   std::shared_ptr<struct PageText> text;
-  std::vector<std::vector<std::pair<double, double>>> polys;
-  std::vector<bool> closed;
+  GroupLines lines;
   size_t points = 0;
   // The groups this one stands for where each text is a group of its own
   // (the gathering of lines is decided as though it were: see PendingStrokes).
@@ -645,6 +663,9 @@ void flushVectorStrokes(PrintJob& job);
 // last marker (the group may join it when its clip is the same); set when
 // this group's marker is the last.
 bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOpen);
+// Emptied buffers of written groups, for the lines of a new group (none
+// when the job has none to spare).
+GroupLines spareGroupLines(PrintJob& job);
 // Whether the job's file can hold runs of texts: a PDF page written by us
 // under a plain scale.
 bool pageTextRunsWritable(const PrintJob& job);

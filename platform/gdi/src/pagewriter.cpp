@@ -23,7 +23,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -223,8 +223,7 @@ bool cairoWritesFilesWeRead() {
 
 struct StrokeItem {
   uint64_t id;
-  std::vector<std::vector<std::pair<double, double>>> polys;
-  std::vector<bool> closed;
+  GroupLines lines;
   cairo_matrix_t m;
   double width, miter;
   int cap, join;
@@ -235,17 +234,20 @@ struct StrokeItem {
 // empty when its path has no line.
 std::string strokeText(const StrokeItem& g) {
   CairoPath path;
-  for (size_t k = 0; k < g.polys.size(); ++k) {
-    const auto& poly = g.polys[k];
-    if (poly.empty()) continue;
-    for (size_t i = 0; i < poly.size(); ++i) {
+  path.ops.reserve(g.lines.pts.size() + g.lines.size());
+  path.pts.reserve(g.lines.pts.size());
+  for (size_t k = 0; k < g.lines.size(); ++k) {
+    const std::pair<double, double>* poly = g.lines.line(k);
+    const size_t n = g.lines.count(k);
+    if (n == 0) continue;
+    for (size_t i = 0; i < n; ++i) {
       double x = poly[i].first + 0.5, y = poly[i].second + 0.5;
       cairo_matrix_transform_point(&g.m, &x, &y);
       const Fixed f{toFixed(x), toFixed(y)};
       if (i == 0) path.moveTo(f);
       else path.lineTo(f);
     }
-    if (g.closed[k]) path.close();
+    if (g.lines.closed[k]) path.close();
   }
   std::string text = "q\n";
   appendReal(text, GetRValue(g.color) / 255.0), text += ' ';
@@ -272,20 +274,25 @@ struct TextRunSplit {
 };
 
 // The groups' texts by marker, made on a helper thread when the process
-// has one to spare, else as they come.
+// has one to spare, else as they come. Groups go to the helper a batch at a
+// time, and it hands their emptied buffers back for the groups to come, so
+// that the two threads seldom meet at a lock or free what the other made.
 struct StrokeTexts {
   std::map<uint64_t, TextRunSplit> runs;  // text runs by marker (no text)
   std::vector<std::string> texts;  // the helper's until it has ended
   uint64_t next = 0;
   std::mutex mu;
   std::condition_variable cv;
-  std::deque<StrokeItem> queue;
+  std::vector<StrokeItem> queue, batch;  // the helper's; the drawing thread's
+  std::vector<GroupLines> spare, emptied, ready;  // shared; the helper's; the drawing thread's
   bool ending = false, failed = false;
   std::thread helper;
   int helpers = 0;
   // The clip of the last marker (which the next group may join).
   bool openClipped = false;
   std::vector<std::array<double, 4>> openClip;
+
+  static constexpr size_t kBatch = 64, kSpare = 256;
 
   StrokeTexts() {
     helpers = takeHelpers(1);
@@ -302,27 +309,53 @@ struct StrokeTexts {
     }
   }
   void run() {
+    std::vector<StrokeItem> work;
     for (;;) {
       std::unique_lock<std::mutex> lock(mu);
+      for (GroupLines& l : emptied)
+        if (spare.size() < kSpare) spare.push_back(std::move(l));
+      emptied.clear();
       cv.wait(lock, [this] { return !queue.empty() || ending; });
       if (queue.empty()) return;
-      StrokeItem item = std::move(queue.front());
-      queue.pop_front();
+      work.swap(queue);
       lock.unlock();
-      make(item);
+      for (StrokeItem& item : work) {
+        make(item);
+        if (emptied.size() < kSpare) {
+          item.lines.pts.clear(), item.lines.ends.clear(), item.lines.closed.clear();
+          emptied.push_back(std::move(item.lines));
+        }
+      }
+      work.clear();
     }
+  }
+  // Hands the batch to the helper.
+  void send() {
+    if (batch.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (queue.empty()) queue.swap(batch);
+      else std::move(batch.begin(), batch.end(), std::back_inserter(queue));
+      while (!spare.empty() && ready.size() < kBatch) ready.push_back(std::move(spare.back())), spare.pop_back();
+    }
+    batch.clear();
+    cv.notify_one();
   }
   void add(StrokeItem&& item) {
     if (!helper.joinable()) return make(item);
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      queue.push_back(std::move(item));
-    }
-    cv.notify_one();
+    batch.push_back(std::move(item));
+    if (batch.size() >= kBatch) send();
+  }
+  // Buffers for a new group's lines: one the helper has emptied, if any.
+  GroupLines lines() {
+    GroupLines l;
+    if (!ready.empty()) l = std::move(ready.back()), ready.pop_back();
+    return l;
   }
   // Every text made; the helper is given back.
   void finish() {
     if (helper.joinable()) {
+      send();
       {
         std::lock_guard<std::mutex> lock(mu);
         ending = true;
@@ -336,6 +369,8 @@ struct StrokeTexts {
 };
 
 void StrokeTextsEnd::operator()(StrokeTexts* t) const { delete t; }
+
+GroupLines spareGroupLines(PrintJob& job) { return job.strokeTexts ? job.strokeTexts->lines() : GroupLines{}; }
 
 namespace {
 
@@ -366,14 +401,14 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
   {
     // Cairo writes a path that is one box (a move, three or four lines, a
     // close or a move) as a rectangle: left to it.
-    size_t lines = 0;
-    const std::vector<std::pair<double, double>>* line = nullptr;
-    for (const auto& p : g.polys)
-      if (p.size() > 1) ++lines, line = &p;
-    if (lines == 1 && line->size() >= 4) {
+    size_t lines = 0, only = 0;
+    for (size_t k = 0; k < g.lines.size(); ++k)
+      if (g.lines.count(k) > 1) ++lines, only = k;
+    if (lines == 1 && g.lines.count(only) >= 4) {
       CairoPath path;
-      for (size_t i = 0; i < line->size(); ++i) {
-        double x = (*line)[i].first + 0.5, y = (*line)[i].second + 0.5;
+      const std::pair<double, double>* line = g.lines.line(only);
+      for (size_t i = 0; i < g.lines.count(only); ++i) {
+        double x = line[i].first + 0.5, y = line[i].second + 0.5;
         cairo_matrix_transform_point(&m, &x, &y);
         if (i == 0) path.moveTo({toFixed(x), toFixed(y)});
         else path.lineTo({toFixed(x), toFixed(y)});
@@ -395,12 +430,11 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
   // it out.
   const double reach = g.width * m.xx * (g.join == CAIRO_LINE_JOIN_MITER ? 10 : 1) + 1;
   double px1 = 1e300, py1 = 1e300, px2 = -1e300, py2 = -1e300;
-  for (const auto& poly : g.polys)
-    for (const auto& q : poly) {
-      double x = q.first + 0.5, y = q.second + 0.5;
-      cairo_matrix_transform_point(&m, &x, &y);
-      px1 = std::min(px1, x), py1 = std::min(py1, y), px2 = std::max(px2, x), py2 = std::max(py2, y);
-    }
+  for (const auto& q : g.lines.pts) {
+    double x = q.first + 0.5, y = q.second + 0.5;
+    cairo_matrix_transform_point(&m, &x, &y);
+    px1 = std::min(px1, x), py1 = std::min(py1, y), px2 = std::max(px2, x), py2 = std::max(py2, y);
+  }
   if (!(x1 < x2 && y1 < y2 && px1 - reach < x2 && px2 + reach > x1 && py1 - reach < y2 && py2 + reach > y1)) {
     cairo_restore(cr);  // nothing of it can be seen
     return true;
@@ -410,7 +444,7 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
   // A group right after one of ours under the same clip joins its marker.
   const bool join = markerOpen && texts.openClipped == g.clipped && texts.openClip == g.clip;
   const uint64_t id = join ? texts.next - 1 : texts.next++;
-  texts.add({id, std::move(g.polys), std::move(g.closed), m, g.width, cairo_get_miter_limit(cr), g.cap, g.join,
+  texts.add({id, std::move(g.lines), m, g.width, cairo_get_miter_limit(cr), g.cap, g.join,
              g.color});
   if (join) {
     cairo_restore(cr);

@@ -357,7 +357,20 @@ void strokeGroup(cairo_t* cr, const StrokeGroup& g) {
   cairo_set_line_width(cr, g.width * units.scale);
   cairo_set_line_cap(cr, cairo_line_cap_t(g.cap));
   cairo_set_line_join(cr, cairo_line_join_t(g.join));
-  pathOf(cr, g.polys, &g.closed, 0.5, units.map());
+  cairo_new_path(cr);
+  const GroupLines& lines = g.lines;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::pair<double, double>* q = lines.line(k);
+    const size_t n = lines.count(k);
+    if (n == 0) continue;
+    for (size_t i = 0; i < n; ++i) {
+      double x = q[i].first + 0.5, y = q[i].second + 0.5;
+      if (units.mapped) cairo_matrix_transform_point(&units.m, &x, &y);
+      if (i == 0) cairo_move_to(cr, x, y);
+      else cairo_line_to(cr, x, y);
+    }
+    if (lines.closed[k]) cairo_close_path(cr);
+  }
   cairo_stroke(cr);
   cairo_restore(cr);
 }
@@ -402,15 +415,14 @@ void showText(cairo_t* cr, const PageText& t) {
 // Whether cairo's page surely shows some of the group's lines (a point of
 // them lies inside the page and its clip): it then ends any text object.
 bool surelyShown(const PendingStrokes& p, const StrokeGroup& g) {
-  for (const auto& poly : g.polys)
-    for (const auto& q : poly) {
-      if (!(q.first > p.page[0] + 1 && q.second > p.page[1] + 1 && q.first < p.page[2] - 1 && q.second < p.page[3] - 1))
-        continue;
-      if (!g.clipped) return true;
-      for (const auto& r : g.clip)
-        if (q.first > r[0] + 1 && q.second > r[1] + 1 && q.first < r[0] + r[2] - 1 && q.second < r[1] + r[3] - 1)
-          return true;
-    }
+  for (const auto& q : g.lines.pts) {
+    if (!(q.first > p.page[0] + 1 && q.second > p.page[1] + 1 && q.first < p.page[2] - 1 && q.second < p.page[3] - 1))
+      continue;
+    if (!g.clipped) return true;
+    for (const auto& r : g.clip)
+      if (q.first > r[0] + 1 && q.second > r[1] + 1 && q.first < r[0] + r[2] - 1 && q.second < r[1] + r[3] - 1)
+        return true;
+  }
   return false;
 }
 
@@ -864,13 +876,13 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
       into = &p.groups.back();
       into->color = color, into->width = w, into->cap = int(lineCap), into->join = int(lineJoin);
       into->clipped = dc.s.clip.has_value(), into->clip = std::move(clip);
+      into->lines = spareGroupLines(*dc.job);
       into->seq = p.nextSeq++;
       ++p.stands;
       p.latestOfColor[color] = into->seq;
     }
     if (cells > kMovableCells) p.unmarked = into->seq;
-    into->polys.insert(into->polys.end(), polys.begin(), polys.end());
-    into->closed.insert(into->closed.end(), closed.begin(), closed.end());
+    into->lines.add(polys, closed);
     into->points += points;
     p.points += points;
     if (cells <= kMovableCells) markCells(p, c0, r0, c1, r1, into->seq);
