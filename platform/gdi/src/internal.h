@@ -316,6 +316,9 @@ struct PrintJob {
   int pages = 0;
   int id = 0;
   std::string bytes;  // a PDF job's file until it ends
+  // Cairo left the page contents undeflated: the finished file deflates
+  // every stream without a filter (pagewriter.cpp).
+  bool plainContents = false;
   // Groups of lines written by us (pagewriter.cpp).
   std::unique_ptr<StrokeTexts, StrokeTextsEnd> strokeTexts;
   ~PrintJob();
@@ -677,6 +680,10 @@ bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run);
 // The finished PDF of the job with each marker replaced by its group; false
 // (and why) when the file or a marker is not as drawn.
 bool spliceStrokeInserts(PrintJob& job, std::string& why);
+// The job's PDF surface writing through `write`: where the file is finished
+// by us, one whose page contents cairo leaves undeflated, since they are
+// read and deflated again then.
+cairo_surface_t* newPdfJobSurface(PrintJob& job, cairo_write_func_t write, double wpt, double hpt);
 
 // Helper threads (smooth.cpp): takes up to `want` of the process's spare
 // helpers (a few, fewer than the processors it may run on), the number

@@ -14,6 +14,7 @@
 // (in pieces side by side). The groups' text is made on a helper thread
 // while the page is drawn.
 #include <cairo.h>
+#include <cairo-pdf.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -291,6 +293,7 @@ struct StrokeTexts {
   // The clip of the last marker (which the next group may join).
   bool openClipped = false;
   std::vector<std::array<double, 4>> openClip;
+  std::array<double, 4> openShown{};  // its clip's extents on the page
 
   static constexpr size_t kBatch = 64, kSpare = 256;
 
@@ -416,15 +419,24 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
       if (path.ops.size() <= 6) return false;
     }
   }
-  cairo_save(cr);
-  if (g.clipped) {
-    cairo_new_path(cr);
-    for (const auto& r : g.clip) cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
-    cairo_clip(cr);
-  }
-  cairo_identity_matrix(cr);
+  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
+  StrokeTexts& texts = *job.strokeTexts;
+  // A group right after one of ours under the same clip joins its marker
+  // (and what its clip shows is known).
+  const bool join = markerOpen && texts.openClipped == g.clipped && texts.openClip == g.clip;
   double x1, y1, x2, y2;
-  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  if (join) {
+    x1 = texts.openShown[0], y1 = texts.openShown[1], x2 = texts.openShown[2], y2 = texts.openShown[3];
+  } else {
+    cairo_save(cr);
+    if (g.clipped) {
+      cairo_new_path(cr);
+      for (const auto& r : g.clip) cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
+      cairo_clip(cr);
+    }
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  }
   // A path that lies wholly outside what the clip shows (its pen's reach,
   // a miter's too, and a pixel around it) is not written, as cairo leaves
   // it out.
@@ -436,22 +448,15 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
     px1 = std::min(px1, x), py1 = std::min(py1, y), px2 = std::max(px2, x), py2 = std::max(py2, y);
   }
   if (!(x1 < x2 && y1 < y2 && px1 - reach < x2 && px2 + reach > x1 && py1 - reach < y2 && py2 + reach > y1)) {
-    cairo_restore(cr);  // nothing of it can be seen
+    if (!join) cairo_restore(cr);  // nothing of it can be seen
     return true;
   }
-  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
-  StrokeTexts& texts = *job.strokeTexts;
-  // A group right after one of ours under the same clip joins its marker.
-  const bool join = markerOpen && texts.openClipped == g.clipped && texts.openClip == g.clip;
   const uint64_t id = join ? texts.next - 1 : texts.next++;
   texts.add({id, std::move(g.lines), m, g.width, cairo_get_miter_limit(cr), g.cap, g.join,
              g.color});
-  if (join) {
-    cairo_restore(cr);
-    return true;
-  }
+  if (join) return true;
   markerOpen = true;
-  texts.openClipped = g.clipped, texts.openClip = g.clip;
+  texts.openClipped = g.clipped, texts.openClip = g.clip, texts.openShown = {x1, y1, x2, y2};
   fillMarker(cr, id, x1, y1, x2, y2);
   cairo_restore(cr);
   return true;
@@ -805,12 +810,32 @@ size_t parseSize(const std::string& s, size_t at, size_t* end = nullptr) {
 
 }  // namespace
 
+cairo_surface_t* newPdfJobSurface(PrintJob& job, cairo_write_func_t write, double wpt, double hpt) {
+  // Cairo deflates a page's contents unless CAIRO_DEBUG_PDF is set when
+  // the surface is made (the only change it makes); a file we finish is
+  // inflated, spliced and deflated again, so cairo's deflate, at a slower
+  // level than ours, is left out. The variable is set only while the
+  // surface is made, under the drawing lock.
+  if (!strokeWriterOn || !cairoWritesFilesWeRead() || std::getenv("CAIRO_DEBUG_PDF"))
+    return cairo_pdf_surface_create_for_stream(write, &job, wpt, hpt);
+  setenv("CAIRO_DEBUG_PDF", "1", 1);
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(write, &job, wpt, hpt);
+  unsetenv("CAIRO_DEBUG_PDF");
+  job.plainContents = true;
+  return s;
+}
+
 bool spliceStrokeInserts(PrintJob& job, std::string& why) {
   std::string& pdf = job.bytes;
-  job.strokeTexts->finish();
-  if (job.strokeTexts->failed) return why = "out of memory", false;
-  std::vector<std::string>& inserts = job.strokeTexts->texts;
-  inserts.resize(job.strokeTexts->next);
+  std::vector<std::string> none;
+  const std::map<uint64_t, TextRunSplit> noRuns;
+  if (job.strokeTexts) {
+    job.strokeTexts->finish();
+    if (job.strokeTexts->failed) return why = "out of memory", false;
+    job.strokeTexts->texts.resize(job.strokeTexts->next);
+  }
+  std::vector<std::string>& inserts = job.strokeTexts ? job.strokeTexts->texts : none;
+  const std::map<uint64_t, TextRunSplit>& runs = job.strokeTexts ? job.strokeTexts->runs : noRuns;
   // The cross-reference table: "xref", one section "0 N", N entries.
   const size_t sx = pdf.rfind("startxref");
   if (sx == std::string::npos) return why = "no startxref", false;
@@ -844,8 +869,12 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     const size_t s = obj.find(">>\nstream\n");
     if (s == std::string_view::npos) continue;
     const std::string_view dict = obj.substr(0, s);
-    if (dict.find("/FlateDecode") == std::string_view::npos || dict.find("/Length1") != std::string_view::npos ||
-        dict.find("/Subtype /Image") != std::string_view::npos)
+    // A stream cairo left undeflated (page contents, forms, patterns) is
+    // deflated now, those with markers spliced first.
+    const bool plain = job.plainContents && dict.find("/Filter") == std::string_view::npos;
+    if (!plain && (dict.find("/FlateDecode") == std::string_view::npos ||
+                   dict.find("/Length1") != std::string_view::npos ||
+                   dict.find("/Subtype /Image") != std::string_view::npos))
       continue;
     const size_t l = dict.find("/Length ");
     if (l == std::string_view::npos) continue;
@@ -853,8 +882,9 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     const size_t lenValue = parseSize(pdf, o.start + l + 8, &after);
     if (after == std::string::npos) continue;
     int lengthObj = -1;
-    size_t length = lenValue;
+    size_t length = lenValue, lengthEnd = after;  // the length's end in the dictionary
     if (pdf.compare(after, 4, " 0 R") == 0) {
+      lengthEnd = after + 4;
       lengthObj = int(lenValue);
       auto it = byNum.find(lengthObj);
       if (it == byNum.end()) return why = "a stream length that is not there", false;
@@ -865,12 +895,19 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     }
     const size_t dataAt = o.start + s + 10;
     if (dataAt + length > o.end) return why = "a stream longer than its object", false;
-    if (!inflateAll(pdf.data() + dataAt, length, content)) continue;
-    if (content.find(kMarkerBlue) == std::string::npos) continue;
-    if (!spliceContent(content, spliced, inserts, used, job.strokeTexts->runs))
-      return why = "a marker that is not as drawn", false;
+    if (plain) content.assign(pdf, dataAt, length);
+    else if (!inflateAll(pdf.data() + dataAt, length, content)) continue;
+    if (content.find(kMarkerBlue) != std::string::npos) {
+      if (!spliceContent(content, spliced, inserts, used, runs)) return why = "a marker that is not as drawn", false;
+    } else if (plain) {
+      spliced.swap(content);
+    } else {
+      continue;
+    }
     if (!deflateAll(spliced, packed)) return why = "deflate failed", false;
     std::string text = pdf.substr(o.start, dataAt - o.start);
+    // The filter goes after the length, as cairo writes it.
+    if (plain) text.insert(lengthEnd - o.start, "\n   /Filter /FlateDecode");
     if (lengthObj >= 0) {
       newLengths[lengthObj] = packed.size();
     } else {

@@ -430,7 +430,7 @@ static cairo_surface_t* newJobSurface(PrintJob& job, double wpt, double hpt) {
   switch (job.format) {
     case GDI_FILE_PS: return cairo_ps_surface_create(job.path.c_str(), wpt, hpt);
     case GDI_FILE_SVG: return cairo_svg_surface_create(job.path.c_str(), wpt, hpt);
-    default: return cairo_pdf_surface_create_for_stream(keepBytes, &job, wpt, hpt);
+    default: return newPdfJobSurface(job, keepBytes, wpt, hpt);
   }
 }
 
@@ -439,7 +439,7 @@ static cairo_surface_t* newJobSurface(PrintJob& job, double wpt, double hpt) {
 static bool writeJobFile(PrintJob& job) {
   if (job.format != GDI_FILE_PS && job.format != GDI_FILE_SVG) {
     std::string why;
-    if (job.strokeTexts && !spliceStrokeInserts(job, why)) {
+    if ((job.strokeTexts || job.plainContents) && !spliceStrokeInserts(job, why)) {
       std::fprintf(stderr, "print: %s not written: %s\n", job.path.c_str(), why.c_str());
       return false;
     }

@@ -326,6 +326,18 @@ std::vector<std::string> contentStreams(const std::string& pdf) {
   return streams;
 }
 
+// The streams of a PDF whose dictionary names no filter.
+size_t unfilteredStreams(const std::string& pdf) {
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t plain = 0;
+  for (size_t at = d.find(">>\nstream"); at != std::string::npos; at = d.find(">>\nstream", at + 1)) {
+    const size_t open = d.rfind(" obj", at);
+    if (open == std::string::npos || d.substr(open, at - open).find("/Filter") == std::string::npos) ++plain;
+  }
+  return plain;
+}
+
 // The operators of a PDF's content streams counted by name: numbers and
 // names are left out.
 std::map<std::string, int> contentOperators(const std::string& pdf) {
@@ -645,6 +657,8 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
       EXPECT_GT(split, 20u) << "texts of a look are shown in runs";
     }
     EXPECT_EQ(differingPixels(ours, theirs, 300), 0) << c.name;
+    // Cairo leaves the page's contents to the finished file to deflate.
+    EXPECT_EQ(unfilteredStreams(ours), 0u) << c.name;
     if (haveTool("qpdf")) EXPECT_EQ(std::system(("qpdf --check '" + ours + "' >/dev/null").c_str()), 0) << c.name;
   }
 }
