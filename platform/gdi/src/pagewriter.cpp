@@ -377,10 +377,17 @@ GroupLines spareGroupLines(PrintJob& job) { return job.strokeTexts ? job.strokeT
 
 namespace {
 
-// A marker fill of the group `id` over the clip's extents (page units). It
+// A marker of the group `id`. Under a clip it is a paint (which cairo
+// writes as the page's box, after the clip, since a paint is unbounded),
+// else a fill over the clip's extents (page units): an opaque paint without
+// a clip would have cairo drop what the page holds before it. The fill
 // covers more than the clip shows, so that cairo cannot leave the clip out,
 // and is no box, so that it stays a fill.
-void fillMarker(cairo_t* cr, uint64_t id, double x1, double y1, double x2, double y2) {
+void drawMarker(cairo_t* cr, uint64_t id, bool clipped, double x1, double y1, double x2, double y2) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgb(cr, 0.1 + double(id % kMarkerBase) * 1e-6, 0.1 + double(id / kMarkerBase) * 1e-6,
+                       kMarkerBlueValue);
+  if (clipped) return cairo_paint(cr);
   const double bx = x1 - 8, by = y1 - 8, bw = x2 - x1 + 16, bh = y2 - y1 + 16;
   cairo_new_path(cr);
   cairo_move_to(cr, bx, by);
@@ -388,9 +395,6 @@ void fillMarker(cairo_t* cr, uint64_t id, double x1, double y1, double x2, doubl
   cairo_line_to(cr, bx, by + 2 * bh);
   cairo_close_path(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_source_rgb(cr, 0.1 + double(id % kMarkerBase) * 1e-6, 0.1 + double(id / kMarkerBase) * 1e-6,
-                       kMarkerBlueValue);
   cairo_fill(cr);
 }
 
@@ -457,7 +461,7 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
   if (join) return true;
   markerOpen = true;
   texts.openClipped = g.clipped, texts.openClip = g.clip, texts.openShown = {x1, y1, x2, y2};
-  fillMarker(cr, id, x1, y1, x2, y2);
+  drawMarker(cr, id, g.clipped, x1, y1, x2, y2);
   cairo_restore(cr);
   return true;
 }
@@ -500,7 +504,7 @@ bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run) {
   cairo_identity_matrix(cr);
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  fillMarker(cr, id, x1, y1, x2, y2);
+  drawMarker(cr, id, run.clip.clipped, x1, y1, x2, y2);
   cairo_restore(cr);
   return true;
 }
@@ -772,7 +776,7 @@ bool spliceContent(const std::string& in, std::string& out, const std::vector<st
         pos = opEnd;
         continue;
       }
-      if (!(isNumber(t) || t == "m" || t == "l" || t == "h")) return false;
+      if (!(isNumber(t) || t == "m" || t == "l" || t == "h" || t == "re")) return false;
       pos = end;
     }
     out.append(in, copied, rStart - copied);
