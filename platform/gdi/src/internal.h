@@ -294,6 +294,11 @@ struct PendingStrokes {
   COLORREF lastColor = 0;
   PageClip lastClip;
   std::array<double, 4> page{};  // the page's pixels: left, top, right, bottom
+  // The clip lines were last drawn under, cut to the page box, and the
+  // region and box it was made from (a page's lines mostly share one).
+  std::optional<Rgn> clipOf;
+  std::array<double, 4> clipBox{};
+  std::vector<std::array<double, 4>> clipBoxes;
 };
 
 // The text of the groups of lines a PDF job writes itself, made on a helper

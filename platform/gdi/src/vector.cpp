@@ -623,6 +623,7 @@ void flushGroups(PrintJob& job, size_t count, uint32_t last = UINT32_MAX) {
 
 // The group of the sequence number, when it still waits.
 StrokeGroup* waitingGroup(PendingStrokes& p, uint32_t seq) {
+  if (!p.groups.empty() && p.groups.back().seq == seq) return &p.groups.back();
   const auto g = std::lower_bound(p.groups.begin(), p.groups.end(), seq,
                                   [](const StrokeGroup& a, uint32_t s) { return a.seq < s; });
   return g != p.groups.end() && g->seq == seq ? &*g : nullptr;
@@ -852,8 +853,14 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
     cellsOf(p, polysBox(polys, reach), c0, r0, c1, r1);
     const size_t cells = size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1);
     const COLORREF color = penColor(dc, *pen);
-    std::vector<std::array<double, 4>> clip;
-    if (dc.s.clip) clip = clipBoxes(dc);
+    static const std::vector<std::array<double, 4>> unclipped;
+    if (dc.s.clip) {
+      const PageBox box = pageBox(dc);
+      const std::array<double, 4> b{box.l, box.t, box.r, box.b};
+      if (!p.clipOf || p.clipBox != b || !(*p.clipOf == *dc.s.clip))
+        p.clipOf = *dc.s.clip, p.clipBox = b, p.clipBoxes = clipBoxes(dc);
+    }
+    const std::vector<std::array<double, 4>>& clip = dc.s.clip ? p.clipBoxes : unclipped;
     // The latest group of the pen's colour, when it has the pen and clip.
     StrokeGroup* into = nullptr;
     const auto last = p.latestOfColor.find(color);
@@ -875,7 +882,7 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
       p.groups.emplace_back();
       into = &p.groups.back();
       into->color = color, into->width = w, into->cap = int(lineCap), into->join = int(lineJoin);
-      into->clipped = dc.s.clip.has_value(), into->clip = std::move(clip);
+      into->clipped = dc.s.clip.has_value(), into->clip = clip;
       into->lines = spareGroupLines(*dc.job);
       into->seq = p.nextSeq++;
       ++p.stands;
