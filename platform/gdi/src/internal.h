@@ -680,8 +680,17 @@ bool pageTextRunsWritable(const PrintJob& job);
 // A run of more than one text: a marker before it on cairo's page, so that
 // when the file is finished each text of the run is written by itself (its
 // own text object and matrix), as cairo writes a text shown alone. False
-// when the run cannot be written so.
-bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run);
+// when the run cannot be written so. Where we can write the texts after
+// the first ourselves, `show` gets what cairo is to be shown in the run's
+// place instead (the first text and the glyphs its fonts lack); else it
+// stays empty.
+bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run, PageText& show);
+// Notes the glyphs of a face shown on the job's page with the characters
+// they stand for (`clusters`: a cluster a glyph, of the bytes of `utf8`;
+// null: not known), so that texts we write keep cairo's map of glyphs to
+// characters.
+void noteShownGlyphs(PrintJob& job, cairo_font_face_t* face, const std::vector<cairo_glyph_t>& glyphs,
+                     const std::vector<cairo_text_cluster_t>* clusters, const std::string& utf8);
 // The finished PDF of the job with each marker replaced by its group; false
 // (and why) when the file or a marker is not as drawn.
 bool spliceStrokeInserts(PrintJob& job, std::string& why);

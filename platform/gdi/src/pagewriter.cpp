@@ -12,7 +12,10 @@
 // when the job ends the marker (colour, path and fill) is replaced by the
 // group's own state and stroke in a q/Q pair, and the page is deflated again
 // (in pieces side by side). The groups' text is made on a helper thread
-// while the page is drawn.
+// while the page is drawn. Runs of texts of one look are written again as
+// texts shown alone; where their glyphs allow, cairo is shown only the
+// first text of a run and the glyphs its fonts lack, and the others are
+// written by us from the codes cairo gave those glyphs.
 #include <cairo.h>
 #include <cairo-pdf.h>
 #include <zlib.h>
@@ -29,6 +32,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "internal.h"
 
@@ -39,6 +43,8 @@ namespace {
 bool strokeWriterOn = true;
 // Runs of texts whose file could not be split again (tests read it).
 std::atomic<unsigned long> unsplitRuns{0};
+// Texts of runs written by us (tests read it).
+std::atomic<unsigned long> ownTexts{0};
 
 // The blue a marker has and no colour of 8-bit channels has; red and green
 // say which group it stands for.
@@ -273,6 +279,26 @@ std::string strokeText(const StrokeItem& g) {
 struct TextRunSplit {
   std::string first;
   std::vector<std::string> others;
+  // Set: the texts after the first are written by us, cairo shown only the
+  // first and the glyphs of the others it had not been shown (`shown`, in
+  // their order), so that its fonts hold them; each text's glyphs with the
+  // move cairo would write before each (thousandths of an em, 0: none).
+  bool ours = false;
+  uint32_t face = 0;
+  size_t firstGlyphs = 0;
+  std::vector<uint32_t> shown;
+  std::vector<std::vector<std::pair<int32_t, uint32_t>>> texts;
+};
+
+// What the job's page has shown of a glyph of a face: the character it
+// stands for (kNoChar: none yet, kMixed: another than printable ASCII, or
+// more than one), whether cairo surely holds it in its font (a run showed
+// it), and its advance at one em as cairo's fonts measure it.
+struct GlyphNote {
+  static constexpr int16_t kNoChar = -2, kMixed = -1;
+  int16_t ch = kNoChar;
+  bool held = false;
+  double advance = std::nan("");
 };
 
 // The groups' texts by marker, made on a helper thread when the process
@@ -281,6 +307,11 @@ struct TextRunSplit {
 // that the two threads seldom meet at a lock or free what the other made.
 struct StrokeTexts {
   std::map<uint64_t, TextRunSplit> runs;  // text runs by marker (no text)
+  // The glyphs shown, by face and index; each face's font at one em, as
+  // cairo measures the advances it writes.
+  std::unordered_map<const void*, uint32_t> faceIds;
+  std::vector<cairo_scaled_font_t*> emFonts;
+  std::unordered_map<uint64_t, GlyphNote> glyphs;
   std::vector<std::string> texts;  // the helper's until it has ended
   uint64_t next = 0;
   std::mutex mu;
@@ -301,7 +332,36 @@ struct StrokeTexts {
     helpers = takeHelpers(1);
     if (helpers > 0) helper = std::thread([this] { run(); });
   }
-  ~StrokeTexts() { finish(); }
+  ~StrokeTexts() {
+    finish();
+    for (cairo_scaled_font_t* f : emFonts) cairo_scaled_font_destroy(f);
+  }
+
+  uint32_t faceId(cairo_font_face_t* face) {
+    const auto [it, added] = faceIds.emplace(face, uint32_t(emFonts.size()));
+    if (added) {
+      // As cairo makes the font it takes advances from for its subsets.
+      cairo_matrix_t unit;
+      cairo_matrix_init_identity(&unit);
+      cairo_font_options_t* o = cairo_font_options_create();
+      cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+      cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+      emFonts.push_back(cairo_scaled_font_create(face, &unit, &unit, o));
+      cairo_font_options_destroy(o);
+    }
+    return it->second;
+  }
+  GlyphNote& note(uint32_t face, unsigned long glyph) { return glyphs[uint64_t(face) << 32 | (glyph & 0xFFFFFFFFu)]; }
+  double advance(uint32_t face, unsigned long glyph) {
+    GlyphNote& n = note(face, glyph);
+    if (std::isnan(n.advance) && cairo_scaled_font_status(emFonts[face]) == CAIRO_STATUS_SUCCESS) {
+      cairo_glyph_t g{glyph, 0, 0};
+      cairo_text_extents_t te;
+      cairo_scaled_font_glyph_extents(emFonts[face], &g, 1, &te);
+      if (cairo_scaled_font_status(emFonts[face]) == CAIRO_STATUS_SUCCESS) n.advance = te.x_advance;
+    }
+    return n.advance;
+  }
 
   void make(StrokeItem& item) {
     try {
@@ -473,7 +533,114 @@ bool pageTextRunsWritable(const PrintJob& job) {
   return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0;
 }
 
-bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run) {
+void noteShownGlyphs(PrintJob& job, cairo_font_face_t* face, const std::vector<cairo_glyph_t>& glyphs,
+                     const std::vector<cairo_text_cluster_t>* clusters, const std::string& utf8) {
+  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead() || !face) return;
+  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
+  StrokeTexts& texts = *job.strokeTexts;
+  const uint32_t id = texts.faceId(face);
+  const bool clustered = clusters && clusters->size() == glyphs.size();
+  size_t byte = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    int16_t ch = GlyphNote::kMixed;
+    if (clustered) {
+      const cairo_text_cluster_t& c = (*clusters)[i];
+      if (c.num_glyphs == 1 && c.num_bytes == 1 && byte < utf8.size() && utf8[byte] >= 0x20 && utf8[byte] <= 0x7e)
+        ch = int16_t(utf8[byte]);
+      byte += size_t(std::max(0, c.num_bytes));
+    }
+    GlyphNote& n = texts.note(id, glyphs[i].index);
+    n.ch = n.ch == GlyphNote::kNoChar || n.ch == ch ? ch : GlyphNote::kMixed;
+  }
+}
+
+namespace {
+
+// Plans the texts after the run's first to be written by us: each glyph of
+// them is a printable ASCII character that the page showed as no other,
+// and each text is one string of kerned glyphs on its base line as cairo
+// writes it (no move within it, fewer glyphs than cairo buffers, surely
+// written with kerning). `show` gets what cairo is to be shown: the first
+// text and the others' glyphs it does not hold yet. False (nothing
+// changed) when the run is to be shown whole.
+bool planOwnTexts(StrokeTexts& texts, const PageText& run, const cairo_matrix_t& ctm, TextRunSplit& split,
+                  PageText& show) {
+  constexpr size_t kMostGlyphs = 150;
+  const size_t n = run.glyphs.size();
+  if (!run.clustered || run.clusters.size() != n || run.utf8.size() != n || run.members.size() < 2) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (run.clusters[i].num_bytes != 1 || run.clusters[i].num_glyphs != 1 || run.utf8[i] < 0x20 || run.utf8[i] > 0x7e)
+      return false;
+  const cairo_font_type_t type = cairo_font_face_get_type(run.face.get());
+  if (type != CAIRO_FONT_TYPE_TOY && type != CAIRO_FONT_TYPE_FT) return false;
+  const uint32_t face = texts.faceId(run.face.get());
+  cairo_matrix_t scale;
+  cairo_matrix_multiply(&scale, &run.m, &ctm);
+  std::vector<std::vector<std::pair<int32_t, uint32_t>>> plans(run.members.size());
+  for (size_t k = 0; k < run.members.size(); ++k) {
+    const size_t g0 = run.members[k].glyph, g1 = k + 1 < run.members.size() ? run.members[k + 1].glyph : n;
+    if (g1 <= g0 || g1 - g0 >= kMostGlyphs) return false;
+    // Text space as cairo sets it for a text shown alone: its first glyph
+    // the origin, y up.
+    double x0 = run.glyphs[g0].x, y0 = run.glyphs[g0].y;
+    cairo_matrix_transform_point(&ctm, &x0, &y0);
+    cairo_matrix_t toText;
+    cairo_matrix_init(&toText, scale.xx, scale.yx, -scale.xy, -scale.yy, x0, y0);
+    if (cairo_matrix_invert(&toText) != CAIRO_STATUS_SUCCESS) return false;
+    double at = 0, advanced = 0;
+    bool kerned = false;
+    for (size_t i = g0; i < g1; ++i) {
+      const unsigned long glyph = run.glyphs[i].index;
+      if (glyph > 0xFFFFFFFFu || texts.note(face, glyph).ch != run.utf8[i]) return false;
+      const double advance = texts.advance(face, glyph);
+      if (std::isnan(advance)) return false;
+      double x = run.glyphs[i].x, y = run.glyphs[i].y;
+      cairo_matrix_transform_point(&ctm, &x, &y);
+      cairo_matrix_transform_point(&toText, &x, &y);
+      // Cairo moves (Td) to a glyph off the base line or far on.
+      if (!(std::fabs(y) < 1e-4 && std::fabs(x - advanced) < 9.5)) return false;
+      // Glyphs each at the advance of the one before are written unkerned.
+      if (std::fabs(x - advanced) > 0.05) kerned = true;
+      int32_t move = 0;
+      if (x != at) {
+        const double d = -1000.0 * (x - at);
+        move = int32_t(std::floor(d + 0.5));
+        if (std::abs(move) < 3) move = 0;
+        at += move / -1000.0;
+      }
+      plans[k].push_back({move, uint32_t(glyph)});
+      at += advance;
+      advanced += advance;
+    }
+    if (!kerned) return false;
+  }
+  show = PageText{};
+  show.clip = run.clip, show.color = run.color, show.alpha = run.alpha, show.face = run.face, show.m = run.m;
+  show.clustered = true;
+  split.shown.clear();
+  auto add = [&](size_t i) {
+    show.glyphs.push_back(run.glyphs[i]);
+    show.clusters.push_back({1, 1});
+    show.utf8 += run.utf8[i];
+    split.shown.push_back(uint32_t(run.glyphs[i].index));
+  };
+  const size_t first = run.members[1].glyph;
+  for (size_t i = 0; i < first; ++i) add(i);
+  for (size_t i = 0; i < first; ++i) texts.note(face, run.glyphs[i].index).held = true;
+  for (size_t i = first; i < n; ++i) {
+    GlyphNote& note = texts.note(face, run.glyphs[i].index);
+    if (!note.held) add(i), note.held = true;
+  }
+  split.ours = true;
+  split.face = face;
+  split.firstGlyphs = first;
+  split.texts = std::move(plans);
+  return true;
+}
+
+}  // namespace
+
+bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run, PageText& show) {
   if (!pageTextRunsWritable(job)) return false;
   // Where cairo puts a text shown alone: its first glyph in the page's
   // units (by the context's matrix; the page's content turns them up
@@ -499,6 +666,7 @@ bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run) {
   auto start = [&](const PageText::Member& m) { return std::pair{run.glyphs[m.glyph].x, run.glyphs[m.glyph].y}; };
   split.first = place(start(run.members[0]));
   for (size_t i = 1; i < run.members.size(); ++i) split.others.push_back(place(start(run.members[i])));
+  planOwnTexts(texts, run, ctm, split, show);
   cairo_save(cr);
   run.clip.apply(cr);
   cairo_identity_matrix(cr);
@@ -742,10 +910,163 @@ bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split,
   return true;
 }
 
+// What cairo wrote for a glyph: its font's name and its code in a string.
+struct GlyphCode {
+  std::string font, code;
+};
+using GlyphCodes = std::unordered_map<uint64_t, GlyphCode>;
+
+// Whitespace outside strings dropped: text as cairo writes it, whatever
+// its line breaks.
+std::string withoutBreaks(std::string_view t) {
+  std::string out;
+  int depth = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (depth > 0) {
+      out += c;
+      if (c == '\\' && i + 1 < t.size()) out += t[++i];
+      else if (c == '(') ++depth;
+      else if (c == ')') --depth;
+    } else if (!isSpace(c)) {
+      out += c;
+      if (c == '(') depth = 1;
+    }
+  }
+  return out;
+}
+
+// The glyph codes of a literal string, each a character or an escape.
+void stringCodes(std::string_view t, std::vector<std::string_view>& codes) {
+  for (size_t i = 1; i + 1 < t.size();) {
+    size_t len = 1;
+    if (t[i] == '\\') {
+      len = 2;
+      while (len < 4 && i + len + 1 < t.size() && t[i + len] >= '0' && t[i + len] <= '7' && t[i + 1] >= '0' &&
+             t[i + 1] <= '7')
+        ++len;
+    }
+    codes.push_back(t.substr(i, len));
+    i += len;
+  }
+}
+
+// The text object cairo wrote for a run whose texts after the first are
+// ours (from `from`, after the run's marker): the first text as cairo
+// wrote it, the glyphs it was shown learnt (their codes in `codes`), and
+// each other text in a text object of its own made from them, as cairo
+// writes a text shown alone. False when the object is not the run as
+// planned or the first text not as we would write it.
+bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split, GlyphCodes& codes,
+                   std::string& out, size_t& end) {
+  size_t start, e = from;
+  int before = 0;
+  std::string_view t;
+  for (;;) {
+    e = nextToken(in, e, start);
+    if (e == std::string::npos || ++before > 16) return false;
+    t = std::string_view(in).substr(start, e - start);
+    if (t == "BT") break;
+    if (t == "f" || t == "S" || t == "Do" || t == "sh" || t == "re" || t == "l" || t == "m") return false;
+  }
+  std::string_view matrix, fontOp, font, firstFont;
+  std::vector<std::string_view> glyphCodes;
+  std::vector<std::string_view> glyphFonts;
+  size_t operands = e, firstStart = 0, firstEnd = 0;
+  bool haveOperands = false;
+  std::vector<std::string_view> strings;
+  for (;;) {
+    e = nextToken(in, e, start);
+    if (e == std::string::npos) return false;
+    t = std::string_view(in).substr(start, e - start);
+    if (!haveOperands) operands = start, haveOperands = true;
+    const char c = t[0];
+    if (c == '(') {
+      strings.push_back(t);
+      continue;
+    }
+    if (c == '<') return false;  // a font without a latin subset
+    if (std::isdigit((unsigned char)c) || c == '-' || c == '.' || c == '/' || c == '[' || c == ']') continue;
+    haveOperands = false;
+    if (t == "ET") break;
+    if (t == "Tm") {
+      if (!matrix.empty()) return false;
+      matrix = std::string_view(in).substr(operands, start - operands);
+    } else if (t == "Tf") {
+      fontOp = std::string_view(in).substr(operands, e - operands);
+      size_t b = operands;
+      while (b < start && isSpace(in[b])) ++b;
+      size_t fe = b;
+      while (fe < start && !isSpace(in[fe])) ++fe;
+      font = std::string_view(in).substr(b, fe - b);
+    } else if (t == "TJ" || t == "Tj") {
+      if (matrix.empty() || font.empty()) return false;
+      for (std::string_view str : strings) stringCodes(str, glyphCodes);
+      glyphFonts.resize(glyphCodes.size(), font);
+      if (firstEnd == 0) {
+        if (glyphCodes.size() != split.firstGlyphs) return false;
+        firstStart = operands, firstEnd = e, firstFont = fontOp;
+      }
+    } else if (t != "Td" || firstEnd == 0) {
+      return false;
+    }
+    strings.clear();
+  }
+  end = e;
+  if (firstEnd == 0 || glyphCodes.size() != split.shown.size() || split.texts.size() != split.others.size() + 1)
+    return false;
+  for (size_t i = 0; i < glyphCodes.size(); ++i) {
+    const uint64_t key = uint64_t(split.face) << 32 | split.shown[i];
+    const auto [it, added] = codes.try_emplace(key, GlyphCode{std::string(glyphFonts[i]), std::string(glyphCodes[i])});
+    if (!added && (it->second.font != glyphFonts[i] || it->second.code != glyphCodes[i])) return false;
+  }
+  const std::string_view runFont = glyphFonts[0];
+  // A text as cairo writes its glyphs: strings broken by the moves.
+  std::string text;
+  auto write = [&](const std::vector<std::pair<int32_t, uint32_t>>& glyphs) {
+    text.assign("[(");
+    for (const auto& [move, glyph] : glyphs) {
+      const auto it = codes.find(uint64_t(split.face) << 32 | glyph);
+      if (it == codes.end() || it->second.font != runFont) return false;
+      if (move != 0) text += ')', appendInt(text, move), text += '(';
+      text += it->second.code;
+    }
+    text += ")]TJ";
+    return true;
+  };
+  if (!write(split.texts[0]) || text != withoutBreaks(std::string_view(in).substr(firstStart, firstEnd - firstStart)))
+    return false;
+  // The first text's place, as cairo wrote it, must be ours.
+  std::string_view m = matrix;
+  while (!m.empty() && isSpace(m.back())) m.remove_suffix(1);
+  size_t cut = m.size();
+  for (int k = 0; k < 2; ++k) {
+    while (cut > 0 && !isSpace(m[cut - 1])) --cut;
+    if (k == 0)
+      while (cut > 0 && isSpace(m[cut - 1])) --cut;
+  }
+  const std::string_view head = m.substr(0, cut), place = m.substr(cut);
+  if (place != split.first) return false;
+  out.append(in, from, firstEnd - from);
+  for (size_t i = 1; i < split.texts.size(); ++i) {
+    if (!write(split.texts[i])) return false;
+    out += "\nET\nBT\n";
+    out.append(head);
+    out.append(split.others[i - 1]);
+    out += " Tm\n";
+    out.append(firstFont);
+    out += "\n";
+    out += text;
+  }
+  out += "\nET";
+  ownTexts += split.texts.size() - 1;
+  return true;
+}
+
 // Replaces the markers of a content stream by their groups; false when a
 // marker is not what was drawn.
 bool spliceContent(const std::string& in, std::string& out, const std::vector<std::string>& inserts,
-                   std::vector<uint8_t>& used, const std::map<uint64_t, TextRunSplit>& runs) {
+                   std::vector<uint8_t>& used, const std::map<uint64_t, TextRunSplit>& runs, GlyphCodes& codes) {
   const std::string tag = std::string(" ") + kMarkerBlue + " rg";
   out.clear();
   out.reserve(in.size() * 4);
@@ -788,7 +1109,11 @@ bool spliceContent(const std::string& in, std::string& out, const std::vector<st
     at = pos - 1;
     const auto run = runs.find(id);
     size_t end;
-    if (run != runs.end() && splitTextRun(in, pos, run->second, out, end)) {
+    if (run != runs.end() && run->second.ours) {
+      // Only the first of these texts is in cairo's page.
+      if (!writeOwnTexts(in, pos, run->second, codes, out, end)) return false;
+      copied = end, at = end - 1;
+    } else if (run != runs.end() && splitTextRun(in, pos, run->second, out, end)) {
       // What lay between the marker and the text object is in `out` too.
       copied = end, at = end - 1;
     } else if (run != runs.end()) {
@@ -868,6 +1193,7 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
   std::map<int, std::string> replaced;  // object number: its new text
   std::map<int, size_t> newLengths;     // length objects: their new value
   std::string content, spliced, packed;
+  GlyphCodes codes;  // learnt page by page, in the order cairo was shown them
   for (const ObjectSpan& o : objects) {
     const std::string_view obj = std::string_view(pdf).substr(o.start, o.end - o.start);
     const size_t s = obj.find(">>\nstream\n");
@@ -902,7 +1228,7 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     if (plain) content.assign(pdf, dataAt, length);
     else if (!inflateAll(pdf.data() + dataAt, length, content)) continue;
     if (content.find(kMarkerBlue) != std::string::npos) {
-      if (!spliceContent(content, spliced, inserts, used, runs)) return why = "a marker that is not as drawn", false;
+      if (!spliceContent(content, spliced, inserts, used, runs, codes)) return why = "a marker that is not as drawn", false;
     } else if (plain) {
       spliced.swap(content);
     } else {
@@ -986,3 +1312,5 @@ BOOL GdiSetPageStrokeWriter(BOOL on) {
 }
 
 unsigned long GdiPageTextRunsUnsplit(void) { return gdi::unsplitRuns; }
+
+unsigned long GdiPageTextsWrittenByUs(void) { return gdi::ownTexts; }

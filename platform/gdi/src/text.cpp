@@ -653,6 +653,7 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
     // The face is held until the text is drawn.
     std::shared_ptr<cairo_font_face_t> face(cairo_font_face_reference(f.face), cairo_font_face_destroy);
     const std::array<double, 4> box = glyphsBox(glyphs, lines, f);
+    noteShownGlyphs(*dc.job, f.face, glyphs, &clusters, L.utf8);
     if (lines.empty()) {
       PageText t;
       t.clip = pageClipOf(dc);
@@ -758,6 +759,7 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
       composeCoverage(dc, cr, surf, x0, y0, color);
     }
   } else if (cairo_t* cr = dc.vectorContext()) {
+    noteShownGlyphs(*dc.job, f.face, glyphs, nullptr, {});
     cairo_save(cr);
     vectorClip(dc, cr);
     cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,

@@ -561,8 +561,9 @@ void flushGroups(PrintJob& job, size_t count, uint32_t last = UINT32_MAX) {
               if (o.moved && o.group == it.group) shown.push_back(o.member);
           std::sort(shown.begin(), shown.end());
           const PageText part = g.text->part(shown);
-          if (shown.size() > 1) writeTextRunMarker(job, job.cr, part);
-          showText(job.cr, part);
+          PageText less;
+          if (shown.size() > 1) writeTextRunMarker(job, job.cr, part, less);
+          showText(job.cr, less.glyphs.empty() ? part : less);
         }
         cairo_restore(job.cr);
         markerOpen = false;

@@ -338,6 +338,40 @@ size_t unfilteredStreams(const std::string& pdf) {
   return plain;
 }
 
+// The text objects of a PDF's content streams in their order, each with
+// whitespace outside its strings dropped but where it parts two words.
+std::vector<std::string> textObjects(const std::string& pdf) {
+  std::vector<std::string> objects;
+  for (const std::string& content : contentStreams(pdf)) {
+    auto word = [](char c) { return !std::strchr("()<>[]{}/% \n\r\t", c); };
+    for (size_t at = content.find("BT\n"); at != std::string::npos; at = content.find("BT\n", at + 1)) {
+      std::string o;
+      int depth = 0;
+      for (size_t i = at; i < content.size(); ++i) {
+        const char c = content[i];
+        if (depth > 0) {
+          o += c;
+          if (c == '\\') o += content[++i];
+          else depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+          continue;
+        }
+        if (std::isspace((unsigned char)c)) {
+          size_t j = i;
+          while (j < content.size() && std::isspace((unsigned char)content[j])) ++j;
+          if (!o.empty() && j < content.size() && word(o.back()) && (word(content[j]) || content[j] == '/')) o += ' ';
+          i = j - 1;
+          continue;
+        }
+        o += c;
+        if (c == '(') depth = 1;
+        if (o.size() >= 2 && o.compare(o.size() - 2, 2, "ET") == 0) break;
+      }
+      objects.push_back(o);
+    }
+  }
+  return objects;
+}
+
 // The operators of a PDF's content streams counted by name: numbers and
 // names are left out.
 std::map<std::string, int> contentOperators(const std::string& pdf) {
@@ -606,6 +640,28 @@ void edgePage(HDC dc) {
 // poppler widens thin lines to a pixel, and cairo cuts the clip of each of
 // its strokes to the stroke's box, while a written group keeps its whole
 // clip: a few pixels at a clip's edge may differ there.)
+// Words of one look far apart, a line after each (runs of texts), with
+// characters a string escapes, glyphs first shown in a run's later texts,
+// a text too long for a run of ours and one beyond ASCII.
+void wordsPage(HDC dc) {
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans");
+  HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+  HGDIOBJ oldFont = SelectObject(dc, font), oldPen = SelectObject(dc, pen);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(20, 20, 20));
+  const char* words[] = {"Text 1", "a(b)c", "back\\slash", "(x)", "QUICK brown", "fox; jumps!", "over [the] lazy",
+                         "dog's {tail} ~ 42%", "caf\xe9", "#$&*+,-./:<=>?@^_`|"};
+  for (int i = 0; i < 300; ++i) {
+    const int x = (i % 12) * 200 - 20, y = 30 + (i / 12) * 56;
+    const std::string text = i == 298 ? std::string(160, 'w') : std::string(words[(i * 7) % 10]) + std::to_string(i);
+    TextOutA(dc, x, y, text.c_str(), (int)text.size());
+    MoveToEx(dc, x, y + 12, nullptr);
+    LineTo(dc, x + 40, y + 14);
+  }
+  SelectObject(dc, oldFont), SelectObject(dc, oldPen);
+  DeleteObject(font), DeleteObject(pen);
+}
+
 TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
   if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
   struct Case {
@@ -613,9 +669,10 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     std::function<void(HDC)> draw;
     int pages;
   };
-  const Case cases[] = {{"busy", busyPage, 1}, {"edges", edgePage, 1}, {"twice", edgePage, 2}, {"texts", textPage, 1}};
+  const Case cases[] = {{"busy", busyPage, 1},  {"edges", edgePage, 1},  {"twice", edgePage, 2},
+                        {"texts", textPage, 1}, {"words", wordsPage, 1}, {"words twice", wordsPage, 2}};
   for (const Case& c : cases) {
-    const unsigned long unsplit = GdiPageTextRunsUnsplit();
+    const unsigned long unsplit = GdiPageTextRunsUnsplit(), written = GdiPageTextsWrittenByUs();
     const std::string ours = (dir / (std::string(c.name) + "-ours.pdf")).string();
     const std::string theirs = (dir / (std::string(c.name) + "-cairo.pdf")).string();
     auto print = [&](const std::string& path) {
@@ -631,9 +688,17 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
       DeleteDC(dc);
     };
     print(ours);
+    const unsigned long ownTexts = GdiPageTextsWrittenByUs() - written;
     const BOOL was = GdiSetPageStrokeWriter(FALSE);
     print(theirs);
     GdiSetPageStrokeWriter(was);
+    // Each text as cairo writes it alone, whoever wrote it (texts that
+    // do not meet may be in another order).
+    auto sorted = [](std::vector<std::string> v) { return std::sort(v.begin(), v.end()), v; };
+    EXPECT_EQ(sorted(textObjects(ours)), sorted(textObjects(theirs))) << c.name;
+    if (std::string(c.name).rfind("words", 0) == 0 || std::string(c.name) == "texts") {
+      EXPECT_GT(ownTexts, 10u) << c.name << ": texts of runs after the first are ours";
+    }
     const auto a = strokedPaths(ours), b = strokedPaths(theirs);
     EXPECT_GT(b.size(), 20u) << c.name;
     // Each path cairo writes, in its order and with its points; a path

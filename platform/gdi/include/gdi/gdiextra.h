@@ -80,6 +80,10 @@ BOOL GdiSetPageStrokeWriter(BOOL on);
 // text object of its own when the file is finished) that were left whole
 // so far in the process because cairo's page did not hold them as drawn.
 unsigned long GdiPageTextRunsUnsplit(void);
+// Texts of such runs written by the drawing layer itself so far in the
+// process (cairo shown only the first of a run and the glyphs its fonts
+// lacked).
+unsigned long GdiPageTextsWrittenByUs(void);
 
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
