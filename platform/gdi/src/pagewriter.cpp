@@ -352,8 +352,7 @@ struct StrokeTexts {
     return it->second;
   }
   GlyphNote& note(uint32_t face, unsigned long glyph) { return glyphs[uint64_t(face) << 32 | (glyph & 0xFFFFFFFFu)]; }
-  double advance(uint32_t face, unsigned long glyph) {
-    GlyphNote& n = note(face, glyph);
+  double advance(uint32_t face, unsigned long glyph, GlyphNote& n) {
     if (std::isnan(n.advance) && cairo_scaled_font_status(emFonts[face]) == CAIRO_STATUS_SUCCESS) {
       cairo_glyph_t g{glyph, 0, 0};
       cairo_text_extents_t te;
@@ -577,9 +576,11 @@ bool planOwnTexts(StrokeTexts& texts, const PageText& run, const cairo_matrix_t&
   cairo_matrix_t scale;
   cairo_matrix_multiply(&scale, &run.m, &ctm);
   std::vector<std::vector<std::pair<int32_t, uint32_t>>> plans(run.members.size());
+  std::vector<GlyphNote*> notes(n);
   for (size_t k = 0; k < run.members.size(); ++k) {
     const size_t g0 = run.members[k].glyph, g1 = k + 1 < run.members.size() ? run.members[k + 1].glyph : n;
     if (g1 <= g0 || g1 - g0 >= kMostGlyphs) return false;
+    plans[k].reserve(g1 - g0);
     // Text space as cairo sets it for a text shown alone: its first glyph
     // the origin, y up.
     double x0 = run.glyphs[g0].x, y0 = run.glyphs[g0].y;
@@ -591,8 +592,10 @@ bool planOwnTexts(StrokeTexts& texts, const PageText& run, const cairo_matrix_t&
     bool kerned = false;
     for (size_t i = g0; i < g1; ++i) {
       const unsigned long glyph = run.glyphs[i].index;
-      if (glyph > 0xFFFFFFFFu || texts.note(face, glyph).ch != run.utf8[i]) return false;
-      const double advance = texts.advance(face, glyph);
+      if (glyph > 0xFFFFFFFFu) return false;
+      notes[i] = &texts.note(face, glyph);
+      if (notes[i]->ch != run.utf8[i]) return false;
+      const double advance = texts.advance(face, glyph, *notes[i]);
       if (std::isnan(advance)) return false;
       double x = run.glyphs[i].x, y = run.glyphs[i].y;
       cairo_matrix_transform_point(&ctm, &x, &y);
@@ -626,11 +629,9 @@ bool planOwnTexts(StrokeTexts& texts, const PageText& run, const cairo_matrix_t&
   };
   const size_t first = run.members[1].glyph;
   for (size_t i = 0; i < first; ++i) add(i);
-  for (size_t i = 0; i < first; ++i) texts.note(face, run.glyphs[i].index).held = true;
-  for (size_t i = first; i < n; ++i) {
-    GlyphNote& note = texts.note(face, run.glyphs[i].index);
-    if (!note.held) add(i), note.held = true;
-  }
+  for (size_t i = 0; i < first; ++i) notes[i]->held = true;
+  for (size_t i = first; i < n; ++i)
+    if (!notes[i]->held) add(i), notes[i]->held = true;
   split.ours = true;
   split.face = face;
   split.firstGlyphs = first;
