@@ -912,10 +912,41 @@ bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split,
 }
 
 // What cairo wrote for a glyph: its font's name and its code in a string.
-struct GlyphCode {
-  std::string font, code;
+// What cairo wrote for the glyphs of each face, by index: the number of
+// the glyph's font among `fonts` (-1: not written yet) and its code in a
+// string (a character or an escape).
+struct GlyphCodes {
+  struct Code {
+    int32_t font = -1;
+    uint8_t size = 0;
+    char text[4] = {};
+  };
+  std::vector<std::string> fonts;
+  std::vector<std::vector<Code>> faces;
+
+  int32_t fontNumber(std::string_view name) {
+    for (size_t i = 0; i < fonts.size(); ++i)
+      if (fonts[i] == name) return int32_t(i);
+    fonts.emplace_back(name);
+    return int32_t(fonts.size() - 1);
+  }
+  // Learns a glyph's code; false when it was written otherwise before.
+  bool learn(uint32_t face, uint32_t glyph, int32_t font, std::string_view code) {
+    if (code.size() > sizeof(Code::text) || glyph > (1u << 24)) return false;
+    if (faces.size() <= face) faces.resize(face + 1);
+    std::vector<Code>& codes = faces[face];
+    if (codes.size() <= glyph) codes.resize(glyph + 1);
+    Code& c = codes[glyph];
+    if (c.font >= 0) return c.font == font && std::string_view(c.text, c.size) == code;
+    c.font = font, c.size = uint8_t(code.size());
+    std::memcpy(c.text, code.data(), code.size());
+    return true;
+  }
+  const Code* find(uint32_t face, uint32_t glyph) const {
+    if (face >= faces.size() || glyph >= faces[face].size() || faces[face][glyph].font < 0) return nullptr;
+    return &faces[face][glyph];
+  }
 };
-using GlyphCodes = std::unordered_map<uint64_t, GlyphCode>;
 
 // Whitespace outside strings dropped: text as cairo writes it, whatever
 // its line breaks.
@@ -1016,21 +1047,22 @@ bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split
   end = e;
   if (firstEnd == 0 || glyphCodes.size() != split.shown.size() || split.texts.size() != split.others.size() + 1)
     return false;
+  std::string_view lastFont;
+  int32_t fontNumber = -1, runFont = -1;
   for (size_t i = 0; i < glyphCodes.size(); ++i) {
-    const uint64_t key = uint64_t(split.face) << 32 | split.shown[i];
-    const auto [it, added] = codes.try_emplace(key, GlyphCode{std::string(glyphFonts[i]), std::string(glyphCodes[i])});
-    if (!added && (it->second.font != glyphFonts[i] || it->second.code != glyphCodes[i])) return false;
+    if (i == 0 || glyphFonts[i] != lastFont) lastFont = glyphFonts[i], fontNumber = codes.fontNumber(lastFont);
+    if (i == 0) runFont = fontNumber;
+    if (!codes.learn(split.face, split.shown[i], fontNumber, glyphCodes[i])) return false;
   }
-  const std::string_view runFont = glyphFonts[0];
   // A text as cairo writes its glyphs: strings broken by the moves.
   std::string text;
   auto write = [&](const std::vector<std::pair<int32_t, uint32_t>>& glyphs) {
     text.assign("[(");
     for (const auto& [move, glyph] : glyphs) {
-      const auto it = codes.find(uint64_t(split.face) << 32 | glyph);
-      if (it == codes.end() || it->second.font != runFont) return false;
+      const GlyphCodes::Code* c = codes.find(split.face, glyph);
+      if (!c || c->font != runFont) return false;
       if (move != 0) text += ')', appendInt(text, move), text += '(';
-      text += it->second.code;
+      text.append(c->text, c->size);
     }
     text += ")]TJ";
     return true;
