@@ -838,22 +838,41 @@ size_t nextToken(const std::string& s, size_t at, size_t& start) {
   return at;
 }
 
+// The end of the BT of a run's text object after `from` (the run's colour
+// and state before it); npos when something else is drawn first.
+size_t textObjectAfter(const std::string& in, size_t from) {
+  size_t start, e = from;
+  for (int before = 0; before <= 16; ++before) {
+    e = nextToken(in, e, start);
+    if (e == std::string::npos) return e;
+    const std::string_view t = std::string_view(in).substr(start, e - start);
+    if (t == "BT") return e;
+    if (t == "f" || t == "S" || t == "Do" || t == "sh" || t == "re" || t == "l" || t == "m") break;
+  }
+  return std::string::npos;
+}
+
+// A text matrix's operands parted into its first four numbers and its
+// place (the last two).
+void matrixPlace(std::string_view m, std::string_view& head, std::string_view& place) {
+  while (!m.empty() && isSpace(m.back())) m.remove_suffix(1);
+  size_t cut = m.size();
+  for (int k = 0; k < 2; ++k) {
+    while (cut > 0 && !isSpace(m[cut - 1])) --cut;
+    if (k == 0)
+      while (cut > 0 && isSpace(m[cut - 1])) --cut;
+  }
+  head = m.substr(0, cut), place = m.substr(cut);
+}
+
 // The text object cairo wrote for a run of texts, from `from` (after the
 // run's marker), with each text after the first in a text object of its
 // own, as cairo writes a text shown alone; the object's end in `end`.
 // False when the object is not the run as drawn (it then stays as it is).
 bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split, std::string& out, size_t& end) {
-  size_t start, e = from;
-  int before = 0;
+  size_t start, e = textObjectAfter(in, from);
+  if (e == std::string::npos) return false;
   std::string_view t;
-  // The run's colour and state, then its text object.
-  for (;;) {
-    e = nextToken(in, e, start);
-    if (e == std::string::npos || ++before > 16) return false;
-    t = std::string_view(in).substr(start, e - start);
-    if (t == "BT") break;
-    if (t == "f" || t == "S" || t == "Do" || t == "sh" || t == "re" || t == "l" || t == "m") return false;
-  }
   std::string_view matrix, font;
   std::vector<std::pair<size_t, size_t>> moves;  // each Td: its operands' start, its end
   std::vector<std::string_view> fonts;           // the font said before each Td
@@ -887,15 +906,8 @@ bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split,
   if (moves.size() != split.others.size()) return false;
   // The first text's place, as cairo wrote it, must be ours: the matrix's
   // last two numbers.
-  std::string_view m = matrix;
-  while (!m.empty() && isSpace(m.back())) m.remove_suffix(1);
-  size_t cut = m.size();
-  for (int k = 0; k < 2; ++k) {
-    while (cut > 0 && !isSpace(m[cut - 1])) --cut;
-    if (k == 0)
-      while (cut > 0 && isSpace(m[cut - 1])) --cut;
-  }
-  std::string_view head = m.substr(0, cut), place = m.substr(cut);
+  std::string_view head, place;
+  matrixPlace(matrix, head, place);
   if (place != split.first) return false;
   out.append(in, from, moves[0].first - from);
   for (size_t i = 0; i < moves.size(); ++i) {
@@ -991,16 +1003,9 @@ void stringCodes(std::string_view t, std::vector<std::string_view>& codes) {
 // planned or the first text not as we would write it.
 bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split, GlyphCodes& codes,
                    std::string& out, size_t& end) {
-  size_t start, e = from;
-  int before = 0;
+  size_t start, e = textObjectAfter(in, from);
+  if (e == std::string::npos) return false;
   std::string_view t;
-  for (;;) {
-    e = nextToken(in, e, start);
-    if (e == std::string::npos || ++before > 16) return false;
-    t = std::string_view(in).substr(start, e - start);
-    if (t == "BT") break;
-    if (t == "f" || t == "S" || t == "Do" || t == "sh" || t == "re" || t == "l" || t == "m") return false;
-  }
   std::string_view matrix, fontOp, font, firstFont;
   std::vector<std::string_view> glyphCodes;
   std::vector<std::string_view> glyphFonts;
@@ -1070,15 +1075,8 @@ bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split
   if (!write(split.texts[0]) || text != withoutBreaks(std::string_view(in).substr(firstStart, firstEnd - firstStart)))
     return false;
   // The first text's place, as cairo wrote it, must be ours.
-  std::string_view m = matrix;
-  while (!m.empty() && isSpace(m.back())) m.remove_suffix(1);
-  size_t cut = m.size();
-  for (int k = 0; k < 2; ++k) {
-    while (cut > 0 && !isSpace(m[cut - 1])) --cut;
-    if (k == 0)
-      while (cut > 0 && isSpace(m[cut - 1])) --cut;
-  }
-  const std::string_view head = m.substr(0, cut), place = m.substr(cut);
+  std::string_view head, place;
+  matrixPlace(matrix, head, place);
   if (place != split.first) return false;
   out.append(in, from, firstEnd - from);
   for (size_t i = 1; i < split.texts.size(); ++i) {
