@@ -1059,20 +1059,31 @@ bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split
     if (i == 0) runFont = fontNumber;
     if (!codes.learn(split.face, split.shown[i], fontNumber, glyphCodes[i])) return false;
   }
-  // A text as cairo writes its glyphs: strings broken by the moves.
-  std::string text;
-  auto write = [&](const std::vector<std::pair<int32_t, uint32_t>>& glyphs) {
-    text.assign("[(");
+  // A text as cairo writes its glyphs, strings broken by the moves, at the
+  // end of `to`.
+  auto write = [&](const std::vector<std::pair<int32_t, uint32_t>>& glyphs, std::string& to) {
+    const size_t at = to.size();
+    to.resize(at + 6 + glyphs.size() * 18);  // a glyph: a move of 11 characters, two breaks, a code of 4
+    char* p = to.data() + at;
+    *p++ = '[', *p++ = '(';
     for (const auto& [move, glyph] : glyphs) {
       const GlyphCodes::Code* c = codes.find(split.face, glyph);
-      if (!c || c->font != runFont) return false;
-      if (move != 0) text += ')', appendInt(text, move), text += '(';
-      text.append(c->text, c->size);
+      if (!c || c->font != runFont) return to.resize(at), false;
+      if (move != 0) {
+        *p++ = ')';
+        p = std::to_chars(p, p + 11, move).ptr;
+        *p++ = '(';
+      }
+      std::memcpy(p, c->text, sizeof c->text);
+      p += c->size;
     }
-    text += ")]TJ";
+    std::memcpy(p, ")]TJ", 4);
+    to.resize(size_t(p + 4 - to.data()));
     return true;
   };
-  if (!write(split.texts[0]) || text != withoutBreaks(std::string_view(in).substr(firstStart, firstEnd - firstStart)))
+  std::string text;
+  if (!write(split.texts[0], text) ||
+      text != withoutBreaks(std::string_view(in).substr(firstStart, firstEnd - firstStart)))
     return false;
   // The first text's place, as cairo wrote it, must be ours.
   std::string_view head, place;
@@ -1080,14 +1091,13 @@ bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split
   if (place != split.first) return false;
   out.append(in, from, firstEnd - from);
   for (size_t i = 1; i < split.texts.size(); ++i) {
-    if (!write(split.texts[i])) return false;
     out += "\nET\nBT\n";
     out.append(head);
     out.append(split.others[i - 1]);
     out += " Tm\n";
     out.append(firstFont);
     out += "\n";
-    out += text;
+    if (!write(split.texts[i], out)) return false;
   }
   out += "\nET";
   ownTexts += split.texts.size() - 1;
