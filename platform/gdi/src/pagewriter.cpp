@@ -16,6 +16,7 @@
 // texts shown alone; where their glyphs allow, cairo is shown only the
 // first text of a run and the glyphs its fonts lack, and the others are
 // written by us from the codes cairo gave those glyphs.
+#include <cairo-ft.h>
 #include <cairo.h>
 #include <cairo-pdf.h>
 #include <zlib.h>
@@ -311,6 +312,7 @@ struct StrokeTexts {
   // cairo measures the advances it writes.
   std::unordered_map<const void*, uint32_t> faceIds;
   std::vector<cairo_scaled_font_t*> emFonts;
+  std::vector<uint8_t> outlined;  // by face: cairo's font engine holds its outlines
   std::unordered_map<uint64_t, GlyphNote> glyphs;
   std::vector<std::string> texts;  // the helper's until it has ended
   uint64_t next = 0;
@@ -348,6 +350,16 @@ struct StrokeTexts {
       cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
       emFonts.push_back(cairo_scaled_font_create(face, &unit, &unit, o));
       cairo_font_options_destroy(o);
+      // Cairo keeps glyphs without outlines (bitmap faces) in fonts of its
+      // own, which write no latin strings.
+      bool scalable = false;
+      cairo_scaled_font_t* sf = emFonts.back();
+      if (cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS && cairo_scaled_font_get_type(sf) == CAIRO_FONT_TYPE_FT)
+        if (FT_Face ft = cairo_ft_scaled_font_lock_face(sf)) {
+          scalable = FT_IS_SCALABLE(ft);
+          cairo_ft_scaled_font_unlock_face(sf);
+        }
+      outlined.push_back(scalable);
     }
     return it->second;
   }
@@ -573,6 +585,7 @@ bool planOwnTexts(StrokeTexts& texts, const PageText& run, const cairo_matrix_t&
   const cairo_font_type_t type = cairo_font_face_get_type(run.face.get());
   if (type != CAIRO_FONT_TYPE_TOY && type != CAIRO_FONT_TYPE_FT) return false;
   const uint32_t face = texts.faceId(run.face.get());
+  if (!texts.outlined[face]) return false;
   cairo_matrix_t scale;
   cairo_matrix_multiply(&scale, &run.m, &ctm);
   std::vector<std::vector<std::pair<int32_t, uint32_t>>> plans(run.members.size());
