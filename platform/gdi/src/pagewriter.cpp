@@ -19,6 +19,7 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <cairo-pdf.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -714,64 +715,59 @@ bool inflateAll(const char* data, size_t size, std::string& out) {
   return rc == Z_STREAM_END;
 }
 
-// One piece of a stream as raw deflate at the fastest level, the 32 kB
-// before it as its dictionary; all but the last end on a byte (a sync
-// flush), so that the pieces join into one stream.
-bool deflatePiece(const char* data, size_t size, const char* before, size_t beforeSize, bool last,
-                  std::string& out) {
-  z_stream z{};
-  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  if (beforeSize > 0 &&
-      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(before), uInt(beforeSize)) != Z_OK) {
-    deflateEnd(&z);
-    return false;
-  }
-  std::vector<Bytef> buf(size_t(deflateBound(&z, uLong(size))) + 16);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-  z.avail_in = uInt(size);
-  z.next_out = buf.data();
-  z.avail_out = uInt(buf.size());
-  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  out.assign(reinterpret_cast<const char*>(buf.data()), buf.size() - z.avail_out);
-  deflateEnd(&z);
-  return last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-}
-
-// A zlib stream of the text, in pieces deflated side by side on the
-// helpers the process can spare.
-bool deflateAll(const std::string& in, std::string& out) {
-  constexpr size_t kPiece = 1 << 21, kWindow = 1 << 15;
-  const int helpers = in.size() >= 2 * kPiece ? takeHelpers(3) : 0;
-  const size_t pieces = std::max<size_t>(1, std::min<size_t>(size_t(helpers) + 1, in.size() / kPiece));
-  const size_t step = in.size() / pieces;
-  std::vector<std::string> packed(pieces);
-  std::vector<uLong> sums(pieces);
-  std::vector<uint8_t> ok(pieces, 0);
+// The text as zlib streams at the fastest level: one for each part between
+// the cuts (none: one stream), made side by side.
+bool packParts(const std::string& in, const std::vector<size_t>& cuts, std::vector<std::string>& out) {
+  std::vector<size_t> at{0};
+  at.insert(at.end(), cuts.begin(), cuts.end());
+  at.push_back(in.size());
+  const size_t parts = at.size() - 1;
+  out.assign(parts, std::string());
+  std::vector<uint8_t> ok(parts, 0);
   auto pack = [&](size_t i) {
-    const size_t at = i * step, size = i + 1 == pieces ? in.size() - at : step;
-    const size_t window = std::min(at, kWindow);
-    ok[i] = deflatePiece(in.data() + at, size, in.data() + at - window, window, i + 1 == pieces, packed[i]);
-    sums[i] = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(in.data() + at), uInt(size));
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    if (!c) return;
+    const size_t size = at[i + 1] - at[i];
+    out[i].resize(libdeflate_zlib_compress_bound(c, size));
+    const size_t n = libdeflate_zlib_compress(c, in.data() + at[i], size, out[i].data(), out[i].size());
+    libdeflate_free_compressor(c);
+    out[i].resize(n);
+    ok[i] = n > 0;
   };
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < pieces; ++i) threads.emplace_back(pack, i);
+  for (size_t i = 1; i < parts; ++i) threads.emplace_back(pack, i);
   pack(0);
   for (auto& t : threads) t.join();
-  giveBackHelpers(helpers);
-  uLong sum = adler32(0, nullptr, 0);
-  size_t total = 6;
-  for (size_t i = 0; i < pieces; ++i) {
-    if (!ok[i]) return false;
-    const size_t size = i + 1 == pieces ? in.size() - i * step : step;
-    sum = adler32_combine(sum, sums[i], z_off_t(size));
-    total += packed[i].size();
+  return std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; });
+}
+
+// Where a page's contents may be cut into `parts` streams of about equal
+// size: right after one of our groups' texts (whole there), so that each
+// stream ends between two operators and every path stays in one stream.
+std::vector<size_t> contentCuts(const std::string& in, const std::vector<std::string>& inserts, size_t parts) {
+  constexpr size_t kTail = 32;
+  std::unordered_multimap<std::string_view, size_t> byTail;  // an insert's last bytes: its number
+  for (size_t i = 0; i < inserts.size(); ++i)
+    if (inserts[i].size() >= kTail) byTail.emplace(std::string_view(inserts[i]).substr(inserts[i].size() - kTail), i);
+  std::vector<size_t> cuts;
+  const std::string_view text(in);
+  for (size_t k = 1; k < parts; ++k) {
+    for (size_t at = text.find("S\nQ\n", std::max(k * in.size() / parts, cuts.empty() ? 0 : cuts.back()));
+         at != std::string_view::npos; at = text.find("S\nQ\n", at + 1)) {
+      const size_t end = at + 4;
+      if (end < kTail) continue;
+      bool whole = false;
+      const auto range = byTail.equal_range(text.substr(end - kTail, kTail));
+      for (auto it = range.first; it != range.second && !whole; ++it) {
+        const std::string& insert = inserts[it->second];
+        whole = end >= insert.size() && text.compare(end - insert.size(), insert.size(), insert) == 0;
+      }
+      if (!whole) continue;
+      if (end < in.size() && (cuts.empty() || end > cuts.back())) cuts.push_back(end);
+      break;
+    }
   }
-  out.clear();
-  out.reserve(total);
-  out += char(0x78), out += char(0x01);  // deflate, 32 kB window, fastest
-  for (const std::string& p : packed) out += p;
-  for (int shift = 24; shift >= 0; shift -= 8) out += char((sum >> shift) & 0xFF);
-  return true;
+  return cuts;
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -1243,10 +1239,24 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
   std::map<int, size_t> byNum;
   for (size_t i = 0; i < objects.size(); ++i) byNum[objects[i].num] = i;
 
+  // The pages: the object whose contents each stream is.
+  std::map<int, int> pageOf;
+  for (const ObjectSpan& o : objects) {
+    const std::string_view obj = std::string_view(pdf).substr(o.start, o.end - o.start);
+    if (obj.find("/Type /Page") == std::string_view::npos) continue;
+    const size_t c = obj.find("/Contents ");
+    if (c == std::string_view::npos) continue;
+    size_t numEnd;
+    const size_t num = parseSize(pdf, o.start + c + 10, &numEnd);
+    if (numEnd != std::string::npos && pdf.compare(numEnd, 4, " 0 R") == 0) pageOf[int(num)] = o.num;
+  }
+
   std::vector<uint8_t> used(inserts.size(), 0);
   std::map<int, std::string> replaced;  // object number: its new text
   std::map<int, size_t> newLengths;     // length objects: their new value
-  std::string content, spliced, packed;
+  std::vector<std::string> added;       // new objects (numbers from `count` on), their text
+  std::string content, spliced;
+  std::vector<std::string> packed;
   GlyphCodes codes;  // learnt page by page, in the order cairo was shown them
   for (const ObjectSpan& o : objects) {
     const std::string_view obj = std::string_view(pdf).substr(o.start, o.end - o.start);
@@ -1288,21 +1298,55 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     } else {
       continue;
     }
-    if (!deflateAll(spliced, packed)) return why = "deflate failed", false;
+    // A large page is cut into streams deflated side by side on the
+    // helpers the process can spare; the page lists them in order.
+    constexpr size_t kPart = 1 << 21;
+    const auto page = pageOf.find(o.num);
+    const int helpers =
+        page != pageOf.end() && replaced.count(page->second) == 0 && spliced.size() >= 2 * kPart ? takeHelpers(3) : 0;
+    const std::vector<size_t> cuts =
+        helpers > 0 ? contentCuts(spliced, inserts, std::min<size_t>(size_t(helpers) + 1, spliced.size() / kPart))
+                    : std::vector<size_t>();
+    const bool packedOk = packParts(spliced, cuts, packed);
+    giveBackHelpers(helpers);
+    if (!packedOk) return why = "deflate failed", false;
+    if (packed.size() > 1) {
+      const ObjectSpan& po = objects[byNum[page->second]];
+      std::string pageText = pdf.substr(po.start, po.end - po.start);
+      const size_t c = pageText.find("/Contents ") + 10;
+      std::string list = "[ ";
+      appendInt(list, o.num);
+      list += " 0 R";
+      for (size_t i = 1; i < packed.size(); ++i) {
+        const int num = int(count + added.size());
+        list += ' ', appendInt(list, num), list += " 0 R";
+        std::string obj;
+        appendInt(obj, num);
+        obj += " 0 obj\n<< /Length ";
+        appendInt(obj, int64_t(packed[i].size()));
+        obj += "\n   /Filter /FlateDecode\n>>\nstream\n";
+        obj += packed[i];
+        obj += "\nendstream\nendobj\n";
+        added.push_back(std::move(obj));
+      }
+      list += " ]";
+      pageText.replace(c, pageText.find(" 0 R", c) + 4 - c, list);
+      replaced[page->second] = std::move(pageText);
+    }
     std::string text = pdf.substr(o.start, dataAt - o.start);
     // The filter goes after the length, as cairo writes it.
     if (plain) text.insert(lengthEnd - o.start, "\n   /Filter /FlateDecode");
     if (lengthObj >= 0) {
-      newLengths[lengthObj] = packed.size();
+      newLengths[lengthObj] = packed[0].size();
     } else {
       const size_t numAt = l + 8;
       size_t numEnd;
       parseSize(text, numAt, &numEnd);
       std::string n;
-      appendInt(n, int64_t(packed.size()));
+      appendInt(n, int64_t(packed[0].size()));
       text.replace(numAt, numEnd - numAt, " " + n);
     }
-    text += packed;
+    text += packed[0];
     text.append(pdf, dataAt + length, o.end - dataAt - length);
     replaced[o.num] = std::move(text);
   }
@@ -1325,6 +1369,7 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     auto it = replaced.find(o.num);
     total += it == replaced.end() ? o.end - o.start : it->second.size();
   }
+  for (const std::string& a : added) total += a.size() + 20;
   out.reserve(total + count * 20 + (pdf.size() - trailer) + 64);
   out.append(pdf, 0, objects.empty() ? xref : objects.front().start);
   std::vector<size_t> offsets(count, 0);
@@ -1334,21 +1379,42 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     if (it == replaced.end()) out.append(pdf, o.start, o.end - o.start);
     else out += it->second;
   }
+  for (const std::string& a : added) offsets.push_back(out.size()), out += a;
   const size_t newXref = out.size();
-  out.append(pdf, xref, entries - xref);
+  auto offset = [&](size_t v) {
+    char num[11];
+    for (int d = 9; d >= 0; --d) num[d] = char('0' + v % 10), v /= 10;
+    out.append(num, 10);
+  };
+  if (added.empty()) {
+    out.append(pdf, xref, entries - xref);
+  } else {
+    out += "xref\n0 ";
+    appendInt(out, int64_t(count + added.size()));
+    out += '\n';
+  }
   for (size_t i = 0; i < count; ++i) {
     const size_t e = entries + i * 20;
     if (pdf[e + 17] != 'n') {
       out.append(pdf, e, 20);
       continue;
     }
-    char num[11];
-    size_t v = offsets[i];
-    for (int d = 9; d >= 0; --d) num[d] = char('0' + v % 10), v /= 10;
-    out.append(num, 10);
+    offset(offsets[i]);
     out.append(pdf, e + 10, 10);
   }
-  out.append(pdf, trailer, sx - trailer);
+  for (size_t i = 0; i < added.size(); ++i) offset(offsets[count + i]), out += " 00000 n \n";
+  std::string tail = pdf.substr(trailer, sx - trailer);
+  if (!added.empty()) {
+    // The trailer's size counts the new objects.
+    const size_t at = tail.find("/Size ");
+    if (at == std::string::npos) return why = "a trailer without a size", false;
+    size_t end;
+    parseSize(tail, at + 6, &end);
+    std::string n;
+    appendInt(n, int64_t(count + added.size()));
+    tail.replace(at + 6, end - at - 6, n);
+  }
+  out += tail;
   out += "startxref\n";
   appendInt(out, int64_t(newXref));
   out += "\n%%EOF\n";

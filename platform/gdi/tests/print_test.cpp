@@ -6,6 +6,7 @@
 #include <wingdi.h>
 #include <winspool.h>
 #include <gdi/gdiextra.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -633,6 +634,28 @@ void edgePage(HDC dc) {
   for (HRGN r : clips) DeleteObject(r);
 }
 
+// A page whose contents pass four megabytes: short lines of three pens by
+// the hundred thousand, a text now and then among them.
+void crowdedPage(HDC dc) {
+  HPEN pens[3] = {CreatePen(PS_SOLID, 0, RGB(200, 0, 0)), CreatePen(PS_SOLID, 0, RGB(0, 120, 0)),
+                  CreatePen(PS_SOLID, 2, RGB(0, 0, 220))};
+  HFONT font = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans");
+  HGDIOBJ oldPen = SelectObject(dc, pens[0]), oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  uint32_t seed = 7;
+  auto next = [&](int n) { return int((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+  for (int i = 0; i < 100000; ++i) {
+    SelectObject(dc, pens[i / 50 % 3]);
+    const int x = 60 + next(2300), y = 60 + next(3300);
+    const POINT line[3] = {{x, y}, {x + 7 + next(20), y + next(15)}, {x + next(30), y + 9 + next(20)}};
+    Polyline(dc, line, 3);
+    if (i % 2500 == 0) TextOutA(dc, x, y, "crowded", 7);
+  }
+  SelectObject(dc, oldPen), SelectObject(dc, oldFont);
+  for (HPEN p : pens) DeleteObject(p);
+  DeleteObject(font);
+}
+
 // Gathered lines written by the drawing layer show the pixels cairo's own
 // would at the printer's resolution, with the same points: a table of
 // pages, one of them two pages long, each printed both ways. The file is
@@ -669,8 +692,9 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     std::function<void(HDC)> draw;
     int pages;
   };
-  const Case cases[] = {{"busy", busyPage, 1},  {"edges", edgePage, 1},  {"twice", edgePage, 2},
-                        {"texts", textPage, 1}, {"words", wordsPage, 1}, {"words twice", wordsPage, 2}};
+  const Case cases[] = {{"busy", busyPage, 1},   {"edges", edgePage, 1},       {"twice", edgePage, 2},
+                        {"texts", textPage, 1},  {"words", wordsPage, 1},      {"words twice", wordsPage, 2},
+                        {"crowded", crowdedPage, 1}};
   for (const Case& c : cases) {
     const unsigned long unsplit = GdiPageTextRunsUnsplit(), written = GdiPageTextsWrittenByUs();
     const std::string ours = (dir / (std::string(c.name) + "-ours.pdf")).string();
@@ -708,12 +732,13 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     EXPECT_EQ(found, b.size()) << c.name << ": " << a.size() << " paths; cairo's path " << found
                                << " is not among them in its place:\n"
                                << (found < b.size() ? b[found] : "");
-    EXPECT_EQ(contentOperators(ours)["f"], contentOperators(theirs)["f"]) << c.name << ": no marker left";
+    auto oursOps = contentOperators(ours), theirsOps = contentOperators(theirs);
+    EXPECT_EQ(oursOps["f"], theirsOps["f"]) << c.name << ": no marker left";
     // Texts of a look gathered into runs are written each in a text object
     // of its own again, as cairo writes them alone.
     EXPECT_EQ(GdiPageTextRunsUnsplit(), unsplit) << c.name;
-    EXPECT_EQ(contentOperators(ours)["BT"], contentOperators(theirs)["BT"]) << c.name;
-    EXPECT_EQ(contentOperators(ours)["Td"], contentOperators(theirs)["Td"]) << c.name;
+    EXPECT_EQ(oursOps["BT"], theirsOps["BT"]) << c.name;
+    EXPECT_EQ(oursOps["Td"], theirsOps["Td"]) << c.name;
     if (std::string(c.name) == "texts") {
       const std::vector<std::string> content = contentStreams(ours);
       size_t split = 0;
@@ -721,9 +746,18 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
         for (size_t at = page.find("ET\nBT\n"); at != std::string::npos; at = page.find("ET\nBT\n", at + 1)) ++split;
       EXPECT_GT(split, 20u) << "texts of a look are shown in runs";
     }
-    EXPECT_EQ(differingPixels(ours, theirs, 300), 0) << c.name;
+    EXPECT_EQ(differingPixels(ours, theirs, std::string(c.name) == "crowded" ? 100 : 300), 0) << c.name;
     // Cairo leaves the page's contents to the finished file to deflate.
     EXPECT_EQ(unfilteredStreams(ours), 0u) << c.name;
+    if (std::string(c.name) == "crowded") {
+      // Deflated side by side where the process has a processor to spare:
+      // the page's contents are then streams in a list.
+      std::ifstream in(ours, std::ios::binary);
+      const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      cpu_set_t cpus;
+      if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1)
+        EXPECT_NE(d.find("/Contents [ "), std::string::npos);
+    }
     if (haveTool("qpdf")) EXPECT_EQ(std::system(("qpdf --check '" + ours + "' >/dev/null").c_str()), 0) << c.name;
   }
 }
