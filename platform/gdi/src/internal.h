@@ -685,6 +685,10 @@ bool pageTextRunsWritable(const PrintJob& job);
 // place instead (the first text and the glyphs its fonts lack); else it
 // stays empty.
 bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run, PageText& show);
+// Ends the text object of a run whose texts after the first are ours when
+// it is the last thing drawn, so that the text drawn next is not shown in
+// it (call before a text is drawn on the page).
+void endTextRunOfOurs(PrintJob& job);
 // Notes the glyphs of a face shown on the job's page with the characters
 // they stand for (`clusters`: a cluster a glyph, of the bytes of `utf8`;
 // null: not known), so that texts we write keep cairo's map of glyphs to

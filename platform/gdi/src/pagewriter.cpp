@@ -28,7 +28,6 @@
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -45,8 +44,9 @@ namespace {
 bool strokeWriterOn = true;
 // Runs of texts whose file could not be split again (tests read it).
 std::atomic<unsigned long> unsplitRuns{0};
-// Texts of runs written by us (tests read it).
-std::atomic<unsigned long> ownTexts{0};
+// Texts of runs written by us, and the runs of them whose text object a
+// marker ended before another text (tests read them).
+std::atomic<unsigned long> ownTexts{0}, endedRuns{0};
 
 // The blue a marker has and no colour of 8-bit channels has; red and green
 // say which group it stands for.
@@ -328,6 +328,10 @@ struct StrokeTexts {
   bool openClipped = false;
   std::vector<std::array<double, 4>> openClip;
   std::array<double, 4> openShown{};  // its clip's extents on the page
+  // A run whose texts after the first are ours was the last thing drawn:
+  // its text object, which cairo holds open, must hold nothing else.
+  bool ownRunOpen = false;
+  PageClip ownRunClip;
 
   static constexpr size_t kBatch = 64, kSpare = 256;
 
@@ -533,6 +537,7 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
   if (join) return true;
   markerOpen = true;
   texts.openClipped = g.clipped, texts.openClip = g.clip, texts.openShown = {x1, y1, x2, y2};
+  texts.ownRunOpen = false;  // the marker ends any text object
   drawMarker(cr, id, g.clipped, x1, y1, x2, y2);
   cairo_restore(cr);
   return true;
@@ -681,7 +686,7 @@ bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run, PageTex
   auto start = [&](const PageText::Member& m) { return std::pair{run.glyphs[m.glyph].x, run.glyphs[m.glyph].y}; };
   split.first = place(start(run.members[0]));
   for (size_t i = 1; i < run.members.size(); ++i) split.others.push_back(place(start(run.members[i])));
-  planOwnTexts(texts, run, ctm, split, show);
+  const bool ours = planOwnTexts(texts, run, ctm, split, show);
   cairo_save(cr);
   run.clip.apply(cr);
   cairo_identity_matrix(cr);
@@ -689,7 +694,26 @@ bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run, PageTex
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   drawMarker(cr, id, run.clip.clipped, x1, y1, x2, y2);
   cairo_restore(cr);
+  texts.ownRunOpen = ours;
+  if (ours) texts.ownRunClip = run.clip;
   return true;
+}
+
+void endTextRunOfOurs(PrintJob& job) {
+  if (!job.strokeTexts || !job.strokeTexts->ownRunOpen || !job.cr) return;
+  StrokeTexts& texts = *job.strokeTexts;
+  texts.ownRunOpen = false;
+  // A marker that stands for nothing: it ends the text object and is taken
+  // away when the file is finished.
+  const uint64_t id = texts.next++;
+  cairo_save(job.cr);
+  texts.ownRunClip.apply(job.cr);
+  cairo_identity_matrix(job.cr);
+  double x1, y1, x2, y2;
+  cairo_clip_extents(job.cr, &x1, &y1, &x2, &y2);
+  drawMarker(job.cr, id, texts.ownRunClip.clipped, x1, y1, x2, y2);
+  cairo_restore(job.cr);
+  ++endedRuns;
 }
 
 namespace {
@@ -1434,3 +1458,5 @@ BOOL GdiSetPageStrokeWriter(BOOL on) {
 unsigned long GdiPageTextRunsUnsplit(void) { return gdi::unsplitRuns; }
 
 unsigned long GdiPageTextsWrittenByUs(void) { return gdi::ownTexts; }
+
+unsigned long GdiPageTextRunsEnded(void) { return gdi::endedRuns; }

@@ -15,6 +15,7 @@ namespace gdi {
 cairo_t* DC::vectorContext() const {
   if (!job || !job->pageOpen) return nullptr;
   flushVectorStrokes(*job);
+  endTextRunOfOurs(*job);
   job->strokes.lastShown = 2;
   return job->cr;
 }
@@ -22,6 +23,7 @@ cairo_t* DC::vectorContext() const {
 cairo_t* DC::vectorContext(const std::array<double, 4>& box) const {
   if (!job || !job->pageOpen) return nullptr;
   flushVectorStrokes(*job, box);
+  endTextRunOfOurs(*job);
   job->strokes.lastShown = 2;
   return job->cr;
 }
@@ -550,6 +552,7 @@ void flushGroups(PrintJob& job, size_t count, uint32_t last = UINT32_MAX) {
     if (it.moved) continue;
     StrokeGroup& g = p.groups[it.group];
     if (job.cr) {
+      if (g.text || g.draw) endTextRunOfOurs(job);
       if (g.text) {
         cairo_save(job.cr);
         if (g.text->members.size() == 1) {

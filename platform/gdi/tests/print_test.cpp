@@ -685,6 +685,29 @@ void wordsPage(HDC dc) {
   DeleteObject(font), DeleteObject(pen);
 }
 
+// Words of two colours in turn, far apart and with no line between, after
+// lines (a run of each colour), and last a text of the first colour drawn
+// at once through its outlines' map, right after that colour's run, where
+// cairo would show it in the run's text object.
+void coloursPage(HDC dc) {
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  for (int k = 0; k < 30; ++k) {
+    MoveToEx(dc, 10 + k * 60, 10, nullptr);
+    LineTo(dc, 40 + k * 60, 50 + k % 3);
+  }
+  for (int i = 0; i < 60; ++i) {
+    SetTextColor(dc, i % 2 ? RGB(200, 0, 0) : RGB(0, 0, 200));
+    const std::string text = "QUICK brown " + std::to_string(i);
+    TextOutA(dc, 60 + (i % 6) * 400, 100 + (i / 6) * 80, text.c_str(), (int)text.size());
+  }
+  const double upright[4] = {1, 0, 0, 1};
+  GdiTextOutAffine(dc, 300, 1200, upright, "after the run", 13);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+}
+
 TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
   if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
   struct Case {
@@ -694,9 +717,10 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
   };
   const Case cases[] = {{"busy", busyPage, 1},   {"edges", edgePage, 1},       {"twice", edgePage, 2},
                         {"texts", textPage, 1},  {"words", wordsPage, 1},      {"words twice", wordsPage, 2},
-                        {"crowded", crowdedPage, 1}};
+                        {"crowded", crowdedPage, 1}, {"colours", coloursPage, 1}};
   for (const Case& c : cases) {
-    const unsigned long unsplit = GdiPageTextRunsUnsplit(), written = GdiPageTextsWrittenByUs();
+    const unsigned long unsplit = GdiPageTextRunsUnsplit(), written = GdiPageTextsWrittenByUs(),
+                        ended = GdiPageTextRunsEnded();
     const std::string ours = (dir / (std::string(c.name) + "-ours.pdf")).string();
     const std::string theirs = (dir / (std::string(c.name) + "-cairo.pdf")).string();
     auto print = [&](const std::string& path) {
@@ -717,14 +741,21 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     print(theirs);
     GdiSetPageStrokeWriter(was);
     // Each text as cairo writes it alone, whoever wrote it (texts that
-    // do not meet may be in another order).
+    // do not meet may be in another order); on the page of colours the
+    // last text is in a text object of its own where cairo's joins it to
+    // the one before (its texts are in another order).
+    const bool colours = std::string(c.name) == "colours";
     auto sorted = [](std::vector<std::string> v) { return std::sort(v.begin(), v.end()), v; };
-    EXPECT_EQ(sorted(textObjects(ours)), sorted(textObjects(theirs))) << c.name;
+    if (!colours) EXPECT_EQ(sorted(textObjects(ours)), sorted(textObjects(theirs))) << c.name;
     if (std::string(c.name).rfind("words", 0) == 0 || std::string(c.name) == "texts") {
       EXPECT_GT(ownTexts, 10u) << c.name << ": texts of runs after the first are ours";
     }
+    if (colours) {
+      EXPECT_GE(ownTexts, 50u) << c.name;
+      EXPECT_GT(GdiPageTextRunsEnded(), ended) << c.name << ": a text after a run of ours is in a text object of its own";
+    }
     const auto a = strokedPaths(ours), b = strokedPaths(theirs);
-    EXPECT_GT(b.size(), 20u) << c.name;
+    EXPECT_GT(b.size(), colours ? 0u : 20u) << c.name;
     // Each path cairo writes, in its order and with its points; a path
     // that cairo leaves out as clipped away may be there.
     size_t found = 0;
@@ -737,7 +768,7 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     // Texts of a look gathered into runs are written each in a text object
     // of its own again, as cairo writes them alone.
     EXPECT_EQ(GdiPageTextRunsUnsplit(), unsplit) << c.name;
-    EXPECT_EQ(oursOps["BT"], theirsOps["BT"]) << c.name;
+    EXPECT_EQ(oursOps["BT"], theirsOps["BT"] + colours) << c.name;
     EXPECT_EQ(oursOps["Td"], theirsOps["Td"]) << c.name;
     if (std::string(c.name) == "texts") {
       const std::vector<std::string> content = contentStreams(ours);

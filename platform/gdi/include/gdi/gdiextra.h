@@ -84,6 +84,9 @@ unsigned long GdiPageTextRunsUnsplit(void);
 // process (cairo shown only the first of a run and the glyphs its fonts
 // lacked).
 unsigned long GdiPageTextsWrittenByUs(void);
+// Runs of those whose text object was ended by a marker of no group, so
+// that a text shown right after one could not join it.
+unsigned long GdiPageTextRunsEnded(void);
 
 // A memory DC that shows a printer's page on the bitmap selected into it:
 // it answers the printer's device capabilities, and its device units (the
