@@ -238,6 +238,7 @@ struct GroupLines {
   size_t count(size_t k) const { return ends[k] - start(k); }
   const std::pair<double, double>* line(size_t k) const { return pts.data() + start(k); }
   void add(const std::vector<std::vector<std::pair<double, double>>>& polys, const std::vector<bool>& shut) {
+    if (pts.capacity() == 0) pts.reserve(32), ends.reserve(8), closed.reserve(64);  // a group's first growth at once
     for (size_t k = 0; k < polys.size(); ++k) {
       pts.insert(pts.end(), polys[k].begin(), polys[k].end());
       ends.push_back(pts.size());
