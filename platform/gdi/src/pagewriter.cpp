@@ -885,6 +885,35 @@ size_t textObjectAfter(const std::string& in, size_t from) {
   return std::string::npos;
 }
 
+// Walks the text object of a run after `from` (see textObjectAfter) to
+// its ET: `operand(token)` sees each operand, `op(token, operands, start,
+// end)` each other operator, with where its operands begin and where it
+// begins and ends; either stops the walk by returning false. The end of
+// the object in `end`; false when the walk stopped or the object did not
+// end.
+template <class Operand, class Operator>
+bool walkTextObject(const std::string& in, size_t from, size_t& end, Operand&& operand, Operator&& op) {
+  size_t start, e = textObjectAfter(in, from);
+  if (e == std::string::npos) return false;
+  size_t operands = e;
+  bool haveOperands = false;
+  for (;;) {
+    e = nextToken(in, e, start);
+    if (e == std::string::npos) return false;
+    const std::string_view t = std::string_view(in).substr(start, e - start);
+    if (!haveOperands) operands = start, haveOperands = true;
+    const char c = t[0];
+    if (std::isdigit((unsigned char)c) || c == '-' || c == '.' || c == '/' || c == '(' || c == '<' || c == '>' ||
+        c == '[' || c == ']' || t == "true" || t == "false") {
+      if (!operand(t)) return false;
+      continue;
+    }
+    haveOperands = false;
+    if (t == "ET") return end = e, true;
+    if (!op(t, operands, start, e)) return false;
+  }
+}
+
 // A text matrix's operands parted into its first four numbers and its
 // place (the last two).
 void matrixPlace(std::string_view m, std::string_view& head, std::string_view& place) {
@@ -903,39 +932,27 @@ void matrixPlace(std::string_view m, std::string_view& head, std::string_view& p
 // own, as cairo writes a text shown alone; the object's end in `end`.
 // False when the object is not the run as drawn (it then stays as it is).
 bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split, std::string& out, size_t& end) {
-  size_t start, e = textObjectAfter(in, from);
-  if (e == std::string::npos) return false;
-  std::string_view t;
   std::string_view matrix, font;
   std::vector<std::pair<size_t, size_t>> moves;  // each Td: its operands' start, its end
   std::vector<std::string_view> fonts;           // the font said before each Td
-  size_t operands = e;
-  bool haveOperands = false;
-  for (;;) {
-    e = nextToken(in, e, start);
-    if (e == std::string::npos) return false;
-    t = std::string_view(in).substr(start, e - start);
-    if (!haveOperands) operands = start, haveOperands = true;
-    const char c = t[0];
-    const bool operand = std::isdigit((unsigned char)c) || c == '-' || c == '.' || c == '/' || c == '(' ||
-                         c == '<' || c == '>' || c == '[' || c == ']' || t == "true" || t == "false";
-    if (operand) continue;
-    haveOperands = false;
-    if (t == "ET") break;
-    if (t == "Tm") {
-      if (!matrix.empty()) return false;
-      matrix = std::string_view(in).substr(operands, start - operands);
-    } else if (t == "Tf") {
-      font = std::string_view(in).substr(operands, e - operands);
-    } else if (t == "Td") {
-      if (matrix.empty() || font.empty()) return false;
-      moves.push_back({operands, e});
-      fonts.push_back(font);
-    } else if (t == "BT" || t == "TD" || t == "T*" || t == "'" || t == "\"") {
-      return false;
-    }
-  }
-  end = e;
+  const bool whole = walkTextObject(
+      in, from, end, [](std::string_view) { return true; },
+      [&](std::string_view t, size_t operands, size_t start, size_t e) {
+        if (t == "Tm") {
+          if (!matrix.empty()) return false;
+          matrix = std::string_view(in).substr(operands, start - operands);
+        } else if (t == "Tf") {
+          font = std::string_view(in).substr(operands, e - operands);
+        } else if (t == "Td") {
+          if (matrix.empty() || font.empty()) return false;
+          moves.push_back({operands, e});
+          fonts.push_back(font);
+        } else if (t == "BT" || t == "TD" || t == "T*" || t == "'" || t == "\"") {
+          return false;
+        }
+        return true;
+      });
+  if (!whole) return false;
   if (moves.size() != split.others.size()) return false;
   // The first text's place, as cairo wrote it, must be ours: the matrix's
   // last two numbers.
@@ -1036,53 +1053,43 @@ void stringCodes(std::string_view t, std::vector<std::string_view>& codes) {
 // planned or the first text not as we would write it.
 bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split, GlyphCodes& codes,
                    std::string& out, size_t& end) {
-  size_t start, e = textObjectAfter(in, from);
-  if (e == std::string::npos) return false;
-  std::string_view t;
   std::string_view matrix, fontOp, font, firstFont;
   std::vector<std::string_view> glyphCodes;
   std::vector<std::string_view> glyphFonts;
-  size_t operands = e, firstStart = 0, firstEnd = 0;
-  bool haveOperands = false;
+  size_t firstStart = 0, firstEnd = 0;
   std::vector<std::string_view> strings;
-  for (;;) {
-    e = nextToken(in, e, start);
-    if (e == std::string::npos) return false;
-    t = std::string_view(in).substr(start, e - start);
-    if (!haveOperands) operands = start, haveOperands = true;
-    const char c = t[0];
-    if (c == '(') {
-      strings.push_back(t);
-      continue;
-    }
-    if (c == '<') return false;  // a font without a latin subset
-    if (std::isdigit((unsigned char)c) || c == '-' || c == '.' || c == '/' || c == '[' || c == ']') continue;
-    haveOperands = false;
-    if (t == "ET") break;
-    if (t == "Tm") {
-      if (!matrix.empty()) return false;
-      matrix = std::string_view(in).substr(operands, start - operands);
-    } else if (t == "Tf") {
-      fontOp = std::string_view(in).substr(operands, e - operands);
-      size_t b = operands;
-      while (b < start && isSpace(in[b])) ++b;
-      size_t fe = b;
-      while (fe < start && !isSpace(in[fe])) ++fe;
-      font = std::string_view(in).substr(b, fe - b);
-    } else if (t == "TJ" || t == "Tj") {
-      if (matrix.empty() || font.empty()) return false;
-      for (std::string_view str : strings) stringCodes(str, glyphCodes);
-      glyphFonts.resize(glyphCodes.size(), font);
-      if (firstEnd == 0) {
-        if (glyphCodes.size() != split.firstGlyphs) return false;
-        firstStart = operands, firstEnd = e, firstFont = fontOp;
-      }
-    } else if (t != "Td" || firstEnd == 0) {
-      return false;
-    }
-    strings.clear();
-  }
-  end = e;
+  const bool whole = walkTextObject(
+      in, from, end,
+      [&](std::string_view t) {
+        if (t[0] == '(') strings.push_back(t);
+        return t[0] != '<';  // a font without a latin subset
+      },
+      [&](std::string_view t, size_t operands, size_t start, size_t e) {
+        if (t == "Tm") {
+          if (!matrix.empty()) return false;
+          matrix = std::string_view(in).substr(operands, start - operands);
+        } else if (t == "Tf") {
+          fontOp = std::string_view(in).substr(operands, e - operands);
+          size_t b = operands;
+          while (b < start && isSpace(in[b])) ++b;
+          size_t fe = b;
+          while (fe < start && !isSpace(in[fe])) ++fe;
+          font = std::string_view(in).substr(b, fe - b);
+        } else if (t == "TJ" || t == "Tj") {
+          if (matrix.empty() || font.empty()) return false;
+          for (std::string_view str : strings) stringCodes(str, glyphCodes);
+          glyphFonts.resize(glyphCodes.size(), font);
+          if (firstEnd == 0) {
+            if (glyphCodes.size() != split.firstGlyphs) return false;
+            firstStart = operands, firstEnd = e, firstFont = fontOp;
+          }
+        } else if (t != "Td" || firstEnd == 0) {
+          return false;
+        }
+        strings.clear();
+        return true;
+      });
+  if (!whole) return false;
   if (firstEnd == 0 || glyphCodes.size() != split.shown.size() || split.texts.size() != split.others.size() + 1)
     return false;
   std::string_view lastFont;
