@@ -887,12 +887,13 @@ size_t textObjectAfter(const std::string& in, size_t from) {
 
 // Walks the text object of a run after `from` (see textObjectAfter) to
 // its ET: `operand(token)` sees each operand, `op(token, operands, start,
-// end)` each other operator, with where its operands begin and where it
-// begins and ends; either stops the walk by returning false. The end of
-// the object in `end`; false when the walk stopped or the object did not
-// end.
+// end)` each operator but the text matrix, with where its operands begin
+// and where it begins and ends; either stops the walk by returning false.
+// The matrix's operands in `matrix` (one matrix an object), the end of the
+// object in `end`; false when the walk stopped or the object did not end.
 template <class Operand, class Operator>
-bool walkTextObject(const std::string& in, size_t from, size_t& end, Operand&& operand, Operator&& op) {
+bool walkTextObject(const std::string& in, size_t from, std::string_view& matrix, size_t& end, Operand&& operand,
+                    Operator&& op) {
   size_t start, e = textObjectAfter(in, from);
   if (e == std::string::npos) return false;
   size_t operands = e;
@@ -910,7 +911,12 @@ bool walkTextObject(const std::string& in, size_t from, size_t& end, Operand&& o
     }
     haveOperands = false;
     if (t == "ET") return end = e, true;
-    if (!op(t, operands, start, e)) return false;
+    if (t == "Tm") {
+      if (!matrix.empty()) return false;
+      matrix = std::string_view(in).substr(operands, start - operands);
+    } else if (!op(t, operands, start, e)) {
+      return false;
+    }
   }
 }
 
@@ -936,12 +942,9 @@ bool splitTextRun(const std::string& in, size_t from, const TextRunSplit& split,
   std::vector<std::pair<size_t, size_t>> moves;  // each Td: its operands' start, its end
   std::vector<std::string_view> fonts;           // the font said before each Td
   const bool whole = walkTextObject(
-      in, from, end, [](std::string_view) { return true; },
-      [&](std::string_view t, size_t operands, size_t start, size_t e) {
-        if (t == "Tm") {
-          if (!matrix.empty()) return false;
-          matrix = std::string_view(in).substr(operands, start - operands);
-        } else if (t == "Tf") {
+      in, from, matrix, end, [](std::string_view) { return true; },
+      [&](std::string_view t, size_t operands, size_t, size_t e) {
+        if (t == "Tf") {
           font = std::string_view(in).substr(operands, e - operands);
         } else if (t == "Td") {
           if (matrix.empty() || font.empty()) return false;
@@ -1059,16 +1062,13 @@ bool writeOwnTexts(const std::string& in, size_t from, const TextRunSplit& split
   size_t firstStart = 0, firstEnd = 0;
   std::vector<std::string_view> strings;
   const bool whole = walkTextObject(
-      in, from, end,
+      in, from, matrix, end,
       [&](std::string_view t) {
         if (t[0] == '(') strings.push_back(t);
         return t[0] != '<';  // a font without a latin subset
       },
       [&](std::string_view t, size_t operands, size_t start, size_t e) {
-        if (t == "Tm") {
-          if (!matrix.empty()) return false;
-          matrix = std::string_view(in).substr(operands, start - operands);
-        } else if (t == "Tf") {
+        if (t == "Tf") {
           fontOp = std::string_view(in).substr(operands, e - operands);
           size_t b = operands;
           while (b < start && isSpace(in[b])) ++b;
