@@ -648,9 +648,13 @@ struct PageText {
   };
   std::vector<Member> members;
   bool joinable = false;
+  // A text of this look without glyphs.
+  PageText ofLook() const;
   // The texts `from` (indices into members) as one text of this look.
   PageText part(const std::vector<size_t>& from) const;
 };
+// Shows the text on `cr` under its clip and in its colour (left set there).
+void showPageText(cairo_t* cr, const PageText& t);
 // Shows the text on the page now or, while lines are gathered, in its place
 // among them: texts of one colour, alpha, face, size and clip join one run
 // (one call to cairo) as lines of a pen join a path, when nothing drawn

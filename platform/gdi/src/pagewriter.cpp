@@ -229,6 +229,11 @@ bool cairoWritesFilesWeRead() {
   return plain;
 }
 
+// Whether the job's file is a PDF that is finished by us.
+bool finishedByUs(const PrintJob& job) {
+  return strokeWriterOn && job.format == GDI_FILE_PDF && cairoWritesFilesWeRead();
+}
+
 // ---- the groups' text, made beside the drawing ----
 
 struct StrokeItem {
@@ -449,6 +454,16 @@ struct StrokeTexts {
 
 void StrokeTextsEnd::operator()(StrokeTexts* t) const { delete t; }
 
+namespace {
+
+// The job's groups' texts, made when first asked for.
+StrokeTexts& textsOf(PrintJob& job) {
+  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
+  return *job.strokeTexts;
+}
+
+}  // namespace
+
 GroupLines spareGroupLines(PrintJob& job) { return job.strokeTexts ? job.strokeTexts->lines() : GroupLines{}; }
 
 namespace {
@@ -477,7 +492,7 @@ void drawMarker(cairo_t* cr, uint64_t id, bool clipped, double x1, double y1, do
 }  // namespace
 
 bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOpen) {
-  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead()) return false;
+  if (!finishedByUs(job)) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (!(m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0)) return false;
@@ -499,8 +514,7 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
       if (path.ops.size() <= 6) return false;
     }
   }
-  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
-  StrokeTexts& texts = *job.strokeTexts;
+  StrokeTexts& texts = textsOf(job);
   // A group right after one of ours under the same clip joins its marker
   // (and what its clip shows is known).
   const bool join = markerOpen && texts.openClipped == g.clipped && texts.openClip == g.clip;
@@ -544,7 +558,7 @@ bool writeStrokeGroup(PrintJob& job, cairo_t* cr, StrokeGroup& g, bool& markerOp
 }
 
 bool pageTextRunsWritable(const PrintJob& job) {
-  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead() || !job.cr) return false;
+  if (!finishedByUs(job) || !job.cr) return false;
   cairo_matrix_t m;
   cairo_get_matrix(job.cr, &m);
   return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0;
@@ -552,9 +566,8 @@ bool pageTextRunsWritable(const PrintJob& job) {
 
 void noteShownGlyphs(PrintJob& job, cairo_font_face_t* face, const std::vector<cairo_glyph_t>& glyphs,
                      const std::vector<cairo_text_cluster_t>* clusters, const std::string& utf8) {
-  if (!strokeWriterOn || job.format != GDI_FILE_PDF || !cairoWritesFilesWeRead() || !face) return;
-  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
-  StrokeTexts& texts = *job.strokeTexts;
+  if (!finishedByUs(job) || !face) return;
+  StrokeTexts& texts = textsOf(job);
   const uint32_t id = texts.faceId(face);
   const bool clustered = clusters && clusters->size() == glyphs.size();
   size_t byte = 0;
@@ -636,9 +649,7 @@ bool planOwnTexts(StrokeTexts& texts, const PageText& run, const cairo_matrix_t&
     }
     if (!kerned) return false;
   }
-  show = PageText{};
-  show.clip = run.clip, show.color = run.color, show.alpha = run.alpha, show.face = run.face, show.m = run.m;
-  show.clustered = true;
+  show = run.ofLook();  // clustered, as the run is
   split.shown.clear();
   auto add = [&](size_t i) {
     show.glyphs.push_back(run.glyphs[i]);
@@ -679,8 +690,7 @@ bool writeTextRunMarker(PrintJob& job, cairo_t* cr, const PageText& run, PageTex
     appendReal(out, x), out += ' ', appendReal(out, y);
     return out;
   };
-  if (!job.strokeTexts) job.strokeTexts.reset(new StrokeTexts);
-  StrokeTexts& texts = *job.strokeTexts;
+  StrokeTexts& texts = textsOf(job);
   const uint64_t id = texts.next++;
   TextRunSplit& split = texts.runs[id];
   auto start = [&](const PageText::Member& m) { return std::pair{run.glyphs[m.glyph].x, run.glyphs[m.glyph].y}; };
@@ -1218,6 +1228,19 @@ size_t parseSize(const std::string& s, size_t at, size_t* end = nullptr) {
   return v;
 }
 
+// Writes `value` in place of the number at `at` (spaces before it kept);
+// false when there is none.
+bool replaceNumber(std::string& s, size_t at, size_t value) {
+  size_t end;
+  parseSize(s, at, &end);
+  if (end == std::string::npos) return false;
+  while (isSpace(s[at])) ++at;
+  std::string n;
+  appendInt(n, int64_t(value));
+  s.replace(at, end - at, n);
+  return true;
+}
+
 }  // namespace
 
 cairo_surface_t* newPdfJobSurface(PrintJob& job, cairo_write_func_t write, double wpt, double hpt) {
@@ -1370,12 +1393,7 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
     if (lengthObj >= 0) {
       newLengths[lengthObj] = packed[0].size();
     } else {
-      const size_t numAt = l + 8;
-      size_t numEnd;
-      parseSize(text, numAt, &numEnd);
-      std::string n;
-      appendInt(n, int64_t(packed[0].size()));
-      text.replace(numAt, numEnd - numAt, " " + n);
+      replaceNumber(text, l + 8, packed[0].size());
     }
     text += packed[0];
     text.append(pdf, dataAt + length, o.end - dataAt - length);
@@ -1438,12 +1456,8 @@ bool spliceStrokeInserts(PrintJob& job, std::string& why) {
   if (!added.empty()) {
     // The trailer's size counts the new objects.
     const size_t at = tail.find("/Size ");
-    if (at == std::string::npos) return why = "a trailer without a size", false;
-    size_t end;
-    parseSize(tail, at + 6, &end);
-    std::string n;
-    appendInt(n, int64_t(count + added.size()));
-    tail.replace(at + 6, end - at - 6, n);
+    if (at == std::string::npos || !replaceNumber(tail, at + 6, count + added.size()))
+      return why = "a trailer without a size", false;
   }
   out += tail;
   out += "startxref\n";

@@ -222,8 +222,8 @@ static std::map<std::pair<cairo_scaled_font_t*, char32_t>, CharGlyphs>& charGlyp
 
 static cairo_scaled_font_t* scaledFont(const FontSpec& f, bool rotated) {
   static std::map<std::string, cairo_scaled_font_t*> cache;
-  // The same request as the last few (its exact numbers) is the same font:
-  // the key below is not made again.
+  // A request made before (its exact numbers, up to 4096 of them) is the
+  // same font: the key below is not made again.
   struct Asked {
     cairo_font_face_t* face;
     double em, emX, angle;
@@ -654,29 +654,19 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
     std::shared_ptr<cairo_font_face_t> face(cairo_font_face_reference(f.face), cairo_font_face_destroy);
     const std::array<double, 4> box = glyphsBox(glyphs, lines, f);
     noteShownGlyphs(*dc.job, f.face, glyphs, &clusters, L.utf8);
+    PageText t;
+    t.clip = pageClipOf(dc);
+    t.color = color, t.alpha = dc.s.textAlpha, t.face = std::move(face), t.m = m;
+    t.clustered = clusters.size() == glyphs.size();
+    t.glyphs = std::move(glyphs);
+    if (t.clustered) t.clusters = std::move(clusters), t.utf8 = std::move(L.utf8);
     if (lines.empty()) {
-      PageText t;
-      t.clip = pageClipOf(dc);
-      t.color = color, t.alpha = dc.s.textAlpha, t.face = std::move(face), t.m = m;
-      t.clustered = clusters.size() == glyphs.size();
-      t.glyphs = std::move(glyphs);
-      if (t.clustered) t.clusters = std::move(clusters), t.utf8 = std::move(L.utf8);
       vectorShowText(dc, box, std::move(t));
       dc.s.clip = savedClip;
       return true;
     }
-    vectorDrawWithin(dc, box, [clip = pageClipOf(dc), color, alpha = dc.s.textAlpha, face, m, glyphs, clusters,
-                               utf8 = L.utf8, lines](cairo_t* cr) {
-      clip.apply(cr);
-      cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
-                            alpha / 255.0);
-      cairo_set_font_face(cr, face.get());
-      cairo_set_font_matrix(cr, &m);
-      if (clusters.size() == glyphs.size())
-        cairo_show_text_glyphs(cr, utf8.c_str(), (int)utf8.size(), glyphs.data(), (int)glyphs.size(),
-                               clusters.data(), (int)clusters.size(), (cairo_text_cluster_flags_t)0);
-      else
-        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    vectorDrawWithin(dc, box, [t = std::move(t), lines](cairo_t* cr) {
+      showPageText(cr, t);
       for (auto& p : lines) {
         cairo_move_to(cr, p[0].first, p[0].second);
         for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);

@@ -379,9 +379,14 @@ void strokeGroup(cairo_t* cr, const StrokeGroup& g) {
 
 }  // namespace
 
-PageText PageText::part(const std::vector<size_t>& from) const {
+PageText PageText::ofLook() const {
   PageText t;
   t.clip = clip, t.color = color, t.alpha = alpha, t.face = face, t.m = m, t.clustered = clustered;
+  return t;
+}
+
+PageText PageText::part(const std::vector<size_t>& from) const {
+  PageText t = ofLook();
   t.joinable = joinable;
   for (size_t k : from) {
     const Member& a = members[k];
@@ -399,9 +404,7 @@ PageText PageText::part(const std::vector<size_t>& from) const {
   return t;
 }
 
-namespace {
-
-void showText(cairo_t* cr, const PageText& t) {
+void showPageText(cairo_t* cr, const PageText& t) {
   t.clip.apply(cr);
   cairo_set_source_rgba(cr, GetRValue(t.color) / 255.0, GetGValue(t.color) / 255.0, GetBValue(t.color) / 255.0,
                         t.alpha / 255.0);
@@ -413,6 +416,8 @@ void showText(cairo_t* cr, const PageText& t) {
   else
     cairo_show_glyphs(cr, t.glyphs.data(), (int)t.glyphs.size());
 }
+
+namespace {
 
 // Whether cairo's page surely shows some of the group's lines (a point of
 // them lies inside the page and its clip): it then ends any text object.
@@ -556,7 +561,7 @@ void flushGroups(PrintJob& job, size_t count, uint32_t last = UINT32_MAX) {
       if (g.text) {
         cairo_save(job.cr);
         if (g.text->members.size() == 1) {
-          showText(job.cr, *g.text);
+          showPageText(job.cr, *g.text);
         } else {
           shown.assign(1, it.member);
           if (it.member == 0)
@@ -566,7 +571,7 @@ void flushGroups(PrintJob& job, size_t count, uint32_t last = UINT32_MAX) {
           const PageText part = g.text->part(shown);
           PageText less;
           if (shown.size() > 1) writeTextRunMarker(job, job.cr, part, less);
-          showText(job.cr, less.glyphs.empty() ? part : less);
+          showPageText(job.cr, less.glyphs.empty() ? part : less);
         }
         cairo_restore(job.cr);
         markerOpen = false;
@@ -720,7 +725,7 @@ namespace {
 bool sameLook(const PageText& a, const PageText& b) {
   return a.color == b.color && a.alpha == b.alpha && a.face == b.face && a.clustered == b.clustered &&
          a.m.xx == b.m.xx && a.m.yx == b.m.yx && a.m.xy == b.m.xy && a.m.yy == b.m.yy && a.m.x0 == b.m.x0 &&
-         a.m.y0 == b.m.y0 && a.clip.clipped == b.clip.clipped && a.clip.rects == b.clip.rects;
+         a.m.y0 == b.m.y0 && a.clip == b.clip;
 }
 
 // A step between two glyph origins in the text's own space (ems along and
@@ -809,7 +814,7 @@ void vectorShowText(DC& dc, const std::array<double, 4>& box, PageText&& text) {
   }
   cairo_t* cr = dc.vectorContext(box);
   cairo_save(cr);
-  showText(cr, text);
+  showPageText(cr, text);
   cairo_restore(cr);
 }
 

@@ -293,10 +293,15 @@ TEST_F(Printing, LinesOfOnePenAreStrokedTogetherInTheirOrder) {
   EXPECT_EQ(at(540, 450), RGB(255, 255, 255)) << "each line keeps its own clip";
 }
 
+// A file's bytes (none when it cannot be read).
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The text of a PDF's content streams (FlateDecode as cairo writes them).
 std::vector<std::string> contentStreams(const std::string& pdf) {
-  std::ifstream in(pdf, std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string d = fileBytes(pdf);
   std::vector<std::string> streams;
   for (size_t at = d.find("stream"); at != std::string::npos; at = d.find("stream", at + 1)) {
     if (at >= 3 && d.compare(at - 3, 3, "end") == 0) continue;
@@ -329,8 +334,7 @@ std::vector<std::string> contentStreams(const std::string& pdf) {
 
 // The streams of a PDF whose dictionary names no filter.
 size_t unfilteredStreams(const std::string& pdf) {
-  std::ifstream in(pdf, std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string d = fileBytes(pdf);
   size_t plain = 0;
   for (size_t at = d.find(">>\nstream"); at != std::string::npos; at = d.find(">>\nstream", at + 1)) {
     const size_t open = d.rfind(" obj", at);
@@ -746,7 +750,9 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     // the one before (its texts are in another order).
     const bool colours = std::string(c.name) == "colours";
     auto sorted = [](std::vector<std::string> v) { return std::sort(v.begin(), v.end()), v; };
-    if (!colours) EXPECT_EQ(sorted(textObjects(ours)), sorted(textObjects(theirs))) << c.name;
+    if (!colours) {
+      EXPECT_EQ(sorted(textObjects(ours)), sorted(textObjects(theirs))) << c.name;
+    }
     if (std::string(c.name).rfind("words", 0) == 0 || std::string(c.name) == "texts") {
       EXPECT_GT(ownTexts, 10u) << c.name << ": texts of runs after the first are ours";
     }
@@ -783,13 +789,15 @@ TEST_F(Printing, LinesWrittenByUsShowThePagesCairosOwnWould) {
     if (std::string(c.name) == "crowded") {
       // Deflated side by side where the process has a processor to spare:
       // the page's contents are then streams in a list.
-      std::ifstream in(ours, std::ios::binary);
-      const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string d = fileBytes(ours);
       cpu_set_t cpus;
-      if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1)
+      if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1) {
         EXPECT_NE(d.find("/Contents [ "), std::string::npos);
+      }
     }
-    if (haveTool("qpdf")) EXPECT_EQ(std::system(("qpdf --check '" + ours + "' >/dev/null").c_str()), 0) << c.name;
+    if (haveTool("qpdf")) {
+      EXPECT_EQ(std::system(("qpdf --check '" + ours + "' >/dev/null").c_str()), 0) << c.name;
+    }
   }
 }
 
@@ -879,8 +887,7 @@ TEST_F(Printing, VectorFileDcsWritePostScriptAndSvg) {
   }
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
-  std::ifstream in(ps);
-  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string body = fileBytes(ps);
   EXPECT_EQ(body.rfind("%!PS", 0), 0u);
   EXPECT_NE(body.find("%%Pages: 2"), std::string::npos);
   EXPECT_NE(body.find("%%DocumentMedia: 254x127mm 720 360"), std::string::npos)
