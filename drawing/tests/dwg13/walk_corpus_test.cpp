@@ -45,7 +45,7 @@ std::string block_key(std::string name) {
 }
 
 // An entity as both readers present it: its kind, its layer and the
-// coordinates and sizes that place it.
+// coordinates, sizes and angles that place and shape it.
 struct Item {
   std::string kind;
   std::string layer;
@@ -74,6 +74,16 @@ struct Item {
 using Blocks = std::map<std::string, std::vector<Item>>;
 
 void add(std::vector<double>& v, const CE_Point& p) { v.insert(v.end(), {p.x, p.y, p.z}); }
+
+// What places and shapes a text, an attribute definition or an attribute:
+// height, rotation, oblique angle, width factor, both alignments and, where
+// the text is not left-aligned on its base line, its alignment point.
+template <class Text>
+void add_text(std::vector<double>& v, const Text& t, double rotation) {
+  v.insert(v.end(), {t.height, rotation, t.oblique_angle, t.width_factor, double(t.horizontal),
+                     double(t.vertical)});
+  if (t.horizontal || t.vertical) v.insert(v.end(), {t.alignment.x, t.alignment.y});
+}
 
 std::string layer_name(int drawing, int index) {
   CE_TableEntry e;
@@ -146,7 +156,13 @@ bool read_block(int drawing, Blocks& blocks, bool* ended_at_end) {
       case CE_ENT_VERTEX:
         if (!owner) return false;
         owner->values[owner->kind == "INSERT" ? 7 : 1] += 1;
-        add(owner->values, e.type == CE_ENT_ATTRIB ? e.u.attrib.insertion : e.u.vertex.point);
+        if (e.type == CE_ENT_ATTRIB) {
+          add(owner->values, e.u.attrib.insertion);
+          add_text(owner->values, e.u.attrib, e.angle);
+        } else {
+          add(owner->values, e.u.vertex.point);
+          owner->values.push_back(e.u.vertex.bulge);
+        }
         continue;
       default:
         break;
@@ -175,11 +191,11 @@ bool read_block(int drawing, Blocks& blocks, bool* ended_at_end) {
         break;
       case CE_ENT_TEXT:
         add(v, e.u.text.insertion);
-        v.push_back(e.u.text.height);
+        add_text(v, e.u.text, e.angle);
         break;
       case CE_ENT_ATTDEF:
         add(v, e.u.attdef.insertion);
-        v.push_back(e.u.attdef.height);
+        add_text(v, e.u.attdef, e.angle);
         break;
       case CE_ENT_SHAPE:
         add(v, e.u.shape.insertion);
@@ -266,6 +282,10 @@ import sys, math, ezdxf
 d = ezdxf.readfile(sys.argv[1])
 R = math.radians
 def p3(v): return [v[0], v[1], v[2] if len(v) > 2 else 0.0]
+def text(a):
+    h, w = a.get('halign', 0), a.get('valign', 0)
+    v = [a.height, R(a.get('rotation', 0)), R(a.get('oblique', 0)), a.get('width', 1), h, w]
+    return v + list(a.get('align_point', a.insert))[:2] if h or w else v
 for b in d.blocks:
     for e in b:
         t = e.dxftype(); a = e.dxf; v = []
@@ -273,17 +293,17 @@ for b in d.blocks:
         elif t == 'POINT': v = p3(a.location)
         elif t == 'CIRCLE': v = p3(a.center) + [a.radius]
         elif t == 'ARC': v = p3(a.center) + [a.radius, R(a.start_angle), R(a.end_angle)]
-        elif t in ('TEXT', 'ATTDEF'): v = p3(a.insert) + [a.height]
+        elif t in ('TEXT', 'ATTDEF'): v = p3(a.insert) + text(a)
         elif t == 'SHAPE': v = p3(a.insert) + [a.size]
         elif t == 'INSERT':
             v = p3(a.insert) + [a.xscale, a.yscale, a.zscale, R(a.rotation), len(e.attribs)]
-            for x in e.attribs: v += p3(x.dxf.insert)
+            for x in e.attribs: v += p3(x.dxf.insert) + text(x.dxf)
         elif t in ('SOLID', 'TRACE', '3DFACE'): v = sum((p3(a.get('vtx%d' % i)) for i in range(4)), [])
         elif t == 'LWPOLYLINE':
             pts = e.get_points('xyb'); v = [len(pts)] + [c for p in pts for c in p]
         elif t == 'POLYLINE':
             v = [a.flags, len(e.vertices)]
-            for x in e.vertices: v += p3(x.dxf.location)
+            for x in e.vertices: v += p3(x.dxf.location) + [x.dxf.get('bulge', 0)]
         elif t == 'DIMENSION': v = p3(a.defpoint) + list(a.text_midpoint)[:2] + [a.dimtype & 7]
         elif t == 'MTEXT': v = p3(a.insert) + [a.char_height]
         elif t == 'LEADER':

@@ -19,6 +19,7 @@
 #include "dwg13/file.h"
 #include "dwg13/reader.h"
 #include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/blank.h"
 #include "dwg13/writer/editor.h"
 #include "dwgacc.h"
 #include "edit_fixture.h"
@@ -1294,6 +1295,107 @@ TEST_F(Dwg13Save, NewViewportJoinsTheStoredHeaderChain) {
   independent_read_both(path, name, independent, before);
   EXPECT_EQ(independent_count(independent, "VIEWPORT"), independent_count(before, "VIEWPORT"));
 }
+
+// Blank drawings of both releases, written here: the chain of viewport
+// entity headers grows as viewports are added, whether the last header was
+// stored or made in the same edit.
+class Dwg13SaveOfBlank : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1); }
+  void TearDown() override { CE_UnloadLibrary(); }
+  static std::string blank(const std::string& as) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->name()) + "_" + as + ".dwg";
+    std::replace(name.begin(), name.end(), '/', '_');
+    fs::remove(name);
+    write_bytes(name, dwgacc::dwg13::blank_drawing(GetParam()));
+    return name;
+  }
+  // Adds a viewport in paper space; its handle.
+  static Handle64 add_viewport(int d, double x) {
+    CE_Entity vp = {};
+    vp.type = CE_ENT_VIEWPORT;
+    vp.linetype = -1;
+    vp.u.viewport.lower_left = {x, 0, 0};
+    vp.u.viewport.upper_right = {x + 4, 3, 0};
+    vp.u.viewport.status = 1;
+    uint32_t h[2] = {};
+    EXPECT_EQ(CE_NewEntity(d, vp, -2, h), 1);
+    return Handle64{h[0], h[1]};
+  }
+  static const VpEntHdrListEntry* header_of(const Dwg13Reader& r, Handle64 own) {
+    for (const VpEntHdrListEntry& e : r.vp_ent_hdr_list)
+      if (same_handle(e.own, own)) return &e;
+    return nullptr;
+  }
+};
+
+TEST_P(Dwg13SaveOfBlank, NewViewportJoinsTheStoredHeaderChain) {
+  const std::string path = blank("viewports");
+  // The first viewport gives the drawing its first header.
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const Handle64 first = add_viewport(d, 0);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  auto stored = std::make_unique<Dwg13Reader>();
+  ASSERT_EQ(dwg13_open(*stored, path.c_str()), 1);
+  const Handle64 tail = chain_tail(*stored);
+  ASSERT_FALSE(null_handle(tail)) << "the drawing has a viewport entity header";
+  const size_t headers = stored->vp_ent_hdr_handles.size();
+  ASSERT_TRUE(header_of(*stored, tail));
+  EXPECT_TRUE(same_handle(header_of(*stored, tail)->viewport, first));
+  const std::string before = fs::absolute(path).string() + ".before.dwg";
+  fs::copy_file(path, before, fs::copy_options::overwrite_existing);
+
+  // Two more in one edit: the second links to the stored tail, the third
+  // to the header made for the second in the same edit.
+  d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const Handle64 second = add_viewport(d, 6);
+  const Handle64 third = add_viewport(d, 12);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  auto saved = std::make_unique<Dwg13Reader>();
+  ASSERT_EQ(dwg13_open(*saved, path.c_str()), 1);
+  ASSERT_EQ(saved->vp_ent_hdr_handles.size(), headers + 2);
+  const Handle64 added = saved->vp_ent_hdr_handles[headers];
+  const Handle64 last = saved->vp_ent_hdr_handles[headers + 1];
+  const VpEntHdrListEntry* old_tail = header_of(*saved, tail);
+  const VpEntHdrListEntry* middle = header_of(*saved, added);
+  const VpEntHdrListEntry* end = header_of(*saved, last);
+  ASSERT_TRUE(old_tail && middle && end);
+  EXPECT_TRUE(same_handle(old_tail->next, added));
+  EXPECT_TRUE(same_handle(old_tail->viewport, first));
+  EXPECT_TRUE(same_handle(middle->viewport, second));
+  EXPECT_TRUE(same_handle(middle->next, last));
+  EXPECT_TRUE(same_handle(end->viewport, third));
+  EXPECT_TRUE(null_handle(end->next));
+  EXPECT_TRUE(same_handle(chain_tail(*saved), last));
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (!independent.empty()) {
+    EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+    EXPECT_EQ(independent_count(independent, "VIEWPORT"),
+              independent_count(independent_read(before), "VIEWPORT") + 2);
+  }
+
+  // Deleted again, a viewport leaves its header pointing at nothing.
+  d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  ASSERT_EQ(CE_DelEntityByHandle(d, second.low, second.high), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  auto released = std::make_unique<Dwg13Reader>();
+  ASSERT_EQ(dwg13_open(*released, path.c_str()), 1);
+  for (const VpEntHdrListEntry& e : released->vp_ent_hdr_list) {
+    EXPECT_FALSE(same_handle(e.viewport, second));
+    if (same_handle(e.own, added)) EXPECT_TRUE(null_handle(e.viewport));
+  }
+  fs::remove(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, Dwg13SaveOfBlank, ::testing::Values(13, 14));
 
 TEST_F(Dwg13Save, ImagesAndTheirDefinitionsReadBack) {
   const std::string path = copy_of("dwg/r14/v.dwg", "v");
