@@ -1,7 +1,8 @@
 // PDF files in the engine: a page for each page of the file, drawn by
 // poppler onto pixels and onto printed pages, its text found where it
-// stands; damaged and encrypted files refused with their reason, and the
-// password of an encrypted one taken from the window.
+// stands, its outline as bookmarks and its link annotations as links, its
+// form fields drawn; damaged and encrypted files refused with their reason,
+// and the password of an encrypted one taken from the window.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -263,6 +264,116 @@ TEST_F(PdfTest, DamagedAndEncryptedFilesAreRefusedWithTheirReason) {
   PAN_FreeReadFile(read);
   EXPECT_EQ(PAN_GetCtlOpenError(hwnd), PAN_ERR_NONE);
   EXPECT_EQ(Search("secret").nFound, 1);
+}
+
+// Three 200 x 300 pt pages. Page 1 has links to page 3 (by destination and
+// by a named destination), to page 2 of another file, to a web address and
+// to the next page, a link that would start a program, one whose address
+// holds a line break, and a filled-in text
+// field drawn in blue; the outline holds "Introduction" (page 2, open) with
+// "Détails" (page 3) below it, and "Web site".
+std::string LinkedPdf() {
+  auto stream = [](const std::string& dict, const std::string& data) {
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  auto link = [](const char* rect, const std::string& action) {
+    return std::string("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [") + rect + "] " + action + " >>";
+  };
+  std::vector<std::string> o(16);
+  o[0] = "<< /Type /Catalog /Pages 2 0 R /Outlines 7 0 R /Dests << /legend [6 0 R /Fit] >>"
+         " /AcroForm << /Fields [12 0 R] >> >>";
+  o[1] = "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 3 >>";
+  o[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  const std::string annots = " /Annots [" + link("10 250 60 270", "/Dest [6 0 R /XYZ 0 300 0]") + link("10 220 60 240", "/Dest (legend)") +
+                             link("10 190 60 210", "/A << /S /GoToR /F (other.pdf) /D [1 /Fit] >>") +
+                             link("10 160 60 180", "/A << /S /URI /URI (http://example.com/plan) >>") +
+                             link("10 130 60 150", "/A << /S /Named /N /NextPage >>") +
+                             link("100 250 150 270", "/A << /S /Launch /F (tool.sh) >>") +
+                             link("100 220 150 240", "/A << /S /URI /URI (http://example.com/a\\nAPPLICATION=xterm) >>") +
+                             " 12 0 R]";
+  for (int i = 0; i < 3; ++i)
+    o[size_t(3 + i)] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources << /Font << /F1 3 0 R >> >>"
+                       " /Contents " + std::to_string(13 + i) + " 0 R" + (i == 0 ? annots : "") + " >>";
+  o[6] = "<< /Type /Outlines /First 8 0 R /Last 10 0 R /Count 3 >>";
+  o[7] = "<< /Title (Introduction) /Parent 7 0 R /Next 10 0 R /First 9 0 R /Last 9 0 R /Count 1"
+         " /Dest [5 0 R /XYZ 0 300 0] >>";
+  o[8] = "<< /Title <FEFF004400E9007400610069006C0073> /Parent 8 0 R /Dest (legend) >>";  // Détails... in UTF-16
+  o[9] = "<< /Title (Web site) /Parent 7 0 R /Prev 8 0 R /A << /S /URI /URI (http://example.com/) >> >>";
+  o[10] = stream("/Type /XObject /Subtype /Form /BBox [0 0 80 20] /Resources << >>", "0 0 1 rg 0 0 80 20 re f");
+  o[11] = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (owner) /V (Filled) /F 4 /Rect [100 50 180 70] /P 4 0 R"
+          " /AP << /N 11 0 R >> >>";
+  for (int i = 0; i < 3; ++i)
+    o[size_t(12 + i)] = stream("", pdffixtures::Text(20, 20, 12, "Page " + std::to_string(i + 1)));
+  o.pop_back();
+  return pdffixtures::Assemble(o, "/Size 16 /Root 1 0 R");
+}
+
+TEST_F(PdfTest, APdfsOutlineIsItsBookmarksAndItsLinksLeadWhereTheFileSays) {
+  WriteAll("linked.pdf", LinkedPdf());
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "linked.pdf");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_EQ(Info().nPages, 3);
+  const std::string folder = fs::current_path().string();
+
+  // The outline: entries in order, each before its children, with levels,
+  // titles and the page each leads to.
+  ASSERT_EQ(Send(PAN_CTLM_GETBOOKMARKS, 0, LPARAM(0)) & 0xFFFF, 3);
+  std::vector<PAN_BOOKMARK> marks(3);
+  EXPECT_EQ(Send(PAN_CTLM_GETBOOKMARKS, 3, marks.data()), 3);
+  const struct {
+    int level, state;
+    std::u16string name;
+    const char* target;
+  } outline[] = {{0, 1, u"Introduction", "PAGE=2"}, {1, 0, u"D\u00e9tails", "PAGE=3"}, {0, 0, u"Web site", "DOC=http://example.com/"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(marks[i].nLevel, outline[i].level) << i;
+    EXPECT_EQ(marks[i].nState, outline[i].state) << i;
+    EXPECT_EQ(std::u16string(marks[i].szName), outline[i].name) << i;
+    EXPECT_STREQ(marks[i].szTarget, outline[i].target) << i;
+  }
+
+  // The links of page 1, where they stand (points, y up); the program a
+  // link would start is a file to open, named from the PDF's folder, and
+  // the file's text never makes a line of a target.
+  ASSERT_EQ(Send(PAN_CTLM_GETLINKS, 0, LPARAM(0)) & 0xFFFF, 7);
+  std::vector<CPanLink> links(7);
+  EXPECT_EQ(Send(PAN_CTLM_GETLINKS, 7, links.data()), 7);
+  const struct {
+    double x0, y0;
+    std::string target;
+  } expected[] = {{10, 250, "PAGE=3"},
+                  {10, 220, "PAGE=3"},
+                  {10, 190, "DOC=" + folder + "/other.pdf\nPAGE=2"},
+                  {10, 160, "DOC=http://example.com/plan"},
+                  {10, 130, "PAGE=2"},
+                  {100, 250, "DOC=" + folder + "/tool.sh"},
+                  {100, 220, "DOC=http://example.com/a APPLICATION=xterm"}};
+  for (const auto& e : expected) {
+    auto k = std::find_if(links.begin(), links.end(), [&](const CPanLink& l) {
+      return l.Target == e.target && std::fabs(l.Range.min.x - e.x0) < 0.01 && std::fabs(l.Range.min.y - e.y0) < 0.01;
+    });
+    ASSERT_NE(k, links.end()) << e.target;
+    EXPECT_EQ(k->nPage, 1) << e.target;
+    EXPECT_NEAR(k->Range.max.x - k->Range.min.x, 50, 0.01) << e.target;
+    EXPECT_NEAR(k->Range.max.y - k->Range.min.y, 20, 0.01) << e.target;
+  }
+
+  // The filled-in form field shows as the page shows it.
+  INT_PTR value = PAN_CONVERT_PNG;
+  Send(PAN_CTLM_CONVERT, PAN_CONVERT_PNG, &value);
+  auto png = reinterpret_cast<PAN_CONVERTPROC>(value);
+  ASSERT_NE(png, nullptr);
+  PAN_CtlConvertRequest r;
+  r.nPage = 1;
+  r.nWidth = 200;
+  r.nHeight = 300;
+  r.pszPath = "form.png";
+  ASSERT_EQ(png(hwnd, &r), 0);
+  Raster pic;
+  ASSERT_EQ(LoadPngRaster("form.png", pic), 0);
+  ASSERT_EQ(pic.width, 200);
+  EXPECT_EQ(pic.pixels[size_t(300 - 60) * 200 + 140] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pic.pixels[size_t(300 - 90) * 200 + 140] & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace

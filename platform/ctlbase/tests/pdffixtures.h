@@ -46,6 +46,25 @@ inline std::string Hex(const std::string& bytes) {
   return out;
 }
 
+// A PDF file of these objects (numbered from 1) and the trailer's entries,
+// with its cross-reference table.
+inline std::string Assemble(const std::vector<std::string>& objects, const std::string& trailer) {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t o : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< " + trailer + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
 // The PDF of the pages; with a password its streams are enciphered and
 // opening it needs that password.
 inline std::string WritePdf(const std::vector<Page>& pages, const std::string& password = {}) {
@@ -92,20 +111,7 @@ inline std::string WritePdf(const std::vector<Page>& pages, const std::string& p
                       "> /P " + std::to_string(permissions) + " >>");
     trailer += " /Encrypt " + std::to_string(objects.size()) + " 0 R /ID [<" + Hex(id) + "> <" + Hex(id) + ">]";
   }
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t o : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  return pdf + "trailer\n<< " + trailer + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return Assemble(objects, trailer);
 }
 
 // A line of text at (x, y) from the page's lower-left corner.

@@ -1,6 +1,7 @@
 // PDF documents: the reader that has the helper program scan a file and
-// builds its pages from the scan, and the pages' pictures, which poppler
-// draws in this process from the bytes the helper scanned.
+// builds its pages, links and bookmarks from the scan, and the pages'
+// pictures, which poppler draws in this process from the bytes the helper
+// scanned.
 #include "pdf/pdfdoc.h"
 
 #include <cairo.h>
@@ -9,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "ctlbase/panmsgs.h"
@@ -95,6 +98,25 @@ int ScanInput(const std::string& password, const std::string& bytes) {
   return fd;
 }
 
+// A target's file named relative to the PDF file is named from its folder;
+// web addresses (a scheme of two characters or more and a colon) stay.
+void ResolveFiles(const std::filesystem::path& folder, Document& doc) {
+  auto resolve = [&](std::string& target) {
+    if (target.compare(0, 4, "DOC=") != 0) return;
+    const size_t end = std::min(target.find('\n'), target.size());
+    const std::string file = target.substr(4, end - 4);
+    const size_t colon = file.find(':');
+    const bool address = colon != std::string::npos && colon >= 2 &&
+                         std::all_of(file.begin(), file.begin() + long(colon), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+                         });
+    if (address || std::filesystem::path(file).is_absolute()) return;
+    target.replace(4, end - 4, (folder / file).lexically_normal().string());
+  };
+  for (Link& k : doc.links) resolve(k.target);
+  for (Bookmark& b : doc.bookmarks) resolve(b.target);
+}
+
 int LoadPdf(const std::string& path, LoadContext& ctx, Document& doc) {
   std::string bytes;
   int error = PAN_ERR_NONE;
@@ -121,6 +143,7 @@ int LoadPdf(const std::string& path, LoadContext& ctx, Document& doc) {
   ScannedPdf scanned;
   if (run.kind == kDocument && Unpack(run.body, scanned)) {
     BuildPdfDocument(scanned, std::move(bytes), ctx.password, doc);
+    ResolveFiles(std::filesystem::absolute(path).parent_path(), doc);
     return PAN_ERR_NONE;
   }
   if (run.stuck)
@@ -167,7 +190,27 @@ void BuildPdfDocument(const ScannedPdf& scanned, std::string bytes, const std::s
       page.entities.push_back(std::move(t));
       page.strings.push_back(l.text);
     }
+    for (const ScannedLink& k : s.links) {
+      Link link;
+      link.page = int32_t(i + 1);
+      link.range = CPanRange({k.x0, k.y0, 0}, {k.x1, k.y1, 0});
+      link.target = k.target;
+      doc.links.push_back(std::move(link));
+    }
     doc.pages.push_back(std::move(page));
+  }
+  // The outline: its entries are the document's bookmarks.
+  for (const ScannedMark& m : scanned.marks) {
+    Bookmark b;
+    b.id = uint32_t(doc.bookmarks.size() + 1);
+    b.level = int32_t(m.level);
+    b.state = int32_t(m.open);
+    if (gunichar2* name = g_utf8_to_utf16(m.title.c_str(), -1, nullptr, nullptr, nullptr)) {
+      b.name.assign(reinterpret_cast<const char16_t*>(name));
+      g_free(name);
+    }
+    b.target = m.target;
+    doc.bookmarks.push_back(std::move(b));
   }
 }
 

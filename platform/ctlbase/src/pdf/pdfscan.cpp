@@ -1,7 +1,7 @@
 // The PDF scan through poppler's GLib interface: the document opened from
-// bytes, each page's size, label and lines of text (from the text and the
-// box of each of its characters), and each page drawn once onto a small
-// picture.
+// bytes, each page's size, label, lines of text (from the text and the box
+// of each of its characters) and links, the outline, and each page drawn
+// once onto a small picture.
 #include "pdf/pdfscan.h"
 
 #include <cairo.h>
@@ -92,6 +92,114 @@ void Lines(const char* text, const PopplerRectangle* boxes, size_t count, Scanne
   }
 }
 
+// A text of the file made safe to stand in a target or a title: control
+// characters become blanks, and it is cut (between characters) to
+// kMaxTargetText bytes.
+std::string Clean(const char* text) {
+  std::string out;
+  if (!text || !g_utf8_validate(text, -1, nullptr)) return out;
+  for (const char* p = text; *p; ++p) out += static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F ? ' ' : *p;
+  if (out.size() > kMaxTargetText) {
+    size_t cut = kMaxTargetText;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
+  return out;
+}
+
+// The page (from 1) a destination of this document leads to; 0 none.
+int DestPage(PopplerDocument* doc, const PopplerDest* dest, int pages) {
+  if (!dest) return 0;
+  int page = dest->page_num;
+  if (dest->type == POPPLER_DEST_NAMED && dest->named_dest) {
+    PopplerDest* named = poppler_document_find_dest(doc, dest->named_dest);
+    page = named && named->type != POPPLER_DEST_NAMED ? named->page_num : 0;
+    if (named) poppler_dest_free(named);
+  }
+  return page >= 1 && page <= pages ? page : 0;
+}
+
+// The target of an action of the document: a page of it, another file (at a
+// page of it when the action names one by number), or a web address. A file
+// that the action would start is a file to open as a document: nothing in a
+// file starts a program. `from` is the page of a link (0 for the outline),
+// for the actions that go to the next or previous page. Empty: no target.
+std::string Target(PopplerDocument* doc, const PopplerAction* action, int from, int pages) {
+  if (!action) return {};
+  auto page = [](int n) { return n > 0 ? "PAGE=" + std::to_string(n) : std::string(); };
+  auto file = [](const char* name) {
+    const std::string f = Clean(name);
+    return f.find_first_not_of(' ') == std::string::npos ? std::string() : "DOC=" + f;
+  };
+  switch (action->type) {
+    case POPPLER_ACTION_GOTO_DEST:
+      return page(DestPage(doc, action->goto_dest.dest, pages));
+    case POPPLER_ACTION_GOTO_REMOTE: {
+      std::string t = file(action->goto_remote.file_name);
+      const PopplerDest* d = action->goto_remote.dest;
+      if (!t.empty() && d && d->type != POPPLER_DEST_NAMED && d->page_num >= 1 && d->page_num <= 99999)
+        t += "\n" + page(d->page_num);
+      return t;
+    }
+    case POPPLER_ACTION_LAUNCH:
+      return file(action->launch.file_name);
+    case POPPLER_ACTION_URI:
+      return file(action->uri.uri);
+    case POPPLER_ACTION_NAMED: {
+      const std::string name = action->named.named_dest ? action->named.named_dest : "";
+      if (name == "FirstPage") return page(1);
+      if (name == "LastPage") return page(pages);
+      if (name == "NextPage" && from > 0 && from < pages) return page(from + 1);
+      if (name == "PrevPage" && from > 1) return page(from - 1);
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+// The links of a page that lead somewhere, their areas cut to the page.
+void Links(PopplerDocument* doc, PopplerPage* page, int number, int pages, ScannedPage& scanned, size_t& count) {
+  GList* mapping = poppler_page_get_link_mapping(page);
+  for (GList* l = mapping; l && count < kMaxLinks; l = l->next) {
+    const auto* link = static_cast<const PopplerLinkMapping*>(l->data);
+    ScannedLink k;
+    k.target = Target(doc, link->action, number, pages);
+    if (k.target.empty()) continue;
+    const PopplerRectangle& a = link->area;
+    k.x0 = std::clamp(std::min(a.x1, a.x2), 0.0, scanned.width);
+    k.x1 = std::clamp(std::max(a.x1, a.x2), 0.0, scanned.width);
+    k.y0 = std::clamp(std::min(a.y1, a.y2), 0.0, scanned.height);
+    k.y1 = std::clamp(std::max(a.y1, a.y2), 0.0, scanned.height);
+    if (!(k.x1 > k.x0 && k.y1 > k.y0)) continue;  // also areas that are no numbers
+    scanned.links.push_back(std::move(k));
+    ++count;
+  }
+  if (mapping) poppler_page_free_link_mapping(mapping);
+}
+
+// The outline's entries below an iterator, at a level, each before its
+// children; at most kMaxMarks entries and kMaxMarkLevel levels.
+void Outline(PopplerDocument* doc, PopplerIndexIter* iter, uint32_t level, int pages, std::vector<ScannedMark>& out) {
+  do {
+    if (out.size() >= kMaxMarks) return;
+    ScannedMark m;
+    m.level = level;
+    if (PopplerAction* action = poppler_index_iter_get_action(iter)) {
+      m.title = Clean(action->any.title);
+      m.target = Target(doc, action, 0, pages);
+      poppler_action_free(action);
+    }
+    PopplerIndexIter* child = level < kMaxMarkLevel ? poppler_index_iter_get_child(iter) : nullptr;
+    m.open = child && poppler_index_iter_is_open(iter) ? 1 : 0;
+    out.push_back(std::move(m));
+    if (child) {
+      Outline(doc, child, level + 1, pages, out);
+      poppler_index_iter_free(child);
+    }
+  } while (poppler_index_iter_next(iter));
+}
+
 }  // namespace
 
 PopplerDocument* OpenPdf(const std::string& bytes, const std::string& password, GError** error) {
@@ -131,7 +239,7 @@ ScanStatus ScanPdf(const std::string& bytes, const std::string& password, Scanne
     return kUnreadable;
   }
   out.encrypted = !password.empty();
-  size_t chars = 0;
+  size_t chars = 0, links = 0;
   for (int i = 0; i < pages; ++i) {
     PagePtr page(poppler_document_get_page(doc.get(), i));
     if (!page) {
@@ -153,6 +261,7 @@ ScanStatus ScanPdf(const std::string& bytes, const std::string& password, Scanne
     if (text && poppler_page_get_text_layout(page.get(), &boxes, &count) && boxes)
       Lines(text.get(), boxes, count, scanned, chars);
     g_free(boxes);
+    Links(doc.get(), page.get(), i + 1, pages, scanned, links);
     // The page drawn small: fonts, images and the content read as a view
     // reads them later.
     const double s = std::min(1.0, kCheckSide / std::max(scanned.width, scanned.height));
@@ -165,6 +274,10 @@ ScanStatus ScanPdf(const std::string& bytes, const std::string& password, Scanne
     cairo_surface_destroy(check);
     out.pages.push_back(std::move(scanned));
     if (pageDone && !pageDone()) return kStopped;
+  }
+  if (PopplerIndexIter* iter = poppler_index_iter_new(doc.get())) {
+    Outline(doc.get(), iter, 0, pages, out.marks);
+    poppler_index_iter_free(iter);
   }
   return kScanned;
 }
