@@ -669,7 +669,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void* GetViewOwnedRecord() override { return m_viewOwnedRecord; }
   void CloseDmsFile() override {}
   C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo; }
-  void RefreshEntityPropDlg() override {}
+  void RefreshEntityPropDlg() override;
   void ResetCrossProbeTarget() override;
   int Reserved77() override { return 0; }
   int Reserved78() override { return 0; }

@@ -2,6 +2,8 @@
 // arithmetic, and CBaseRegView's per-page blocks and file units.
 #include <BaseView.h>
 #include <DOLVControl.h>
+#include <EcadSelector.h>
+#include <viewcore/panview.h>
 
 IMPLEMENT_DYNAMIC(CBaseView, CView)
 IMPLEMENT_DYNAMIC(CBaseRegView, CBaseView)
@@ -38,6 +40,9 @@ void CBaseView::ToggleEcadHighlightSelection() {
     control->SetMode(0, mode);
     if (CWinApp* app = AfxGetApp())
       app->WriteProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", (mode & kHighlightSelection) ? 1 : 0);
+    // The selection shown anew in the style just chosen.
+    if (IPanConvertView* view = GetConvertView())
+      if (CEcadSelector* selector = view->GetEcadSelector()) selector->ShowSelection();
   } catch (CDOLVException* e) {
     LogDOLVError(e);
   }

@@ -83,6 +83,12 @@ void CNyxView::DeleteEcadObjects() {
   m_pEcadLogic = nullptr;
 }
 
+// The entity properties window, while it is open, shows the selection
+// whatever made it: a pick, the navigation panel, a search, a probe.
+void CNyxView::RefreshEntityPropDlg() {
+  if (m_pEntityPropDlg && m_pEntityPropDlg->GetSafeHwnd()) m_pEntityPropDlg->ShowSelection();
+}
+
 BOOL CNyxView::IsEngineBusy() const {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return FALSE;

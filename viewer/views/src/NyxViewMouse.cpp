@@ -503,9 +503,8 @@ void CNyxView::PickEcadEntity(UINT flags, int x, int y) {
     if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pEcadSelector->ShowSelection();
     return;
   }
-  m_pEcadSelector->ShowSelection();
+  m_pEcadSelector->ShowSelection();  // the entity properties window too
   m_pEcadSelector->FillNavigationPanel(m_pNavigationPanel);
-  if (m_pEntityPropDlg && m_pEntityPropDlg->GetSafeHwnd()) m_pEntityPropDlg->ShowSelection();
 }
 
 // ---- background and menus ------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "EcadDialogs.h"
 #include "EcadLogic.h"
 #include "EcadSelector.h"
+#include "EntityPropDlg.h"
 #include "LayersetMngr.h"
 #include "MeasureSheet2D.h"
 #include "NyxView.h"
@@ -1056,6 +1057,49 @@ TEST_F(CrossProbeTest, ANavigationTreeChoiceSelectsItsEntities) {
   count = -1;
   EXPECT_FALSE(view.SelectFromNavigationTree(0, DWORD_PTR(&ask)));
   EXPECT_EQ(count, -1) << "a plain drawing answers nothing";
+}
+
+// The open entity properties window shows the one entity selected, whether
+// a pick or the navigation panel chose it.
+TEST_F(CrossProbeTest, TheEntityPropertiesWindowFollowsANavigationChoiceAsAPick) {
+  Open(Slurp(kFixtures + "board2.json"));
+  auto* tree = new CNyxTree(TREEMODE_2D);  // the view deletes it
+  view.SetViewTreePanel(tree);
+  ASSERT_TRUE(view.EnsureTreePanel());
+  ASSERT_EQ(view.CreateEntityPropDlg(), 1);
+  CEntityPropDlg* props = view.m_pEntityPropDlg;
+  ASSERT_TRUE(props && props->GetSafeHwnd());
+  ASSERT_TRUE(props->GetBackHistory().empty());
+  for (const char* name : {"U1", "R1"}) {
+    std::vector<std::string> chosen{name};
+    ECAD_TreeMsg choice{3, TREE_COMPONENT_ASSOC, &chosen};
+    ASSERT_TRUE(view.SelectFromNavigationTree(0, DWORD_PTR(&choice)));
+    ASSERT_FALSE(props->GetBackHistory().empty()) << name;
+    EXPECT_EQ(props->GetBackHistory().back()->GetName(), name);
+  }
+  // A pick adds its entity once.
+  const size_t before = props->GetBackHistory().size();
+  tagPAN_Point p{30, 20, 0};
+  control.WorldToClient(p);
+  view.PickEcadEntity(0, int(std::lround(p.x)), int(std::lround(p.y)));
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1);
+  EXPECT_EQ(props->GetBackHistory().size(), before + 1);
+}
+
+// Turning the highlight style over shows the selection again at once, in
+// the style just chosen.
+TEST_F(CrossProbeTest, TheHighlightStyleToggledShowsTheSelectionAnew) {
+  Open(Slurp(kFixtures + "board2.json"));
+  SelectEntity("COMPINST", "U1");
+  view.GetEcadSelector()->ShowSelection();
+  const HWND engine = control.GetHwnd();
+  for (int expected : {1, 0}) {
+    test::ClearMessageLog(engine);
+    view.ToggleEcadHighlightSelection();
+    EXPECT_EQ(app.GetProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", -1), expected);
+    EXPECT_EQ((control.GetMode(0) & 0x400000) != 0, expected == 1);
+    EXPECT_GE(test::CountMessages(engine, PAN_CTLM_SHOWENTITY), 1) << "the selection shown again";
+  }
 }
 
 }  // namespace
