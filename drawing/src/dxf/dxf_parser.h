@@ -290,6 +290,7 @@ class DxfParser {
   std::vector<int32_t> block_positions_;
   std::vector<std::string> block_names_;
   std::vector<uint8_t> block_flags_;
+  std::vector<std::string> block_xrefs_;
   bool block_open_ = false;
 
   // ENTITIES as seen by the pre-scan.

@@ -300,6 +300,7 @@ void DxfParser::list_block_group() {
       block_positions_.push_back(g.start);
       block_names_.emplace_back();
       block_flags_.push_back(0);
+      block_xrefs_.emplace_back();
     }
     return;
   }
@@ -309,12 +310,16 @@ void DxfParser::list_block_group() {
       block_positions_.pop_back();
       block_names_.pop_back();
       block_flags_.pop_back();
+      block_xrefs_.pop_back();
       block_open_ = false;
     } else {
       block_names_.back() = g.text;
     }
   } else if (g.code == 70) {
     block_flags_.back() = static_cast<uint8_t>(g.integer);
+  } else if (g.code == 1) {
+    // The file an external reference's block names.
+    block_xrefs_.back() = g.text;
   }
 }
 

@@ -339,6 +339,9 @@ void DxfParser::build_tables(Slot& slot) {
         case CE_TABLE_BLOCK:
           copy_cut(entry.u.block.name, sizeof(entry.u.block.name), block_names_[i], kBlockName);
           entry.u.block.flags = block_flags_[i];
+          if ((entry.u.block.flags & 4) != 0)
+            copy_cut(entry.u.block.xref_path, sizeof(entry.u.block.xref_path), block_xrefs_[i],
+                     sizeof(entry.u.block.xref_path) - 1);
           break;
         case CE_TABLE_LAYER:
           if (layers_from_entities_) {

@@ -570,3 +570,25 @@ TEST_F(DxfReaderTest, BrokenGroupEndsTheWalkCleanly) {
 }
 
 }  // namespace
+
+// An external reference's block gives the file it names (group 1); other
+// blocks name none, whatever their group 1 says.
+TEST_F(DxfReaderTest, ExternalReferenceBlocksGiveTheirFile) {
+  const Groups blocks = {{0, "BLOCK"}, {2, "SITE"},  {70, "4"},  {1, "refs/site.dwg"}, {0, "ENDBLK"},
+                         {0, "BLOCK"}, {2, "OVER"},  {70, "20"}, {1, "C:\\plans\\over.dxf"}, {0, "ENDBLK"},
+                         {0, "BLOCK"}, {2, "PLAIN"}, {70, "0"},  {1, "not-a-reference"}, {0, "ENDBLK"}};
+  const int d = open(write_file("xrefs.dxf", drawing({}, {}, blocks, {{0, "LINE"}})));
+  ASSERT_GT(d, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(d, CE_TABLE_BLOCK), 3);
+  const struct {
+    const char* name;
+    int flags;
+    const char* path;
+  } expected[] = {{"SITE", 4, "refs/site.dwg"}, {"OVER", 20, "C:\\plans\\over.dxf"}, {"PLAIN", 0, ""}};
+  for (int i = 0; i < 3; ++i) {
+    const CE_TableEntry e = entry(d, CE_TABLE_BLOCK, i);
+    EXPECT_STREQ(e.u.block.name, expected[i].name);
+    EXPECT_EQ(e.u.block.flags, expected[i].flags) << expected[i].name;
+    EXPECT_STREQ(e.u.block.xref_path, expected[i].path) << expected[i].name;
+  }
+}

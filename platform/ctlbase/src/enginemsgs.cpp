@@ -1082,8 +1082,12 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         *word = streams ? 1 : 0;
       else if (*word == 0 && streams)
         *word = std::max<int32_t>(1, int32_t((p->entities.size() + kBandEntities - 1) / kBandEntities));
-      else
+      else {
+        // A list the page lacks has no bands: the word must not be left
+        // holding the index it asked with.
+        *word = 0;
         a.error = PAN_ERR_NOTAVAILABLE;
+      }
       return a;
     }
     case PAN_CTLM_GETMETAFILEBAND: {

@@ -788,9 +788,10 @@ std::vector<uint8_t> packDib(const Bitmap& bmp, int xs, int ys, int w, int h);
 std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, UINT usage, const DC* dc,
                                       std::string* error = nullptr);
 size_t dibColorCount(const BITMAPINFOHEADER& h);
-// Bitmaps hold at most this many pixels.
+// Bitmaps of 32 bits a pixel hold at most this many pixels; bitmaps of fewer
+// bits as many more as fit in the same bytes.
 constexpr int64_t kMaxBitmapPixels = int64_t(1) << 28;
-bool bitmapSizeOk(int64_t w, int64_t h);
+bool bitmapSizeOk(int64_t w, int64_t h, int bpp = 32);
 // Bytes of a DIB's header and colour table.
 size_t dibInfoSize(const BITMAPINFOHEADER& h, UINT usage);
 // Bytes of the bits of a DIB that bitmapFromDib reads (0 for any other).

@@ -259,7 +259,11 @@ size_t dibColorCount(const BITMAPINFOHEADER& h) {
   return h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full;
 }
 
-bool bitmapSizeOk(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxBitmapPixels / h; }
+bool bitmapSizeOk(int64_t w, int64_t h, int bpp) {
+  // As many bytes as the largest 32-bit bitmap, and pixels that an int counts.
+  const int64_t bits = bpp < 1 ? 1 : bpp > 32 ? 32 : bpp;
+  return w > 0 && h > 0 && w <= kMaxBitmapPixels * 32 / bits / h && w <= int64_t(INT32_MAX) / h;
+}
 
 size_t dibInfoSize(const BITMAPINFOHEADER& h, UINT usage) {
   return (size_t)h.biSize + dibColorCount(h) * (usage == DIB_PAL_COLORS ? 2 : 4);
@@ -268,7 +272,7 @@ size_t dibInfoSize(const BITMAPINFOHEADER& h, UINT usage) {
 uint64_t dibBitsSize(const BITMAPINFOHEADER& h) {
   if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return 0;
   const int64_t rows = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
-  if (h.biBitCount == 0 || h.biBitCount > 32 || !bitmapSizeOk(h.biWidth, rows)) return 0;
+  if (h.biBitCount == 0 || h.biBitCount > 32 || !bitmapSizeOk(h.biWidth, rows, h.biBitCount)) return 0;
   return ((uint64_t)h.biWidth * h.biBitCount + 31) / 32 * 4 * (uint64_t)rows;
 }
 
@@ -295,7 +299,7 @@ std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, U
     return nullptr;
   }
   const int64_t rows = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
-  if (!bitmapSizeOk(h.biWidth, rows)) return nullptr;
+  if (!bitmapSizeOk(h.biWidth, rows, h.biBitCount)) return nullptr;
   auto b = make<Bitmap>();
   const int height = (int)rows;
   b->allocate(h.biWidth, height, depth == 16 ? 32 : depth, true, false);
@@ -567,9 +571,9 @@ UINT GetNearestPaletteIndex(HPALETTE h, COLORREF c) {
 // ------------------------------------------------------------ bitmaps API
 HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitCount, const void* bits) {
   GDI_LOCK;
-  if (w < 0 || h < 0 || planes != 1 || (w && h && !bitmapSizeOk(w, h))) return nullptr;
-  if (w == 0 || h == 0) return (HBITMAP)stockBitmap()->handle;
   int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : bitCount <= 16 ? 16 : bitCount <= 24 ? 24 : 32;
+  if (w < 0 || h < 0 || planes != 1 || (w && h && !bitmapSizeOk(w, h, depth))) return nullptr;
+  if (w == 0 || h == 0) return (HBITMAP)stockBitmap()->handle;
   auto b = make<Bitmap>();
   b->allocate(w, h, depth, false, false);
   if (depth > 1 && depth <= 8) {

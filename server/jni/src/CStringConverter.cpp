@@ -90,6 +90,13 @@ std::u16string ToUnicode16(JNIEnv* env, jstring text) {
   return ToWCString(copy);
 }
 
+std::u16string ToPath16(JNIEnv* env, jstring text) {
+  if (!env || !text) return std::u16string();
+  const jsize length = env->GetStringLength(text);
+  std::u16string path = ToUnicode16(env, text);
+  return path.size() == size_t(length) ? path : std::u16string();
+}
+
 MBString ToMultibyte(JNIEnv* env, jstring text, UINT codePage) {
   if (codePage == CP_UTF8) return ToUTF8(env, text);
   return ToMultibyte(ToUnicode16(env, text), codePage);

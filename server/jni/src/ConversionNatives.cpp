@@ -281,6 +281,6 @@ NATIVE(jboolean, fileCreateMetafile)(JNIEnv* env, jobject, jlong handle, jstring
   return NativeFrame<jboolean>(env, "fileCreateMetafile", JNI_FALSE, [&]() -> jboolean {
     Context c = WithControl(env, handle, "DolvContext is NULLL");
     if (!c) return JNI_FALSE;
-    return c->fileCreateMetafile(CStringConverter::ToUnicode16(env, path)) ? JNI_TRUE : JNI_FALSE;
+    return c->fileCreateMetafile(CStringConverter::ToPath16(env, path)) ? JNI_TRUE : JNI_FALSE;
   });
 }

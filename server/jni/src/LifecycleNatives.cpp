@@ -136,7 +136,7 @@ NATIVE(void, fileOpen)(JNIEnv* env, jobject, jlong handle, jstring path, jstring
   NativeFrame(env, "fileOpen", [&] {
     Context c = WithControl(env, handle, kNoControl);
     if (!c) return;
-    std::u16string file = CStringConverter::ToUnicode16(env, path);
+    std::u16string file = CStringConverter::ToPath16(env, path);
     std::u16string meta = CStringConverter::ToUnicode16(env, metafile);
     MBString secret = Ansi(env, password);
     // An open whose context is destroyed while it runs ends as an open of

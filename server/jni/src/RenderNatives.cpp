@@ -30,6 +30,8 @@ namespace {
 
 // Renders into memory, or into a temporary EMF file whose name is returned.
 jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlays) {
+  // No record names no page, format or size to render.
+  if (!options) throw ZEPHException("fileRender: no render options");
   DOLVContext::C3DLock lock = c->Lock3D();
   std::vector<int32_t> pairs;
   IntArrayToVector(env, overlays, pairs);
@@ -179,14 +181,18 @@ NATIVE(jobjectArray, fileGetMetafileBandListData)(JNIEnv* env, jobject, jlong ha
         if (!request) continue;
         const jint list = env->CallIntMethod(request.get(), getList);
         CheckJava(env, "getBandListIndex");
-        if (env->CallIntMethod(request.get(), getEnd) == -1) {
-          CheckJava(env, "getEndBandIndex");
-          env->CallVoidMethod(request.get(), setEnd, c->GetControl()->GetMetafileBandCount(list) - 1);
+        jint end = env->CallIntMethod(request.get(), getEnd);
+        CheckJava(env, "getEndBandIndex");
+        if (end == -1) {
+          // A list the page lacks has no bands: its end stays before its
+          // first band and nothing of it is fetched.
+          end = c->GetControl()->GetMetafileBandCount(list) - 1;
+          env->CallVoidMethod(request.get(), setEnd, end);
+          CheckJava(env, "setEndBandIndex");
         }
-        CheckJava(env, "setEndBandIndex");
         const jint next = env->CallIntMethod(request.get(), getNext);
         CheckJava(env, "getNextRequestBandIndex");
-        if (next == -1) continue;
+        if (next == -1 || next > end) continue;
         CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
         storage.Write(static_cast<unsigned short>(kBandMark));  // the 16-bit mark
         zeph::CPan2DCharCache glyphs;

@@ -1,7 +1,11 @@
 // Natives of the document control over a document's resources (the list the
 // engine keeps, the resolving switch, and resources Java resolved) and over
 // its cached design-rule data.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -18,6 +22,58 @@
 using namespace quor;
 using Context = boost::shared_ptr<DOLVContext>;
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file a path names, read as the engine reads a document's resources:
+// relative to the document's folder, with either separator.
+fs::path Located(const fs::path& folder, std::string at) {
+  std::replace(at.begin(), at.end(), '\\', '/');
+  fs::path p(at);
+  if (p.is_relative()) p = folder / p;
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(p, ec);
+  return ec ? p.lexically_normal() : real;
+}
+
+bool Inside(const fs::path& file, const fs::path& folder) {
+  auto f = file.begin();
+  for (auto d = folder.begin(); d != folder.end(); ++d, ++f)
+    if (d->empty()) continue;
+    else if (f == file.end() || *f != *d) return false;
+  return f != file.end();
+}
+
+// A client learns of a resource's file only where the server reads it for
+// the document: inside the document's folder, or where Java itself said it
+// lies. Any other file (outside the folder, through links or "..") is
+// reported missing, so that the answer tells nothing of what exists there.
+void HideFilesOutsideTheDocument(DOLVContext& c, std::vector<PAN_RESOURCEINFO>& list) {
+  const std::string document = c.GetControl()->GetFile().szFile;
+  std::error_code ec;
+  fs::path folder = fs::weakly_canonical(fs::absolute(fs::path(document), ec).parent_path(), ec);
+  std::vector<std::u16string> answered;
+  if (CResourceTrackerImpl* tracker = c.GetResourseHandler())
+    for (const auto& [key, infos] : tracker->m_Answered)
+      for (const CResourceInfo& info : infos)
+        for (const CResolvedFile& file : info.ResolvedFiles) {
+          answered.push_back(file.strResolvedPath);
+          answered.push_back(file.strServerResolvedPath);
+        }
+  for (PAN_RESOURCEINFO& r : list) {
+    if (!r.nFound) continue;
+    const std::string at = r.szResolved[0] ? std::string(r.szResolved) : std::string(r.szPath);
+    const std::u16string at16 = CStringConverter::ToUnicode16(MBString(at.c_str()), 0);
+    if (std::find(answered.begin(), answered.end(), at16) != answered.end()) continue;
+    if (!document.empty() && Inside(Located(folder, at), folder)) continue;
+    r.nFound = 0;
+    std::memset(r.szResolved, 0, sizeof r.szResolved);
+  }
+}
+
+}  // namespace
+
 NATIVE(jobjectArray, fileGetResourceInfoState)(JNIEnv* env, jobject, jlong handle) {
   return NativeFrame<jobjectArray>(env, "fileGetResourceInfoState", nullptr, [&]() -> jobjectArray {
     Context c = WithControl(env, handle, kNoControl);
@@ -25,6 +81,7 @@ NATIVE(jobjectArray, fileGetResourceInfoState)(JNIEnv* env, jobject, jlong handl
     std::vector<PAN_RESOURCEINFO> list;
     c->GetControl()->GetResourceInfoState(list);
     if (list.empty()) return nullptr;
+    HideFilesOutsideTheDocument(*c, list);
     return RecordsToJavaArray(env, "com/halvern/core/PAN_RESOURCEINFO", list, ResourceInfoToJava);
   });
 }

@@ -100,7 +100,7 @@ NATIVE(jobjectArray, fileExtractTo)(JNIEnv* env, jobject, jlong handle, jstring 
   return NativeFrame<jobjectArray>(env, "fileExtractTo", nullptr, [&]() -> jobjectArray {
     Context c = WithControl(env, handle, "fileExtractTo: DolvContext is NULL");
     if (!c) return nullptr;
-    const MBString target = CStringConverter::ToMultibyte(env, folder, 0);
+    const MBString target = CStringConverter::ToMultibyte(CStringConverter::ToPath16(env, folder), 0);
     CExtractionObserver observer;
     PAN_ARCHIVE_EXTRACT_INFO info{};
     info.pObserver = static_cast<IExtractionObserver*>(&observer);

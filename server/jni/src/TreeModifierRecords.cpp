@@ -308,8 +308,8 @@ PAN_CtlImportFile ImportFileFromJava(JNIEnv* env, jobject request, jstring path,
     r.nPage = uint32_t(CallIntGetter(env, request, cls.get(), "getPage"));
     r.nParentID = uint32_t(CallIntGetter(env, request, cls.get(), "getParentID"));
   }
-  if (path) r.wszPath = CStringConverter::ToUnicode16(env, path);
-  if (secondPath) r.wszMetafile = CStringConverter::ToUnicode16(env, secondPath);
+  if (path) r.wszPath = CStringConverter::ToPath16(env, path);
+  if (secondPath) r.wszMetafile = CStringConverter::ToPath16(env, secondPath);
   return r;
 }
 

@@ -385,11 +385,20 @@ TEST_F(OpenTest, AFailedOpenLeavesNoDocument) {
                {"folder", "a-folder.json", "", false},
                {"400 characters", longPath.c_str(), "", false},
                {"empty path", "", "", false},
-               {"null path", nullptr, "", false}};
+               {"null path", nullptr, "", false},
+               {"NUL inside", "good.json\\0.png", "", false}};
   jlong handle = NewContext(1);
   auto context = ContextRegistry::Find(handle);
   auto open = [&](const char* path, const char* password) {
-    jstring p = path ? env->NewStringUTF(path) : nullptr;
+    // A path's characters up to its terminator, and past an embedded NUL
+    // (written "\0" in the table, as Java strings hold it).
+    std::u16string chars;
+    for (const char* at = path; at && *at; ++at) {
+      const bool nul = at[0] == '\\' && at[1] == '0';
+      chars += nul ? u'\0' : char16_t(*at);
+      at += nul ? 1 : 0;
+    }
+    jstring p = path ? env->NewString(reinterpret_cast<const jchar*>(chars.data()), jsize(chars.size())) : nullptr;
     jstring secret = env->NewStringUTF(password);
     NATIVE(fileOpen)(env, nullptr, handle, p, nullptr, 0, secret, JNI_TRUE);
     EXPECT_FALSE(env->ExceptionCheck());  // the open itself reports nothing

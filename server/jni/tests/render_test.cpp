@@ -326,3 +326,22 @@ TEST(RenderTest, TheEngineDrawsIntoAKeptDrawingWhosePixelsAreMadeWithoutTheDocum
   const uint8_t* bits = storage.GetBuffer() + storage.GetBufferSize() - header->biSizeImage;
   EXPECT_NE(std::count(bits, bits + header->biSizeImage, bits[0]), long(header->biSizeImage));
 }
+
+namespace {
+
+// A one-bit bitmap of 20 000 pixels a side is 50 MB, within the caps: it is
+// made, drawn and encoded like a small one.
+TEST(RenderTest, ALargeOneBitRenderWithinTheCapsIsMade) {
+  FakeContext f;
+  f.engine().kind = 2;
+  quor::CCvtDIB dib(&f.control());
+  dib.m_dwModes = 0x100;
+  CPanMemoryStorage storage(nullptr, -1, 0, 1 << 20);
+  ASSERT_TRUE(dib.Render(Range(100, 50), Range(20000, 20000), "PNG", storage));
+  Png png = Header(storage);
+  EXPECT_EQ(png.depth, 1);
+  const uint8_t* b = storage.GetBuffer();
+  EXPECT_EQ(uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19], 20000u);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // resources Java resolved, kept per key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -90,4 +91,35 @@ TEST_F(ResourceNativesTest, ResolvingSwitchesOnOnlyForOneAndAnswersGrowTheirKeys
   ASSERT_NE(tracker, nullptr);
   EXPECT_EQ(tracker->m_Answered[u"doc"].size(), 3u);
   EXPECT_EQ(tracker->m_Answered[u""].size(), 1u) << "a null key is the empty key";
+}
+
+// Files a drawing names outside its own folder (by "..", by an absolute path
+// or through a link) are missing to the client, whatever exists there; files
+// inside the folder keep their state.
+TEST_F(ResourceNativesTest, FilesOutsideTheDocumentsFolderAreMissing) {
+  std::filesystem::create_directories("confined/images");
+  std::ofstream("confined/images/inside.png") << "x";
+  std::ofstream("outside.png") << "x";
+  std::filesystem::remove("confined/link.png");
+  std::filesystem::create_symlink(std::filesystem::absolute("outside.png"), "confined/link.png");
+  const std::string outside = std::filesystem::absolute("outside.png").string();
+  const struct {
+    std::string path;
+    bool missing;
+  } cases[] = {{"images/inside.png", false},  {"images\\\\inside.png", false}, {"../outside.png", true},
+               {"images/../../outside.png", true}, {outside, true},           {"/proc/self/mem", true},
+               {"link.png", true}};
+  std::string json = R"({"kind": "vector", "pages": [{"title": "P", "width": 10, "height": 10}], "resources": [)";
+  for (const auto& c : cases)
+    json += std::string(&c == cases ? "" : ",") + R"({"type": 4, "name": "image", "path": ")" + c.path + R"("})";
+  Open("confined/plan.json", (json + "]}").c_str());
+  jobjectArray list = NATIVE(fileGetResourceInfoState)(env, nullptr, handle);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(env->GetArrayLength(list), jsize(std::size(cases)));
+  for (jsize i = 0; i < jsize(std::size(cases)); ++i) {
+    jobject r = env->GetObjectArrayElement(list, i);
+    const bool missing = env->CallBooleanMethod(r, env->GetMethodID(env->GetObjectClass(r), "isMissing", "()Z"));
+    ASSERT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(missing, cases[i].missing) << cases[i].path;
+  }
 }

@@ -26,7 +26,7 @@ TEST(WrapperTest, WithoutAWindowGettersGiveTheirStartValues) {
   EXPECT_EQ(c.GetRotate(), 0);
   EXPECT_EQ(c.GetFlip(), 0);
   EXPECT_EQ(c.GetCaps(3), 3u);
-  EXPECT_EQ(c.GetMetafileBandCount(2), 2);
+  EXPECT_EQ(c.GetMetafileBandCount(2), 0);
   EXPECT_EQ(c.GetImageEx(1), 1);
   EXPECT_EQ(c.GetStringFileType(), "");
   EXPECT_EQ(c.Clone(nullptr, 0), nullptr);

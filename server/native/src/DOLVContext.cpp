@@ -271,6 +271,11 @@ void DOLVContext::fileSetPage(unsigned page) {
   const C3DLock lock = Lock3D();
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileSetPage : Control is NULL ");
+  // A page the document lacks is refused, not cut to 16 bits or ignored.
+  const WORD pages = control->GetNumPages();
+  if (pages > 0 && (page < 1 || page > pages))
+    throw ZEPHException("DOLVContext::fileSetPage : page " + std::to_string(int32_t(page)) +
+                        " is not a page of the document (1 to " + std::to_string(pages) + ")");
   WORD before = control->GetPage();
   control->SetPage(WORD(page));
   WORD now = control->GetPage();

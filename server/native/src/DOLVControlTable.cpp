@@ -114,6 +114,9 @@ void CDOLVControl::SetDimLevel(double level) { SendMessageA(PAN_CTLM_SETOPTION, 
 LRESULT CDOLVControl::GetNumOverlays() { return SendMessageA(PAN_CTLM_GETNUMOVERLAYS, 0, 0); }
 int32_t CDOLVControl::GetNumDisplayLists() { return int32_t(GetWord(PAN_CTLM_GETNUMDISPLAYLISTS, 0, DWORD(-1))); }
 int32_t CDOLVControl::GetMetafileBandCount(int32_t displayList) {
+  // The word carries the list's index in and its band count out; no window
+  // (or a list the page lacks) answers no bands.
+  if (!m_hWnd || displayList < 0) return 0;
   return int32_t(GetWord(PAN_CTLM_GETNUMDISPLAYLISTS, 0, DWORD(displayList)));
 }
 void CDOLVControl::GetMetafileBand(PAN_CtlBand* band) { SendMessageA(PAN_CTLM_GETMETAFILEBAND, 0, L(band)); }

@@ -28,6 +28,9 @@ jstring ToJStringUTF8(JNIEnv* env, const MBString& text);
 std::u16string ToWCString(const JCString& text);
 JCString ToWJCString(const std::u16string& text);
 std::u16string ToUnicode16(JNIEnv* env, jstring text);
+// A file's path: a Java string holding a NUL character names no file (no
+// file name holds one), so it comes back empty rather than cut at the NUL.
+std::u16string ToPath16(JNIEnv* env, jstring text);
 MBString ToMultibyte(JNIEnv* env, jstring text, UINT codePage);
 jstring ToJString(JNIEnv* env, const std::u16string& text);
 jstring ToJString(JNIEnv* env, const MBString& text, UINT codePage);

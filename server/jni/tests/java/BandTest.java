@@ -87,6 +87,16 @@ public class BandTest {
     }
     check(thrown, "a zero handle is an unexpected error");
     check(dolv.fileGetMetafileBand(handle, 0, count) == null, "a band past the list gives nothing");
+    // A display list the page lacks has no bands, and a band list of it asks
+    // for none.
+    for (int list : new int[] {7, -5, 1000000000}) {
+      int none = dolv.fileGetMetafileBandCount(handle, list);
+      check(none == 0, "bands of list " + list + ": " + none);
+      BandListData absent = new BandListData(list, 0, -1);
+      dolv.fileGetMetafileBandListData(handle, new BandListData[] {absent});
+      check(absent.getEndBandIndex() == -1 && absent.getBands().isEmpty(),
+            "list " + list + " ends before its first band: " + absent.getEndBandIndex());
+    }
     dolv.destroyDolvControl(handle);
     check(dolv.stopThread(), "stopThread");
     System.out.println("bands done");

@@ -46,6 +46,13 @@ public class LifecycleTest {
     check(!dolv.fileIsPasswordProtected(handle), "no password");
     dolv.fileSetPage(handle, 2);
     check(dolv.fileGetPage(handle) == 2, "page 2");
+    // Pages the document lacks are refused with their reason; the page shown
+    // stays (65537 is no page 1 cut to 16 bits).
+    for (int page : new int[] {0, 4, 65537, -1}) {
+      expectFailure("Unexpected error in fileSetPage: DOLVContext::fileSetPage : page " + page +
+                        " is not a page of the document (1 to 3)", () -> dolv.fileSetPage(handle, page));
+      check(dolv.fileGetPage(handle) == 2, "page 2 after page " + page);
+    }
     PAN_VIEW view = dolv.fileGetView(handle);
     check(view != null && view.m_vmin != null && view.m_viewMatrix != null, "the current view");
     dolv.fileSetBaseFont(handle, new Font("SansSerif", Font.BOLD, 12));

@@ -146,6 +146,7 @@ public class RenderTest {
          "DOLVContext::fileRender : page 2147483647 is not a page of the document (1 to 3)"},
         {onPage(Renders.request("PNG", 100, 100), 0), "DOLVContext::fileRender : page 0 is not a page of the document (1 to 3)"},
         {Renders.request("PNG\0X", 100, 100), "Unsupported format: PNG\0X"},
+        {null, "fileRender: no render options"},
     };
     // Every failure of the native carries its prefix, then the reason.
     for (Object[] r : refused) {
