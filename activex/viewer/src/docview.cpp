@@ -460,6 +460,11 @@ void CMainFrame::ResetToolBars() {
                   IDR_TOOLBAR_MRKENTITIES, IDR_TOOLBAR_MRKCOLORS})
     ShowToolBarGroup(id, FALSE);
   CNyxXView* view = GetView();
+  // The pages-and-orientation bar that markup mode placed beside the main
+  // bar goes back to the left side.
+  if (CNyxXToolBar* aux = ToolBar(view && view->IsEcad() ? IDR_TOOLBAR_ECADAUX : IDR_TOOLBAR_AUX);
+      aux && aux->GetSafeHwnd())
+    DockControlBar(aux, AFX_IDW_DOCKBAR_LEFT);
   if (view && m_pOwnerCtrl && m_pOwnerCtrl->Props().showAuxiToolBar) {
     if (view->Is3D()) ShowToolBarGroup(IDR_TOOLBAR_3DSECTION, TRUE);
     else if (view->IsEcad()) ShowToolBarGroup(IDR_TOOLBAR_ECADAUX, TRUE);

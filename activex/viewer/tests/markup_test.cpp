@@ -140,6 +140,24 @@ TEST_F(MarkupMode, IsEnteredOnceAndLeftOnlyWhenTheMarkupControlAgrees) {
   EXPECT_EQ(events, (std::vector<std::string>{"1 1 0", "1 0 1", "1 1 0"}));
 }
 
+// The pages-and-orientation bar rides beside the main bar while markup mode
+// is on and goes back to the left side when it ends.
+TEST_F(MarkupMode, ThePagesBarGoesBackToTheLeftWhenMarkupModeEnds) {
+  Open(kPlan);
+  CMainFrame* frame = Control().Frame();
+  auto side = [&](UINT id) {
+    CNyxXToolBar* bar = frame->ToolBar(id);
+    return bar && bar->m_pDockBar ? bar->m_pDockBar->GetDlgCtrlID() : 0;
+  };
+  EXPECT_EQ(side(IDR_TOOLBAR_AUX), int(AFX_IDW_DOCKBAR_LEFT));
+  ASSERT_TRUE(Enter());
+  EXPECT_EQ(side(IDR_TOOLBAR_AUX), side(IDR_TOOLBAR_MAIN));
+  EXPECT_EQ(side(IDR_TOOLBAR_AUX), int(AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(Exit());
+  EXPECT_EQ(side(IDR_TOOLBAR_AUX), int(AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_TRUE(frame->ToolBar(IDR_TOOLBAR_AUX)->IsWindowVisible());
+}
+
 TEST_F(MarkupMode, OfficeDocumentsNeedTheProfileAndMarkupNeedsUserInput) {
   // A one-page word-processing document.
   const fs::path letter = dir / "letter.json";
