@@ -107,8 +107,10 @@ void CNyxXView::ZoomSelected3D() {
   GetViewRange(range, 2, nullptr);
   IgnoreDOLVError([&] { Zoom3DViewToRange(engine, range); });
   CSorvanoXCtrl* ctrl = OwnerControl();
+  // The host hears of it as of any other selection: its event carries the
+  // one type the control reports.
   if (m_bCrossProbeNotify && ctrl && ctrl->CrossProbe().IsRegistered(this))
-    ctrl->CrossProbe().Probe(this, EntityAccess(), 1);
+    ctrl->CrossProbe().Probe(this, EntityAccess(), 0);
 }
 
 BOOL CNyxXView::ShowNetConnectivity(int flag) {

@@ -127,6 +127,10 @@ TEST_F(Selections, AModelsSelectionIsReportedToTheHostAndZoomSelectedShowsItWith
   const tagPAN_Rect zoomed = Extents();
   EXPECT_LT(zoomed.max.x - zoomed.min.x, whole.max.x - whole.min.x);
   EXPECT_TRUE(events.empty());
+  // The menu's zoom to the selection reports it, with the event's one type.
+  Control().RunViewCommand(ID_VIEW3D_ZOOM_SELECTED);
+  EXPECT_EQ(events, std::vector<std::string>{"21 0"});
+  events.clear();
   // An emptied selection is reported too, with an empty list; the zoom
   // then has nothing to show.
   View()->Engine()->ClearSels();
