@@ -2,6 +2,7 @@
 // files, shell and DDE opens), the recent-file list and the last-file record.
 #include <MarkupView.h>
 #include <NyxApp.h>
+#include <NyxBrowseDlg.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
 #include <NyxFileDialog.h>
@@ -156,6 +157,14 @@ void CNyxApp::ReportOpenOutcome(LPCSTR path, OpenOutcome outcome, LPCSTR reason)
 }
 
 void CNyxApp::OnFileOpen() {
+  // A browser filled from a list file ("-f") is the place to choose from.
+  if (auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd)) {
+    CBrowseDlg* browser = frame->GetBrowseDlg();
+    if (browser && browser->m_nFileListMode) {
+      frame->SendMessage(WM_COMMAND, ID_FILE_BROWSE);
+      return;
+    }
+  }
   CDocument* doc = TakeDocumentForOpen(ActiveDocument(m_pMainWnd), false);
   if (!doc) return;
   if (!LeaveMarkupModeOf(doc)) return;

@@ -231,6 +231,29 @@ TEST_F(BrowseTest, WhileTheBrowserIsOpenViewGoesThroughItsList) {
   EXPECT_TRUE(browser->IsWindowVisible());
 }
 
+// File Open with a browser filled from a list file shows that browser, not
+// the file dialog; an ordinary browser, hidden, leaves it to the dialog.
+TEST_F(BrowseTest, FileOpenGoesToABrowserOfAListFile) {
+  CBrowseDlg* browser = Frame()->GetBrowseDlg();
+  ASSERT_NE(browser, nullptr);
+  int dialogs = 0;
+  AfxSetModalResponder([&](CWnd*) {
+    ++dialogs;
+    return IDCANCEL;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+  EXPECT_EQ(dialogs, 1);
+  CStringArray paths;
+  paths.Add((folder / "b.json").string().c_str());
+  browser->SetFileList(paths);
+  browser->ShowWindow(SW_HIDE);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(dialogs, 1) << "no file dialog";
+  EXPECT_TRUE(browser->IsWindowVisible());
+  EXPECT_EQ(browser->m_list.GetCount(), 1) << "the list stays";
+}
+
 // Activating a document window shows the browser when the user has it
 // shown; a compare window hides it and keeps that wish for the next view.
 TEST_F(BrowseTest, TheBrowserFollowsTheActiveDocumentWindow) {
