@@ -11,6 +11,7 @@
 #include <NyxGuiFactory.h>
 #include <NyxLibrary.h>
 #include <NyxMainFrm.h>
+#include <NyxMarkupControl.h>
 #include <NyxMarkupDMS.h>
 #include <NyxOle.h>
 #include <NyxMapi.h>
@@ -514,6 +515,7 @@ int CNyxApp::ExitInstance() {
   if (!shared || shared->forwardingFlag == 0) CSftTree::UnregisterApp();
   if (shared) shared->forwardingFlag = 0;
   FreeToolDLLs();
+  FreeMarkupLibrary();
   CNyxDMS::FreeLibraries();
   // The engine is freed only by the process that loaded it: a second
   // instance that forwarded its command line, or a start-up that ended

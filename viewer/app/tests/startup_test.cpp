@@ -4,6 +4,7 @@
 #include <NyxAutoEngine.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
+#include <NyxMarkupControl.h>
 #include <NyxTools.h>
 #include <ole/dispatch.h>
 #include <zephtbar.h>
@@ -39,6 +40,14 @@ TEST_F(StartupTest, AFirstStartMakesTheProfileAndAnEmptyChild) {
   started = false;
   EXPECT_EQ(app->ExitInstance(), 0) << "a run without faults ends with status 0";
   EXPECT_FALSE(Reported("message:")) << "no error at exit";
+}
+
+TEST_F(StartupTest, TheExitFreesTheMarkupLibrary) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(LoadMarkupLibrary());
+  Stop();
+  EXPECT_FALSE(IsMarkupLibraryLoaded());
+  EXPECT_TRUE(LoadMarkupLibrary()) << "loaded again on its next use";
 }
 
 TEST_F(StartupTest, TheCommandLineChoosesTheMainWindowState) {

@@ -83,7 +83,10 @@ class CNyxMarkupControl : public CMarkupControl {
   int m_nNextListener = 1;
 };
 
-// Loads the markup library once per run.
+// Loads the markup library once, until FreeMarkupLibrary frees it (the
+// application's exit); IsMarkupLibraryLoaded tells whether it is loaded.
 BOOL LoadMarkupLibrary();
+BOOL IsMarkupLibraryLoaded();
+void FreeMarkupLibrary();
 // The markup control of the view's document; null without a document.
 CNyxMarkupControl* GetActiveMarkupControl(CNyxView* view);

@@ -190,14 +190,25 @@ int CNyxMarkupControl::GetSelectionTextBox() {
   return CommonValue([](const MRK_CtlEntity& e) { return int(e.nTextBoxVisible); }, current, false);
 }
 
+namespace {
+bool g_markupLibraryTried = false;
+BOOL g_markupLibraryLoaded = FALSE;
+}  // namespace
+
 BOOL LoadMarkupLibrary() {
-  static bool done = false;
-  static BOOL loaded = FALSE;
-  if (!done) {
-    done = true;
-    loaded = LoadMarkupControl();
+  if (!g_markupLibraryTried) {
+    g_markupLibraryTried = true;
+    g_markupLibraryLoaded = LoadMarkupControl();
   }
-  return loaded;
+  return g_markupLibraryLoaded;
+}
+
+BOOL IsMarkupLibraryLoaded() { return g_markupLibraryLoaded; }
+
+void FreeMarkupLibrary() {
+  if (g_markupLibraryLoaded) FreeMarkupControl();
+  g_markupLibraryLoaded = FALSE;
+  g_markupLibraryTried = false;
 }
 
 CNyxMarkupControl* GetActiveMarkupControl(CNyxView* view) {
