@@ -181,6 +181,40 @@ TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
   }
 }
 
+// A link's data file chosen in the library's browser: the markup layer gets
+// the library's document, fetches its local copy and names it by the title
+// the library shows; a declined browser leaves the program's file dialog.
+TEST_F(DmsTest, ALinksDataFileIsChosenFetchedAndTitledByTheLibrary) {
+  LoadDefault();
+  WriteText(vault->folder / "pump.json", "pump");
+  WriteText(vault->folder / "pump.json.items", "0=Plans/Pump housing.json\n");
+  InstallMarkupDMS();
+  IMarkupDMS* markup = MarkupGetDMS();
+  Live document("plan.json");
+  document.m_strDMSLibrary = "dmstest.dll";
+
+  WriteText(vault->folder / "select.txt", "pump.json\n");
+  CNyxMarkupFile file;
+  ASSERT_EQ(markup->BrowseLinkFile(&document, file), 0);
+  EXPECT_EQ(LogLines()[0], "NyxSelectProc mode=1 option=0 context=plan.json");
+  EXPECT_EQ(file.m_strPath, "pump.json");
+  EXPECT_EQ(file.m_strDMSLibrary, "dmstest.dll");
+  EXPECT_EQ(file.m_nPlainFile, 0);
+  ASSERT_EQ(markup->OpenMarkupFile(file), 0);
+  EXPECT_EQ(ReadText((LPCSTR)file.GetFullPath()), "pump");
+  EXPECT_EQ(markup->GetFileTitle(file), "Pump housing.json");
+
+  CNyxMarkupFile plain;
+  plain.m_strPath = (vault->folder / "pump.json").c_str();
+  EXPECT_EQ(markup->GetFileTitle(plain), "") << "a plain file has no title of the library";
+
+  WriteText(vault->folder / "select.txt", "decline\n");
+  CNyxMarkupFile none;
+  EXPECT_EQ(markup->BrowseLinkFile(&document, none), 2);
+  EXPECT_TRUE(none.m_strPath.IsEmpty());
+  MarkupSetDMS(nullptr);
+}
+
 TEST_F(DmsTest, AnswersThatFillTheirBuffersAreReadWithinThem) {
   LoadDefault();
   WriteText(vault->folder / "dms.ini", "[Session]\nUnterminated=1\n");

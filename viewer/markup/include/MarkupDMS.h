@@ -36,6 +36,14 @@ class IMarkupDMS {
   // Checks the saved file in: 0 done, 2 keep a local copy instead, anything
   // else failed.
   virtual int CheckInMarkupFile(CNyxMarkupFile& file) = 0;
+
+  // A link's data file. The library's browser: 0 when the user chose a
+  // document (the record then names it: its library, its reference in the
+  // path, not plain), anything else when the library has none to offer or
+  // nothing was chosen. Its local copy is fetched with OpenMarkupFile.
+  virtual int BrowseLinkFile(const CObject* docRecord, CNyxMarkupFile& file) = 0;
+  // The title the library gives the file; empty for a plain file.
+  virtual CString GetFileTitle(const CNyxMarkupFile& file) = 0;
 };
 
 // The program's object; never null (without one: plain files only). The

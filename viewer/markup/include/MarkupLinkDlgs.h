@@ -3,6 +3,7 @@
 // links, and the note printing options.
 #pragma once
 
+#include <NyxMarkupFile.h>
 #include <afxwin.h>
 #include <sftctl.h>
 #include <viewcore/panfontdlg.h>
@@ -56,6 +57,11 @@ class CHyperEstablishDlg : public CDialog {
                CString& second, CString& icon) const;
 
   CString m_strName, m_strDescription, m_strField[4], m_strIcon;
+  // The document's file record: the document-management library offers its
+  // browser and fetches an attachment in its context.
+  const CObject* m_pDocRecord = nullptr;
+  // After OK in attachment mode: the local copy of the attached file.
+  CString m_strLocalCopy;
   int m_nType = 0;        // combo index
   int m_nStartType = 0;   // combo index of the given link
   BOOL m_bAttachment = FALSE;
@@ -73,6 +79,11 @@ class CHyperEstablishDlg : public CDialog {
  private:
   void SplitIntoFields();
   void ShowFieldsOfType();
+  // The data file of field 1: the document the library's browser chose
+  // while the field still names it, else a plain file.
+  CNyxMarkupFile DataFile() const;
+  CNyxMarkupFile m_browsed;
+  BOOL m_bBrowsed = FALSE;
   BOOL m_bSetIconAllowed;
   BOOL m_bFileLocked;
   CString m_strTarget, m_strSecond;  // as given

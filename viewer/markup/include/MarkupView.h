@@ -143,6 +143,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void RotateMarkups(BOOL clockwise, int frame);
   // Mirrors about the horizontal (TRUE) or the vertical axis.
   void FlipMarkups(BOOL horizontalAxis, int frame);
+  // After the markups alone turned or mirrored: a PDF shown by the PDF
+  // viewer repaints every window inside the engine window (its picture
+  // window is one); any other view is invalidated.
+  void RedrawTurnedMarkups();
 
   // ---- printing ---------------------------------------------------------
   // Draws the markups of page (1-based) over a printed page: drawing is the

@@ -5,7 +5,8 @@
 namespace {
 
 // Without document management every document is a plain file: nothing is
-// chosen by a library, every action is allowed, nothing can be checked in.
+// chosen by a library, every action is allowed, nothing can be checked in, no
+// browser is offered and no file has a library's title.
 class CPlainMarkupDMS : public IMarkupDMS {
  public:
   BOOL IsPlainDocument(const CObject*) override { return TRUE; }
@@ -17,6 +18,8 @@ class CPlainMarkupDMS : public IMarkupDMS {
   void CloseMarkupFile(const CNyxMarkupFile&) override {}
   BOOL IsActionAllowed(const CObject*, const CNyxMarkupFile&, LPCSTR) override { return TRUE; }
   int CheckInMarkupFile(CNyxMarkupFile&) override { return 1; }
+  int BrowseLinkFile(const CObject*, CNyxMarkupFile&) override { return 2; }
+  CString GetFileTitle(const CNyxMarkupFile&) override { return CString(); }
 };
 
 CPlainMarkupDMS g_plain;

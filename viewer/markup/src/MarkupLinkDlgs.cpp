@@ -1,6 +1,7 @@
 // The hyperlink and note dialogs: the link or attachment of an entity, the
 // link history, the link list, the choice among links and the note printing
 // options.
+#include <MarkupDMS.h>
 #include <MarkupLinkDlgs.h>
 #include <NyxFileDialog.h>
 #include <afxdlgs.h>
@@ -301,12 +302,30 @@ void CHyperEstablishDlg::OnBrowse() {
     case 4: filter = "Windows DLLs|*.dll|All files|*.*||"; break;
     default: filter = CTranslationUtils::sTranslate("IDS_ALLFILES_FILTER"); break;
   }
+  // A data file may be a document of the document-management library.
+  CNyxMarkupFile chosen;
+  if (m_nType == 0 && MarkupGetDMS()->BrowseLinkFile(m_pDocRecord, chosen) == 0) {
+    m_browsed = chosen;
+    m_bBrowsed = TRUE;
+    m_strField[0] = chosen.m_strPath;
+    UpdateData(FALSE);
+    SetFocus();
+    return;
+  }
   CNyxFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, this);
   if (dlg.DoModal() == IDOK) {
     m_strField[0] = dlg.GetPathName();
     UpdateData(FALSE);
   }
   SetFocus();
+}
+
+CNyxMarkupFile CHyperEstablishDlg::DataFile() const {
+  if (m_bBrowsed && m_browsed.m_strPath == m_strField[0]) return m_browsed;
+  CNyxMarkupFile file;
+  file.m_strPath = m_strField[0];
+  file.m_pDocFile = m_pDocRecord;
+  return file;
 }
 
 void CHyperEstablishDlg::OnSetIcon() {
@@ -317,10 +336,14 @@ void CHyperEstablishDlg::OnSetIcon() {
 
 void CHyperEstablishDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
+  IMarkupDMS* dms = MarkupGetDMS();
+  CNyxMarkupFile data = DataFile();
   if (m_bAttachment) {
+    // The file is fetched through its library; its local copy must be there.
     std::error_code error;
-    fs::path file((LPCSTR)m_strField[0]);
-    if (m_strField[0].IsEmpty() || !fs::is_regular_file(file, error)) {
+    BOOL fetched = !m_strField[0].IsEmpty() && dms->OpenMarkupFile(data) == 0;
+    fs::path file((LPCSTR)data.GetFullPath());
+    if (!fetched || !fs::is_regular_file(file, error)) {
       ::MessageBoxA(GetSafeHwnd(), Tr("IDS_ATTACH_FAIL_ERROR", "Failed to retrieve the attached file"), "",
                     MB_OK | MB_ICONERROR);
       return;
@@ -348,6 +371,8 @@ void CHyperEstablishDlg::OnOK() {
       return;
     }
   }
+  if (m_bAttachment) m_strLocalCopy = data.GetFullPath();
+  if (m_strName.IsEmpty() && m_nType == 0) m_strName = dms->GetFileTitle(data);
   if (m_strName.IsEmpty() && m_bAttachment) m_strName = CTranslationUtils::sTranslate("IDS_ENTITIES_ATTACH");
   EndDialog(IDOK);
 }

@@ -373,10 +373,10 @@ BOOL CMarkupView::RunFormatCommand(UINT id) {
       if (ids.size() >= 2) markup->SendMsg(MRK_CTLM_GROUP, ids.size(), reinterpret_cast<LPARAM>(ids.data()));
       return TRUE;
     }
-    case 40005: RotateMarkups(TRUE, MRK_FRAME_MARKUP); Invalidate(); return TRUE;
-    case 40006: RotateMarkups(FALSE, MRK_FRAME_MARKUP); Invalidate(); return TRUE;
-    case 40007: FlipMarkups(TRUE, MRK_FRAME_MARKUP); Invalidate(); return TRUE;
-    case 40008: FlipMarkups(FALSE, MRK_FRAME_MARKUP); Invalidate(); return TRUE;
+    case 40005: RotateMarkups(TRUE, MRK_FRAME_MARKUP); RedrawTurnedMarkups(); return TRUE;
+    case 40006: RotateMarkups(FALSE, MRK_FRAME_MARKUP); RedrawTurnedMarkups(); return TRUE;
+    case 40007: FlipMarkups(TRUE, MRK_FRAME_MARKUP); RedrawTurnedMarkups(); return TRUE;
+    case 40008: FlipMarkups(FALSE, MRK_FRAME_MARKUP); RedrawTurnedMarkups(); return TRUE;
     case 32058: {
       BOOL show = !::IsWindowVisible(markup->GetHwnd());
       ::ShowWindow(markup->GetHwnd(), show ? SW_SHOW : SW_HIDE);

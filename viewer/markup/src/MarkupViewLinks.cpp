@@ -309,6 +309,8 @@ int CMarkupView::ChooseLink(const std::vector<CString>& texts) {
 
 BOOL CMarkupView::RunLinkDialog(MarkupLinkFields& fields, BOOL editing) {
   CHyperEstablishDlg dlg(FALSE, this, FALSE);
+  INyxViewDocument* doc = GetViewDocument();
+  dlg.m_pDocRecord = doc ? doc->GetDocumentFileRecord() : nullptr;
   int kind = editing || !fields.bAttachment ? fields.nKind : MRK_LINK_ATTACHMENT;
   dlg.SetLink(kind, fields.strText, fields.strTip, fields.strTarget, fields.strSecond, fields.strDialog,
               fields.bOption);
@@ -318,6 +320,7 @@ BOOL CMarkupView::RunLinkDialog(MarkupLinkFields& fields, BOOL editing) {
   dlg.GetLink(fields.nKind, viewer, fields.strText, fields.strTip, fields.strTarget, fields.strSecond, icon);
   fields.bOption = viewer;
   fields.strDialog = icon;
+  fields.strLocalCopy = dlg.m_strLocalCopy;
   return TRUE;
 }
 

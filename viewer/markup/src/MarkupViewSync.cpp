@@ -256,6 +256,22 @@ void CMarkupView::RotateMarkups(BOOL clockwise, int frame) {
   markup->SendMsg(MRK_CTLM_SETROTATION, w, reinterpret_cast<LPARAM>(&value));
 }
 
+void CMarkupView::RedrawTurnedMarkups() {
+  CDOLVControl* control = GetViewControl();
+  if (!IsPdfDriven() || !control || !control->GetSafeHwnd()) {
+    Invalidate();
+    return;
+  }
+  ::EnumChildWindows(
+      control->GetSafeHwnd(),
+      [](HWND child, LPARAM) -> BOOL {
+        ::InvalidateRect(child, nullptr, TRUE);
+        ::UpdateWindow(child);
+        return TRUE;
+      },
+      0);
+}
+
 void CMarkupView::FlipMarkups(BOOL horizontalAxis, int frame) {
   if (!HasVisibleMarkups()) return;
   CMarkupControl* markup = GetMarkupControl();

@@ -10,6 +10,7 @@
 #include <MarkupLayerDlgs.h>
 #include <MarkupToolbarHooks.h>
 #include <MrkUserData.h>
+#include <NyxViewHooks.h>
 #include <afxdlgs.h>
 #include <gdi/gdiextra.h>
 #include <viewcore/panfontdlg.h>
@@ -849,6 +850,58 @@ TEST_F(MarkupEditTest, TurningAndMirroringTheDrawingTakesTheMarkupsAlong) {
   EXPECT_EQ(frame().second, 1);
   Command(32101);
   EXPECT_EQ(frame().first, 180.0) << "mirrored, counter-clockwise turns the other way round";
+}
+
+// Paints of a window inside the engine window.
+int g_probePaints = 0;
+LRESULT CALLBACK PaintProbe(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_PAINT) {
+    ++g_probePaints;
+    PAINTSTRUCT ps;
+    ::BeginPaint(hwnd, &ps);
+    ::EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, w, l);
+}
+
+struct PdfViewerHooks : INyxViewHooks {
+  BOOL pdf = FALSE;
+  BOOL IsPdfViewerMode(CNyxView*) override { return pdf; }
+};
+
+// Turning or mirroring the markups alone repaints the windows inside the
+// engine window when the PDF viewer shows the page (they cover the view),
+// and invalidates the view otherwise.
+TEST_F(MarkupEditTest, TurningTheMarkupsAloneRepaintsWhatShowsThePage) {
+  Add(2, {{10, 10, 0}, {40, 30, 0}});
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PaintProbe;
+  wc.lpszClassName = "MarkupTurnPaintProbe";
+  ::RegisterClassA(&wc);
+  HWND picture = ::CreateWindowExA(0, "MarkupTurnPaintProbe", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                   control.GetSafeHwnd(), nullptr, nullptr, nullptr);
+  ASSERT_TRUE(picture);
+  PdfViewerHooks hooks;
+  NyxSetViewHooks(&hooks);
+  for (BOOL pdf : {TRUE, FALSE}) {
+    hooks.pdf = pdf;
+    for (UINT id : {40005u, 40006u, 40007u, 40008u}) {
+      ::UpdateWindow(picture);
+      view->UpdateWindow();
+      g_probePaints = 0;
+      Command(id);
+      RECT pending{};
+      BOOL viewInvalid = ::GetUpdateRect(view->GetSafeHwnd(), &pending, FALSE);
+      EXPECT_EQ(g_probePaints > 0, pdf != FALSE) << id << " pdf " << pdf;
+      EXPECT_EQ(viewInvalid != FALSE, pdf == FALSE) << id << " pdf " << pdf;
+    }
+  }
+  NyxSetViewHooks(nullptr);
+  ::DestroyWindow(picture);
+  double angle = -1;
+  Markup()->SendMsg(MRK_CTLM_GETROTATION, MRK_FRAME_MARKUP, reinterpret_cast<LPARAM>(&angle));
+  EXPECT_EQ(angle, 0.0) << "two turns each way come back";
 }
 
 // ---- 3D dimension markups --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the note margins, units and font face of the note printing options.
 #include "gridpicture.h"
 
+#include <MarkupDMS.h>
 #include <MarkupLinkDlgs.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
@@ -223,6 +224,133 @@ TEST_F(LinkDlgTest, AnAttachmentOverTheSizeLimitIsRefusedWithBothSizes) {
   EXPECT_EQ(kind, 5);
   EXPECT_TRUE(viewer);
   EXPECT_EQ(target, CString(big.c_str()));
+}
+
+// A document-management library as the link dialog sees it: its browser
+// chooses one document, its files come with a local copy and a title.
+class CLinkDMS : public IMarkupDMS {
+ public:
+  CString chosen;                 // the browser's document; empty: no browser
+  CString localCopy;              // where a fetched document lies
+  int openResult = 0;
+  CString title;
+  std::vector<std::string> opened;
+  BOOL IsPlainDocument(const CObject*) override { return FALSE; }
+  CString GetLibraryName(const CObject*) override { return "vault.dll"; }
+  int GetDocInfoString(const CObject*, int, CString&) override { return 1; }
+  int GetMarkupInfoString(const CNyxMarkupFile&, int, CString&) override { return 1; }
+  int SelectMarkupFiles(const CObject*, std::vector<CNyxMarkupFile*>&) override { return 2; }
+  int OpenMarkupFile(CNyxMarkupFile& file) override {
+    opened.push_back((LPCSTR)file.m_strPath);
+    if (!file.m_nPlainFile && openResult == 0) file.m_strLocalPath = localCopy;
+    return file.m_nPlainFile ? 0 : openResult;
+  }
+  void CloseMarkupFile(const CNyxMarkupFile&) override {}
+  BOOL IsActionAllowed(const CObject*, const CNyxMarkupFile&, LPCSTR) override { return TRUE; }
+  int CheckInMarkupFile(CNyxMarkupFile&) override { return 1; }
+  int BrowseLinkFile(const CObject*, CNyxMarkupFile& file) override {
+    if (chosen.IsEmpty()) return 2;
+    file.m_strDMSLibrary = "vault.dll";
+    file.m_strPath = chosen;
+    file.m_nPlainFile = 0;
+    return 0;
+  }
+  CString GetFileTitle(const CNyxMarkupFile& file) override { return file.m_nPlainFile ? CString() : title; }
+};
+
+struct LinkDMSScope {
+  explicit LinkDMSScope(IMarkupDMS* dms) { MarkupSetDMS(dms); }
+  ~LinkDMSScope() { MarkupSetDMS(nullptr); }
+};
+
+// Browse offers the library's browser first for a data file; OK fetches an
+// attachment through the library, keeps its local copy and names a nameless
+// link after the library's title. A file the library cannot give, or whose
+// local copy is missing, keeps the dialog open.
+TEST_F(LinkDlgTest, ADataFileComesThroughTheDocumentLibrary) {
+  fs::path copy = dir / "fetched.pdf";
+  std::ofstream(copy, std::ios::binary) << "local copy";
+  CLinkDMS dms;
+  LinkDMSScope scope(&dms);
+  dms.chosen = "vault://drawings/42";
+  dms.localCopy = copy.c_str();
+  dms.title = "Pump housing";
+  struct Case {
+    const char* what;
+    int openResult;
+    bool copyThere;
+    bool accepted;
+  } cases[] = {{"fetched", 0, true, true}, {"refused", 3, true, false}, {"no local copy", 0, false, false}};
+  for (const Case& c : cases) {
+    dms.openResult = c.openResult;
+    dms.localCopy = c.copyThere ? copy.c_str() : (dir / "gone.pdf").c_str();
+    dms.opened.clear();
+    NyxTest_ClearMessageBoxLog();
+    CHyperEstablishDlg dlg(FALSE, &parent, FALSE);
+    dlg.SetLink(5, "", "", "", "", "", FALSE);
+    int fileDialogs = 0;
+    CString field;
+    bool stayed = false;
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      if (dynamic_cast<CFileDialog*>(w)) {
+        ++fileDialogs;
+        return IDCANCEL;
+      }
+      Click(w, IDC_LINK_BROWSE);
+      field = Text(w, IDC_LINK_FIELD1);
+      Click(w, IDOK);
+      // A refusal is told and the dialog stays for another try.
+      stayed = !NyxTest_MessageBoxLog().empty();
+      if (stayed) Click(w, IDCANCEL);
+      return IDCANCEL;
+    });
+    INT_PTR answer = dlg.DoModal();
+    EXPECT_EQ(fileDialogs, 0) << c.what;
+    EXPECT_EQ(field, dms.chosen) << c.what;
+    EXPECT_EQ(dms.opened, std::vector<std::string>{"vault://drawings/42"}) << c.what;
+    EXPECT_EQ(answer == IDOK, c.accepted) << c.what;
+    EXPECT_EQ(stayed, !c.accepted) << c.what;
+    if (!c.accepted) EXPECT_TRUE(dlg.m_strLocalCopy.IsEmpty()) << c.what;
+    auto log = NyxTest_MessageBoxLog();
+    if (c.accepted) {
+      EXPECT_TRUE(log.empty()) << c.what;
+      EXPECT_EQ(dlg.m_strName, "Pump housing");
+      EXPECT_EQ(dlg.m_strLocalCopy, CString(copy.c_str()));
+      int kind = -1;
+      BOOL viewer = FALSE;
+      CString name, description, target, second, icon;
+      dlg.GetLink(kind, viewer, name, description, target, second, icon);
+      EXPECT_EQ(kind, 5);
+      EXPECT_EQ(target, dms.chosen);
+    } else {
+      ASSERT_EQ(log.size(), 1u) << c.what;
+      EXPECT_NE(log[0].text.find("Failed to retrieve the attached file"), std::string::npos) << log[0].text;
+      EXPECT_TRUE(log[0].type & MB_ICONERROR);
+    }
+  }
+
+  // Without the library's browser the program's file dialog is shown; a
+  // file typed in is a plain file with no title of the library.
+  dms.chosen.Empty();
+  fs::path plain = dir / "plain.txt";
+  std::ofstream(plain) << "x";
+  CHyperEstablishDlg dlg(FALSE, &parent, FALSE);
+  dlg.SetLink(3, "", "", "", "", "", FALSE);
+  int fileDialogs = 0;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* files = dynamic_cast<CFileDialog*>(w)) {
+      ++fileDialogs;
+      files->SetResultPath(plain.c_str());
+      return IDOK;
+    }
+    Click(w, IDC_LINK_BROWSE);
+    Click(w, IDOK);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(fileDialogs, 1);
+  EXPECT_EQ(dlg.m_strField[0], CString(plain.c_str()));
+  EXPECT_TRUE(dlg.m_strName.IsEmpty()) << "a document link is never named for an attachment";
 }
 
 TEST_F(LinkDlgTest, HistoryAnswersARowOnlyThroughJumpTo) {

@@ -428,6 +428,8 @@ class CFakeDMS : public IMarkupDMS {
     checkInKinds.push_back(file.m_nKind);
     return checkInResult;
   }
+  int BrowseLinkFile(const CObject*, CNyxMarkupFile&) override { return 2; }
+  CString GetFileTitle(const CNyxMarkupFile&) override { return CString(); }
 };
 
 // Installs a library for one test.

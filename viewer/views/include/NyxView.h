@@ -163,6 +163,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // PDF-viewer mode: the document is shown through the PDF viewer's plug-in
   // (the control's current window is the plug-in's).
   BOOL IsPdfViewerMode() const;
+  // Shown through the outside PDF viewer (the view's own answer or the
+  // program's hooks).
+  BOOL IsPdfDriven();
   // The control answers its status query with non-zero.
   BOOL IsControlBusy() const;
   // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it
@@ -891,9 +894,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   virtual BOOL IsCrossProbeCapable();
 
  private:
-  // Shown through the outside PDF viewer (the view's own answer or the
-  // program's hooks).
-  BOOL IsPdfDriven();
   void ForgetSearchHits();
   void DrawSearchHits(CDOLVControl* control);
   void DrawWatermark(CDOLVControl* control);

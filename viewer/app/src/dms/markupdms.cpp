@@ -5,6 +5,8 @@
 #include <NyxDMS.h>
 #include <NyxMarkupDMS.h>
 
+#include <algorithm>
+
 namespace {
 
 const CNyxFile* DocumentRecord(const CObject* record) { return dynamic_cast<const CNyxFile*>(record); }
@@ -84,6 +86,35 @@ class CNyxMarkupDMS : public IMarkupDMS {
     file.m_strLocalPath = record.m_strPath;
     return 0;
   }
+  // The library of the document (the default one without) chooses one
+  // document; it takes no dialog of the program's own.
+  int BrowseLinkFile(const CObject* docRecord, CNyxMarkupFile& file) override {
+    CNyxDMS dms;
+    int result = dms.SelectFiles(nullptr, kLinkFileMode, const_cast<CNyxFile*>(DocumentRecord(docRecord)), 0);
+    if (result != 0 || dms.GetFileCount() == 0) return result != 0 ? result : 2;
+    const CNyxFile* chosen = dms.GetFile(0);
+    file.m_strDMSLibrary = chosen->m_strDMSLibrary;
+    file.m_strPath = chosen->m_strDMSRef.IsEmpty() ? chosen->m_strPath : chosen->m_strDMSRef;
+    file.m_strLocalPath.Empty();
+    file.m_nPlainFile = chosen->m_nLocal;
+    file.m_nKind = kLinkFileMode;
+    file.m_pDocFile = docRecord;
+    return 0;
+  }
+  // The name part of the path the library shows for the document.
+  CString GetFileTitle(const CNyxMarkupFile& file) override {
+    if (file.m_nPlainFile) return CString();
+    FileRecord record(file);
+    CNyxDMS dms;
+    CString path;
+    if (!dms.HasLibrary(&record) || !dms.GetDocPath(record, path)) return CString();
+    int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(slash + 1);
+  }
+
+ private:
+  // A link's file is asked of its library as a document.
+  static constexpr int kLinkFileMode = 1;
 };
 
 }  // namespace
