@@ -60,6 +60,7 @@ class CMarkupSaveAsDlg : public CDialog {
   void OnOK() override;
   afx_msg void OnExtensionKillFocus();
   afx_msg void OnExport();
+  afx_msg void OnNotify();
   DECLARE_MESSAGE_MAP()
   CMarkupView* m_pView;
 };
@@ -73,6 +74,7 @@ class CMarkupSaveDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   afx_msg void OnNoSave();
+  afx_msg void OnNotify();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -2,11 +2,13 @@
 // the document's markup folder.
 #include <MarkupFileDlgs.h>
 #include <MarkupView.h>
+#include <IPanApp.h>
 #include <MarkupEntityFlags.h>
 #include <MrkUserData.h>
 #include <UserDataSets.h>
 #include <NyxFileDialog.h>
 #include <NyxMarkupControl.h>
+#include <NyxMapi.h>
 #include <NyxMarkupFile.h>
 #include <afxrescode.h>
 #include <uilang.h>
@@ -155,13 +157,32 @@ void ApplyInfoLabels(CWnd* dlg) {
   }
 }
 
-// Mail cannot be sent from this build: the notify buttons stay disabled.
-void DisableNotify(CWnd* dlg) {
-  if (CWnd* w = dlg->GetDlgItem(IDC_MARKUP_NOTIFY)) w->EnableWindow(FALSE);
-}
-
 void Enable(CWnd* dlg, int id, BOOL on) {
   if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(on);
+}
+
+// The program's mail library, when mail can be sent and the site allows it.
+CNYXMapi* Mailer() {
+  IPanApp* app = GetPanApp();
+  CNYXMapi* mail = app ? app->GetMailer() : nullptr;
+  return mail && mail->IsAvailable() && !app->IsFeatureDisabled("Mail") ? mail : nullptr;
+}
+
+void EnableNotify(CWnd* dlg) { Enable(dlg, IDC_MARKUP_NOTIFY, Mailer() != nullptr); }
+
+// Mails the view's active markup file: no subject, the document's path as the
+// text, the markup file attached when it is there; the mail library's window
+// lets the user address it.
+void MailActiveMarkup(CMarkupView* view) {
+  CNYXMapi* mail = Mailer();
+  if (!mail || !view) return;
+  INyxViewDocument* doc = view->GetViewDocument();
+  CNyxMarkupControl* control = view->GetNyxMarkupControl();
+  CNyxMarkupFile* file = control ? control->GetActiveMarkup() : nullptr;
+  CString markup = file ? file->GetFullPath() : CString();
+  std::error_code error;
+  if (!markup.IsEmpty() && !fs::is_regular_file((LPCSTR)markup, error)) markup.Empty();
+  mail->SendAttachment("", doc ? doc->GetFilePath() : CString(), markup);
 }
 
 }  // namespace
@@ -176,7 +197,10 @@ void WriteMarkupInfoFields(const MarkupInfoFields& info) {
 BEGIN_MESSAGE_MAP(CMarkupSaveAsDlg, CDialog)
 ON_EN_KILLFOCUS(IDC_MARKUP_EXTENSION, &CMarkupSaveAsDlg::OnExtensionKillFocus)
 ON_BN_CLICKED(IDC_MARKUP_EXPORT, &CMarkupSaveAsDlg::OnExport)
+ON_BN_CLICKED(IDC_MARKUP_NOTIFY, &CMarkupSaveAsDlg::OnNotify)
 END_MESSAGE_MAP()
+
+void CMarkupSaveAsDlg::OnNotify() { MailActiveMarkup(m_pView); }
 
 void CMarkupSaveAsDlg::OnExport() {
   CMarkupView* view = m_pView;
@@ -196,7 +220,7 @@ BOOL CMarkupSaveAsDlg::OnInitDialog() {
   if (m_strExtension.Left(1) == ".") m_strExtension = m_strExtension.Mid(1);
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SAVEAS);
-  DisableNotify(this);
+  EnableNotify(this);
   ApplyInfoLabels(this);
   if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_MARKUP_EXTENSION))) {
     edit->LimitText(3);
@@ -230,7 +254,10 @@ void CMarkupSaveAsDlg::OnOK() {
 
 BEGIN_MESSAGE_MAP(CMarkupSaveDlg, CDialog)
 ON_BN_CLICKED(IDC_MARKUP_NOSAVE, &CMarkupSaveDlg::OnNoSave)
+ON_BN_CLICKED(IDC_MARKUP_NOTIFY, &CMarkupSaveDlg::OnNotify)
 END_MESSAGE_MAP()
+
+void CMarkupSaveDlg::OnNotify() { MailActiveMarkup(dynamic_cast<CMarkupView*>(m_pParentWnd)); }
 
 CMarkupSaveDlg::CMarkupSaveDlg(CWnd* parent, BOOL cancelDisabled, const CString& markupName)
     : CDialog(Registered(IDD_MARKUP_SAVE), parent), m_bCancelDisabled(cancelDisabled), m_strMarkupName(markupName) {}
@@ -239,7 +266,7 @@ BOOL CMarkupSaveDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   // Translated first: the translation writes every control's text anew.
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SAVE);
-  DisableNotify(this);
+  EnableNotify(this);
   if (m_bCancelDisabled) Enable(this, IDCANCEL, FALSE);
   // The translated text is a format for the markup's name; the name is put in
   // as text, never read as a format itself.

@@ -17,6 +17,7 @@
 #include <MarkupView.h>
 #include "markupviewfixture.h"
 #include <MrkUserData.h>
+#include <NyxMapi.h>
 #include <NyxMarkupControl.h>
 #include <UserCoordSys.h>
 #include <UserViewMngr.h>
@@ -437,6 +438,64 @@ struct DMSScope {
   explicit DMSScope(IMarkupDMS* dms) { MarkupSetDMS(dms); }
   ~DMSScope() { MarkupSetDMS(nullptr); }
 };
+
+// The program with the mail library; the site may lock mail off.
+class CMailApp : public CMarkupTestApp {
+ public:
+  BOOL mailLocked = FALSE;
+  CNYXMapi mapi{"MAPI32.DLL"};
+  CNYXMapi* GetMailer() override { return &mapi; }
+  int IsFeatureDisabled(LPCSTR name) override { return mailLocked && CString(name) == "Mail"; }
+};
+
+// Notify in the save dialogs mails the active markup: no subject, the
+// document's path as the text and the saved markup file attached. It is
+// offered only while the site lets mail go.
+TEST_F(MarkupModeTest, TheSaveDialogsMailTheActiveMarkup) {
+  CMailApp mail;
+  fs::path outbox = dir / "outbox";
+  ::WriteProfileStringA("Mail", "Outbox", outbox.c_str());
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_NE(AddLine({20, 20, 0}, {180, 20, 0}), 0);
+  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
+  fs::path saved = dir / "docs" / "nyxred" / "plan.001";
+  ASSERT_TRUE(fs::exists(saved));
+  NyxTest_ClearMessageBoxLog();
+
+  auto notify = [&](CDialog& dlg) {
+    bool enabled = false;
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      CWnd* button = w->GetDlgItem(IDC_MARKUP_NOTIFY);
+      enabled = button->IsWindowEnabled();
+      if (enabled) button->SendMessage(BM_CLICK);
+      return IDCANCEL;
+    });
+    dlg.DoModal();
+    return enabled;
+  };
+  size_t sent = 0;
+  for (BOOL locked : {FALSE, TRUE}) {
+    mail.mailLocked = locked;
+    CMarkupSaveAsDlg saveAs(view);
+    CMarkupSaveDlg prompt(view, FALSE, "plan.001");
+    for (CDialog* dlg : {static_cast<CDialog*>(&saveAs), static_cast<CDialog*>(&prompt)}) {
+      EXPECT_EQ(notify(*dlg), !locked) << "locked " << locked;
+      if (!locked) ++sent;
+      size_t count = 0;
+      if (fs::exists(outbox))
+        for (auto it = fs::directory_iterator(outbox); it != fs::directory_iterator(); ++it) ++count;
+      EXPECT_EQ(count, sent) << "locked " << locked;
+    }
+  }
+  auto log = NyxTest_MessageBoxLog();
+  ASSERT_EQ(log.size(), 2u) << "the mail window came up for each mail";
+  for (const auto& shown : log) {
+    EXPECT_NE(shown.text.find("Attachment: plan.001"), std::string::npos) << shown.text;
+    EXPECT_NE(shown.text.find("Subject: \n"), std::string::npos) << shown.text;
+    EXPECT_NE(shown.text.find(documentPath), std::string::npos) << shown.text;
+  }
+  ::WriteProfileStringA("Mail", "Outbox", nullptr);
+}
 
 TEST_F(MarkupModeTest, SavingAChangedMarkupFollowsTheLibrarysAnswers) {
   const struct {
