@@ -150,8 +150,10 @@ bool ShowAllMarkups(IPanMrkView* host);
 // it was shown.
 class CMrkCheckListPage : public CPropertyPage {
  public:
-  CMrkCheckListPage(UINT templateId, int listId, LPCSTR column, int width);
+  CMrkCheckListPage(UINT templateId, int listId, LPCSTR column, int width, LPCSTR secondColumn = nullptr,
+                    int secondWidth = 0);
   std::vector<CString> m_rows;
+  std::vector<CString> m_second;  // the texts of the second column, when the page has one
   std::vector<int> m_checks;
   BOOL m_bShown = FALSE;
   void ReadChecks();
@@ -163,6 +165,8 @@ class CMrkCheckListPage : public CPropertyPage {
   int m_nListId;
   CString m_strColumn;
   int m_nWidth;
+  CString m_strSecondColumn;
+  int m_nSecondWidth;
 };
 
 class CMrkLastModifiedFilterPage : public CPropertyPage {

@@ -316,8 +316,14 @@ bool ShowAllMarkups(IPanMrkView* host) {
 
 // ---- the pages --------------------------------------------------------------------------------------
 
-CMrkCheckListPage::CMrkCheckListPage(UINT templateId, int listId, LPCSTR column, int width)
-    : CPropertyPage(Registered(templateId)), m_nListId(listId), m_strColumn(column), m_nWidth(width) {}
+CMrkCheckListPage::CMrkCheckListPage(UINT templateId, int listId, LPCSTR column, int width, LPCSTR secondColumn,
+                                     int secondWidth)
+    : CPropertyPage(Registered(templateId)),
+      m_nListId(listId),
+      m_strColumn(column),
+      m_nWidth(width),
+      m_strSecondColumn(secondColumn ? secondColumn : ""),
+      m_nSecondWidth(secondWidth) {}
 
 BOOL CMrkCheckListPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -325,8 +331,11 @@ BOOL CMrkCheckListPage::OnInitDialog() {
   CListCtrl* list = &m_list;
   list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_CHECKBOXES);
   list->InsertColumn(0, m_strColumn, LVCFMT_LEFT, m_nWidth);
+  bool second = !m_strSecondColumn.IsEmpty();
+  if (second) list->InsertColumn(1, m_strSecondColumn, LVCFMT_LEFT, m_nSecondWidth);
   for (size_t i = 0; i < m_rows.size(); ++i) {
     list->InsertItem((int)i, m_rows[i]);
+    if (second && i < m_second.size()) list->SetItemText((int)i, 1, m_second[i]);
     list->SetCheck((int)i, m_checks[i] != 0);
   }
   m_bShown = TRUE;
@@ -465,7 +474,8 @@ CMrkFilterPropSheet::CMrkFilterPropSheet(MrkFilterSettings& settings, CWnd* pare
     : CTranslatablePropSheet("IDS_MARKP_FILTER_TITLE", parent, (UINT)std::min(4, std::max(0, firstPage))),
       m_authors(kAuthorPage, 6074, Tr("IDS_MARKP_FILTER_AUTHORS", "Authors"), 120),
       m_types(kTypePage, 6075, Tr("IDS_MARKP_FILTER_ENTITYTYPES", "Entity Types"), 120),
-      m_layers(kLayerPage, 6090, Tr("IDS_MARKP_FILTER_LAYER_NAME", "Layer name"), 150),
+      m_layers(kLayerPage, 6090, Tr("IDS_MARKP_FILTER_LAYER_NAME", "Layer name"), 150,
+               Tr("IDS_MARKP_FILTER_MARKUP", "Markup"), 150),
       m_settings(settings),
       m_pHost(host) {
   CMarkupControl* markup = host ? host->GetMarkupControl() : nullptr;
@@ -517,7 +527,8 @@ CMrkFilterPropSheet::CMrkFilterPropSheet(MrkFilterSettings& settings, CWnd* pare
       for (const MRK_CtlLayer& r : records)
         if (r.nNumber == l.first.second) name = std::string(r.szName, strnlen(r.szName, sizeof r.szName)).c_str();
     }
-    m_layers.m_rows.push_back(name + "  |  " + host->GetMarkupName(l.first.first).c_str());
+    m_layers.m_rows.push_back(name);
+    m_layers.m_second.push_back(host->GetMarkupName(l.first.first).c_str());
     m_layers.m_checks.push_back(l.second);
   }
   m_pages.m_nFrom = m_pages.m_nLowest;

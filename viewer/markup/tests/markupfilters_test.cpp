@@ -133,6 +133,26 @@ TEST_F(MarkupFilterTest, AnUncheckedAuthorIsHiddenUntilShowAllAndItsChoiceIsKept
   EXPECT_FALSE(Enabled(41325));
 }
 
+// The layers page names each layer in one column and its markup in the
+// next; unchecking a layer hides its entities.
+TEST_F(MarkupFilterTest, TheLayersPageShowsLayerAndMarkupInColumnsOfTheirOwn) {
+  int32_t line = AddBy("ann", 20);
+  MRK_CtlLayer layers[4] = {};
+  int count = (int)Markup()->SendMsg(MRK_CTLM_GETLAYER, 4, reinterpret_cast<LPARAM>(layers));
+  ASSERT_GE(count, 1);
+  CString layerName(layers[0].szName);
+  std::string markupName = view->GetMarkupName(0);
+  ASSERT_FALSE(markupName.empty());
+  ASSERT_TRUE(RunSheet(41324, [&](CMrkFilterPropSheet* sheet) {
+    CListCtrl* list = List(&sheet->m_layers);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), layerName);
+    EXPECT_EQ(list->GetItemText(0, 1), CString(markupName.c_str()));
+    list->SetCheck(0, FALSE);
+  }));
+  EXPECT_TRUE(Hidden(line));
+}
+
 TEST_F(MarkupFilterTest, AGroupStaysShownWhileAMemberIsShownAndPassesTheTypeFilter) {
   int32_t a = AddBy("ann", 20), b = AddBy("ann", 40);
   int32_t ids[2] = {a, b};
