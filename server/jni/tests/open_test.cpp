@@ -10,6 +10,9 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
+#include "baseio.h"
 #include "ctlbase/ctltest.h"
 #include "ctlbase/document.h"
 #include "fixture.h"
@@ -432,6 +435,65 @@ TEST_F(OpenTest, AFailedOpenLeavesNoDocument) {
   EXPECT_TRUE(context->IsPasswordProtected());
   context.reset();
   NATIVE(destroyDolvControl)(env, nullptr, handle);
+}
+
+// A streaming metafile made of a document stands for it: named beside the
+// document it is shown when it was made of that very file, and a path that
+// is itself one is shown as one; a stale one leaves the document route.
+TEST_F(OpenTest, AStreamingMetafileOfTheDocumentIsShownInItsPlace) {
+  std::ofstream("shown.json") << R"({"kind": "vector", "pages": [{"width": 100, "height": 50}, {"width": 10, "height": 5}]})";
+  std::ofstream("other.json") << R"({"kind": "vector", "pages": [{"width": 7, "height": 7}]})";
+  char temp[MAX_PATH] = {};
+  PanGetTempPath(MAX_PATH, temp);
+  const std::filesystem::path metafile =
+      std::filesystem::path(temp) / ("open_test_" + std::to_string(::getpid()) + ".mtf");
+  jlong handle = NewContext(1);
+  auto context = ContextRegistry::Find(handle);
+  auto open = [&](const std::string& path, const std::string& meta, int mode) {
+    jstring p = env->NewStringUTF(path.c_str());
+    jstring m = meta.empty() ? nullptr : env->NewStringUTF(meta.c_str());
+    ctlbase::test::ClearMessageLog(context->GetWnd());
+    NATIVE(fileOpen)(env, nullptr, handle, p, m, mode, nullptr, JNI_FALSE);
+    EXPECT_FALSE(env->ExceptionCheck()) << path;
+    env->ExceptionClear();
+    env->DeleteLocalRef(p);
+    if (m) env->DeleteLocalRef(m);
+  };
+  auto route = [&] {
+    HWND w = context->GetWnd();
+    return std::to_string(ctlbase::test::CountMessages(w, PAN_CTLM_SETMETAFILE)) + " metafile, " +
+           std::to_string(ctlbase::test::CountMessages(w, PAN_CTLM_SETREADFILE)) + " document";
+  };
+  const std::string shown = std::filesystem::absolute("shown.json").string();
+  open(shown, "", 0);
+  ASSERT_EQ(context->GetControl()->GetFile().nPages, 2);
+  std::filesystem::remove(metafile);
+  ASSERT_TRUE(context->fileCreateMetafile(metafile.u16string()));
+  EXPECT_TRUE(IsValidMetafileStorage(metafile.u16string(), u"", 0));
+  // A name that goes on after a NUL names no file, though its first part does.
+  EXPECT_FALSE(IsValidMetafileStorage(metafile.u16string() + std::u16string(1, u'\0') + u".json", u"", 0));
+
+  const struct {
+    const char* what;
+    std::string path, meta;
+    int mode;
+    const char* route;
+    int pages;
+  } cases[] = {{"checked metafile of the document", shown, metafile.string(), 1, "1 metafile, 0 document", 2},
+               {"the metafile itself", metafile.string(), "", 0, "1 metafile, 0 document", 2},
+               {"metafile of another document", std::filesystem::absolute("other.json").string(), metafile.string(), 1,
+                "0 metafile, 1 document", 1},
+               {"no metafile there", shown, metafile.string() + ".none", 1, "0 metafile, 1 document", 2}};
+  for (const auto& c : cases) {
+    open(c.path, c.meta, c.mode);
+    const PAN_CtlFileInfo info = context->GetControl()->GetFile();
+    EXPECT_EQ(route(), c.route) << c.what;
+    EXPECT_EQ(info.nPages, c.pages) << c.what;
+    EXPECT_EQ(info.bFromMetafile != 0, std::string(c.route)[0] == '1') << c.what;
+  }
+  context.reset();
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+  std::filesystem::remove(metafile);
 }
 
 // The windows of the rendering thread: its own hidden window, the engine

@@ -158,7 +158,10 @@ void DOLVContext::RemoveImports(const CPanTreeInfo* node, std::map<uint32_t, boo
 
 bool IsValidMetafileStorage(const std::u16string& path, const std::u16string& document, int level) {
   std::error_code ec;
-  if (path.empty() || !fs::is_regular_file(CStringConverter::ToMultibyte(path, 0).c_str(), ec)) return false;
+  // A name holding a NUL names no file (the part before it would be read).
+  if (path.empty() || path.find(u'\0') != std::u16string::npos ||
+      !fs::is_regular_file(CStringConverter::ToMultibyte(path, 0).c_str(), ec))
+    return false;
   IStorage* existing = nullptr;
   if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &existing)) ||
       !existing)

@@ -1,9 +1,11 @@
-// Opening a document in a context: display settings, the open request with
-// the resource task around it, the password, the page to show and the mesh
-// resolution of 3D models.
+// Opening a document in a context: display settings, its streaming metafile
+// when one stands for it, else the open request with the resource task
+// around it, the password, the page to show and the mesh resolution of 3D
+// models.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "baseio.h"
 #include "ctlbase/panattrib.h"
@@ -38,6 +40,23 @@ zeph::PAN_CtlSetFile OpenRequest(const std::u16string& path, CResourceTracker* t
 
 }  // namespace
 
+bool DOLVContext::fileSetMetafile(const std::u16string& metafile, const std::u16string& document, int level) {
+  CDOLVControl* control = GetControl();
+  if (!control || metafile.empty() || !IsValidMetafileStorage(metafile, document, level)) return false;
+  PAN_CtlSetMetafile request;
+  std::memset(&request, 0, sizeof request);
+  // Whole paths only: a cut one would name another file.
+  const size_t room = std::size(request.szFile) - 1;
+  if (metafile.size() > room || document.size() > room) return false;
+  std::copy(metafile.begin(), metafile.end(), request.szFile);
+  std::copy(document.begin(), document.end(), request.szMetafile);
+  // The engine's refusal leaves the document route to the caller.
+  if (control->SendMessageA(PAN_CTLM_SETMETAFILE, 0, reinterpret_cast<LPARAM>(&request)) != 0) return false;
+  // A metafile carries no model to find identical parts in.
+  m_bTestIdenticalParts = false;
+  return true;
+}
+
 void DOLVContext::setBaseFontFromProfile() {
   CDOLVControl* control = GetControl();
   if (!control) return;
@@ -53,7 +72,7 @@ void DOLVContext::setBaseFontFromProfile() {
   control->SetBaseFont(&font);
 }
 
-void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*metafile*/, int /*mode*/,
+void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& metafile, int mode,
                            const MBString& password, bool goToPage) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileOpen : Control is NULL ");
@@ -69,8 +88,16 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
   } opening(m_nOpening);
   // A destroy that came before the task was there finds no wait to end.
   if (m_bDestroyed) task.SetCancelled(true);
-  // Streaming metafiles are not read yet: every open takes the document route.
-  MBString document = CStringConverter::ToMultibyte(path, 0);
+  // A path that is itself a streaming metafile of ours is shown as one;
+  // any other path is the document, which a metafile made of it may stand
+  // for.
+  std::u16string chosen = metafile;
+  MBString document;
+  if (IsValidMetafileStorage(path, std::u16string(), 0))
+    chosen = path;
+  else
+    document = CStringConverter::ToMultibyte(path, 0);
+  const int level = document.empty() ? 0 : mode ? 31 : 1;
 
   std::string device = GetApplication()->GetProfileStringA("OPTIONS", "FORMATDEVICE", "");
   if (Lower(device) == "display")
@@ -85,7 +112,8 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
   // information to report as if it had opened.
   control->SetFile("", 0xFFFF);
   m_bPasswordProtected = false;
-  if (!document.empty()) {
+  const bool shownFromMetafile = !chosen.empty() && fileSetMetafile(chosen, path, level);
+  if (!shownFromMetafile && !document.empty()) {
     // The file is read on this thread, and the resources it wants are
     // awaited here: the rendering thread goes on serving the other documents.
     zeph::PAN_CtlSetFile request = OpenRequest(path, GetResourseHandler());

@@ -212,6 +212,9 @@ class DOLVContext : public ITaskContainer {
   // password, whether to show the page the document asks for)
   void fileOpen(const std::u16string& path, const std::u16string& metafile, int mode, const MBString& password,
                 bool goToPage);
+  // Shows the streaming metafile in place of the document it was made of,
+  // when it passes the checks of the level for that document.
+  bool fileSetMetafile(const std::u16string& metafile, const std::u16string& document, int level);
 
   // ---- Rendering and files (the converters write into the storage; a
   // failed render throws ZEPHException). With lock (the caller's hold of
