@@ -52,12 +52,14 @@ TEST_F(DrawingTest, SetHeaderVarChecksNameValueAndDrawing) {
       {"DIMASZ", 'd', -1.0, 0},  {"ATTMODE", 'w', 2, 1},     {"ATTMODE", 'w', 3, 0},
       {"TILEMODE", 'w', 1, 1},   {"TILEMODE", 'w', 2, 0},    {"PSLTSCALE", 'l', 1, 1},
       {"PSLTSCALE", 'l', 2, 0},  {"PLINEGEN", 'd', 1.0, 1},  {"PLINEGEN", 'd', 0.5, 0},
-      {"USERR3", 'd', 7.0, 1},   {"USERi2", 'l', -4, 1},     {"USERX1", 'd', 1.0, 0},
+      {"USERR3", 'd', 7.0, 1},   {"USERi2", 'l', -4, 0},     {"USERX1", 'd', 1.0, 0},
       {"HANDSEED", 'l', 1, 0},   {"USERI6", 'l', 1, 0},
   };
   const std::string file = drawing("set.tst", kDwg12);
   const int dn = CE_Open(file.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(dn, 0);
+  // An R11/R12 drawing: its saves keep user reals, not user integers.
+  dwgacc::ce_open_slot(dn)->header.acadver = 12;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dwgacc::ce_open_slot(dn)->unchanged = 1;
@@ -73,13 +75,17 @@ TEST_F(DrawingTest, SetHeaderVarChecksNameValueAndDrawing) {
   }
   int32_t user = 0;
   CE_GetHeaderVar(dn, "USERI2", &user);
-  EXPECT_EQ(user, -4);
+  EXPECT_EQ(user, 0);
   double ltscale = 0;
   CE_GetHeaderVar(dn, "LTSCALE", &ltscale);
   EXPECT_EQ(ltscale, 2.5);
   double real = 0;
   CE_GetHeaderVar(dn, "userr3", &real);
   EXPECT_EQ(real, 7.0);
+
+  // An older drawing keeps neither.
+  dwgacc::ce_open_slot(dn)->header.acadver = 10;
+  EXPECT_EQ(CE_SetHeaderVar(dn, "USERR1", &real), 0);
 
   const int reader = CE_Open(drawing("read.tst", kDwg12).c_str(), CE_OPEN_READ);
   const double value = 3.0;

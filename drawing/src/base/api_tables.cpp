@@ -2,6 +2,7 @@
 // flags, colours and the preview.
 #include <algorithm>
 #include <cstddef>
+#include <cctype>
 #include <cstring>
 
 #include "base/dispatch.h"
@@ -169,6 +170,11 @@ int CE_SetHeaderVar(int drawing, const char* name, const void* value) {
     if (!name || !value || !is_settable_spelling(name)) return 0;
     Slot* slot = ce_open_slot(drawing);
     if (!editable_writer(slot)) return 0;
+    // An R11/R12 save writes the user reals of its header, not the user
+    // integers, and an older drawing neither: what it cannot save it refuses.
+    if (slot->kind == CE_KIND_DWG12 && std::strncmp(name, "USER", 4) == 0 &&
+        (std::toupper(static_cast<unsigned char>(name[4])) == 'I' || slot->header.acadver < 12))
+      return 0;
     if (!store_header_var(slot->header, name, value)) return 0;
     // Only a stored value makes the drawing changed.
     slot->reader->mark_changed();

@@ -188,6 +188,7 @@ bool Dwg12Reader::read_header() {
     header_.handling = short_at(h, size, 0x4EC);
     std::memcpy(handseed_bytes_, h + 0x4EE, 8);
     header_.tilemode = h[0x631];
+    for (int i = 0; i < 5; ++i) header_.userr[i] = double_at(h, size, kUserrOffset + 8 * static_cast<size_t>(i));
     code_page_ = ce_drawing_code_page(short_at(h, size, 0x541));
     tables_[T_VX] = table_at(ByteCursor(h, size, 0x69F));
   }

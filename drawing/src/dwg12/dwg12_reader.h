@@ -39,6 +39,8 @@ constexpr int kR26 = 1;          // AC1003
 constexpr int kR9 = 2;           // AC1004, AC1005
 constexpr int kR10 = 3;          // AC1006
 constexpr int kR11 = 4;          // AC1009 (R11 and R12)
+// USERR1 to USERR5 of an R11/R12 header: five doubles from here.
+constexpr size_t kUserrOffset = 0x379;
 constexpr int kNotThisFormat = -99;
 
 // The version index of the first bytes of a file, or kNotThisFormat.

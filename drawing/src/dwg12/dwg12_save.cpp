@@ -667,6 +667,11 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   if (now.attmode != was.attmode) set16(&header[0x192], now.attmode);
   if (now.dimasz != was.dimasz) set_double(&header[0x1AB], now.dimasz);
   if (now.tilemode != was.tilemode) header[0x631] = static_cast<uint8_t>(now.tilemode);
+  for (size_t i = 0; i < 5; ++i)
+    if (now.userr[i] != was.userr[i]) {
+      if (version_ < kR11) return false;
+      set_double(&header[kUserrOffset + 8 * i], now.userr[i]);
+    }
   if (!w.write(header.data(), header.size())) return false;
   w.cursor = entities_start_;
   step(SAVE_HEADER_WRITTEN);

@@ -290,9 +290,15 @@ int Dwg13DrawingReader::attrib_by_handle(uint32_t low, uint32_t high, int index,
   if (!edit_ || !edit_->new_insert_attributes({low, high}, &attributes, &block))
     return DrawingReader::attrib_by_handle(low, high, index, entity);
   if (index < 0 || static_cast<size_t>(index) >= attributes.size()) return 0;
-  if (!dwg13_read_object_copy(*state_, slot_, edit_->latest(attributes[static_cast<size_t>(index)]), entity) ||
-      entity->type != CE_ENT_ATTRIB)
-    return 0;
+  const std::vector<uint8_t> object = edit_->latest(attributes[static_cast<size_t>(index)]);
+  if (!dwg13_read_object_copy(*state_, slot_, object, entity) || entity->type != CE_ENT_ATTRIB) return 0;
+  // The drawing's read knows the layers it was saved with; a layer added in
+  // this edit is found by the editor, as the save will find it.
+  ObjectLayout layout;
+  if (parse_object13(object.data(), object.size(), state_->classes, layout)) {
+    const int layer = edit_->layer_index(layout.layer);
+    if (layer >= 0) entity->layer = layer;
+  }
   entity->flags |= CE_FLAG_ADDED;
   const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
   if (block >= 0 && block < blocks.count())

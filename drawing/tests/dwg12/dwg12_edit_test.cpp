@@ -1604,6 +1604,34 @@ TEST_F(Dwg12EditTest, ChangingLtscaleChangesOnlyItsBytesAndTheHeaderCheck) {
   }
 }
 
+// The user reals the edit accepts are saved (five doubles from 0x379 of the
+// header, where the independent reader finds them too) and read back; the
+// user integers, which the save does not keep, are refused.
+TEST_F(Dwg12EditTest, UserRealsAreSavedAndUserIntegersRefused) {
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const double reals[5] = {1.5, -2.25, 1e10, 0.125, 42};
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "USERR" + std::to_string(i + 1);
+    ASSERT_EQ(CE_SetHeaderVar(d, name.c_str(), &reals[i]), 1) << name;
+  }
+  const int32_t integer = 7;
+  EXPECT_EQ(CE_SetHeaderVar(d, "USERI1", &integer), 0);
+  ASSERT_EQ(CE_Close(d), 1);
+  const std::string saved = bytes_of(drawing_);
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "USERR" + std::to_string(i + 1);
+    double stored = 0, read = 0;
+    std::memcpy(&stored, saved.data() + 0x379 + 8 * i, 8);
+    EXPECT_EQ(stored, reals[i]) << name;
+    ASSERT_EQ(CE_GetHeaderVar(r, name.c_str(), &read), 1);
+    EXPECT_EQ(read, reals[i]) << name;
+  }
+  CE_Close(r);
+}
+
 void make_jump(std::string& file, size_t at, uint32_t word) {
   const size_t length = u16(file, at + 2);
   file[at] = 18;

@@ -311,6 +311,13 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   std::strcpy(block.u.block.name, "TITLE");
   block.u.block.flags = 2;
   ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_BLOCK, block), blocks);
+  // The INSERT stands on a layer of its own: its attributes take that layer,
+  // read before the save as after it.
+  const int layers = CE_GetNumTableEntries(d, CE_TABLE_LAYER);
+  CE_TableEntry titles = {};
+  std::strcpy(titles.u.layer.name, "TITLES");
+  titles.u.layer.color = 3;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_LAYER, titles), layers);
   const char* tags[] = {"NAME", "DATE", "SHEET"};
   for (int i = 0; i < 3; ++i) {
     CE_Entity attdef = {};
@@ -330,6 +337,7 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   insert.u.insert.insertion = {100, 50, 0};
   insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
   insert.u.insert.attribs_follow = 1;
+  insert.layer = layers;
   uint32_t handle[2] = {};
   ASSERT_EQ(CE_NewEntity(d, insert, -1, handle), 1);
   insert.u.insert.block = blocks + 5;
@@ -349,6 +357,7 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
     EXPECT_EQ(std::string(a.u.attrib.value.text), "value " + std::to_string(i));
     EXPECT_STREQ(a.u.attrib.Set, "TITLE");
     EXPECT_EQ(a.u.attrib.insertion.y, 50.0 - 2.0 * i);
+    EXPECT_EQ(a.layer, layers) << i;
   }
   CE_Entity sheet = {};
   EXPECT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], 3, &sheet), 0);
@@ -391,6 +400,8 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
     EXPECT_EQ(std::string(a.u.attrib.value.text), i == 2 ? "sheet 7" : "value " + std::to_string(i));
     EXPECT_EQ(a.u.attrib.insertion.x, 100.0);
     EXPECT_EQ(a.u.attrib.insertion.y, 50.0 - 2.0 * i);
+    // The one set back after a change of its value keeps the layer too.
+    EXPECT_EQ(a.layer, layers) << i;
   }
   CE_Close(again);
 

@@ -108,7 +108,11 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
   for (int i = 0; i < out.reactors && !c.overrun; ++i) c.h();
   out.xdictionary = c.h();
   out.xdictionary_end = static_cast<int32_t>(c.pos);
-  c.h();  // layer
+  {
+    uint8_t code = 0;
+    const Handle64 v = c.h(&code);
+    out.layer = resolve(code, v, out.handle);
+  }
   if (!out.ltype_by_layer) c.h();
   out.links_at = out.links_end = static_cast<int32_t>(c.pos);
   if (out.no_links) {

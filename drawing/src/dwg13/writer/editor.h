@@ -82,6 +82,7 @@ struct ObjectLayout {
   int32_t xdata_end = 0;       // the size 0 that ends the groups
   int32_t reactors_at = 0, xdictionary_end = 0;  // entities: the reactor and extension dictionary handles
   Handle64 xdictionary = {};   // entities: the extension dictionary
+  Handle64 layer = {};         // entities: the layer as resolved
   // Entities: the links as resolved (no links: own handle -1 and +1).
   Handle64 prev = {}, next = {};
   int32_t links_at = 0, links_end = 0;  // the bits of the two link handles (equal when none)
@@ -277,6 +278,9 @@ class Dwg13Editor {
   // order) and the index of the block it inserts (-1 when not found); false
   // when h names no entity made in this edit (or a deleted one).
   bool new_insert_attributes(Handle64 h, std::vector<Handle64>* attributes, int* block) const;
+  // The index of the layer with this handle, layers added in the edit
+  // included; -1 when none has it.
+  int layer_index(Handle64 layer) const;
 
   // The number of the shape a SHAPE record names in its style's shape file,
   // -1 when there is none (the drawing's shape lists answer it).

@@ -134,6 +134,13 @@ Handle64 Dwg13Editor::acad_appid() const {
 
 std::vector<Handle64> Dwg13Editor::layer_handles() const { return table_handles(r_.layers, new_layers_); }
 
+int Dwg13Editor::layer_index(Handle64 layer) const {
+  const std::vector<Handle64> handles = layer_handles();
+  for (size_t i = 0; i < handles.size(); ++i)
+    if (key(handles[i]) == key(layer)) return static_cast<int>(i);
+  return -1;
+}
+
 std::vector<uint8_t> Dwg13Editor::encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next,
                                                    bool on, const std::string& name) const {
   SpreadWriter w;
