@@ -1,6 +1,7 @@
-// The 3D compare's property sheet for one model: the first and second
-// model's commands show the nodes of that model that the selection stands
-// for, the mass-properties command the whole selection.
+// The 3D compare's property sheet: it shows one node of the selection (a
+// part selected in one model is selected in the other too, and their sum
+// would count it twice); the first and second model's commands take that
+// node from their model.
 #include <Props3DDialogs.h>
 #include <MassPropDlg.h>
 
@@ -11,7 +12,7 @@
 namespace nyxtest {
 namespace {
 
-TEST_F(Compare3DTest, EachModelsPropertiesShowThatModelsNodesOfTheSelection) {
+TEST_F(Compare3DTest, ThePropertySheetShowsTheFirstSelectedNodeOfTheChosenModels) {
   CComView* view = Open();
   ASSERT_NE(view, nullptr);
   C3DComControl* control = view->Get3DControl();
@@ -41,14 +42,22 @@ TEST_F(Compare3DTest, EachModelsPropertiesShowThatModelsNodesOfTheSelection) {
   control->SelectEntity(1, PAN_EntityRef(plate1, nullptr));
   control->SelectEntity(1, PAN_EntityRef(gone1, nullptr));
   view->OnSelectionChanged();
-  std::vector<uint32_t> both = {plate1, plate2, gone1};
-  std::sort(both.begin(), both.end());
-  EXPECT_EQ(shown(41027), both);
-  std::vector<uint32_t> firsts = {plate1, gone1};
-  std::sort(firsts.begin(), firsts.end());
-  EXPECT_EQ(shown(41176), firsts);
+  std::vector<PanNodeRef> selected;
+  view->GetSelectedNodes(selected, FALSE);
+  ASSERT_EQ(selected.size(), 3u) << "the plate is selected in both models";
+  const std::vector<uint32_t> first{uint32_t(selected.front().id)};
+  EXPECT_EQ(shown(41027), first);
+  EXPECT_EQ(shown(41176), std::vector<uint32_t>{plate1});
   EXPECT_EQ(shown(41177), std::vector<uint32_t>{plate2}) << "the part only the first model holds has no node there";
-  EXPECT_EQ(shown(41027), both) << "the sheet for both models forgets the filter";
+  EXPECT_EQ(shown(41027), first) << "the sheet for both models forgets the filter";
+
+  // A changed selection puts the open sheet back on the first node.
+  auto* sheet = view->m_p3DEntityPropSheet;
+  ASSERT_NE(sheet, nullptr);
+  sheet->SetSelectionMode(-1);
+  view->OnSelectionChanged();
+  ASSERT_EQ(view->m_p3DEntityPropSheet, sheet);
+  EXPECT_EQ(sheet->GetMassPage()->GetSelectionMode(), 0);
   view->Destroy3DEntityPropertySheet(TRUE);
 }
 

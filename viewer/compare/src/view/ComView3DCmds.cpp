@@ -40,13 +40,17 @@ void CBaseComView::ShowSheetPage(int page) {
 }
 
 // models: 0 both, 1 the first model's nodes of the selection, 2 the second's.
+// The pages show the first selected node only: a selected part is selected
+// in both models, and the whole selection would add its counterpart's mass
+// and box to its own.
 void CBaseComView::ShowEntityPropertySheet(int models) {
   if (Visible(m_p3DEntityPropSheet)) return;
-  if (!Create3DEntityPropertySheet(-1)) return;
+  if (!Create3DEntityPropertySheet(0)) return;
+  m_p3DEntityPropSheet->SetSelectionMode(0);
   std::function<void(std::vector<PanNodeRef>&)> filter;
   if (models == 1 || models == 2)
     filter = [this, first = models == 1](std::vector<PanNodeRef>& nodes) { KeepModelNodes(nodes, first); };
-  if (auto* sheet = dynamic_cast<CNyx3DEntityPropertySheet*>(m_p3DEntityPropSheet)) sheet->SetModelFilter(filter);
+  m_p3DEntityPropSheet->SetModelFilter(filter);
   Show3DEntityPropertySheet(SW_SHOW);
 }
 

@@ -96,8 +96,12 @@ int CBaseComView::OnSelectionChanged() {
     state = int(pane->GetItemDataFromIndex(TREE_MODELS, pane->GetSelectedItem(TREE_MODELS)));
   const bool inOneOrUnchanged = state >= 0 && state <= 2;
   if (Visible(m_p3DEntityPropSheet)) {
-    if (inOneOrUnchanged) m_p3DEntityPropSheet->RefreshActivePage();
-    else Destroy3DEntityPropertySheet(TRUE);
+    if (inOneOrUnchanged) {
+      m_p3DEntityPropSheet->SetSelectionMode(0);
+      m_p3DEntityPropSheet->RefreshActivePage();
+    } else {
+      Destroy3DEntityPropertySheet(TRUE);
+    }
   }
   if (Visible(m_pNodeCompareDlg)) {
     if (inOneOrUnchanged) DestroyNodeCompareDlg(TRUE);
