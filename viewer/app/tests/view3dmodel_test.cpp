@@ -4,6 +4,7 @@
 // bodies, all seen in the engine window's picture, and the PMI filters of the
 // visibility dialog and the options sheet.
 #include <ColorEntity.h>
+#include <Manipulator3D.h>
 #include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
 #include <NyxScript.h>
@@ -427,6 +428,34 @@ TEST_F(View3DModelTest, ManipulatorsAreDrawnOverTheModel) {
   // Switched off, the picture loses them.
   Command(ID_VIEW3D_MANIPULATORTRANSFORM);
   EXPECT_LE(count(magenta), magentaBefore + 5);
+}
+
+TEST_F(View3DModelTest, ManipulationFollowsTheSelection) {
+  Select("Plate");
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+  CManipulatorMngr* manipulators = View()->m_pManipulatorMngr;
+  ASSERT_TRUE(manipulators->m_bActive);
+  ASSERT_EQ(manipulators->GetNumbers().size(), 1u);
+
+  // A new selection gets a manipulator of its own, the current one, and
+  // the snap that drags it.
+  Select("Bolt 1");
+  ASSERT_EQ(manipulators->GetNumbers().size(), 2u);
+  ASSERT_NE(manipulators->GetCurrent(), nullptr);
+  ASSERT_EQ(manipulators->GetCurrent()->GetNodes().size(), 1u);
+  EXPECT_EQ(uint32_t(manipulators->GetCurrent()->GetNodes()[0].id), Node("Bolt 1"));
+  EXPECT_NE(dynamic_cast<CSnapManipulator*>(View()->m_pActiveSnap), nullptr);
+
+  // An emptied selection takes every manipulator and the snap away, and
+  // manipulating stays on for the next one.
+  Control()->ClearSels();
+  View()->OnSelectionChanged3D();
+  EXPECT_TRUE(manipulators->GetNumbers().empty());
+  EXPECT_EQ(View()->m_pActiveSnap, nullptr);
+  EXPECT_TRUE(manipulators->m_bActive);
+  Select("Plate");
+  EXPECT_EQ(manipulators->GetNumbers().size(), 1u);
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
 }
 
 TEST_F(View3DModelTest, TheMassPropertyReportOfTheSelectionIsWritten) {

@@ -325,6 +325,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // ending it removes the manipulators and the snap.
   void StartManipulators();
   void EndManipulateMode(BOOL repaint);
+  // While manipulating, a changed selection gets a manipulator of its own
+  // (and the snap that drags it); an empty one takes every manipulator away.
+  void FollowSelectionWithManipulators();
+  void AddSelectionManipulator(CDOLVControl* control, const std::vector<PanNodeRef>& nodes);
   afx_msg void On3DMeasure(UINT id);
   afx_msg void OnUpdate3DMeasure(CCmdUI* ui);
   afx_msg void On3DMassProps();

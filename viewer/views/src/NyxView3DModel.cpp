@@ -408,6 +408,13 @@ int CNyxView::OnSelectionChanged3D() {
       LogDOLVError(e);
     }
   }
+  if (m_nTreeSelectionMode == 0) {
+    try {
+      FollowSelectionWithManipulators();
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
+    }
+  }
   SyncTreeSelection();
   // The transformation tool shows the placement of what is selected now.
   if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_p3DViewToolsDlg && m_p3DViewToolsDlg->GetSafeHwnd() &&

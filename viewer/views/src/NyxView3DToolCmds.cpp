@@ -367,7 +367,25 @@ void CNyxView::StartManipulators() {
   BOOL visible = FALSE;
   IgnoreDOLVError([&] { visible = control->GetVisible(first, 6); });
   if (!visible) return;
+  AddSelectionManipulator(control, nodes);
+}
+
+void CNyxView::AddSelectionManipulator(CDOLVControl* control, const std::vector<PanNodeRef>& nodes) {
   m_pManipulatorMngr->AddManipulator(nodes);
   EndSnap(FALSE);
   StartSnap(new CSnapManipulator(control, m_pManipulatorMngr, nodes));
+}
+
+void CNyxView::FollowSelectionWithManipulators() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || !m_pManipulatorMngr || !m_pManipulatorMngr->m_bActive) return;
+  std::vector<PanNodeRef> nodes;
+  GetSelectedNodes(nodes, FALSE);
+  if (nodes.empty()) {
+    m_pManipulatorMngr->RemoveAll(TRUE);
+    EndSnap(TRUE);
+    return;
+  }
+  AddSelectionManipulator(control, nodes);
+  m_pManipulatorMngr->RetargetCurrent(nodes);
 }
