@@ -148,6 +148,20 @@ TEST_F(ViewNavTest, TheBirdsEyeCommandTogglesAWindowThatMarksWhatTheViewShows) {
   EXPECT_FALSE(ui.m_bEnabled);
 }
 
+// Another file in the window: the bird's eye of the old one and its pan
+// mode end with it.
+TEST_F(ViewNavTest, ANewFileEndsTheOldFilesWindowsAndPanMode) {
+  Run("VIEW " + File("plan.json", R"({"pages": [{"width": 400, "height": 200}]})"));
+  Command(ID_VIEW_BIRDS_EYE);
+  Command(ID_VIEW_PAN);
+  ASSERT_NE(View()->GetBirdsEye(), nullptr);
+  ASSERT_NE(View()->GetPanMode(), nullptr);
+  Run("VIEW " + File("other.json", R"({"pages": [{"width": 100, "height": 300}]})"));
+  EXPECT_EQ(View()->GetBirdsEye(), nullptr);
+  EXPECT_EQ(View()->GetPanMode(), nullptr);
+  EXPECT_EQ(Control()->GetLMBAction(), 2) << "the left button does what it did before the pan";
+}
+
 // A 3D model: a red post standing 80 high at the middle of a 100 x 100
 // plate, and one native view.
 constexpr const char* kModel = R"({"hints": 1024, "views": [{"name": "", "range": [0, 0, 50, 50]}],

@@ -536,6 +536,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Destroys the view's other modeless windows: the text search, the
   // bird's eye, the 2D and ECAD tool windows and the magnifier.
   void DestroyModelessWindows();
+  // Another file replaces the view's: the tool that runs in a window of its
+  // own ends, the modeless windows and tool windows of the old file go and
+  // a 2D pan mode ends.
+  void DropFileWindows();
   // Closes the text search (or the find dialog of an office document).
   void CloseSearchDialog() { EndSearchDialogs(); }
   // The calibration the cursor position is shown in (none by default).

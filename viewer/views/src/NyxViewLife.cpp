@@ -230,6 +230,13 @@ void CNyxView::DestroyModelessWindows() {
   EndMagnifier();
 }
 
+void CNyxView::DropFileWindows() {
+  EndToolWindow();
+  DestroyModelessWindows();
+  DestroyToolDialogs();
+  EndMouseMode();
+}
+
 void CNyxView::SaveTreeVisibility() {
   // The 3D view's model-tree panel.
   if (!Is3D() || !m_pViewTreePanel) return;

@@ -64,6 +64,7 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
     m_file.m_strPath = path;
     CNyxView* view = FindNyxViewOfDoc(this);
     if (view) {
+      view->DropFileWindows();
       CNyxApp* app = NyxGetApp();
       CCrossProbeManager* probes = app ? app->GetCrossProbeManager() : nullptr;
       if (probes && probes->IsRegistered(view)) probes->UnregisterView(view);
