@@ -131,8 +131,26 @@ CPanPrintSettings DefaultPrintSettings() {
 
 // Sheet ----------------------------------------------------------------------------------------
 
+namespace {
+constexpr UINT kPrintPropertiesCaption = 20004;
+
+// The print sheet's caption string, registered once under its key; any other
+// caption id is the caller's.
+UINT WithCaptionString(UINT captionId) {
+  static const bool registered = [] {
+    if (CString key; !key.LoadString(kPrintPropertiesCaption))
+      AfxRegisterString(kPrintPropertiesCaption, "IDS_PRINT_PROPERTIES");
+    const std::pair<const char*, const char*> english[] = {{"IDS_PRINT_PROPERTIES", "Print Properties"}};
+    CTranslationUtils::AddEnglishDefaults(english);
+    return true;
+  }();
+  (void)registered;
+  return captionId;
+}
+}  // namespace
+
 CPrintPropSheetDlg::CPrintPropSheetDlg(UINT captionId, CWnd* parent, UINT firstPage)
-    : CTranslatablePropSheet(captionId, parent, firstPage) {
+    : CTranslatablePropSheet(WithCaptionString(captionId), parent, firstPage) {
   m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }
 

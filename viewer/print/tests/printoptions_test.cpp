@@ -220,6 +220,9 @@ TEST_F(PrintOptionsTest, ThePageConvertsFactorsAndSavesEveryPageItOwns) {
   AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
     if (w != &sheet) return IDCANCEL;
     EXPECT_NE(sheet.GetDlgItem(IDC_PARTIAL_PREVIEW), nullptr);
+    CString caption;
+    sheet.GetWindowText(caption);
+    EXPECT_STREQ(caption, "Print Properties");
     auto* units = static_cast<CComboBox*>(page.GetDlgItem(6150));
     units->SetCurSel(2);
     page.SendMessage(WM_COMMAND, MAKEWPARAM(6150, CBN_SELCHANGE), (LPARAM)units->GetSafeHwnd());
