@@ -295,6 +295,14 @@ TEST_F(CompareXTest, ToolbarsReportTheirVisibilityAndCommandsFollowTheirRules) {
   for (UINT id : {kToolBar2DMain, kToolBar2DAux, kToolBar3DMain, kToolBar3DAux})
     ASSERT_NE(frame->ToolBar(id), nullptr) << id;
   EXPECT_EQ(frame->ToolBar(216), nullptr);
+  // Every button has its tip: the text after its string's line break.
+  char tip[80] = {};
+  for (const auto& [id, text] : std::vector<std::pair<UINT, const char*>>{
+           {32772, "Print"}, {32785, "Rotate 270"}, {32808, "Zoom Fit"}, {32845, "Distance"}, {32873, "Compare Files"}}) {
+    EXPECT_TRUE(CCompareXMainFrm::GetToolTipText(id, tip)) << id;
+    EXPECT_STREQ(tip, text) << id;
+  }
+  EXPECT_FALSE(CCompareXMainFrm::GetToolTipText(32871, tip)) << "a menu item's text is the menu's";
   owner.toolbars.clear();
   frame->ShowToolBar(kToolBar3DMain, FALSE);
   EXPECT_NE(std::find(owner.toolbars.begin(), owner.toolbars.end(), std::make_pair(kToolBar3DMain, FALSE)),

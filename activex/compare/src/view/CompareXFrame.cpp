@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace nyxcomparex {
 
@@ -250,7 +252,85 @@ LRESULT CCompareXMainFrm::OnTreeMenu(WPARAM w, LPARAM) {
   return 1;
 }
 
+namespace {
+
+struct CommandText {
+  UINT id;
+  const char* key;
+  const char* english;  // "status line\ntooltip"
+};
+
+// The string of each toolbar and view command: its key, whose English text
+// is the status line and, after the line break, the tooltip.
+const CommandText kCommandTexts[] = {
+    {32770, "ID_BTN_CMAIN_FILE_OPEN", "Open a file into the active side\nOpen"},
+    {32771, "ID_BTN_CMAIN_PRINT_PREVIEW", "Show the compare as it will print\nPrint Preview"},
+    {32772, "ID_BTN_CMAIN_PRINT", "Print the compare\nPrint"},
+    {32773, "ID_BTN_CMAIN_LAYERS", "Show or hide layers of the active file\nLayers"},
+    {32774, "ID_BTN_CMAIN_BLOCKS", "Show a block of the active file\nBlocks"},
+    {32775, "ID_BTN_CMAIN_VIEWS", "Show a named view of the active file\nNamed Views"},
+    {32776, "ID_BTN_CMAIN_XREFS", "List the external references of the active file\nExternal References"},
+    {32777, "ID_BTN_CAUXI_ROT0", "Show the active file unrotated\nRotate 0"},
+    {32778, "ID_BTN_CAUXI_ROT90", "Turn the active file by 90 degrees\nRotate 90"},
+    {32779, "ID_BTN_CAUXI_ROT180", "Turn the active file by 180 degrees\nRotate 180"},
+    {32782, "ID_BTN_CAUXI_PAGENEXT", "Go to the next page\nNext Page"},
+    {32783, "ID_BTN_CAUXI_PAGEPREV", "Go to the previous page\nPrevious Page"},
+    {32784, "ID_BTN_CAUXI_PAGENUM", "Go to a page by its number\nSelect Page"},
+    {32785, "ID_BTN_CAUXI_ROT270", "Turn the active file by 270 degrees\nRotate 270"},
+    {32789, "ID_VIEW_ADDITIONS", "Show what the second file adds\nAdditions"},
+    {32790, "ID_VIEW_DELETIONS", "Show what the second file leaves out\nDeletions"},
+    {32791, "ID_VIEW_UNCHANGED", "Show what both files share\nUnchanged"},
+    {32794, "ID_ZOOM_FIT_HORZ", "Show the whole width\nZoom Width"},
+    {32795, "ID_BACKGROUND_COLOR", "Choose the background colour\nBackground Colour"},
+    {32796, "MS_NYXCOMPARE_SYNCHRONIZEPAGES", "Turn the pages of both files together\nSynchronise Pages"},
+    {32808, "ID_ZOOM_FIT_BOTH", "Show both files whole\nZoom Fit"},
+    {32809, "ID_ZOOM_PREV", "Go back to the previous view\nPrevious View"},
+    {32810, "ID_VIEW_OFFSET", "Move the second file against the first\nOffset"},
+    {32813, "ID_BTN_CMAIN_ENTITY_BROWSER", "Find design entities by name\nEntity Browser"},
+    {32814, "ID_BTN_CMAIN_ENTITY_SELECT", "Select design entities\nSelect"},
+    {32817, "ID_BTN_CMAIN_ENTITY_VISIBILITY", "Choose the kinds of entities shown\nEntity Visibility"},
+    {32818, "IDM_PROPS", "Show the files' properties\nFile Properties"},
+    {32822, "IDM_VIEW3D_SELECT", "Select parts with the mouse\nSelect"},
+    {32823, "IDM_ZOOM_IN", "Show a smaller area larger\nZoom In"},
+    {32824, "IDM_ZOOM_OUT", "Show a larger area smaller\nZoom Out"},
+    {32825, "IDM_ZOOM_FIT", "Show the whole model\nZoom Fit"},
+    {32826, "IDM_ZOOM_BOX", "Zoom into a box drawn with the mouse\nZoom Box"},
+    {32827, "IDM_VIEW3D_ZOOMINOUT", "Zoom in and out with the mouse\nZoom In/Out"},
+    {32829, "IDM_VIEW3D_ROTATE", "Turn the models with the mouse\nRotate"},
+    {32830, "IDM_VIEW_PAN", "Move the view with the mouse\nPan"},
+    {32835, "IDM_VIEW3D_TREEMODEL", "Show or hide the model tree\nModel Tree"},
+    {32842, "ID_3DMEASURE_MASSPROPS", "Show the selection's mass properties\nMass Properties"},
+    {32843, "ID_VIEW_COORD_SYSTEM", "Define user coordinate systems\nCoordinate Systems"},
+    {32844, "ID_3DFILE_SET_COMPARE", "Compare chosen sets of parts\nCompare Sets"},
+    {32845, "ID_3DMEASURE_DISTANCE", "Measure a distance\nDistance"},
+    {32846, "ID_3DMEASURE_ARC", "Measure an arc\nArc"},
+    {32847, "ID_3DMEASURE_ANGLES", "Measure an angle\nAngle"},
+    {32848, "ID_3DMEASURE_VERTEXCOORD", "Show a vertex's coordinates\nVertex Coordinates"},
+    {32849, "ID_3DMEASURE_MINDIST", "Measure the least distance between parts\nMinimum Distance"},
+    {32850, "ID_3DMEASURE_EDGELENGTH", "Measure an edge's length\nEdge Length"},
+    {32851, "ID_3DMEASURE_FACESURFACE", "Measure a face's area\nFace Area"},
+    {32873, "ID_3DFILE_FILE_COMPARE", "Compare the two models anew\nCompare Files"},
+};
+
+// Ids another library named already keep their string.
+void RegisterCommandTexts() {
+  static const bool done = [] {
+    std::vector<std::pair<const char*, const char*>> english;
+    for (const CommandText& t : kCommandTexts) {
+      CString existing;
+      if (!existing.LoadString(t.id)) AfxRegisterString(t.id, t.key);
+      english.emplace_back(t.key, t.english);
+    }
+    CTranslationUtils::AddEnglishDefaults(english);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 BOOL CCompareXMainFrm::GetToolTipText(UINT id, char (&buffer)[80]) {
+  RegisterCommandTexts();
   CString text;
   if (!text.LoadString(id)) return FALSE;
   std::string s = (LPCSTR)CTranslationUtils::sTranslate(text);
