@@ -260,16 +260,28 @@ TEST_F(ViewNavTest, TheViewpointDialogShowsTheCameraAndSetsTheOneEntered) {
     wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
     return IDOK;
   });
+  tagPAN_Point before{}, aim{}, up{};
+  ASSERT_TRUE(Get3DViewDirection(Control(), before, aim, up));
   Command(ID_VIEW3D_VIEWPOINT);
-  // The front view's camera stands out along +x, six half-cube dimensions.
+  // The front view's camera as the engine has it: out along +x, six
+  // half-cube dimensions from the target.
   EXPECT_GT(shown[0], 0) << "the eye of the front view";
+  EXPECT_NEAR(shown[0], before.x, 1e-5);
   EXPECT_DOUBLE_EQ(shown[1], 0);
   EXPECT_DOUBLE_EQ(shown[2], 0);
+  EXPECT_NEAR(shown[3], aim.x, 1e-5);
   EXPECT_DOUBLE_EQ(shown[8], 1) << "z is up";
   tagPAN_Point eye = Eye();
   EXPECT_NEAR(eye.y, -1, 1e-9);
   EXPECT_NEAR(eye.x, 0, 1e-9);
   EXPECT_GT(RedInView(), 100);
+  // The camera is the one typed, not moved to fit the model.
+  tagPAN_Point camera{}, target{};
+  ASSERT_TRUE(Get3DViewDirection(Control(), camera, target, up));
+  EXPECT_NEAR(camera.x, 50, 1e-9);
+  EXPECT_NEAR(camera.y, -200, 1e-9);
+  EXPECT_NEAR(camera.z, 40, 1e-9);
+  EXPECT_NEAR(target.y, 50, 1e-9);
 
   // Cancelled: the view stays.
   AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });

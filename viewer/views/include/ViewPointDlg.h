@@ -28,7 +28,7 @@ class CViewPointDlg : public CDialog {
   void OnOK() override;
 };
 
-// The dialog over a 3D control's camera (the direction toward the eye, the
-// target at the origin); OK turns the camera to it. FALSE when the dialog
-// was cancelled or the control has no camera.
+// The dialog over a 3D control's camera (eye, target and up as the engine
+// has them); OK sets the camera entered, without fitting the model to it.
+// FALSE when the dialog was cancelled or the control has no camera.
 BOOL Run3DViewpointDialog(CDOLVControl* control, CWnd* parent);

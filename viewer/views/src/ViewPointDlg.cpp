@@ -96,13 +96,12 @@ BOOL Run3DViewpointDialog(CDOLVControl* control, CWnd* parent) {
     LogDOLVError(e);
     return FALSE;
   }
-  // The dialog asks for the direction toward the eye.
-  eye = tagPAN_Point{eye.x - target.x, eye.y - target.y, eye.z - target.z};
-  target = tagPAN_Point{0, 0, 0};
+  // The camera as it stands; the one entered is set as typed, the model
+  // not fitted to it.
   CViewPointDlg dlg(eye, target, up, parent);
   if (dlg.DoModal() != IDOK) return FALSE;
   try {
-    Set3DViewDirection(control, dlg.Eye(), dlg.Target(), dlg.Up(), TRUE);
+    Set3DViewDirection(control, dlg.Eye(), dlg.Target(), dlg.Up(), FALSE);
   } catch (CDOLVException* e) {
     LogDOLVError(e);
     return FALSE;
