@@ -4,6 +4,7 @@
 // result fields and form settings kept in the profile.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxdlgs.h>
 #include <afxwin.h>
 
@@ -61,6 +62,9 @@ class C3DMeasureDlg : public CPropertyPage {
   C3DHighlightList* GetHighlights() const { return m_pHighlights.get(); }
   // The item data of the units selection; -1 without one.
   int SelectedUnit() const;
+  // The tips of the page's snap toggles.
+  CToolTipCtrl& GetToolTips() { return m_tips; }
+  BOOL PreTranslateMessage(MSG* msg) override;
   virtual void SetFeedback(IMeasureFeedback3D* painter) {
     m_pPainter = painter;
     if (C3DMeasurePage* logic = Logic()) logic->SetFeedback(painter);
@@ -73,8 +77,9 @@ class C3DMeasureDlg : public CPropertyPage {
   void RegisterSettings(const std::initializer_list<std::pair<UINT, int>>& defaults);
   // The snap of the toggles that are on (control, snap kind); none on stops it.
   void SnapWithToggles(const std::initializer_list<std::pair<UINT, int>>& toggles);
-  // The vertex, edge and face pictures on the page's three toggles.
-  void AttachToggles(UINT vertex, UINT edge, UINT face);
+  // The vertex, edge and face pictures on the page's three toggles, and
+  // their tips (the face toggle's names what a face pick gives).
+  void AttachToggles(UINT vertex, UINT edge, UINT face, bool faceNormal = false);
   // The calibration dialog (kind 0 distance, 1 radius) for the value shown;
   // the accepted factor goes to the logic, which stores it.
   void Calibrate(int kind, double measured, C3DMeasurePage& logic);
@@ -114,6 +119,7 @@ class C3DMeasureDlg : public CPropertyPage {
   UINT m_nUnitsCombo;
   bool m_bFilled = false;
   CBitmap m_toggleBitmaps[3];
+  CToolTipCtrl m_tips;
 };
 
 // Tab 0: the distance between two picks.

@@ -860,6 +860,17 @@ TEST_F(MeasureSheet3DTest, TogglesMarkersAndSetButtonsShowTheirPictures) {
     EXPECT_TRUE(ShowsPicture(Page(), c.vertex, 1126));
     EXPECT_TRUE(ShowsPicture(Page(), c.edge, 1127));
     EXPECT_TRUE(ShowsPicture(Page(), c.face, 1128));
+    // Each toggle tells what it snaps to; on the angle page a face gives its normal.
+    CToolTipCtrl& tips = Page()->GetToolTips();
+    ASSERT_EQ(tips.GetToolCount(), 3);
+    CString vertexTip, edgeTip, faceTip;
+    tips.GetText(vertexTip, Page()->GetDlgItem(int(c.vertex)));
+    tips.GetText(edgeTip, Page()->GetDlgItem(int(c.edge)));
+    tips.GetText(faceTip, Page()->GetDlgItem(int(c.face)));
+    EXPECT_STREQ(vertexTip, CTranslationUtils::sTranslate("IDS_VERTEX", "Vertex"));
+    EXPECT_STREQ(edgeTip, CTranslationUtils::sTranslate("IDS_3DMEASURE_DISTANCE_EDGE", "Edge"));
+    EXPECT_STREQ(faceTip, c.tab == 1 ? CTranslationUtils::sTranslate("IDS_3DMEASURE_DISTANCE_FACENORMAL", "Face normal")
+                                     : CTranslationUtils::sTranslate("IDS_3DMEASURE_DISTANCE_POINTONFACE", "Point on face"));
   }
   C3DMeasureDlg* distance = s.GetMeasurePage(0);
   EXPECT_TRUE(ShowsPicture(distance, 5269, 1078));

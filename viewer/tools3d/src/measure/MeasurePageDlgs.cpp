@@ -304,9 +304,24 @@ void C3DMeasureDlg::Notify(int value, const char* name, const std::string& text)
   m_pView->NotifyApplication(NYX_NOTIFY_MEASURE3D, WPARAM(value), LPARAM(message));
 }
 
-void C3DMeasureDlg::AttachToggles(UINT vertex, UINT edge, UINT face) {
+void C3DMeasureDlg::AttachToggles(UINT vertex, UINT edge, UINT face, bool faceNormal) {
   const UINT buttons[3] = {vertex, edge, face};
   AttachTogglePictures(this, buttons, m_toggleBitmaps);
+  if (!m_tips.GetSafeHwnd() && !m_tips.Create(this)) return;
+  const std::pair<const char*, const char*> tips[3] = {
+      {"IDS_VERTEX", "Vertex"},
+      {"IDS_3DMEASURE_DISTANCE_EDGE", "Edge"},
+      faceNormal ? std::pair{"IDS_3DMEASURE_DISTANCE_FACENORMAL", "Face normal"}
+                 : std::pair{"IDS_3DMEASURE_DISTANCE_POINTONFACE", "Point on face"}};
+  for (int i = 0; i < 3; ++i)
+    if (CWnd* button = GetDlgItem(int(buttons[i])))
+      m_tips.AddTool(button, CTranslationUtils::sTranslate(tips[i].first, tips[i].second));
+}
+
+BOOL C3DMeasureDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && m_tips.GetSafeHwnd() && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
+    m_tips.RelayEvent(msg);
+  return CPropertyPage::PreTranslateMessage(msg);
 }
 
 void C3DMeasureDlg::SnapWithToggles(const std::initializer_list<std::pair<UINT, int>>& toggles) {
@@ -480,7 +495,7 @@ void C3DAngleDlg::FillUnits() {
 
 BOOL C3DAngleDlg::OnInitDialog() {
   C3DMeasureDlg::OnInitDialog();
-  AttachToggles(IDC_A_VERTEX, IDC_A_EDGE, IDC_A_FACE);
+  AttachToggles(IDC_A_VERTEX, IDC_A_EDGE, IDC_A_FACE, true);
   Show(IDC_A_ADDDIM, false);
   OnPlaneBox();
   return TRUE;
