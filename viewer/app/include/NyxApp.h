@@ -491,6 +491,11 @@ CNyxToolbars* GetNyxToolbars();
 int FillFileList(CWnd* window, LPCSTR pattern, UINT flags, BOOL listBox);
 // Maximises a document window in its MDI client.
 void MaximizeMdiChild(CMDIChildWnd* child);
+// Hands a page of this machine (an .htm or .html file) to the browser as
+// its file address; false when the browser did not start.
+BOOL NyxOpenPageInBrowser(LPCSTR path);
+// The browser program ("xdg-open" unless set; null sets it back).
+void NyxSetBrowserProgram(LPCSTR program);
 
 // The command's first word (after blanks), whole and without regard to case,
 // is word: "VIEWER" does not begin with the word "VIEW".

@@ -117,10 +117,12 @@ void CNyxApp::WinHelpInternal(DWORD_PTR data, UINT command) {
   CWinApp::WinHelpInternal(data, command);
 }
 
-// There is no browser to hand the page to here: the page is told and kept.
+// The page goes to the browser as a file address.
 void CNyxApp::OpenHelpPage(LPCSTR path) {
   m_strLastHelpPage = path ? path : "";
   Report("help: page %s", (LPCSTR)m_strLastHelpPage);
+  if (!NyxOpenPageInBrowser(m_strLastHelpPage))
+    Report("help: the browser did not start for %s", (LPCSTR)m_strLastHelpPage);
 }
 
 void CNyxApp::OnUpdateFileOpen(CCmdUI* pCmdUI) {

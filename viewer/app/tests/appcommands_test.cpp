@@ -9,6 +9,10 @@
 
 #include "doc_fixture.h"
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 namespace nyxtest {
 namespace {
 
@@ -59,8 +63,22 @@ TEST_F(AppCommandsTest, HelpFallsBackToTheOnlinePageOfTheLanguageThenEnglish) {
   app->WinHelpInternal(0, 0x105);
   EXPECT_EQ(fs::path((LPCSTR)app->GetLastHelpPage()), fs::weakly_canonical(english));
   WriteText(german, "<html></html>");
+  // The page goes to the browser as the file address of the page.
+  fs::path out = dir / "browser.out", browser = dir / "browser.sh";
+  std::ofstream(browser) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out.string() << "'\n";
+  fs::permissions(browser, fs::perms::owner_all);
+  NyxSetBrowserProgram(browser.c_str());
   app->WinHelpInternal(0, 0x105);
+  NyxSetBrowserProgram(nullptr);
   EXPECT_EQ(fs::path((LPCSTR)app->GetLastHelpPage()), fs::weakly_canonical(german));
+  for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadText(out), "1|file://" + fs::weakly_canonical(german).string());
+  // Only pages of this machine go: not a program, not a page that is not there.
+  NyxSetBrowserProgram(browser.c_str());
+  EXPECT_FALSE(NyxOpenPageInBrowser(browser.c_str()));
+  EXPECT_FALSE(NyxOpenPageInBrowser((dir / "none.html").c_str()));
+  NyxSetBrowserProgram(nullptr);
 }
 
 TEST_F(AppCommandsTest, FileListsPutFoldersFirstWhenAsked) {
