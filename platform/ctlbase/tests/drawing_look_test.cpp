@@ -648,3 +648,55 @@ doc.saveas(sys.argv[1])
     EXPECT_NEAR(-10 + ink.right / 4.0, c.x1, 0.6);
   }
 }
+
+// Elliptical arcs keep their world centre and major axis whatever their
+// extrusion and axis ratio: each colour's ink lies on the curve ezdxf
+// computes for it, and nowhere else (not mirrored, not at raw parameters).
+TEST_F(DrawingLookTest, EllipticalArcsLieOnTheirCurves) {
+  if (!Open("ellarcs.dxf", R"(
+import math
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+d = math.radians
+cases = [
+    ((45, 50), (20, 0), 0.5, d(10), d(160), (0, 0, -1), 1),
+    ((30, 30), (20 * math.cos(d(225)), 20 * math.sin(d(225))), 1.0, d(-76.05), d(-13.95), (0, 0, 1), 3),
+    ((30, 30), (15 * math.cos(d(225)), 15 * math.sin(d(225))), 0.99999999999, d(-76.05), d(-13.95), (0, 0, 1), 5),
+    ((12, 60), (10, 5), 1.0, d(0), d(120), (0, 0, -1), 6),
+]
+with open(sys.argv[1] + ".pts", "w") as f:
+    for c, axis, ratio, p0, p1, ext, colour in cases:
+        e = msp.add_ellipse(c, axis, ratio, p0, p1, dxfattribs={"extrusion": ext, "color": colour})
+        for q in e.vertices(e.params(24)):
+            f.write("%d %f %f\n" % (colour, q.x, q.y))
+doc.saveas(sys.argv[1]))"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 700, kH = 700;  // 10 pixels a unit, y = 700 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {70, 70, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  const std::map<int, uint32_t> rgb{{1, 0xFF0000}, {3, 0x00FF00}, {5, 0x0000FF}, {6, 0xFF00FF}};
+  std::map<int, Ink> expected;
+  std::map<int, int> samples, met;
+  std::ifstream pts(Temp("ellarcs.dxf").string() + ".pts");
+  int k = 0;
+  for (double x, y; pts >> k >> x >> y;) {
+    const int px = int(std::lround(x * 10)), py = int(std::lround(700 - y * 10));
+    auto near = [&](uint32_t p) { return Near(p, rgb.at(k)); };
+    ++samples[k];
+    met[k] += InkOf(c, px - 2, py - 2, px + 3, py + 3, near).count > 0;
+    Ink& b = expected[k];
+    b.left = std::min(b.left, px), b.right = std::max(b.right, px);
+    b.top = std::min(b.top, py), b.bottom = std::max(b.bottom, py);
+  }
+  ASSERT_EQ(samples.size(), 4u);
+  for (const auto& [k, box] : expected) {
+    SCOPED_TRACE("colour " + std::to_string(k));
+    EXPECT_EQ(met[k], samples[k]) << "every point of the reference arc is drawn";
+    Ink ink = InkOf(c, 0, 0, kW, kH, [&](uint32_t p) { return Near(p, rgb.at(k)); });
+    EXPECT_GE(ink.left, box.left - 3);
+    EXPECT_LE(ink.right, box.right + 3);
+    EXPECT_GE(ink.top, box.top - 3);
+    EXPECT_LE(ink.bottom, box.bottom + 3);
+  }
+}

@@ -601,18 +601,28 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       break;
     }
     case CE_ENT_ARC: {
-      const auto& a = e.u.arc;
+      CE_EntArc a = e.u.arc;
       if (!Finite(a.center)) break;
+      // An elliptical arc keeps its centre in world coordinates and its
+      // parameters from its major axis, turned by e.angle in its own plane;
+      // only the sense of the parameters follows the extrusion.
+      double axis = kind_ == CE_KIND_DGN ? e.angle : 0;
+      if (kind_ != CE_KIND_DGN && a.ratio > 0) {
+        a.center = ToOcs(e.extrusion, a.center);
+        axis = Finite(e.angle) ? e.angle : 0;
+        a.start_angle = a.start_param + axis;
+        a.end_angle = a.end_param + axis;
+        if (a.ratio >= 0.999999) axis = 0;  // a circular arc: its angles are its parameters turned by the axis
+      }
       bool elliptic = a.ratio > 0 && a.ratio < 0.999999 && a.radius_y > 0;
       if (elliptic || kind_ == CE_KIND_DGN) {
         std::vector<CPanPoint> pts;
         double a0 = elliptic ? a.start_param : a.start_angle, a1 = elliptic ? a.end_param : a.end_angle;
         if (!Finite(a0) || !Finite(a1)) break;
         if (elliptic) a1 = SweepEnd(a0, a1);
-        Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+        Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion, a.center.z);
         double ry = a.radius_y > 0 ? a.radius_y : a.radius_x;
-        ArcPoints(pts, t, a.center.x, a.center.y, a.radius_x, ry, elliptic || kind_ == CE_KIND_DGN ? e.angle : 0, a0,
-                  a1);
+        ArcPoints(pts, t, a.center.x, a.center.y, a.radius_x, ry, axis, a0, a1);
         line(std::move(pts));
         break;
       }

@@ -104,8 +104,8 @@ void Reader::ProjectItem(Item& it, const Map3& v) {
       break;
     }
     case CE_ENT_CIRCLE: {
-      // An ellipse by its world axes (elliptic arcs are in their own
-      // coordinate system).
+      // An ellipse by its world axes (elliptic arcs go through Ocs(), their
+      // centre taken into their own plane).
       const CE_Point c = e.u.circle.center, major = e.u.circle.major_axis;
       double ratio = e.u.circle.ratio, ry = e.u.circle.radius_y;
       if (!(ratio > 0 && ratio < 0.999999 && ry > 0) || !Finite(c) || !Finite(major)) break;

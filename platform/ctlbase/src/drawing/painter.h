@@ -285,14 +285,28 @@ inline thread_local const Map3* g_map = nullptr;
 
 // The object coordinate system of an extrusion direction, seen from above
 // (z dropped) or through the current map, with z as elevation.
-inline Affine Ocs(const CE_Point& n0, double z = 0) {
+// The unit extrusion and the x and y axes of the plane it stands on.
+inline void PlaneAxes(const CE_Point& n0, CE_Point& n, CE_Point& ax, CE_Point& ay) {
   double len = std::sqrt(n0.x * n0.x + n0.y * n0.y + n0.z * n0.z);
-  CE_Point n{0, 0, 1}, ax{1, 0, 0}, ay{0, 1, 0};
+  n = {0, 0, 1}, ax = {1, 0, 0}, ay = {0, 1, 0};
   if (len > 1e-12 && std::isfinite(len)) {
     n = {n0.x / len, n0.y / len, n0.z / len};
     if (!(std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)) ArbitraryAxes(n, ax, ay);
     else n = {0, 0, 1};
   }
+}
+
+// A world point in the entity's own coordinates: x and y in the plane of
+// the extrusion, z the plane's elevation.
+inline CE_Point ToOcs(const CE_Point& n0, const CE_Point& p) {
+  CE_Point n, ax, ay;
+  PlaneAxes(n0, n, ax, ay);
+  return {Dot(ax, p), Dot(ay, p), Dot(n, p)};
+}
+
+inline Affine Ocs(const CE_Point& n0, double z = 0) {
+  CE_Point n, ax, ay;
+  PlaneAxes(n0, n, ax, ay);
   if (!std::isfinite(z)) z = 0;
   if (!g_map) {
     if (n.z == 1 && ax.x == 1 && ay.y == 1) return Affine::Move(0, 0);
