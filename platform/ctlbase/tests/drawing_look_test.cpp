@@ -700,3 +700,52 @@ doc.saveas(sys.argv[1]))"))
     EXPECT_LE(ink.bottom, box.bottom + 3);
   }
 }
+
+// A block's entities of linetype BYBLOCK are drawn in the insert's linetype
+// (its layer's where that is BYLAYER), those of linetype BYLAYER on layer
+// "0" in the insert's layer's; an entity of its own linetype keeps it.
+TEST_F(DrawingLookTest, BlockEntitiesTakeTheInsertsLinetype) {
+  if (!Open("bylinetype.dxf", R"(
+doc = ezdxf.new("R2000")
+doc.linetypes.add("DASH2", pattern=[2.0, 1.0, -1.0])
+for name, lt, colour in [("DL", "DASH2", 1), ("SL", "CONTINUOUS", 3), ("DL2", "DASH2", 5),
+                         ("DL3", "DASH2", 6), ("SL2", "CONTINUOUS", 4)]:
+    doc.layers.add(name, color=colour, linetype=lt)
+b1 = doc.blocks.new("B1")
+b1.add_line((0, 0), (20, 0), dxfattribs={"linetype": "BYBLOCK", "color": 0})
+b2 = doc.blocks.new("B2")
+b2.add_line((0, 0), (20, 0), dxfattribs={"layer": "0"})
+b3 = doc.blocks.new("B3")
+b3.add_line((0, 0), (20, 0), dxfattribs={"linetype": "CONTINUOUS", "color": 0})
+msp = doc.modelspace()
+msp.add_blockref("B1", (5, 10), dxfattribs={"layer": "DL"})
+msp.add_blockref("B1", (5, 20), dxfattribs={"layer": "SL", "linetype": "DASH2"})
+msp.add_blockref("B2", (5, 30), dxfattribs={"layer": "DL2"})
+msp.add_blockref("B3", (5, 40), dxfattribs={"layer": "DL3"})
+msp.add_blockref("B1", (5, 50), dxfattribs={"layer": "SL2"})
+doc.saveas(sys.argv[1]))"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 300, kH = 600;  // 10 pixels a unit, y = 600 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {30, 60, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  struct Case {
+    double y;
+    uint32_t rgb;
+    bool dashed;
+  };
+  for (const Case& k : {Case{10, 0xFF0000, true}, Case{20, 0x00FF00, true}, Case{30, 0x0000FF, true},
+                        Case{40, 0xFF00FF, false}, Case{50, 0x00FFFF, false}}) {
+    SCOPED_TRACE("line at y " + std::to_string(k.y));
+    const int py = int(600 - k.y * 10);
+    int inked = 0;
+    for (int x = 55; x < 245; ++x)
+      inked += InkOf(c, x, py - 2, x + 1, py + 3, [&](uint32_t p) { return Near(p, k.rgb); }).count > 0;
+    EXPECT_GT(inked, 60) << "the line is drawn";
+    if (k.dashed) {
+      EXPECT_LT(inked, 140) << "dashed: its gaps are left";
+    } else {
+      EXPECT_GT(inked, 185) << "solid";
+    }
+  }
+}

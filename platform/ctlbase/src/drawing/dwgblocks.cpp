@@ -40,7 +40,20 @@ const BlockInfo* Reader::Flat(int index, int depth) {
     depth_ = depth + 1;
     for (const auto& item : items) {
       if (stopped_) break;
+      size_t first = ents.size();
       Convert(item, ents, 0);
+      // Of linetype BYBLOCK, or BYLAYER on layer "0": what it draws takes
+      // the insert's linetype, or its layer's.
+      uint8_t from = Inherit::kOwn;
+      if (kind_ != CE_KIND_DGN && !plain_ && item.e.type != CE_ENT_INSERT) {
+        if (item.e.linetype == -2) from = Inherit::kInsert;
+        else if (item.e.linetype == -1 && LayerId(item.e.layer) == layer0_) from = Inherit::kInsertLayer;
+      }
+      b.linetypeFrom.resize(ents.size(), Inherit::kOwn);
+      if (from != Inherit::kOwn)
+        for (size_t i = first; i < ents.size(); ++i)
+          if (ents[i].DashPattern().dashes.empty() && TakesLinetype(ents[i]) && !(ents[i].parts & PAN_PARTS_LINESTYLE))
+            b.linetypeFrom[i] = from;
     }
     depth_ = saved;
     g_map = map;
@@ -53,7 +66,8 @@ const BlockInfo* Reader::Flat(int index, int depth) {
   return &b;
 }
 
-void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, std::vector<Entity>& out) {
+void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, uint8_t linetypeFrom,
+                       std::vector<Entity>& out) {
   if (produced_ >= kMaxEntities) {
     truncated_ = true;
     return;
@@ -62,6 +76,10 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
   if (e.layer == inh.layer0 && inh.layer) e.layer = inh.layer;
   if (e.color == kByBlock) e.color = inh.color;
   if (e.fill == kByBlock) e.fill = inh.color;
+  if (linetypeFrom == Inherit::kInsert && !inh.dashes.empty())
+    e.EditDashPattern() = {inh.dashes, 0, inh.dashPixels};
+  else if (linetypeFrom == Inherit::kInsertLayer && !inh.layerDashes.empty())
+    e.EditDashPattern() = {inh.layerDashes, 0, inh.layerDashPixels};
   double scale = std::sqrt(std::fabs(t.Det()));
   if (!e.DashPattern().dashes.empty() && !e.DashPattern().dashPixels) {
     EntityDashes& dash = e.EditDashPattern();
@@ -161,6 +179,17 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
     int li = kind_ == CE_KIND_DGN ? e.layer - 1 : e.layer;
     if (li >= 0 && size_t(li) < layerInfo_.size()) inh.color = layerInfo_[size_t(li)].color;
   }
+  if (!plain_ && kind_ != CE_KIND_DGN) {
+    auto dashes = [&](const CE_Entity& of, std::vector<double>& to, bool& pixels) {
+      to = Dashes(of, &pixels);
+      if (!pixels && dashScale_ != 1)
+        for (auto& d : to) d *= dashScale_;
+    };
+    dashes(e, inh.dashes, inh.dashPixels);
+    CE_Entity layered = e;
+    layered.linetype = -1;
+    dashes(layered, inh.layerDashes, inh.layerDashPixels);
+  }
   if (dim && strings_ && e.u.dimension.text[0]) {
     std::string t = Utf8(e.u.dimension.text, sizeof e.u.dimension.text);
     if (t != " " && t != "<>") strings_->push_back(TextCodes(t));
@@ -178,7 +207,8 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
       Map3 full = world.After(insert);
       if (full.Flat() || kind_ == CE_KIND_DGN) {
         Affine t = full.Page();
-        for (const auto& x : b->entities) Transform(x, t, inh, out);
+        for (size_t i = 0; i < b->entities.size(); ++i)
+          Transform(b->entities[i], t, inh, i < b->linetypeFrom.size() ? b->linetypeFrom[i] : Inherit::kOwn, out);
       } else {
         Expand(blocks_[size_t(index)], full, inh, scale, out, depth);
       }

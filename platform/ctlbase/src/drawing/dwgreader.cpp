@@ -390,8 +390,7 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.width == 0) e.width = PenWidth(src);
   // Drawings plot by colour number.
   if (e.pen < 0 && src.color >= 1 && src.color <= 255) e.pen = int16_t(src.color);
-  bool lined = !plain_ && e.DashPattern().dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
-               e.type != EntityType::Viewport && !(e.type == EntityType::Polygon && e.fill != kByLayer);
+  bool lined = !plain_ && e.DashPattern().dashes.empty() && TakesLinetype(e);
   if (lined) {
     bool pixels = false;
     std::vector<double> dashes = Dashes(src, &pixels);

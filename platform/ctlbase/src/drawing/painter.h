@@ -443,6 +443,8 @@ struct BlockInfo {
   bool busy = false;     // being flattened (an insert of itself is skipped)
   CE_Point base{};
   std::vector<Entity> entities;  // flattened, in block coordinates
+  // Per entity, whose linetype it takes when inserted (Inherited).
+  std::vector<uint8_t> linetypeFrom;
   std::vector<Item> items;       // as read, for inserts that see the block askew
 };
 
@@ -451,7 +453,20 @@ struct Inherit {
   uint32_t layer0 = 0;     // layer id of layer "0"
   uint32_t layer = 0;      // the insert's layer
   COLORREF color = kByLayer;
+  // The insert's dash pattern (its layer's where it is BYLAYER), for the
+  // block's entities of linetype BYBLOCK, and its layer's, for those of
+  // linetype BYLAYER on layer "0".
+  std::vector<double> dashes, layerDashes;
+  bool dashPixels = false, layerDashPixels = false;
+  enum From : uint8_t { kOwn, kInsert, kInsertLayer };
 };
+
+// Entities a linetype draws along: not texts, pictures, viewports or filled
+// polygons.
+inline bool TakesLinetype(const Entity& e) {
+  return e.type != EntityType::Text && e.type != EntityType::Image && e.type != EntityType::Viewport &&
+         !(e.type == EntityType::Polygon && e.fill != kByLayer);
+}
 
 // One entity of the stream with the data its record points to.
 struct Item {
@@ -527,7 +542,7 @@ class Reader {
   void Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out);
   void Insert(const Item& it, std::vector<Entity>& out, int depth);
   const BlockInfo* Flat(int index, int depth);
-  void Transform(const Entity& src, const Affine& t, const Inherit& inh, std::vector<Entity>& out);
+  void Transform(const Entity& src, const Affine& t, const Inherit& inh, uint8_t linetypeFrom, std::vector<Entity>& out);
   void Expand(BlockInfo& b, const Map3& map, const Inherit& inh, double scale, std::vector<Entity>& out, int depth);
   COLORREF Color(int aci) const;
   COLORREF DgnColor(int index) const;
