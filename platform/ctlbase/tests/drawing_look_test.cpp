@@ -749,3 +749,31 @@ doc.saveas(sys.argv[1]))"))
     }
   }
 }
+
+// Paragraph text is as wide as its record and its \W codes say, not as its
+// style's width factor: in a style of width 2.5 it keeps to one line of its
+// box, as wide as the same text in a plain style; \W2.5 widens a run.
+TEST_F(DrawingLookTest, ParagraphTextKeepsItsOwnWidth) {
+  if (!Open("mtextwidth.dxf", R"(
+doc = ezdxf.new("R2000")
+doc.styles.add("WIDE", font="txt").dxf.width = 2.5
+msp = doc.modelspace()
+msp.add_mtext("ABCD EFGH", dxfattribs={"insert": (2, 55), "char_height": 2, "color": 3})
+msp.add_mtext("ABCD EFGH", dxfattribs={"insert": (2, 40), "char_height": 2, "width": 20, "style": "WIDE", "color": 1})
+msp.add_mtext("\\W2.5;ABCD EFGH", dxfattribs={"insert": (2, 20), "char_height": 2, "color": 5})
+doc.saveas(sys.argv[1]))"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 800, kH = 600;  // 10 pixels a unit, y = 600 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {80, 60, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  auto ink = [&](uint32_t rgb) { return InkOf(c, 0, 0, kW, kH, [&](uint32_t p) { return Near(p, rgb); }); };
+  const Ink plain = ink(0x00FF00), styled = ink(0xFF0000), coded = ink(0x0000FF);
+  ASSERT_GT(plain.count, 0);
+  ASSERT_GT(styled.count, 0);
+  ASSERT_GT(coded.count, 0);
+  const double w = plain.right - plain.left, h = plain.bottom - plain.top;
+  EXPECT_NEAR((styled.right - styled.left) / w, 1.0, 0.15) << "the style's width factor is not the text's";
+  EXPECT_LT(styled.bottom - styled.top, h * 1.5) << "one line in its box";
+  EXPECT_NEAR((coded.right - coded.left) / w, 2.5, 0.35) << "\\W sets the run's width";
+}

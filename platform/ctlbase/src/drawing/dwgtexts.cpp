@@ -62,14 +62,15 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
 
 // Advances of MTEXT runs: text in the style's shape font as the library
 // lays it out, other faces measured with the font the painter draws them
-// with (a capital height is 0.72 of its em).
+// with (a capital height is 0.72 of its em). Runs without a width of their
+// own are as wide as wf says.
 class Reader::MTextMeter {
  public:
-  MTextMeter(Reader& r, int style, const StyleInfo* st) : r_(r), style_(style), st_(st) {}
+  MTextMeter(Reader& r, int style, const StyleInfo* st, double wf) : r_(r), style_(style), st_(st), wf_(wf) {}
 
   double operator()(const std::string& text, const MTextLook& look) {
     if (text.empty() || !(look.height > 0)) return 0;
-    double wf = look.widthFactor > 0 ? look.widthFactor : (st_ ? st_->widthFactor : 1);
+    double wf = look.widthFactor > 0 ? look.widthFactor : wf_;
 #ifdef CTLBASE_DRAWING_AIDS
     if (look.font.empty() && r_.ShxStyle(style_)) {
       int count = 0;
@@ -94,6 +95,7 @@ class Reader::MTextMeter {
   Reader& r_;
   int style_;
   const StyleInfo* st_;
+  double wf_;
 };
 
 double Reader::TextLength(int style, const std::string& text, double height, double wf) {
@@ -101,7 +103,7 @@ double Reader::TextLength(int style, const std::string& text, double height, dou
   MTextLook look;
   look.height = height;
   look.widthFactor = wf;
-  return MTextMeter(*this, style, st)(text, look);
+  return MTextMeter(*this, style, st, st ? st->widthFactor : 1)(text, look);
 }
 
 // Whether the style draws with a shape font that loads.
@@ -136,7 +138,9 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   if (!(Finite(height) && height > 0) || !Finite(m.insertion)) return;
   const StyleInfo* st = m.style >= 0 && size_t(m.style) < styles_.size() ? &styles_[size_t(m.style)] : nullptr;
   double width = Finite(m.reference_width) && m.reference_width > 0 ? m.reference_width : 0;
-  MTextMeter meter(*this, m.style, st);
+  // The record's width factor, not the style's: \W codes set the others.
+  const double wf = Finite(m.width_factor) && m.width_factor > 0.01 && m.width_factor < 100 ? m.width_factor : 1;
+  MTextMeter meter(*this, m.style, st, wf);
   auto measure = [&](const std::string& t, const MTextLook& l) { return meter(t, l); };
   MTextFrame frame = MTextFrameOf(e);
   bool columns = frame.columns > 0 && frame.width > 0;
@@ -218,7 +222,7 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       if (r.look.aci >= 0) x.color = Color(r.look.aci);
       x.EditText().height = r.look.height;
       x.EditText().capHeight = true;
-      x.EditText().widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : (st ? st->widthFactor : 1);
+      x.EditText().widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : wf;
       x.EditText().oblique = r.look.oblique != 0 ? r.look.oblique : (st ? st->oblique : 0);
       if (!r.look.font.empty())
         x.EditText().font = r.look.font;
