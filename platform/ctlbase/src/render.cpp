@@ -522,6 +522,25 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   if (req.endPixels) SetPixelV(hdc, pts.back().x, pts.back().y, color);
 }
 
+// A path whose points all fall on one device pixel (a point, a solid of
+// four equal corners) drawn as a dot of the pen's width, at least that
+// pixel; pages draw no line of length 0. False for any other path.
+bool Dot(HDC hdc, const std::vector<CPanPoint>& dev, int width, COLORREF color) {
+  const long x = std::lround(dev[0].x), y = std::lround(dev[0].y);
+  for (const auto& p : dev)
+    if (std::lround(p.x) != x || std::lround(p.y) != y) return false;
+  if (width <= 1) {
+    SetPixelV(hdc, int(x), int(y), color);
+    return true;
+  }
+  const int half = width / 2;
+  RECT r{int(x) - half, int(y) - half, int(x) - half + width, int(y) - half + width};
+  HBRUSH b = CreateSolidBrush(color);
+  FillRect(hdc, &r, b);
+  DeleteObject(b);
+  return true;
+}
+
 // Device points further than this outside the output are cut away before
 // they are rounded: device coordinates are 32-bit, and a page's path
 // coordinates hold less still.
@@ -703,6 +722,7 @@ class Painter {
           near = near && Near(dev.back(), req_.dest);
         }
         if (dev.size() < 2) break;
+        if (near && Dot(hdc_, dev, width, color)) break;
         if (e.type == EntityType::Polygon) {
           if (e.fill != kByLayer && !(req_.hideParts & PAN_PARTS_FILL)) {
             fill = CreateSolidBrush(Resolve(e, layer, req_, e.fill == kFillByLayer ? kByLayer : e.fill));

@@ -42,6 +42,16 @@ bool Near(uint32_t p, uint32_t rgb, int tolerance = 60) {
 }
 bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128; }
 
+// A page of a PDF rasterised by poppler: its size and its RGB bytes.
+struct PageImage {
+  int w = 0, h = 0;
+  std::string px;
+  uint32_t At(int x, int y) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(px.data()) + (size_t(y) * size_t(w) + size_t(x)) * 3;
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+};
+
 class DrawingLookTest : public DrawingTest {
  protected:
   // Makes a drawing with an ezdxf script (the file is sys.argv[1]) and opens
@@ -51,6 +61,36 @@ class DrawingLookTest : public DrawingTest {
     if (!Ezdxf("import sys, ezdxf\n" + script, p)) return false;
     EXPECT_EQ(OpenFile(p.string()), PAN_ERR_NONE) << p;
     return true;
+  }
+  // The range drawn onto a PDF page of w x h mm at dpi into the device
+  // rectangle dest, then rasterised at the resolution given.
+  void PrintPage(const std::string& name, const tagPAN_Rect& range, int wmm, int hmm, int dpi, RECT dest, int raster,
+                 PageImage& page) {
+    const std::string target = Temp(name + ".pdf").string();
+    HDC dc = GdiCreateVectorFileDC(GDI_FILE_PDF, wmm, hmm, dpi);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOA di{sizeof di, name.c_str(), target.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    StartPage(dc);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = dc;
+    ro.rcDest = dest;
+    ro.Range = range;
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+    EndPage(dc);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    fs::copy_file(target, name + "-page.pdf", fs::copy_options::overwrite_existing);  // for a look
+    const std::string base = Temp(name + "-page").string();
+    ASSERT_EQ(std::system(("pdftoppm -r " + std::to_string(raster) + " -singlefile '" + target + "' '" + base + "'").c_str()), 0);
+    std::ifstream in(base + ".ppm", std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> page.w >> page.h >> max;
+    in.get();
+    page.px.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_EQ(magic, "P6");
+    ASSERT_GE(page.px.size(), size_t(page.w) * size_t(page.h) * 3);
   }
 };
 
@@ -219,36 +259,9 @@ doc.saveas(sys.argv[1])
 
   // Printed on a page: the same colours (the gradient is drawn as a pattern).
   if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
-  fs::path pdf = Temp("gradient.pdf");
-  HDC dc = GdiCreateVectorFileDC(GDI_FILE_PDF, 100, 100, 100);  // 394 x 394 device units
-  ASSERT_NE(dc, nullptr);
-  std::string target = pdf.string();
-  DOCINFOA di{sizeof di, "gradient", target.c_str(), nullptr, 0};
-  ASSERT_GT(StartDoc(dc, &di), 0);
-  StartPage(dc);
-  PAN_CtlRenderOptions ro{};
-  ro.hDC = dc;
-  ro.rcDest = {0, 0, 394, 394};
-  ro.Range = range;
-  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
-  EndPage(dc);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  std::string base = Temp("gradient-page").string();
-  ASSERT_EQ(std::system(("pdftoppm -r 100 -singlefile '" + target + "' '" + base + "'").c_str()), 0);
-  std::ifstream in(base + ".ppm", std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  std::string px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(magic, "P6");
-  ASSERT_GE(px.size(), size_t(w) * h * 3);
-  auto at = [&](double fx, double fy) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(px.data()) +
-                             (size_t(fy * h) * size_t(w) + size_t(fx * w)) * 3;
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  };
+  PageImage page;  // 100 x 100 mm at 100 dots per inch: 394 x 394 device units
+  PrintPage("gradient", range, 100, 100, 100, {0, 0, 394, 394}, 100, page);
+  auto at = [&](double fx, double fy) { return page.At(int(fx * page.w), int(fy * page.h)); };
   EXPECT_TRUE(Near(at(0.02, 0.8), 0xFF0000, 40)) << std::hex << at(0.02, 0.8);
   EXPECT_TRUE(Near(at(0.98, 0.8), 0x0000FF, 40)) << std::hex << at(0.98, 0.8);
   EXPECT_TRUE(Near(at(0.5, 0.2), 0xFFFF00, 40)) << std::hex << at(0.5, 0.2);
@@ -293,40 +306,18 @@ doc.saveas(sys.argv[1])
   if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
   // 254 x 127 mm at 600 dots per inch: 100 device units a drawing unit, so
   // the ray's far end lies some 7e7 units away.
-  fs::path pdf = Temp("ray.pdf");
-  HDC dc = GdiCreateVectorFileDC(GDI_FILE_PDF, 254, 127, 600);
-  ASSERT_NE(dc, nullptr);
-  std::string target = pdf.string();
-  DOCINFOA di{sizeof di, "ray", target.c_str(), nullptr, 0};
-  ASSERT_GT(StartDoc(dc, &di), 0);
-  StartPage(dc);
-  PAN_CtlRenderOptions ro{};
-  ro.hDC = dc;
-  ro.rcDest = {0, 0, 6000, 3000};
-  ro.Range = {{0, 0, 0}, {60, 30, 0}};
-  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
-  EndPage(dc);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  fs::copy_file(pdf, "ray-page.pdf", fs::copy_options::overwrite_existing);  // for a look
-  std::string base = Temp("ray-page").string();
-  ASSERT_EQ(std::system(("pdftoppm -r 20 -singlefile '" + target + "' '" + base + "'").c_str()), 0);
-  std::ifstream in(base + ".ppm", std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  std::string px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(magic, "P6");
-  ASSERT_GE(px.size(), size_t(w) * h * 3);
+  PageImage page;
+  PrintPage("ray", {{0, 0, 0}, {60, 30, 0}}, 254, 127, 600, {0, 0, 6000, 3000}, 20, page);
+  const int w = page.w, h = page.h;
   // The page's width is the drawing's 60 units: the ray's pixels lie on the
   // diagonal up and right from (5, 10), none below or left of its start.
   double s = w / 60.0;
   int on = 0, off = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(px.data()) + (size_t(y) * w + x) * 3;
-      if (!(p[0] > p[1] + 30 && p[0] > p[2] + 30)) continue;  // reddish
+      const uint32_t p = page.At(x, y);
+      const int r = int(p >> 16), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+      if (!(r > g + 30 && r > b + 30)) continue;  // reddish
       bool diagonal = std::fabs((x - 5 * s) + (y - (h - 10 * s))) <= 3 && x >= 5 * s - 2;
       (diagonal ? on : off)++;
     }
@@ -776,4 +767,40 @@ doc.saveas(sys.argv[1]))"))
   EXPECT_NEAR((styled.right - styled.left) / w, 1.0, 0.15) << "the style's width factor is not the text's";
   EXPECT_LT(styled.bottom - styled.top, h * 1.5) << "one line in its box";
   EXPECT_NEAR((coded.right - coded.left) / w, 2.5, 0.35) << "\\W sets the run's width";
+}
+
+// Points and solids whose corners coincide are dots on a printed page, as
+// in a picture: each one's place on the page is inked.
+TEST_F(DrawingLookTest, PointsAreDotsOnPages) {
+  if (!Open("points.dxf", R"(
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 0), (50, 0), (50, 50), (0, 50)], close=True)
+for x, y in [(10, 10), (25, 40), (40, 20)]:
+    msp.add_point((x, y), dxfattribs={"color": 1})
+msp.add_solid([(30, 30), (30, 30), (30, 30), (30, 30)], dxfattribs={"color": 5})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  // 50 x 50 mm at 300 dots per inch; the drawing's 50 units fill 590 dots.
+  PageImage page;
+  PrintPage("points", {{0, 0, 0}, {50, 50, 0}}, 50, 50, 300, {0, 0, 590, 590}, 300, page);
+  ASSERT_GT(page.w, 500);
+  struct Dot {
+    double x, y;
+    bool red;
+  };
+  for (const Dot& d : {Dot{10, 10, true}, Dot{25, 40, true}, Dot{40, 20, true}, Dot{30, 30, false}}) {
+    SCOPED_TRACE("dot at " + std::to_string(d.x) + ", " + std::to_string(d.y));
+    const int px = int(d.x / 50 * 590), py = int(590 - d.y / 50 * 590);
+    int inked = 0;
+    for (int y = std::max(0, py - 3); y <= std::min(page.h - 1, py + 3); ++y)
+      for (int x = std::max(0, px - 3); x <= std::min(page.w - 1, px + 3); ++x) {
+        const uint32_t p = page.At(x, y);
+        const int r = int(p >> 16), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        inked += d.red ? (r > g + 30 && r > b + 30) : (b > r + 30 && b > g + 30);
+      }
+    EXPECT_GT(inked, 0);
+  }
 }
