@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ struct SpoolerConfig {
   std::string folderOverride;
   std::string defaultOverride;
   std::string lastFile;
+  std::string lastFailure;  // why the last job that failed did
   int nextJob = 1;
 };
 SpoolerConfig& config() {
@@ -277,6 +279,11 @@ const char* GdiLastPrintFile() {
   return config().lastFile.c_str();
 }
 
+const char* GdiLastPrintFailure() {
+  GDI_LOCK;
+  return config().lastFailure.c_str();
+}
+
 // ------------------------------------------------------------ DCs
 static HDC makePrinterDC(const char* device, const DEVMODEA* dm, DcType type) {
   if (!device) return nullptr;
@@ -376,11 +383,49 @@ static bool aborted(DC& dc) {
   return !proc((HDC)dc.handle, 0);
 }
 
+// The text without the bytes that are no part of a whole UTF-8 character
+// (a title cut inside one), at most `limit` bytes of it.
+static std::string wholeUtf8(const std::string& s, size_t limit = std::string::npos) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = (unsigned char)s[i];
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool whole = n > 0 && i + n <= s.size();
+    for (size_t k = 1; whole && k < n; ++k) whole = ((unsigned char)s[i + k] & 0xC0) == 0x80;
+    if (!whole) {
+      ++i;
+      continue;
+    }
+    if (out.size() + n > limit) break;
+    out.append(s, i, n);
+    i += n;
+  }
+  return out;
+}
+
 static std::string sanitize(const std::string& s) {
   std::string out;
   for (char c : s) out += std::strchr("/\\:*?\"<>|", c) || (unsigned char)c < 32 ? '_' : c;
+  out = wholeUtf8(out, 100);
   while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
   return out.empty() ? "document" : out;
+}
+
+// A job that cannot go on: its reason kept for GdiLastPrintFailure().
+static int failJob(const std::string& why) {
+  config().lastFailure = why;
+  return SP_ERROR;
+}
+
+// Why a job's file cannot be made: its folder missing, else the system's
+// reason.
+static std::string cannotWrite(const std::string& path, int error) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    return "cannot write " + path + ": the folder " + folder.string() + " does not exist";
+  return "cannot write " + path + ": " + std::strerror(error);
 }
 
 int StartDocA(HDC hdc, const DOCINFOA* di) {
@@ -388,6 +433,7 @@ int StartDocA(HDC hdc, const DOCINFOA* di) {
   auto dc = dcOf(hdc);
   if (!dc || dc->type != DcType::Printer || dc->job) return SP_ERROR;
   if (aborted(*dc)) return SP_APPABORT;
+  config().lastFailure.clear();
   auto job = std::make_unique<PrintJob>();
   job->format = dc->printer->fileFormat;
   job->docName = di && di->lpszDocName ? di->lpszDocName : "";
@@ -402,10 +448,11 @@ int StartDocA(HDC hdc, const DOCINFOA* di) {
     fs::create_directories(dc->printer->folder, ec);
     char name[64];
     std::snprintf(name, sizeof name, "-%d-%d.pdf", (int)getpid(), job->id);
-    job->path = (fs::path(dc->printer->folder) / (sanitize(job->docName).substr(0, 100) + name)).string();
+    job->path = (fs::path(dc->printer->folder) / (sanitize(job->docName) + name)).string();
   }
+  errno = 0;
   std::ofstream probe(job->path, std::ios::binary);
-  if (!probe) return SP_ERROR;
+  if (!probe) return failJob(cannotWrite(job->path, errno));
   probe.close();
   dc->job = std::move(job);
   return dc->job->id;
@@ -441,13 +488,16 @@ static bool writeJobFile(PrintJob& job) {
     std::string why;
     if ((job.strokeTexts || job.plainContents) && !spliceStrokeInserts(job, why)) {
       std::fprintf(stderr, "print: %s not written: %s\n", job.path.c_str(), why.c_str());
+      failJob("cannot write " + job.path + ": " + why);
       return false;
     }
+    errno = 0;
     std::ofstream out(job.path, std::ios::binary | std::ios::trunc);
     out.write(job.bytes.data(), std::streamsize(job.bytes.size()));
     out.close();
     if (!out) {
       std::fprintf(stderr, "print: %s could not be written\n", job.path.c_str());
+      failJob(cannotWrite(job.path, errno));
       return false;
     }
   }
@@ -466,9 +516,13 @@ int StartPage(HDC hdc) {
   double wpt = dc->caps.physWidth * 72.0 / dc->caps.dpiX, hpt = dc->caps.physHeight * 72.0 / dc->caps.dpiY;
   if (!job.surface) {
     job.surface = newJobSurface(job, wpt, hpt);
-    if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) return SP_ERROR;
-    if (!job.docName.empty() && job.format == GDI_FILE_PDF)
-      cairo_pdf_surface_set_metadata(job.surface, CAIRO_PDF_METADATA_TITLE, job.docName.c_str());
+    if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS)
+      return failJob("cannot write " + job.path + ": " + cairo_status_to_string(cairo_surface_status(job.surface)));
+    // The title as a whole UTF-8 text (a title cut inside a character would
+    // leave the file empty).
+    const std::string title = wholeUtf8(job.docName);
+    if (!title.empty() && job.format == GDI_FILE_PDF)
+      cairo_pdf_surface_set_metadata(job.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     job.cr = cairo_create(job.surface);
   } else if (job.format == GDI_FILE_SVG) {
     return SP_ERROR;  // one page a file
@@ -515,10 +569,15 @@ int EndDoc(HDC hdc) {
   }
   if (job->cr) cairo_destroy(job->cr), job->cr = nullptr;
   cairo_surface_finish(job->surface);
-  bool ok = cairo_surface_status(job->surface) == CAIRO_STATUS_SUCCESS;
+  const cairo_status_t status = cairo_surface_status(job->surface);
   cairo_surface_destroy(job->surface);
   job->surface = nullptr;
-  if (!ok || !writeJobFile(*job)) return SP_ERROR;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::error_code ec;
+    if (job->format == GDI_FILE_PDF) std::filesystem::remove(job->path, ec);  // the empty file StartDoc made
+    return failJob("cannot write " + job->path + ": " + cairo_status_to_string(status));
+  }
+  if (!writeJobFile(*job)) return SP_ERROR;
   setLastPrintFile(job->path);
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmsgs.h>
 #include <gdi/gdiextra.h>
+#include <win32/systest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -344,6 +345,47 @@ TEST_F(ScriptPrintTest, ConversionsAndPrintsRunToTheirEndWhileCommandsWait) {
   EXPECT_TRUE(fs::exists(printed));
   EXPECT_EQ(Doc()->GetFilePath(), plan.c_str()) << "the queued VIEW waited";
   EXPECT_EQ(Queued().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A print job that cannot write its file fails the command with the
+// reason, status 4, and leaves no file; a document whose title is longer
+// than the old 31 bytes (cut there inside a character) prints whole.
+TEST_F(ScriptPrintTest, FailedPrintJobsFailTheCommandWithTheirReason) {
+  OpenPlan();
+  fs::create_directories(dir / "a folder");
+  struct Case {
+    fs::path output;
+    std::string why;
+  };
+  for (const Case& c : {Case{dir / "no such" / "plan.pdf", "the folder " + (dir / "no such").string() + " does not exist"},
+                        Case{dir / "a folder", "Is a directory"}}) {
+    SCOPED_TRACE(c.output.string());
+    app->SetExitCode(0);
+    report.clear();
+    NyxTest_ClearMessageBoxLog();
+    Run("PRINT-OPTION OUTPUTFILE \"" + c.output.string() + "\"");
+    Run("PRINT");
+    EXPECT_TRUE(Reported("\"PRINT\" [script file] failed: cannot write " + c.output.string() + ": " + c.why))
+        << (report.empty() ? "" : report.back());
+    EXPECT_EQ(app->GetExitCode(), CNyxApp::kExitCommandFailed);
+    EXPECT_TRUE(NyxTest_MessageBoxLog().empty()) << "the script says it, not a message box";
+    EXPECT_FALSE(fs::is_regular_file(c.output));
+  }
+
+  app->SetExitCode(0);
+  report.clear();
+  const std::string name = std::string(30, 'a') + "\xD0\x96";  // 30 x "a" and a two-byte letter
+  Run("VIEW \"" + RedLine(name + ".json") + "\"");
+  Run("PRINT");
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u) << (report.empty() ? "" : report.back());
+  EXPECT_EQ(jobs[0].filename().string().rfind(name + ".json-", 0), 0u) << jobs[0];
+  EXPECT_GT(fs::file_size(jobs[0]), 500u);
+  EXPECT_EQ(app->GetExitCode(), 0);
 }
 
 }  // namespace

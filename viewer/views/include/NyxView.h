@@ -1504,3 +1504,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   virtual void BuildEntityMenu(int flag) { (void)flag; }
   // ---- end of properties, compare and markup entry ---------------------
 };
+
+// While a caller gathers them (a script's PRINT), print jobs that fail say
+// why to it instead of in a message box; the caller takes the reasons when
+// its print is done (empty when every job printed).
+void NyxGatherPrintFailures(bool on);
+CString NyxTakePrintFailures();

@@ -24,6 +24,7 @@
 #include <printutils.h>
 #include <uilang.h>
 #include <winspool.h>
+#include <gdi/gdiextra.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,44 @@ bool MenuHolds(HMENU menu, UINT id) {
 }
 
 }  // namespace
+
+namespace {
+
+// The failures of print jobs while a caller gathers them.
+struct PrintFailures {
+  bool gathering = false;
+  CString why;
+};
+PrintFailures& Failures() {
+  static PrintFailures f;
+  return f;
+}
+
+// A print job that failed: its reason to the caller gathering failures,
+// else the message box.
+void ReportPrintFailure(const char* what) {
+  CString why = GdiLastPrintFailure();
+  if (why.IsEmpty()) why = what;
+  PrintFailures& f = Failures();
+  if (!f.gathering) {
+    AfxMessageBox(Tr("AFX_IDP_FAILED_TO_START_PRINT", "Failed to start the print job."), MB_ICONEXCLAMATION);
+    return;
+  }
+  if (f.why.Find(why) < 0) f.why += (f.why.IsEmpty() ? "" : "; ") + why;
+}
+
+}  // namespace
+
+void NyxGatherPrintFailures(bool on) {
+  Failures().gathering = on;
+  if (on) Failures().why.Empty();
+}
+
+CString NyxTakePrintFailures() {
+  CString why = Failures().why;
+  Failures().why.Empty();
+  return why;
+}
 
 // ---- enabling ---------------------------------------------------------------------------------
 
@@ -180,7 +219,6 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   HDC printerDC = dialog.m_pd.hDC;
   CString title = GetDocument() ? GetDocument()->GetTitle() : CString();
   if (title.IsEmpty() && GetParentFrame()) GetParentFrame()->GetWindowText(title);
-  title = title.Left(31);
   DOCINFOA doc{};
   doc.cbSize = sizeof doc;
   doc.lpszDocName = title;
@@ -208,7 +246,7 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
     finish();
     dc.Detach();
     ::DeleteDC(printerDC);
-    AfxMessageBox(Tr("AFX_IDP_FAILED_TO_START_PRINT", "Failed to start the print job."), MB_ICONEXCLAMATION);
+    ReportPrintFailure("the print job did not start");
     return FALSE;
   }
   // Sheets are counted from 1 until the job runs out of pages; the job
@@ -246,8 +284,12 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
       break;
     }
   }
-  if (failed) ::AbortDoc(printerDC);
-  else ::EndDoc(printerDC);
+  if (failed) {
+    ::AbortDoc(printerDC);
+    if (!IsPrintAborted()) ReportPrintFailure("a page of the print job could not be printed");
+  } else if (::EndDoc(printerDC) <= 0) {
+    ReportPrintFailure("the print job could not be finished");
+  }
   finish();
   dc.Detach();
   ::DeleteDC(printerDC);

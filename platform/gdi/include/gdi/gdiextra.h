@@ -24,6 +24,10 @@ void GdiSetPrinterSettingsFile(const char* path);
 void GdiSetPrintFolder(const char* folder);
 // Path of the PDF written by the last finished job of this process.
 const char* GdiLastPrintFile();
+// Why the last job of this process that failed (StartDoc, StartPage or
+// EndDoc) did, as "cannot write PATH: REASON"; empty while the job started
+// last has not failed.
+const char* GdiLastPrintFailure();
 
 // A DC that writes vector files through cairo as a printer DC writes PDF:
 // StartDoc (lpszOutput names the file), StartPage, drawing, EndPage, EndDoc.

@@ -430,6 +430,8 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
   if (!menuHidden) app->SetScriptMode(mode);
   if (menuHidden && frame) frame->UpdateMenuState();
   int result = 1;
+  // A job that fails says why to the command, which fails with it.
+  NyxGatherPrintFailures(true);
   if (!files.IsEmpty()) {
     // Each file prints as a file of a batch print does; a file that does
     // not open fails the command once the others are printed.
@@ -461,6 +463,9 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
   } else {
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   }
+  CString jobFailures = NyxTakePrintFailures();
+  NyxGatherPrintFailures(false);
+  if (!jobFailures.IsEmpty() && result == 1) result = Fail("%s", (LPCSTR)jobFailures);
   if (menuHidden) {
     app->SetScriptMode(0);
     if (frame && frame->GetSafeHwnd()) frame->SetMenu(nullptr);
