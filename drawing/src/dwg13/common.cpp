@@ -7,7 +7,7 @@
 namespace dwgacc::dwg13 {
 namespace {
 
-int find_in_table(const Dwg13Reader& r, int table, Handle64 h) {
+int find_stored(const Dwg13Reader& r, int table, Handle64 h) {
   switch (table) {
     case kLayerTable:
       return find_layer_by_handle(r, h);
@@ -28,6 +28,12 @@ int find_in_table(const Dwg13Reader& r, int table, Handle64 h) {
   }
 }
 
+// An entry of the drawing, or one an edit in progress added.
+int find_in_table(const Dwg13Reader& r, int table, Handle64 h) {
+  const int stored = find_stored(r, table, h);
+  return stored >= 0 || !r.edit_view ? stored : r.edit_view->made_entry(table, h);
+}
+
 // A handle reference with its code kept in the high four bits of a byte.
 Handle64 read_coded_handle(BitCursor& c, uint8_t& code) {
   uint8_t raw = 0;
@@ -40,7 +46,8 @@ Handle64 read_coded_handle(BitCursor& c, uint8_t& code) {
 void read_layer_ref(Dwg13Reader& r, BitCursor& c) {
   int16_t index = -1;
   const int bits = dwg13_read_handle_ref(r, &index, c, 1, kLayerTable);
-  if (bits > 0 && index >= 0 && index < r.layers.count) {
+  const int layers = r.layers.count + (r.edit_view ? r.edit_view->made_entries(kLayerTable) : 0);
+  if (bits > 0 && index >= 0 && index < layers) {
     r.ent().layer_index = index;
     c.skip(bits);
   } else {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kAcisBuffer = 4096;
 
-int table_count(const Dwg13Reader& r, int table) {
+int stored_count(const Dwg13Reader& r, int table) {
   switch (table) {
     case kLayerTable:
       return r.layers.count;
@@ -32,6 +32,11 @@ int table_count(const Dwg13Reader& r, int table) {
     default:
       return 0;
   }
+}
+
+// The entries of a table, with those an edit in progress added.
+int table_count(const Dwg13Reader& r, int table) {
+  return stored_count(r, table) + (r.edit_view ? r.edit_view->made_entries(table) : 0);
 }
 
 bool same_point(const CE_Point& a, const CE_Point& b) {
@@ -55,7 +60,13 @@ int resolve_reference(const Dwg13Reader& r, BitCursor& c, int table) {
 
 int take_block_reference(Dwg13Reader& r, BitCursor& c) {
   const int i = resolve_reference(r, c, kBlockTable);
-  if (i < 0 || i >= static_cast<int>(r.blocks.records.size())) return -1;
+  if (i < 0) return -1;
+  // A block added by an edit in progress has no record yet.
+  if (i >= std::min<int>(r.block_entry_count, static_cast<int>(r.blocks.records.size()))) {
+    r.ent().block_base_point = {};
+    r.ent().block_flags = 0;
+    return i;
+  }
   const BlockRecord& b = r.blocks.records[static_cast<size_t>(i)];
   r.ent().block_base_point = b.base;
   r.ent().block_flags = b.flags;
@@ -168,8 +179,10 @@ bool take_insert_block(Dwg13Reader& r, BitCursor& c, bool minsert) {
     return false;
   }
   e.block_index = static_cast<int16_t>(block);
-  const BlockRecord& b = r.blocks.records[static_cast<size_t>(block)];
-  ce_copy_text(e.text_buffer, (b.flags & 4) && b.xref_path ? b.xref_path->c_str() : "");
+  const BlockRecord* b = block < r.block_entry_count && block < static_cast<int>(r.blocks.records.size())
+                             ? &r.blocks.records[static_cast<size_t>(block)]
+                             : nullptr;
+  ce_copy_text(e.text_buffer, b && (b->flags & 4) && b->xref_path ? b->xref_path->c_str() : "");
   if (!minsert) {
     e.column_count = e.row_count = 1;
     e.column_spacing = e.row_spacing = 0;

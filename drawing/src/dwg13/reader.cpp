@@ -59,7 +59,11 @@ bool Dwg13DrawingReader::begin_edit(const char* path) {
     *vertical = (s.flags & 4) != 0;
     return true;
   };
-  if (edit_->begin(path, slot_.header, &owner_)) return true;
+  if (edit_->begin(path, slot_.header, &owner_)) {
+    // Reads show the edit: changed and new entities in their latest versions.
+    state_->edit_view = edit_.get();
+    return true;
+  }
   edit_.reset();
   return false;
 }
@@ -74,6 +78,7 @@ int Dwg13DrawingReader::save_edits(bool keep_editing) {
     return 1;
   }
   if (!edit_->save(slot_.path)) return 0;
+  state_->edit_view = nullptr;
   edit_.reset();
   slot_.unchanged = 1;
   if (!keep_editing) return 1;
@@ -88,6 +93,7 @@ unsigned Dwg13DrawingReader::text_code_page() {
 
 int Dwg13DrawingReader::close() {
   const int result = edit_ ? save_edits(false) : 1;
+  if (state_) state_->edit_view = nullptr;
   edit_.reset();
   // The side files are gone: the owner record goes too.
   owner_.release();

@@ -24,7 +24,8 @@ class Dwg13DrawingReader : public DrawingReader {
   int open(const char* path, int mode) override;
   int close() override;
   // Editable R13/R14 drawings (writer/editor.h): the save, and the changes
-  // recorded until then. Reads show the drawing as last saved.
+  // recorded until then. Reads show the edit (the editor is the reader's
+  // EditView): changed and new entities in their latest versions.
   int update() override;
   void note_change() override;
   int set_entity(const CE_Entity& entity) override;

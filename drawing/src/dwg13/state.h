@@ -401,6 +401,31 @@ enum HeaderMark {
   kMarkDimscale, kMarkCount
 };
 
+// What an edit in progress shows the entity stream (the editor gives it):
+// the latest versions of the objects it changed or made, the positions of
+// the objects it made (behind the drawing's bytes, one each in the order
+// made) and the ends of the blocks whose entities it changed.
+class EditView {
+ public:
+  virtual ~EditView() = default;
+  // The object at a position that the edit changed or deleted (a stored
+  // one) or made (made set); false for the others.
+  virtual bool shown_at(int64_t position, Handle64* h, bool* made) const = 0;
+  // The latest version of an object the edit changed or made, framed as in
+  // a drawing; null for one it deleted.
+  virtual const std::vector<uint8_t>* version(Handle64 h) const = 0;
+  // The position of an object the edit made; 0 for the others.
+  virtual int32_t made_position(Handle64 h) const = 0;
+  // The first and last entity of a block (by its header) where the edit
+  // changed them; false where they are as stored.
+  virtual bool block_ends(Handle64 header, Handle64* first, Handle64* last) const = 0;
+  // The index of a layer, text style or block the edit added (a table of
+  // dwg13_read_handle_ref, by its entry's handle; -1 for the others), and
+  // how many of them it added.
+  virtual int made_entry(int table, Handle64 h) const = 0;
+  virtual int made_entries(int table) const = 0;
+};
+
 struct Dwg13Reader {
   std::string path;
   char signature[7] = {};
@@ -485,6 +510,10 @@ struct Dwg13Reader {
   // where the walk stands, or a read that puts the position back, keeps
   // the walk.
   WalkMark walk;
+  // An edit in progress (null when none), and the copy of the version the
+  // last read took from it (records may point into it until the next read).
+  const EditView* edit_view = nullptr;
+  std::vector<uint8_t> shown_copy;
   uint32_t walk_generations = 0;        // the last generation given out
   std::vector<int32_t> walk_offsets;    // the object offsets, ascending (made at the first walk)
   std::vector<uint32_t> walk_stamps;

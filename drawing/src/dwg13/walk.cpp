@@ -112,6 +112,53 @@ int decode_at(Dwg13Reader& r, int64_t position) {
   return r.r13_layout() ? dwg13_read_entity(r) : dwg15_read_entity(r);
 }
 
+// Decodes an object from a copy of it in place of the drawing's objects,
+// one byte in (an object never stands at 0); the drawing's come back
+// afterwards.
+int decode_copy(Dwg13Reader& r, const uint8_t* object, size_t size, std::vector<uint8_t>& bytes) {
+  bytes.assign(size + 1, 0);
+  std::memcpy(bytes.data() + 1, object, size);
+  struct Swap {
+    Dwg13Reader& r;
+    ByteSpan objects = r.objects, source = r.window.source();
+    int64_t end = r.object_data_end, limit = r.window.limit();
+    ~Swap() {
+      r.objects = objects;
+      r.object_data_end = end;
+      r.window.attach(source, limit);
+    }
+  } swap{r};
+  r.objects = {bytes.data(), static_cast<int64_t>(bytes.size())};
+  r.object_data_end = r.objects.size;
+  r.window.attach(r.objects, r.objects.size);
+  return decode_at(r, 1);
+}
+
+// The position of an object in the stream: where the drawing holds it, or
+// the one the edit in progress gave an object it made.
+int32_t position_of(const Dwg13Reader& r, Handle64 h) {
+  const int32_t made = r.edit_view ? r.edit_view->made_position(h) : 0;
+  return made > 0 ? made : r.object_map.lookup(h);
+}
+
+// Decodes the object at a stream position as the edit in progress shows
+// it: an object it changed or made in its latest version (flags take
+// CE_FLAG_REWRITTEN or CE_FLAG_ADDED), one it deleted as stored but flagged
+// deleted, the others as the drawing holds them.
+int decode_shown(Dwg13Reader& r, int64_t position, uint32_t* flags) {
+  Handle64 h = {};
+  bool made = false;
+  if (!r.edit_view || !r.edit_view->shown_at(position, &h, &made)) return decode_at(r, position);
+  const std::vector<uint8_t>* version = r.edit_view->version(h);
+  if (!version) {
+    if (made) return 0;
+    *flags |= CE_FLAG_DELETED;
+    return decode_at(r, position);
+  }
+  *flags |= made ? CE_FLAG_ADDED : CE_FLAG_REWRITTEN;
+  return decode_copy(r, version->data(), version->size(), r.shown_copy);
+}
+
 // The links of the object with the handle (its summary): block headers
 // from their records, anything else decoded.
 bool summary(Dwg13Reader& r, Handle64 h, Links& out) {
@@ -126,10 +173,12 @@ bool summary(Dwg13Reader& r, Handle64 h, Links& out) {
     out.y = b.first_entity;
     out.z = b.last_entity;
     out.w = b.endblk_entity;
+    if (r.edit_view) r.edit_view->block_ends(h, &out.y, &out.z);
     return true;
   }
-  const int32_t position = r.object_map.lookup(h);
-  if (position <= 0 || !decode_at(r, position)) return false;
+  const int32_t position = position_of(r, h);
+  uint32_t flags = 0;
+  if (position <= 0 || !decode_shown(r, position, &flags)) return false;
   out = links_of_current(r, r.head.object_type);
   return true;
 }
@@ -172,6 +221,8 @@ int following(Dwg13Reader& r, Links l, Handle64& next) {
       const int i = block_list_index(r, l.own);
       if (i < 0) return 0;
       next = r.block_list[static_cast<size_t>(i)].first_entity;
+      Handle64 last;
+      if (r.edit_view) r.edit_view->block_ends(l.own, &next, &last);
       if (null_handle(next)) next = r.blocks.records[static_cast<size_t>(i)].block_entity;
       return 1;
     }
@@ -218,7 +269,7 @@ int following(Dwg13Reader& r, Links l, Handle64& next) {
 int advance(Dwg13Reader& r, Slot& slot, const Links& l) {
   Handle64 next;
   const int found = following(r, l, next);
-  slot.current_position = found && !null_handle(next) ? r.object_map.lookup(next) : 0;
+  slot.current_position = found && !null_handle(next) ? position_of(r, next) : 0;
   return found && (null_handle(next) || slot.current_position != 0) ? 1 : 0;
 }
 
@@ -361,11 +412,13 @@ int read_and_advance(Dwg13Reader& r, Slot& slot, CE_Entity* record, bool positio
     r.walk.last = position;
   }
   Links links;
-  const bool decoded = decode_at(r, position) != 0;
+  uint32_t shown = 0;
+  const bool decoded = decode_shown(r, position, &shown) != 0;
   // Without an edit record a superseded object is not read.
   const bool usable = decoded && !r.head.deleted;
   if (decoded) {
     fill_common_record(r, slot, *record);
+    record->flags |= shown;
     // The links are taken before the builders read other entities.
     links = links_of_current(r, record->type);
     if (!slot.scanning()) fill_kind_record(r, slot, *record);
@@ -404,26 +457,13 @@ int dwg13_read_object_copy(Dwg13Reader& r, Slot& slot, const std::vector<uint8_t
   if (object.empty()) return 0;
   // The decoders read the copy in place of the drawing's objects, one byte
   // in (an object never stands at 0); the drawing's come back afterwards.
-  std::vector<uint8_t> bytes(object.size() + 1);
-  std::memcpy(bytes.data() + 1, object.data(), object.size());
-  struct Swap {
-    Dwg13Reader& r;
+  struct Skip {
     Slot& slot;
-    ByteSpan objects = r.objects, source = r.window.source();
-    int64_t end = r.object_data_end, limit = r.window.limit();
     int32_t skip = slot.skip_attrib_owner;
-    ~Swap() {
-      r.objects = objects;
-      r.object_data_end = end;
-      r.window.attach(source, limit);
-      slot.skip_attrib_owner = skip;
-    }
-  } swap{r, slot};
-  r.objects = {bytes.data(), static_cast<int64_t>(bytes.size())};
-  r.object_data_end = r.objects.size;
-  r.window.attach(r.objects, r.objects.size);
+    ~Skip() { slot.skip_attrib_owner = skip; }
+  } skip{slot};
   slot.skip_attrib_owner = 1;
-  if (decode_at(r, 1) == 0 || r.head.deleted) return 0;
+  if (decode_copy(r, object.data(), object.size(), r.shown_copy) == 0 || r.head.deleted) return 0;
   fill_common_record(r, slot, *record);
   fill_kind_record(r, slot, *record);
   record->position = 0;
@@ -443,7 +483,7 @@ int32_t dwg13_attrib_owner_position(const Dwg13Reader& r, const CE_Entity& attri
   const Handle64 own = {attrib.handle[0], attrib.handle[1]};
   const Handle64 owner =
       resolve(static_cast<uint8_t>(attrib.owner_link_code), handle_of(attrib.owner_link), own);
-  return r.object_map.lookup(owner);
+  return position_of(r, owner);
 }
 
 void* dwg13_get_preview(const Dwg13Reader& r, int image_kind) {
@@ -577,7 +617,7 @@ int Dwg13DrawingReader::mtext_format(const CE_Entity& entity, CE_MTextFormat* ou
 }
 
 int Dwg13DrawingReader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
-  const int32_t position = state_->object_map.lookup(low, high, 0);
+  const int32_t position = position_of(*state_, Handle64{low, high});
   if (position <= 0) return 0;
   if (where) {
     where->position = position;

@@ -145,6 +145,8 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
     EXPECT_EQ((uint64_t{line_handle[1]} << 32) | line_handle[0], seed);
     EXPECT_EQ((uint64_t{circle_handle[1]} << 32) | circle_handle[0], seed + 1);
 
+    // The stream shows the edit before the save as the saved drawing has it.
+    const std::vector<Seen> shown = stream(d);
     ASSERT_EQ(CE_Update(d), 1) << name;
     EXPECT_EQ(handseed(d), seed + 2) << name;
     EXPECT_EQ(CE_Close(d), 1) << name;
@@ -152,6 +154,7 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
     EXPECT_EQ(check_values(read_bytes(path)), "") << name;
 
     const Snapshot after = snapshot(path);
+    EXPECT_EQ(shown, after.entities) << name;
     EXPECT_EQ(after.tables, before.tables) << name;
     std::map<uint64_t, Seen> by_handle;
     for (const Seen& s : after.entities) by_handle[s.handle] = s;
@@ -368,11 +371,14 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   ASSERT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], 2, &sheet), 1);
   EXPECT_STREQ(sheet.u.attrib.value.text, "sheet 7");
   EXPECT_EQ(sheet.handle[0], handle[0] + 3);
+  // The stream shows the new INSERT with its attributes as the save will have it.
+  const std::vector<Seen> shown = stream(d);
   ASSERT_EQ(CE_Close(d), 1);
   EXPECT_EQ(check_values(read_bytes(path)), "");
 
   const int again = CE_Open(path.c_str(), CE_OPEN_READ);
   ASSERT_GT(again, 0);
+  EXPECT_EQ(stream(again), shown);
   ASSERT_EQ(CE_GetNumTableEntries(again, CE_TABLE_BLOCK), blocks + 1);
   CE_TableEntry got = {};
   ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_BLOCK, blocks, &got), 1);
@@ -1404,6 +1410,114 @@ TEST_P(Dwg13SaveOfBlank, NewViewportJoinsTheStoredHeaderChain) {
     if (same_handle(e.own, added)) EXPECT_TRUE(null_handle(e.viewport));
   }
   fs::remove(before);
+}
+
+// An edit shows itself to reads before the save: a changed entity in its
+// new version, a deleted one no longer in the stream (flagged deleted where
+// it is read by its place), a new one at the end of its space.
+TEST_P(Dwg13SaveOfBlank, ReadsShowTheEditBeforeTheSave) {
+  const std::string path = blank("reads");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  auto line = [](double y) {
+    CE_Entity e = {};
+    e.type = e.entity_type = CE_ENT_LINE;
+    e.linetype = -1;
+    e.linetype_scale = 1;
+    e.extrusion = {0, 0, 1};
+    e.u.line.from = {0, y, 0};
+    e.u.line.to = {10, y, 0};
+    return e;
+  };
+  auto add = [&](double y) {
+    uint32_t h[2] = {};
+    EXPECT_EQ(CE_NewEntity(d, line(y), -1, h), 1);
+    return Handle64{h[0], h[1]};
+  };
+  // The lines of model space as the stream gives them.
+  auto model_space = [&] {
+    std::vector<CE_Entity> out;
+    int32_t position = 0;
+    EXPECT_EQ(CE_GetFirstEntityPosition(d, &position), 1);
+    CE_Entity e;
+    while (out.size() < 100 && CE_GetNextEntity(d, &e) && e.type != CE_ENT_BLOCK)
+      if (e.type == CE_ENT_LINE) out.push_back(e);
+    return out;
+  };
+  const Handle64 a = add(1), b = add(2), c = add(3);
+  // Model space was empty: its new lines follow its header.
+  const std::vector<CE_Entity> made = model_space();
+  ASSERT_EQ(made.size(), 3u);
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(made[i].u.line.from.y, double(i + 1));
+    EXPECT_NE(made[i].flags & CE_FLAG_ADDED, 0u);
+  }
+  ASSERT_EQ(CE_Update(d), 1);
+  std::vector<CE_Entity> stored = model_space();
+  ASSERT_EQ(stored.size(), 3u);
+  for (const CE_Entity& e : stored) EXPECT_EQ(e.flags & (CE_FLAG_REWRITTEN | CE_FLAG_ADDED), 0u);
+
+  CE_Entity changed = stored[1];
+  ASSERT_TRUE(same_handle(Handle64{changed.handle[0], changed.handle[1]}, b));
+  changed.u.line.to = {20, 5, 0};
+  ASSERT_EQ(CE_SetEntity(d, changed), 1);
+  ASSERT_EQ(CE_DelEntityByHandle(d, a.low, a.high), 1);
+  const Handle64 added = add(4);
+
+  CE_Entity got = {};
+  ASSERT_EQ(CE_GetEntityByHandle(d, b.low, b.high, &got), 1);
+  EXPECT_EQ(got.u.line.to.x, 20);
+  EXPECT_EQ(got.u.line.to.y, 5);
+  EXPECT_NE(got.flags & CE_FLAG_REWRITTEN, 0u);
+  EXPECT_EQ(got.position, stored[1].position);
+  ASSERT_EQ(CE_GetEntityByPosition(d, stored[1].position, &got), 1);
+  EXPECT_EQ(got.u.line.to.x, 20);
+  ASSERT_EQ(CE_GetEntityByPosition(d, stored[0].position, &got), 1);
+  EXPECT_NE(got.flags & CE_FLAG_DELETED, 0u);
+  ASSERT_EQ(CE_GetEntityByHandle(d, added.low, added.high, &got), 1);
+  EXPECT_EQ(got.u.line.from.y, 4);
+  EXPECT_NE(got.flags & CE_FLAG_ADDED, 0u);
+  // An entity on a layer of the edit names that layer.
+  CE_TableEntry layer = {};
+  std::strcpy(layer.u.layer.name, "MADE");
+  layer.u.layer.color = 5;
+  const int made_layer = CE_NewTableEntry(d, CE_TABLE_LAYER, layer);
+  ASSERT_GT(made_layer, 0);
+  CE_Entity on_layer = line(6);
+  on_layer.layer = made_layer;
+  uint32_t h[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, on_layer, -1, h), 1);
+  ASSERT_EQ(CE_GetEntityByHandle(d, h[0], h[1], &got), 1);
+  EXPECT_EQ(got.layer, made_layer);
+  ASSERT_EQ(CE_DelEntityByHandle(d, h[0], h[1]), 1);
+
+  const std::vector<CE_Entity> shown = model_space();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(same_handle(Handle64{shown[0].handle[0], shown[0].handle[1]}, b));
+  EXPECT_EQ(shown[0].u.line.to.x, 20);
+  EXPECT_NE(shown[0].flags & CE_FLAG_REWRITTEN, 0u);
+  EXPECT_TRUE(same_handle(Handle64{shown[1].handle[0], shown[1].handle[1]}, c));
+  EXPECT_EQ(shown[1].u.line.from.y, 3);  // rewritten too: it links to the new line now
+  EXPECT_TRUE(same_handle(Handle64{shown[2].handle[0], shown[2].handle[1]}, added));
+  EXPECT_NE(shown[2].flags & CE_FLAG_ADDED, 0u);
+  // The place a new entity is read at serves a positioned read too.
+  ASSERT_EQ(CE_GetEntityByPosition(d, shown[2].position, &got), 1);
+  EXPECT_TRUE(same_handle(Handle64{got.handle[0], got.handle[1]}, added));
+
+  // Saved, the drawing reads the same without the marks of the edit.
+  ASSERT_EQ(CE_Close(d), 1);
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  int32_t position = 0;
+  ASSERT_EQ(CE_GetFirstEntityPosition(again, &position), 1);
+  std::vector<double> ys;
+  for (CE_Entity e; ys.size() < 100 && CE_GetNextEntity(again, &e) && e.type != CE_ENT_BLOCK;)
+    if (e.type == CE_ENT_LINE) {
+      ys.push_back(e.u.line.from.y);
+      EXPECT_EQ(e.flags & (CE_FLAG_REWRITTEN | CE_FLAG_ADDED | CE_FLAG_DELETED), 0u);
+    }
+  EXPECT_EQ(ys, (std::vector<double>{2, 3, 4}));
+  CE_Close(again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, Dwg13SaveOfBlank, ::testing::Values(13, 14));

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/side_files.h"
+#include "dwg13/common.h"
 #include "dwg13/writer/bit_writer.h"
 
 namespace dwgacc::dwg13 {
@@ -170,6 +171,97 @@ std::vector<uint8_t> Dwg13Editor::latest(Handle64 h) const {
   return std::vector<uint8_t>(p, p + ms + size + 2);
 }
 
+bool Dwg13Editor::shown_at(int64_t position, Handle64* h, bool* made) const {
+  const int64_t stored = static_cast<int64_t>(r_.file.size());
+  if (position > stored) {
+    const int64_t i = position - stored - 1;
+    if (i >= static_cast<int64_t>(new_handles_.size())) return false;
+    const uint64_t k = new_handles_[static_cast<size_t>(i)];
+    *h = Handle64{static_cast<uint32_t>(k), static_cast<uint32_t>(k >> 32)};
+    *made = true;
+    return true;
+  }
+  // The stored objects changed or deleted lie below the seed at the open.
+  const uint64_t first_made = key(r_.header.handle_seed);
+  auto at = [&](uint64_t k) {
+    const Handle64 o{static_cast<uint32_t>(k), static_cast<uint32_t>(k >> 32)};
+    if (r_.object_map.lookup(o) != position) return false;
+    *h = o;
+    *made = false;
+    return true;
+  };
+  for (auto v = versions_.begin(); v != versions_.end() && v->first < first_made; ++v)
+    if (at(v->first)) return true;
+  for (auto d = deleted_.begin(); d != deleted_.end() && *d < first_made; ++d)
+    if (at(*d)) return true;
+  return false;
+}
+
+const std::vector<uint8_t>* Dwg13Editor::version(Handle64 h) const {
+  const uint64_t k = key(h);
+  if (deleted_.count(k)) return nullptr;
+  const auto v = versions_.find(k);
+  return v == versions_.end() ? nullptr : &v->second;
+}
+
+int32_t Dwg13Editor::made_position(Handle64 h) const {
+  const uint64_t k = key(h);
+  if (k < key(r_.header.handle_seed)) return 0;
+  if (made_indexed_ > new_handles_.size()) {
+    made_index_.clear();
+    made_indexed_ = 0;
+  }
+  for (; made_indexed_ < new_handles_.size(); ++made_indexed_)
+    made_index_[new_handles_[made_indexed_]] = static_cast<int32_t>(made_indexed_);
+  const auto found = made_index_.find(k);
+  if (found == made_index_.end() || static_cast<size_t>(found->second) >= new_handles_.size() ||
+      new_handles_[static_cast<size_t>(found->second)] != k)
+    return 0;
+  return static_cast<int32_t>(static_cast<int64_t>(r_.file.size()) + 1 + found->second);
+}
+
+bool Dwg13Editor::block_ends(Handle64 header, Handle64* first, Handle64* last) const {
+  const auto ends = block_ends_.find(key(header));
+  if (ends == block_ends_.end()) return false;
+  for (const BlockRecord& b : r_.blocks.records)
+    if (same_handle(b.handle, header) && same_handle(b.first_entity, ends->second.first) &&
+        same_handle(b.last_entity, ends->second.second))
+      return false;
+  *first = ends->second.first;
+  *last = ends->second.second;
+  return true;
+}
+
+int Dwg13Editor::made_entry(int table, Handle64 h) const {
+  auto find = [&](const std::vector<Handle64>& made, int stored) {
+    for (size_t j = 0; j < made.size(); ++j)
+      if (same_handle(made[j], h)) return stored + static_cast<int>(j);
+    return -1;
+  };
+  switch (table) {
+    case kLayerTable:
+      return find(new_layers_, std::min<int>(r_.layers.count, static_cast<int>(r_.layers.records.size())));
+    case kStyleTable:
+      return find(new_styles_, std::min<int>(r_.styles.count, static_cast<int>(r_.styles.records.size())));
+    case kBlockTable: {
+      std::vector<Handle64> headers;
+      for (const NewBlock& b : new_blocks_) headers.push_back(b.header);
+      return find(headers, std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size())));
+    }
+    default:
+      return -1;
+  }
+}
+
+int Dwg13Editor::made_entries(int table) const {
+  switch (table) {
+    case kLayerTable: return static_cast<int>(new_layers_.size());
+    case kStyleTable: return static_cast<int>(new_styles_.size());
+    case kBlockTable: return static_cast<int>(new_blocks_.size());
+    default: return 0;
+  }
+}
+
 bool mark_object(std::vector<uint8_t>& object, bool deleted) {
   if (object.size() < 4) return false;
   const int ms = (object[1] & 0x80) ? 4 : 2;
@@ -307,6 +399,8 @@ void Dwg13Editor::end_undo(bool keep) {
   image_dictionary_ = u.image_dictionary;
   r_.classes = u.classes;
   new_handles_.resize(u.new_handles);
+  made_index_.clear();
+  made_indexed_ = 0;
   new_layers_.resize(u.new_layers);
   new_appids_.resize(u.new_appids);
   new_styles_.resize(u.new_styles);

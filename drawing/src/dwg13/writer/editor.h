@@ -189,7 +189,7 @@ std::vector<Handle64> table_handles(const RecordTable<Record>& table, const std:
 // live again (all clear). false when the object's head cannot be read.
 bool mark_object(std::vector<uint8_t>& object, bool deleted);
 
-class Dwg13Editor {
+class Dwg13Editor : public EditView {
  public:
   explicit Dwg13Editor(Dwg13Reader& reader);
   ~Dwg13Editor();
@@ -274,6 +274,14 @@ class Dwg13Editor {
   // The latest version of an object (framed as in a drawing); empty when
   // the object is unknown or deleted.
   std::vector<uint8_t> latest(Handle64 h) const;
+  // What the edit shows the entity stream (EditView).
+  bool shown_at(int64_t position, Handle64* h, bool* made) const override;
+  const std::vector<uint8_t>* version(Handle64 h) const override;
+  int32_t made_position(Handle64 h) const override;
+  bool block_ends(Handle64 header, Handle64* first, Handle64* last) const override;
+  int made_entry(int table, Handle64 h) const override;
+  int made_entries(int table) const override;
+
   // The attributes of an INSERT made in this edit (their handles, in their
   // order) and the index of the block it inserts (-1 when not found); false
   // when h names no entity made in this edit (or a deleted one).
@@ -371,6 +379,9 @@ class Dwg13Editor {
   HeaderVars header_ = {}, snapshot_ = {};
   std::map<uint64_t, std::vector<uint8_t>> versions_;  // changed and new objects
   std::vector<uint64_t> new_handles_;                  // in creation order
+  // The index in new_handles_ of each handle indexed so far (made_position).
+  mutable std::map<uint64_t, int32_t> made_index_;
+  mutable size_t made_indexed_ = 0;
   std::set<uint64_t> deleted_;
   std::map<uint64_t, std::pair<Handle64, Handle64>> block_ends_;  // first, last entity
   Handle64 seed_ = {};
