@@ -225,6 +225,9 @@ void TrimMetafileFolder(LPCSTR folder, long limitMB) {
     uint64_t freedKB = 0;
     bool deleted = false, done = false;
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+      // Each file is named to the user before it goes.
+      CString erasing = CString("ERASING: ") + items[i].strPath;
+      ::MessageBoxA(nullptr, erasing, "", MB_OK);
       if (PanUnlink(items[i].strPath) == 0) {
         deleted = true;
         freedKB += items[i].nSizeKB;

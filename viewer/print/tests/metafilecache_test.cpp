@@ -4,6 +4,7 @@
 #include <MetafileCache.h>
 #include <StreamGenLink.h>
 #include <gtest/gtest.h>
+#include <win32/systest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -183,8 +184,16 @@ TEST_F(TrimTest, TheOldestGoFirstUntilLessThanTheLimitRemains) {
   ASSERT_EQ(items.GetSize(), 6);
   EXPECT_EQ(fs::path(std::string(items[0].strPath)).stem(), "100");
   EXPECT_EQ(fs::path(std::string(items[5].strPath)).stem(), "105");
+  NyxTest_ClearMessageBoxLog();
   TrimMetafileFolder((dir / "cache").c_str(), 3);
   EXPECT_EQ(Left(), (std::vector<std::string>{"104", "105"}));
+  // Each erased file was named in a message box of its own, oldest first.
+  auto log = NyxTest_MessageBoxLog();
+  ASSERT_EQ(log.size(), 4u);
+  for (size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].text, "ERASING: " + (dir / "cache" / (std::to_string(100 + i) + ".mtf")).string());
+    EXPECT_EQ(log[i].type & 0xF, unsigned(MB_OK));
+  }
   TrimMetafileFolder((dir / "cache").c_str(), 0);
   EXPECT_EQ(Left().size(), 2u) << "no limit";
 }
