@@ -203,6 +203,12 @@ TEST_F(DmsTest, ALinksDataFileIsChosenFetchedAndTitledByTheLibrary) {
   ASSERT_EQ(markup->OpenMarkupFile(file), 0);
   EXPECT_EQ(ReadText((LPCSTR)file.GetFullPath()), "pump");
   EXPECT_EQ(markup->GetFileTitle(file), "Pump housing.json");
+  // A markup file of the library is named as the library shows it.
+  CNyxMarkupFile managed;
+  managed.m_strDMSLibrary = "dmstest.dll";
+  managed.m_strPath = "pump.json";
+  managed.m_nPlainFile = 0;
+  EXPECT_EQ(managed.GetFileName(), "Pump housing.json");
 
   CNyxMarkupFile plain;
   plain.m_strPath = (vault->folder / "pump.json").c_str();
@@ -213,6 +219,7 @@ TEST_F(DmsTest, ALinksDataFileIsChosenFetchedAndTitledByTheLibrary) {
   EXPECT_EQ(markup->BrowseLinkFile(&document, none), 2);
   EXPECT_TRUE(none.m_strPath.IsEmpty());
   MarkupSetDMS(nullptr);
+  CNyxMarkupFile::SetDisplayNameQuery(nullptr);
 }
 
 TEST_F(DmsTest, AnswersThatFillTheirBuffersAreReadWithinThem) {

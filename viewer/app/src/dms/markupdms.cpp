@@ -28,6 +28,18 @@ struct FileRecord : CNyxFile {
   explicit FileRecord(const CNyxMarkupFile& file) { FillRecord(*this, file); }
 };
 
+// The name part of the path the library shows for a file it manages; empty
+// for a plain file or when the library does not answer.
+CString LibraryName(const CNyxMarkupFile& file) {
+  if (file.m_nPlainFile) return CString();
+  FileRecord record(file);
+  CNyxDMS dms;
+  CString path;
+  if (!dms.HasLibrary(&record) || !dms.GetDocPath(record, path)) return CString();
+  int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  return path.Mid(slash + 1);
+}
+
 class CNyxMarkupDMS : public IMarkupDMS {
  public:
   BOOL IsPlainDocument(const CObject* docRecord) override {
@@ -101,16 +113,7 @@ class CNyxMarkupDMS : public IMarkupDMS {
     file.m_pDocFile = docRecord;
     return 0;
   }
-  // The name part of the path the library shows for the document.
-  CString GetFileTitle(const CNyxMarkupFile& file) override {
-    if (file.m_nPlainFile) return CString();
-    FileRecord record(file);
-    CNyxDMS dms;
-    CString path;
-    if (!dms.HasLibrary(&record) || !dms.GetDocPath(record, path)) return CString();
-    int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-    return path.Mid(slash + 1);
-  }
+  CString GetFileTitle(const CNyxMarkupFile& file) override { return LibraryName(file); }
 
  private:
   // A link's file is asked of its library as a document.
@@ -122,4 +125,6 @@ class CNyxMarkupDMS : public IMarkupDMS {
 void InstallMarkupDMS() {
   static CNyxMarkupDMS dms;
   MarkupSetDMS(&dms);
+  // A markup file of a library is shown by the name the library gives it.
+  CNyxMarkupFile::SetDisplayNameQuery(LibraryName);
 }
