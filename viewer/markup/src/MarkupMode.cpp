@@ -149,6 +149,8 @@ int CMarkupView::CreateMarkupControl() {
 
   PAN_CtlFileInfo info = ReadFileInfo();
   if (info.nType == PAN_KIND_RASTER) IgnoreDOLVError([&] { engine->EnableModes(0x4, TRUE); });
+  // The PDF viewer's window leaves the cursor to the markup window meanwhile.
+  if (IsPdfDriven()) IgnoreDOLVError([&] { engine->SetCapsHigh(FALSE); });
   if (is3D) {
     double none = 0.0;
     wrapper->SendMsg(MRK_CTLM_SETROTATION, MRK_FRAME_MARKUP, reinterpret_cast<LPARAM>(&none));
@@ -718,6 +720,7 @@ int CMarkupView::EndMarkupMode(BOOL ask) {
   }
   CDOLVControl* engine = GetViewControl();
   if (engine && ReadFileInfo().nType == PAN_KIND_RASTER) IgnoreDOLVError([&] { engine->EnableModes(0x4, FALSE); });
+  if (engine && IsPdfDriven()) IgnoreDOLVError([&] { engine->SetCapsHigh(TRUE); });
   if (is3D) Restore3DMarkupTransform();
   DestroyMarkupTree();
   // The document's own view, layer set and coordinate systems of the page.

@@ -109,6 +109,16 @@ class CModeView : public CMarkupView {
   }
 };
 
+// The engine control, telling what the PDF viewer's cursor switch was set to.
+class CModeControl : public CDOLVControl {
+ public:
+  std::vector<BOOL> capsHigh;
+  void SetCapsHigh(BOOL on) override {
+    capsHigh.push_back(on);
+    CDOLVControl::SetCapsHigh(on);
+  }
+};
+
 class MarkupModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -216,7 +226,7 @@ class MarkupModeTest : public ::testing::Test {
   std::string profile, documentPath;
   CWinApp app{"MarkupModeApp"};
   CWnd parent;
-  CDOLVControl control;
+  CModeControl control;
   CModeDoc doc;
   CModeView* view = nullptr;
 };
@@ -495,6 +505,27 @@ TEST_F(MarkupModeTest, TheSaveDialogsMailTheActiveMarkup) {
     EXPECT_NE(shown.text.find(documentPath), std::string::npos) << shown.text;
   }
   ::WriteProfileStringA("Mail", "Outbox", nullptr);
+}
+
+struct PdfShownHooks : INyxViewHooks {
+  BOOL IsPdfViewerMode(CNyxView*) override { return TRUE; }
+};
+
+// While markup mode runs over a page of the PDF viewer, its window leaves the
+// cursor to the markup window; leaving markup mode gives it back. Other
+// documents leave the switch alone.
+TEST_F(MarkupModeTest, ThePdfViewerLeavesTheCursorToTheMarkupsWhileMarkupModeRuns) {
+  PdfShownHooks hooks;
+  NyxSetViewHooks(&hooks);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  EXPECT_EQ(control.capsHigh, std::vector<BOOL>{FALSE});
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  EXPECT_EQ(control.capsHigh, (std::vector<BOOL>{FALSE, TRUE}));
+  NyxSetViewHooks(nullptr);
+  control.capsHigh.clear();
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  EXPECT_TRUE(control.capsHigh.empty());
 }
 
 TEST_F(MarkupModeTest, SavingAChangedMarkupFollowsTheLibrarysAnswers) {
