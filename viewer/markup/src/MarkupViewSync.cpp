@@ -150,6 +150,7 @@ void CMarkupView::SyncMarkupExtents() {
     rect.max.y = rect.min.y + (rect.max.y - rect.min.y) / info.nPages;
   }
   if (!model3D) rect.min.z = rect.max.z = 0;
+  markup->ConvertPoints(&rect.min, 2);
   markup->SendMsg(MRK_CTLM_SETEXTENTS, 0, reinterpret_cast<LPARAM>(&rect));
 }
 
@@ -176,6 +177,7 @@ void CMarkupView::SyncMarkupViewRect() {
     rect.min.x -= header.x;
     rect.min.y -= header.y;
   }
+  markup->ConvertPoints(&rect.min, 2);
   markup->SendMsg(MRK_CTLM_SETVIEWRECT, 0, reinterpret_cast<LPARAM>(&rect));
 }
 
@@ -184,9 +186,22 @@ void CMarkupView::PositionMarkupWindow() {
   CDOLVControl* control = GetViewControl();
   if (!markup || !control || !markup->GetHwnd() || !control->GetSafeHwnd()) return;
   RECT rect{};
-  ::GetWindowRect(control->GetSafeHwnd(), &rect);
   HWND parent = ::GetParent(markup->GetHwnd());
-  if (parent) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  if (markup->GetConversion()) {
+    // The PDF viewer's window shows the page in part of itself: the markups
+    // cover the visible part of the page only.
+    tagPAN_Rect visible{};
+    IgnoreDOLVError([&] {
+      control->GetViewExtents(visible);
+      control->WorldToClient(visible);
+    });
+    rect = RECT{LONG(std::min(visible.min.x, visible.max.x)), LONG(std::min(visible.min.y, visible.max.y)),
+                LONG(std::max(visible.min.x, visible.max.x)), LONG(std::max(visible.min.y, visible.max.y))};
+    if (parent) ::MapWindowPoints(control->GetSafeHwnd(), parent, reinterpret_cast<POINT*>(&rect), 2);
+  } else {
+    ::GetWindowRect(control->GetSafeHwnd(), &rect);
+    if (parent) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  }
   ::MoveWindow(markup->GetHwnd(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
 }
 
@@ -210,7 +225,7 @@ BOOL CMarkupView::GetMarkupExtents(tagPAN_Rect& rect) {
   CMarkupControl* markup = GetMarkupControl();
   if (!markup || !markup->GetHwnd() || !::IsWindow(markup->GetHwnd())) return FALSE;
   tagPAN_Rect extents{};
-  if (!markup->SendMsg(MRK_CTLM_GETEXTENTS, 0, reinterpret_cast<LPARAM>(&extents))) return FALSE;
+  if (!markup->GetExtents(&extents)) return FALSE;
   rect = extents;
   return TRUE;
 }

@@ -35,6 +35,7 @@
 #include <MarkupLinkDlgs.h>
 #include <NyxViewHooks.h>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -113,6 +114,12 @@ class CModeView : public CMarkupView {
 class CModeControl : public CDOLVControl {
  public:
   std::vector<BOOL> capsHigh;
+  // The visible extents the control reports, when a test sets them.
+  std::optional<tagPAN_Rect> visible;
+  void GetViewExtents(tagPAN_Rect& rect) override {
+    if (visible) rect = *visible;
+    else CDOLVControl::GetViewExtents(rect);
+  }
   void SetCapsHigh(BOOL on) override {
     capsHigh.push_back(on);
     CDOLVControl::SetCapsHigh(on);
@@ -510,6 +517,67 @@ TEST_F(MarkupModeTest, TheSaveDialogsMailTheActiveMarkup) {
 struct PdfShownHooks : INyxViewHooks {
   BOOL IsPdfViewerMode(CNyxView*) override { return TRUE; }
 };
+
+// The rectangles the markup window was last given.
+tagPAN_Rect g_sentExtents{}, g_sentViewRect{};
+WNDPROC g_markupProc = nullptr;
+LRESULT CALLBACK RecordRects(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == MRK_CTLM_SETEXTENTS && l) g_sentExtents = *reinterpret_cast<const tagPAN_Rect*>(l);
+  if (msg == MRK_CTLM_SETVIEWRECT && l) g_sentViewRect = *reinterpret_cast<const tagPAN_Rect*>(l);
+  return ::CallWindowProcA(g_markupProc, hwnd, msg, w, l);
+}
+
+// A page shown through the PDF viewer's window has markup coordinates of its
+// own: the extents and the visible rectangle go to the markup window
+// converted, the markups' extents come back converted, and the markup window
+// covers only the visible part of the page.
+TEST_F(MarkupModeTest, APdfViewersPageExchangesConvertedCoordinatesWithTheMarkups) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_NE(AddLine({20, 20, 0}, {180, 60, 0}), 0);
+  HWND window = Markup()->GetHwnd();
+  g_markupProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)RecordRects));
+  auto convert = [](tagPAN_Point p) { return tagPAN_Point{(p.x - 0.03) * 5.025, (p.y - 0.5) * 5.003, p.z}; };
+  view->SyncMarkupExtents();
+  view->SyncMarkupViewRect();
+  tagPAN_Rect plainExtents = g_sentExtents, plainView = g_sentViewRect;
+  tagPAN_Rect plainMarkups{};
+  ASSERT_TRUE(view->GetMarkupExtents(plainMarkups));
+
+  Markup()->SetConversion(1);
+  view->SyncMarkupExtents();
+  view->SyncMarkupViewRect();
+  for (auto [sent, plain] : {std::pair{g_sentExtents, plainExtents}, std::pair{g_sentViewRect, plainView}}) {
+    tagPAN_Point low = convert(plain.min), high = convert(plain.max);
+    EXPECT_DOUBLE_EQ(sent.min.x, low.x);
+    EXPECT_DOUBLE_EQ(sent.min.y, low.y);
+    EXPECT_DOUBLE_EQ(sent.max.x, high.x);
+    EXPECT_DOUBLE_EQ(sent.max.y, high.y);
+  }
+  tagPAN_Rect markups{};
+  ASSERT_TRUE(view->GetMarkupExtents(markups));
+  EXPECT_NEAR(markups.min.x, plainMarkups.min.x / 5.025 + 0.03, 1e-9);
+  EXPECT_NEAR(markups.max.y, plainMarkups.max.y / 5.003 + 0.5, 1e-9);
+
+  // The page fills only part of the window: the markup window takes that part.
+  tagPAN_Rect part{{0, 0, 0}, {0, 0, 0}};
+  tagPAN_Point corner1{50, 20, 0}, corner2{150, 80, 0};
+  control.ClientToWorld(corner1);
+  control.ClientToWorld(corner2);
+  part.min = corner1;
+  part.max = corner2;
+  control.visible = part;
+  view->PositionMarkupWindow();
+  RECT placed{};
+  ::GetWindowRect(window, &placed);
+  ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_NEAR(placed.left, 50, 1);
+  EXPECT_NEAR(placed.top, 20, 1);
+  EXPECT_NEAR(placed.right, 150, 1);
+  EXPECT_NEAR(placed.bottom, 80, 1);
+  control.visible.reset();
+  Markup()->SetConversion(0);
+  ::SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)g_markupProc);
+}
 
 // While markup mode runs over a page of the PDF viewer, its window leaves the
 // cursor to the markup window; leaving markup mode gives it back. Other
