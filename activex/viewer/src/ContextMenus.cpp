@@ -70,11 +70,15 @@ void RegisterContextMenus() {
 
     // The 3D popup: its item 11 is the views submenu.
     std::vector<Item> views;
-    for (UINT id = 40147; id <= 40153; ++id) views.emplace_back("ID_VIEW3D_STANDARD_VIEW", id);
+    static const char* const kStandardViews[] = {
+        "MSX_POPUP_VIEW3D_VIEW3D_ISO",       "MSX_POPUP_VIEW3D_VIEW3D_VIEWTOP",  "MSX_POPUP_VIEW3D_VIEW3D_VIEWBOTTOM",
+        "MSX_POPUP_VIEW3D_VIEW3D_VIEWFRONT", "MSX_POPUP_VIEW3D_VIEW3D_VIEWBACK", "MSX_POPUP_VIEW3D_VIEW3D_VIEWLEFT",
+        "MSX_POPUP_VIEW3D_VIEW3D_VIEWRIGHT"};
+    for (UINT id = 40147; id <= 40153; ++id) views.emplace_back(kStandardViews[id - 40147], id);
     views.insert(views.end(), {kSeparator, Popup("MS_POPUPX_POPUP_VIEW3D_NATIVE_VIEWS", {}), kSeparator,
                                Popup("MS_POPUPX_POPUP_VIEW3D_USER_DEFINED_VIEWS",
-                                     {Item("ID_VIEW3D_ADDVIEW", 40199), kSeparator}),
-                               kSeparator, Item("ID_VIEW3D_VIEWPOINT", 40155)});
+                                     {Item("MSX_POPUP_VIEW3D_VIEW3D_ADDVIEW", 40199), kSeparator}),
+                               kSeparator, Item("MSX_POPUP_VIEW3D_VIEW3D_VIEWPOINT", 40155)});
     std::vector<Item> model = {Item("IDM_ZOOM_FIT", IDM_ZOOM_FIT),
                                Item("IDM_ZOOM_PREVIOUS", IDM_ZOOM_PREVIOUS),
                                Item("IDM_ZOOM_BOX", IDM_ZOOM_BOX),
@@ -87,6 +91,16 @@ void RegisterContextMenus() {
                                Item("ID_3DVIEW_3DSEARCH", ID_3DVIEW_3DSEARCH),
                                kSeparator,
                                Popup("MS_POPUPX_POPUP_VIEW3D_VIEWS", views),
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_PERSPECTIVE_VIEW", ID_VIEW3D_PERSPECTIVE_VIEW),
+                               kSeparator,
+                               Item("MSX_POPUP_VIEW3D_IDM_ZOOM_BOX_ONCE", IDM_VIEW3D_ZOOM_BOX_ONCE),
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_ZOOM_SELECTED", ID_VIEW3D_ZOOM_SELECTED),
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_RECENTER", ID_VIEW3D_RECENTER_0),
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_RECENTERSELECTED", ID_VIEW3D_RECENTER_1),
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_RECENTERTO", ID_VIEW3D_RECENTER_2),
+                               kSeparator,
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_COLORCHANGE", ID_VIEW3D_COLORCHANGE),
+                               Item("MSX_POPUP_VIEW3D_VIEW3D_TRANSPARENCY", ID_VIEW3D_TRANSPARENCY),
                                kSeparator,
                                Item("IDM_PRINT", IDM_PRINT),
                                Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)};
@@ -109,6 +123,9 @@ void RegisterContextMenus() {
     std::vector<Item> tree;
     for (int i = 0; i < 15; ++i)
       tree.push_back(Popup("", i == 7 ? MarkupEntityItems() : std::vector<Item>{}));
+    // The views tab of a model's tree panel: a user view's row can go.
+    tree[2].popup = {Item("MSX_POPUP_VIEW3D_VIEW3D_ADDVIEW", 40199),
+                     Item("MSX_POPUP_TREE_VIEW3D_DELETEVIEW", ID_VIEW3D_DELETEVIEW)};
     tree.push_back(Popup("", {Item("MS_NYXMARKUP_MARKUP_HIDE", 10256), Item("MS_NYXMARKUP_MARKUP_SETACTIVE", 10257)}));
     AfxRegisterMenu(10062, tree);
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <nyxtree.h>
 #include <win32/menu.h>
@@ -481,6 +482,23 @@ TEST_F(ControlMouse, TheViewsSubmenuListsAtMostThirtyUserViewsAndAViewsTabRowApp
   ASSERT_TRUE(popup);
   CMenu* submenu = popup->GetSubMenu(11);
   ASSERT_TRUE(submenu);
+  // The standard views each have their own text; the popup offers the
+  // model's commands behind the views, and the views tab's popup removes a
+  // user view.
+  std::set<std::string> standard;
+  for (UINT i = 0; i < 7; ++i) {
+    CString item;
+    submenu->GetMenuString(i, item, MF_BYPOSITION);
+    standard.insert(std::string(item));
+  }
+  EXPECT_EQ(standard.size(), 7u);
+  std::set<UINT> offered;
+  for (UINT i = 0; i < popup->GetMenuItemCount(); ++i) offered.insert(popup->GetMenuItemID(int(i)));
+  for (UINT id : {40156u, 10201u, 40182u, 40216u, 40229u, 40222u, 40193u, 40158u})
+    EXPECT_TRUE(offered.count(id)) << id;
+  CMenu* viewsTab = frame->TreeMenus().GetSubMenu(2);
+  ASSERT_TRUE(viewsTab);
+  EXPECT_EQ(viewsTab->GetMenuItemID(1), UINT(ID_VIEW3D_DELETEVIEW));
   CMenu* user = submenu->GetSubMenu(10);
   ASSERT_TRUE(user);
   ASSERT_EQ(user->GetMenuItemCount(), 2u + 30u);
