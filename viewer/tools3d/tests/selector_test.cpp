@@ -64,6 +64,12 @@ TEST_F(Model3DTest, SelectorMirrorsTheEngineSelection) {
   app->WriteProfileInt("Options", "HIGHLIGHTCOLOR", 0x00FF00);
   selector->ReloadSelection();
   EXPECT_EQ(selector->GetCount(), 2);
+  // A list that a tool keeps gets the selection in place of its content.
+  std::vector<PanNodeRef> kept{{int32_t(Node("Head")), 0}};
+  EXPECT_EQ(selector->GetSelectedNodes(kept, false), 2);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(uint32_t(kept[0].id), Node("Plate"));
+  EXPECT_EQ(uint32_t(kept[1].id), Node("Bolt 1"));
   EXPECT_EQ(selector->GetHighlightColor(), COLORREF(0x00FF00));
   // Display modes: written to each selected node, checked on all of them.
   selector->SetFlagOnSelected(0x4, true);

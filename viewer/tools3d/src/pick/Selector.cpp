@@ -73,6 +73,9 @@ int C3DSelector::GetSelectedNodes(std::vector<PanNodeRef>* nodes, bool addRoot) 
 }
 
 int C3DSelector::GetSelectedNodes(std::vector<PanNodeRef>& nodes, bool withRoot) const {
+  // A tool's kept list holds the selection afterwards, not what was
+  // selected before as well.
+  nodes.clear();
   int n = 0;
   if (m_pNodes)
     for (const PanNodeRef& node : *m_pNodes) {
