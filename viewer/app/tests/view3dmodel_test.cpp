@@ -5,6 +5,7 @@
 // visibility dialog and the options sheet.
 #include <ColorEntity.h>
 #include <Manipulator3D.h>
+#include <SectionDlgBar.h>
 #include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
 #include <NyxScript.h>
@@ -456,6 +457,27 @@ TEST_F(View3DModelTest, ManipulationFollowsTheSelection) {
   Select("Plate");
   EXPECT_EQ(manipulators->GetNumbers().size(), 1u);
   Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+}
+
+// The section bar follows the selection, but not while the tools are told
+// to wait (the model tree switching its rows one by one).
+TEST_F(View3DModelTest, TheSectionBarFollowsTheSelectionWhileToolsRefresh) {
+  Select("Plate");
+  ASSERT_EQ(View()->CreateSectionDlgBar(), 1);
+  CNyxSecDlgBar* bar = View()->m_pSectionDlgBar;
+  ASSERT_NE(bar, nullptr);
+  auto shows = [&](const char* name) {
+    const auto& nodes = bar->GetSelectedNodes();
+    return nodes.size() == 1 && uint32_t(nodes[0].id) == Node(name);
+  };
+  EXPECT_TRUE(shows("Plate"));
+  View()->SetToolRefresh(FALSE);
+  Select("Bolt 1");
+  EXPECT_TRUE(shows("Plate")) << "the bar waits while tools do not refresh";
+  View()->SetToolRefresh(TRUE);
+  Select("Bolt 1");
+  EXPECT_TRUE(shows("Bolt 1"));
+  View()->DestroySectionDlgBar(TRUE);
 }
 
 TEST_F(View3DModelTest, TheMassPropertyReportOfTheSelectionIsWritten) {

@@ -429,7 +429,7 @@ int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_p3DTransparencyDlg && m_p3DTransparencyDlg->GetSafeHwnd() &&
       m_p3DTransparencyDlg->IsWindowVisible())
     m_p3DTransparencyDlg->OnSelectionChanged();
-  if (m_nTreeSelectionMode == 0 && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() &&
+  if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() &&
       m_pSectionDlgBar->IsWindowVisible())
     m_pSectionDlgBar->OnSelectionChanged();
   if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_pPartAlignDlg && m_pPartAlignDlg->GetSafeHwnd() &&
