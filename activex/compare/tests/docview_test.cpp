@@ -11,6 +11,7 @@
 #include <PasswordDlg.h>
 #include <solidlib/pantreeinfo.h>
 #include <win32/menu.h>
+#include <win32/systest.h>
 #include <afxresponder.h>
 
 #include <sys/stat.h>
@@ -349,7 +350,14 @@ TEST_F(CompareXTest, AFrameWhoseWindowFailsIsNotTouchedAfterItDeletedItself) {
                          const_cast<CRuntimeClass*>(&CCompareXMainFrm::classCCompareXMainFrm), RUNTIME_CLASS(RefusingView),
                          &owner);
   CComDoc document;
+  std::vector<std::string> told;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    told.push_back(text);
+    return IDOK;
+  });
   EXPECT_EQ(t.CreateNewFrame(&document, nullptr), nullptr);
+  NyxTest_SetMessageBoxResponder(nullptr);
+  EXPECT_EQ(told, std::vector<std::string>{"Failed to create empty document."});
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ CDocument* CNyxXDocTemplate::OpenDocumentFile(LPCSTR path, BOOL bMakeVisible) {
       doc->m_bAutoDelete = autoDelete;
     }
     if (!doc || !frame) {
-      AfxMessageBox(CTranslationUtils::sTranslate("AFX_IDP_FAILED_TO_CREATE_DOC"), MB_OK);
+      AfxMessageBox(CTranslationUtils::sTranslate("AFX_IDP_FAILED_TO_CREATE_DOC", "Failed to create empty document."), MB_OK);
       delete doc;
       return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <ctlbase/panmsgs.h>
 #include <nyxtree.h>
 #include <win32/menu.h>
+#include <win32/systest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,15 @@ TEST_F(ControlView, AFrameWhoseWindowFailsIsNotTouchedAfterItDeletedItself) {
                      RUNTIME_CLASS(RefusingView), &Control());
   CNyxXDoc doc;
   EXPECT_EQ(t.CreateNewFrame(&doc, nullptr), nullptr);
+  // An open that cannot make its frame says so in the framework's words.
+  std::vector<std::string> told;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    told.push_back(text);
+    return IDOK;
+  });
+  EXPECT_EQ(t.OpenDocumentFile(nullptr, TRUE), nullptr);
+  NyxTest_SetMessageBoxResponder(nullptr);
+  EXPECT_EQ(told, std::vector<std::string>{"Failed to create empty document."});
 }
 
 TEST_F(ControlView, TheViewMakesItsEngineWindowAndSetsItUpForEachKindOfDocument) {

@@ -89,7 +89,29 @@ CCompareXDocTemplate::CCompareXDocTemplate(UINT id, CRuntimeClass* doc, CRuntime
                                            ICompareXOwner* owner)
     : CSingleDocTemplate(id, doc, frame, view), m_pOwner(owner) {}
 
+namespace {
+// The framework's message when the control's document or frame cannot be
+// made; the control then has no frame.
+void ReportNoDocument() {
+  CString text;
+  if (!text.LoadString(AFX_IDP_FAILED_TO_CREATE_DOC)) text = "Failed to create empty document.";
+  AfxMessageBox(text, MB_OK);
+}
+}  // namespace
+
+CDocument* CCompareXDocTemplate::CreateNewDocument() {
+  CDocument* doc = CSingleDocTemplate::CreateNewDocument();
+  if (!doc) ReportNoDocument();
+  return doc;
+}
+
 CFrameWnd* CCompareXDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
+  CFrameWnd* frame = MakeFrame(doc, other);
+  if (!frame) ReportNoDocument();
+  return frame;
+}
+
+CFrameWnd* CCompareXDocTemplate::MakeFrame(CDocument* doc, CFrameWnd* other) {
   if (!m_pFrameClass) return nullptr;
   CObject* object = m_pFrameClass->CreateObject();
   auto* frame = dynamic_cast<CCompareXMainFrm*>(object);

@@ -71,11 +71,15 @@ class CCompareXDocTemplate : public CSingleDocTemplate {
  public:
   CCompareXDocTemplate(UINT id, CRuntimeClass* doc, CRuntimeClass* frame, CRuntimeClass* view,
                        ICompareXOwner* owner);
+  // A document or frame that cannot be made is reported with the
+  // framework's message.
+  CDocument* CreateNewDocument() override;
   CFrameWnd* CreateNewFrame(CDocument* doc, CFrameWnd* other) override;
   ICompareXOwner* Owner() const { return m_pOwner; }
   BOOL m_b3D = FALSE;
 
  private:
+  CFrameWnd* MakeFrame(CDocument* doc, CFrameWnd* other);
   ICompareXOwner* m_pOwner;
 };
 
