@@ -147,6 +147,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // viewer repaints every window inside the engine window (its picture
   // window is one); any other view is invalidated.
   void RedrawTurnedMarkups();
+  // The cursor the PDF viewer's window sets for the point under the mouse.
+  HCURSOR PdfViewerCursor();
 
   // ---- printing ---------------------------------------------------------
   // Draws the markups of page (1-based) over a printed page: drawing is the

@@ -145,7 +145,7 @@ LRESULT CMarkupView::OnEntityHover(WPARAM w, LPARAM l) {
     ShowEntityTip(haveBody, author, time, TRUE);
   } else {
     if (!markup || !markup->HasWindow() || markup->SendMsg(MRK_CTLM_GETMODE, 0, 0) != MRK_MODE_CREATE)
-      cursor = GetModeCursor();
+      cursor = IsPdfDriven() ? PdfViewerCursor() : GetModeCursor();
     ShowEntityTip(FALSE, author, time, FALSE);
   }
   if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) {
@@ -155,6 +155,22 @@ LRESULT CMarkupView::OnEntityHover(WPARAM w, LPARAM l) {
   }
   g_lastStatusLink = linkId;
   return (LRESULT)cursor;
+}
+
+// The PDF viewer's window chooses the cursor over its page: it is told of a
+// mouse move at the cursor, with its own cursor handling on for that moment.
+HCURSOR CMarkupView::PdfViewerCursor() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return GetModeCursor();
+  HWND engine = control->GetSafeHwnd();
+  POINT point{};
+  ::GetCursorPos(&point);
+  ::ScreenToClient(engine, &point);
+  IgnoreDOLVError([&] { control->SetCapsHigh(TRUE); });
+  ::SendMessageA(engine, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+  HCURSOR cursor = ::GetCursor();
+  IgnoreDOLVError([&] { control->SetCapsHigh(FALSE); });
+  return cursor;
 }
 
 void CMarkupView::SetEntityTipText(const CString& body, BYTE charSet) {

@@ -579,6 +579,43 @@ TEST_F(MarkupModeTest, APdfViewersPageExchangesConvertedCoordinatesWithTheMarkup
   ::SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)g_markupProc);
 }
 
+// Mouse moves the engine window was told of, and the cursor it sets.
+std::vector<POINT> g_engineMoves;
+WNDPROC g_engineProc = nullptr;
+LRESULT CALLBACK EngineSetsCursor(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_MOUSEMOVE) {
+    g_engineMoves.push_back(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+    return 0;
+  }
+  return ::CallWindowProcA(g_engineProc, hwnd, msg, w, l);
+}
+
+// Over no markup, the PDF viewer's window chooses the cursor: it is told of
+// the mouse at the cursor (in its client coordinates) with its cursor
+// handling on for that moment only.
+TEST_F(MarkupModeTest, OverNoMarkupThePdfViewersWindowChoosesTheCursor) {
+  PdfShownHooks hooks;
+  NyxSetViewHooks(&hooks);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  control.capsHigh.clear();
+  HWND engine = control.GetSafeHwnd();
+  g_engineProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(engine, GWLP_WNDPROC, (LONG_PTR)EngineSetsCursor));
+  g_engineMoves.clear();
+  POINT at{30, 40};
+  ::ClientToScreen(engine, &at);
+  ::SetCursorPos(at.x, at.y);
+  HCURSOR cursor = (HCURSOR)::SendMessageA(view->GetSafeHwnd(), MRK_CTLN_ATTACHMENT, 0, 0);
+  ::SetWindowLongPtrA(engine, GWLP_WNDPROC, (LONG_PTR)g_engineProc);
+  EXPECT_EQ(cursor, ::LoadCursorA(nullptr, IDC_WAIT));
+  ASSERT_EQ(g_engineMoves.size(), 1u);
+  EXPECT_EQ(g_engineMoves[0].x, 30);
+  EXPECT_EQ(g_engineMoves[0].y, 40);
+  EXPECT_EQ(control.capsHigh, (std::vector<BOOL>{TRUE, FALSE}));
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  NyxSetViewHooks(nullptr);
+}
+
 // While markup mode runs over a page of the PDF viewer, its window leaves the
 // cursor to the markup window; leaving markup mode gives it back. Other
 // documents leave the switch alone.
