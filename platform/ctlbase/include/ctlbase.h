@@ -63,5 +63,22 @@ PAN_HREADFILE PAN_ReadFile(HWND control, const zeph::PAN_CtlSetFile* request);
 void PAN_FreeReadFile(PAN_HREADFILE file);
 }
 
+// What an engine window shows, taken on its own thread (PAN_CTLM_TAKESNAPSHOT)
+// and written out on any thread, so that streaming a large document or page
+// holds up no other window.
+typedef struct PAN_SnapshotRec* PAN_HSNAPSHOT;
+struct IPanMetafileSink;
+struct PAN_CtlBand;
+extern "C" {
+// Writes the display data of the document taken as PAN_CTLM_SAVEMETAFILE
+// writes the window's: the error code (PAN_ERR_*), 0 when it was written.
+int PAN_SaveSnapshotMetafile(PAN_HSNAPSHOT snapshot, IPanMetafileSink* sink);
+// Writes a band of the page taken as PAN_CTLM_GETMETAFILEBAND writes the
+// window's: the error code, 0 when it was written. Only the bands taken
+// are there (PAN_ERR_BADPARAM for the others).
+int PAN_GetSnapshotBand(PAN_HSNAPSHOT snapshot, PAN_CtlBand* band);
+void PAN_FreeSnapshot(PAN_HSNAPSHOT snapshot);
+}
+
 // Window class of engine windows.
 #define PAN_CTLCLASS "PanCtlWindow"

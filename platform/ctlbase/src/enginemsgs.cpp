@@ -478,11 +478,43 @@ std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
         a.error = PAN_ERR_NODOCUMENT;
         return a;
       }
-      std::vector<uint8_t> data = SaveDisplayData(*w->doc);
-      if (data.empty()) a.error = PAN_ERR_UNSUPPORTED;
-      else if (!static_cast<IPanMetafileSink*>(l)->WriteDisplayData(w->path, w->doc->description, data))
-        a.error = PAN_ERR_BADPARAM;
+      a.error = WriteDisplayData(*w->doc, w->path, static_cast<IPanMetafileSink*>(l));
       a.result = a.error;
+      return a;
+    }
+    case PAN_CTLM_TAKESNAPSHOT: {
+      // A copy of what the window shows, written out by the caller on its
+      // own thread: the document, or the page's layers and the entities of
+      // the bands asked for.
+      auto* request = static_cast<PAN_CtlSnapshotRequest*>(l);
+      if (!request) return bad();
+      request->hSnapshot = nullptr;
+      auto snapshot = std::make_unique<PAN_SnapshotRec>();
+      snapshot->path = w->path;
+      if (w->doc) snapshot->description = w->doc->description;
+      if (request->nWhat == 0) {
+        if (!w->doc) {
+          a.error = PAN_ERR_NODOCUMENT;
+          return a;
+        }
+        snapshot->doc = std::make_shared<const Document>(*w->doc);
+      } else {
+        const Page* p = CurrentPage(w);
+        if (!p || !w->doc || w->doc->model || w->doc->ecad || request->nDisplayList != 0) {
+          a.error = PAN_ERR_NOTAVAILABLE;
+          return a;
+        }
+        const size_t bands = std::max<size_t>(1, (p->entities.size() + kBandEntities - 1) / kBandEntities);
+        const size_t first = size_t(std::clamp<int64_t>(request->nFirstBand, 0, int64_t(bands)));
+        const size_t count = size_t(std::clamp<int64_t>(request->nBands, 0, int64_t(bands - first)));
+        snapshot->firstBand = first;
+        snapshot->bands = count;
+        const size_t from = std::min(first * kBandEntities, p->entities.size());
+        const size_t end = std::min((first + count) * kBandEntities, p->entities.size());
+        snapshot->page.layers = p->layers;
+        snapshot->page.entities.assign(p->entities.begin() + ptrdiff_t(from), p->entities.begin() + ptrdiff_t(end));
+      }
+      request->hSnapshot = snapshot.release();
       return a;
     }
     case PAN_CTLM_SIZE: {
@@ -1099,28 +1131,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         return a;
       }
       const size_t bands = std::max<size_t>(1, (p->entities.size() + kBandEntities - 1) / kBandEntities);
-      if (band->nBand < 0 || size_t(band->nBand) >= bands) return bad();
-      zeph::CPan2DCharCache* glyphs = band->pCharCache;
-      const std::vector<uint8_t> bytes =
-          SaveBandData(*p, size_t(band->nBand) * kBandEntities, kBandEntities, band->pStreamingState,
-                       [&](const Entity& e) {
-                         if (!glyphs || e.type != EntityType::Text) return;
-                         zeph::CPan2DCharCache::Glyph g;
-                         g.face = e.Text().font;
-                         g.height = int32_t(std::lround(e.Text().height));
-                         for (char32_t c : Utf8ToCodes(e.Text().text)) {
-                           g.code = c;
-                           glyphs->Add(g);
-                         }
-                       });
-      for (size_t done = 0; done < bytes.size();) {
-        const uint16_t n = uint16_t(std::min<size_t>(bytes.size() - done, 0xFFFF));
-        if (band->pStorage->WriteBytes(bytes.data() + done, n) != n) {
-          a.error = PAN_ERR_BADPARAM;
-          return a;
-        }
-        done += n;
-      }
+      a.error = WriteBand(*p, 0, bands, band);
       return a;
     }
     case PAN_CTLM_GETNUMOVERLAYS:
@@ -1303,7 +1314,7 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     w->log.push_back({msg, wp, lp});
     return SetEvent(reinterpret_cast<HANDLE>(lp));
   }
-  if (!w || msg < WM_USER || msg > PAN_CTLM_SETREADFILE) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (!w || msg < WM_USER || msg > PAN_CTLM_TAKESNAPSHOT) return DefWindowProcA(hwnd, msg, wp, lp);
   w->log.push_back({msg, wp, lp});
   Answer a;
   try {
@@ -1318,6 +1329,60 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return a.result;
 }
 
+int WriteBand(const Page& page, size_t firstBand, size_t bands, PAN_CtlBand* band) {
+  if (!band || !band->pStorage || band->nBand < 0 || size_t(band->nBand) < firstBand ||
+      size_t(band->nBand) - firstBand >= bands)
+    return PAN_ERR_BADPARAM;
+  const size_t at = (size_t(band->nBand) - firstBand) * kBandEntities;
+  zeph::CPan2DCharCache* glyphs = band->pCharCache;
+  const std::vector<uint8_t> bytes =
+      SaveBandData(page, at, kBandEntities, band->pStreamingState, [&](const Entity& e) {
+        if (!glyphs || e.type != EntityType::Text) return;
+        zeph::CPan2DCharCache::Glyph g;
+        g.face = e.Text().font;
+        g.height = int32_t(std::lround(e.Text().height));
+        for (char32_t c : Utf8ToCodes(e.Text().text)) {
+          g.code = c;
+          glyphs->Add(g);
+        }
+      }, firstBand * kBandEntities);
+  for (size_t done = 0; done < bytes.size();) {
+    const uint16_t n = uint16_t(std::min<size_t>(bytes.size() - done, 0xFFFF));
+    if (band->pStorage->WriteBytes(bytes.data() + done, n) != n) return PAN_ERR_BADPARAM;
+    done += n;
+  }
+  return PAN_ERR_NONE;
+}
+
+int WriteDisplayData(const Document& doc, const std::string& path, IPanMetafileSink* sink) {
+  if (!sink) return PAN_ERR_BADPARAM;
+  std::vector<uint8_t> data = SaveDisplayData(doc);
+  if (data.empty()) return PAN_ERR_UNSUPPORTED;
+  return sink->WriteDisplayData(path, doc.description, data) ? PAN_ERR_NONE : PAN_ERR_BADPARAM;
+}
+
 }  // namespace enginewnd
 
 }  // namespace ctlbase
+
+int PAN_SaveSnapshotMetafile(PAN_HSNAPSHOT snapshot, IPanMetafileSink* sink) {
+  if (!snapshot) return PAN_ERR_BADPARAM;
+  if (!snapshot->doc) return PAN_ERR_NOTAVAILABLE;
+  try {
+    return ctlbase::enginewnd::WriteDisplayData(*snapshot->doc, snapshot->path, sink);
+  } catch (const std::bad_alloc&) {
+    return PAN_ERR_BADPARAM;
+  }
+}
+
+int PAN_GetSnapshotBand(PAN_HSNAPSHOT snapshot, PAN_CtlBand* band) {
+  if (!snapshot || !band) return PAN_ERR_BADPARAM;
+  if (band->nDisplayList != 0 || snapshot->doc) return PAN_ERR_NOTAVAILABLE;
+  try {
+    return ctlbase::enginewnd::WriteBand(snapshot->page, snapshot->firstBand, snapshot->bands, band);
+  } catch (const std::bad_alloc&) {
+    return PAN_ERR_BADPARAM;
+  }
+}
+
+void PAN_FreeSnapshot(PAN_HSNAPSHOT snapshot) { delete snapshot; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine.h"
+#include "ctlbase/panband.h"
 #include "ctlbase/panprops.h"
 
 #include <atomic>
@@ -21,7 +22,26 @@ struct PAN_ReadFileRec {
   std::string reason;
 };
 
+// What a window showed when PAN_CTLM_TAKESNAPSHOT took it: the document (a
+// copy, for its display data), or the layers of its page and the entities of
+// the bands taken (`bands` of them from band `firstBand` on).
+struct PAN_SnapshotRec {
+  std::string path;
+  std::string description;
+  std::shared_ptr<const ctlbase::Document> doc;
+  ctlbase::Page page;
+  size_t firstBand = 0;
+  size_t bands = 0;
+};
+
 namespace ctlbase::enginewnd {
+
+// Writes band->nBand of a page's display list from `page`, which holds the
+// page's layers and the entities of its bands firstBand to firstBand +
+// bands - 1 (band->nBand counts from the page's first band): the error code.
+int WriteBand(const Page& page, size_t firstBand, size_t bands, PAN_CtlBand* band);
+// Writes a document's display data through a metafile sink: the error code.
+int WriteDisplayData(const Document& doc, const std::string& path, IPanMetafileSink* sink);
 
 using ReadResult = PAN_ReadFileRec;
 

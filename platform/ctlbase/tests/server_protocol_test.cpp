@@ -4,6 +4,7 @@
 // attributes.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "ctlbase/panattrib.h"
@@ -272,6 +273,101 @@ TEST_F(EngineTest, BandsCarryTheirEntitiesLayersOnceAndTheirGlyphs) {
   PAN_CtlBand other{1, 0, &again, nullptr, nullptr};
   Send(PAN_CTLM_GETMETAFILEBAND, 0, &other);
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+
+// A metafile sink that keeps what it was given.
+struct KeptDisplayData : IPanMetafileSink {
+  std::string path, format;
+  std::vector<uint8_t> data;
+  bool WriteDisplayData(const std::string& p, const std::string& f, const std::vector<uint8_t>& d) override {
+    path = p, format = f, data = d;
+    return true;
+  }
+};
+
+// A snapshot taken on the window's thread writes, on any thread, the bands
+// and display data the window itself writes, byte for byte, and stays what
+// it was when the window changes or goes.
+TEST_F(EngineTest, SnapshotsWriteWhatTheWindowWritesOnAnyThread) {
+  DocumentBuilder b;
+  b.AddPage(200, 100);
+  b.AddLayer("Walls", RGB(1, 2, 3));
+  b.OnLayer("Walls");
+  for (int i = 0; i < 700; ++i) b.AddLine(10, 10 + i * 0.1, 60, 30);
+  b.AddText(5, 5, 2.4, "ab");
+  ASSERT_EQ(Open(b.Build()), PAN_ERR_NONE);
+
+  auto bandOf = [](PAN_CtlBand band, std::vector<uint8_t>* state, zeph::CPan2DCharCache* glyphs,
+                   const std::function<void(PAN_CtlBand*)>& write) {
+    CPanMemoryStorage storage(nullptr, -1, 0, 4096);
+    band.pStorage = &storage;
+    band.pStreamingState = state;
+    band.pCharCache = glyphs;
+    write(&band);
+    return std::vector<uint8_t>(storage.GetBuffer(), storage.GetBuffer() + storage.GetBufferSize());
+  };
+  // Bands 1 and 2 of the three, taken at once.
+  PAN_CtlSnapshotRequest request;
+  request.nWhat = 1;
+  request.nFirstBand = 1;
+  request.nBands = 5;  // cut to the bands the page has
+  EXPECT_EQ(Send(PAN_CTLM_TAKESNAPSHOT, 0, &request), 0);
+  ASSERT_NE(request.hSnapshot, nullptr);
+  std::vector<uint8_t> windowState, snapshotState;
+  zeph::CPan2DCharCache windowGlyphs, snapshotGlyphs;
+  for (int band = 1; band < 3; ++band) {
+    const std::vector<uint8_t> fromWindow = bandOf({0, band}, &windowState, &windowGlyphs, [&](PAN_CtlBand* r) {
+      EXPECT_EQ(Send(PAN_CTLM_GETMETAFILEBAND, 0, r), 0);
+    });
+    std::vector<uint8_t> fromSnapshot;
+    std::thread([&] {
+      fromSnapshot = bandOf({0, band}, &snapshotState, &snapshotGlyphs, [&](PAN_CtlBand* r) {
+        EXPECT_EQ(PAN_GetSnapshotBand(request.hSnapshot, r), PAN_ERR_NONE);
+      });
+    }).join();
+    EXPECT_FALSE(fromWindow.empty());
+    EXPECT_EQ(fromSnapshot, fromWindow) << "band " << band;
+  }
+  EXPECT_EQ(snapshotState, windowState);
+  EXPECT_EQ(snapshotGlyphs.GetCount(), windowGlyphs.GetCount());
+  EXPECT_EQ(snapshotGlyphs.GetCount(), 2u);
+  // Bands not taken, and other lists, are refused.
+  for (const PAN_CtlBand refused : {PAN_CtlBand{0, 0}, PAN_CtlBand{0, 3}, PAN_CtlBand{0, -1}})
+    bandOf(refused, nullptr, nullptr, [&](PAN_CtlBand* r) {
+      EXPECT_EQ(PAN_GetSnapshotBand(request.hSnapshot, r), PAN_ERR_BADPARAM) << r->nBand;
+    });
+  bandOf({1, 1}, nullptr, nullptr, [&](PAN_CtlBand* r) {
+    EXPECT_EQ(PAN_GetSnapshotBand(request.hSnapshot, r), PAN_ERR_NOTAVAILABLE);
+  });
+
+  // The document's display data, the same as the window's own.
+  KeptDisplayData window, taken;
+  EXPECT_EQ(Send(PAN_CTLM_SAVEMETAFILE, 0, static_cast<IPanMetafileSink*>(&window)), 0);
+  PAN_CtlSnapshotRequest whole;
+  EXPECT_EQ(Send(PAN_CTLM_TAKESNAPSHOT, 0, &whole), 0);
+  ASSERT_NE(whole.hSnapshot, nullptr);
+  // What the window shows next changes neither snapshot.
+  DocumentBuilder other;
+  other.AddPage(10, 10);
+  ASSERT_EQ(Open(other.Build()), PAN_ERR_NONE);
+  int written = -1;
+  std::thread([&] { written = PAN_SaveSnapshotMetafile(whole.hSnapshot, &taken); }).join();
+  EXPECT_EQ(written, PAN_ERR_NONE);
+  EXPECT_FALSE(window.data.empty());
+  EXPECT_EQ(taken.data, window.data);
+  EXPECT_EQ(taken.path, window.path);
+  EXPECT_EQ(taken.format, window.format);
+  EXPECT_EQ(PAN_GetSnapshotBand(whole.hSnapshot, nullptr), PAN_ERR_BADPARAM);
+  const std::vector<uint8_t> kept = bandOf({0, 2}, nullptr, nullptr, [&](PAN_CtlBand* r) {
+    EXPECT_EQ(PAN_GetSnapshotBand(request.hSnapshot, r), PAN_ERR_NONE);
+  });
+  std::vector<Entity> entities;
+  std::vector<Layer> layers;
+  ASSERT_TRUE(LoadBandData(kept.data(), kept.size(), entities, layers));
+  EXPECT_EQ(entities.size(), 701u - 512u);
+  PAN_FreeSnapshot(request.hSnapshot);
+  PAN_FreeSnapshot(whole.hSnapshot);
 }
 
 }  // namespace

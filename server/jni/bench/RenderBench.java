@@ -30,8 +30,13 @@ import java.util.zip.Deflater;
  * 1024 x 768 on a context of its own: the big render's time and size, and
  * the longest wait of the other context's calls.
  *
+ * With --bands (alone), one context repeats fileGetMetafileBandListData,
+ * fileGetMetafileBand or fileCreateMetafile on the document and on that
+ * picture while another calls fileGetPage and renders a 64 x 48 PNG on a
+ * context of its own: the longest waits of the other context's calls.
+ *
  * Arguments: document [--seconds S] [--width W] [--height H] [--format F]
- * [--modes own,shared] [--shared] [--threads N,N...] [--repeat N] [--big]
+ * [--modes own,shared] [--shared] [--threads N,N...] [--repeat N] [--big] [--bands]
  */
 public class RenderBench {
   static double percentile(List<Long> sorted, double p) {
@@ -175,10 +180,88 @@ public class RenderBench {
     }
   }
 
+  // One context repeats a band or metafile call on a document while another
+  // thread calls fileGetPage and renders a 64 x 48 PNG on a context of its
+  // own: the other context's longest waits under each call.
+  static void bands(JDolvControlImpl dolv, String profile, String document, double seconds, int repeat)
+      throws Exception {
+    Path folder = Files.createTempDirectory("renderbench");
+    try {
+      Path picture = folder.resolve("noise.png");
+      writeNoisePng(picture, 4096, 17);
+      Path metafile = Path.of(System.getProperty("java.io.tmpdir"), "renderbench-" + ProcessHandle.current().pid() + ".nyxm");
+      RenderOptions small = Renders.request("PNG", 64, 48);
+      System.out.println("band and metafile calls on one context; another context's calls meanwhile, best of " + repeat);
+      System.out.println("document      call                      calls  getPage max ms  small render max ms");
+      for (String busy : new String[] {document, picture.toString()}) {
+        for (String call : new String[] {"fileGetMetafileBandListData", "fileGetMetafileBand", "fileCreateMetafile"}) {
+          long bestPage = Long.MAX_VALUE, bestRender = Long.MAX_VALUE, calls = 0;
+          for (int r = 0; r < repeat; r++) {
+            long a = dolv.createDolvControl(profile), b = dolv.createDolvControl(profile);
+            dolv.fileOpen(a, busy, "", 0, "", true);
+            dolv.fileOpen(b, document, "", 0, "", true);
+            dolv.fileRender(b, small, null, 0);
+            final int count = dolv.fileGetMetafileBandCount(a, 0);
+            AtomicBoolean running = new AtomicBoolean(true);
+            AtomicLong pageMax = new AtomicLong(), renderMax = new AtomicLong(), made = new AtomicLong();
+            AtomicReference<Throwable> failure = new AtomicReference<>();
+            Thread worker = new Thread(() -> {
+              try {
+                for (int n = 0; running.get(); n++) {
+                  switch (call) {
+                    case "fileGetMetafileBandListData" -> {
+                      com.halvern.core.BandListData list = new com.halvern.core.BandListData(0, 0, -1);
+                      while (running.get() && list.getNextRequestBandIndex() != -1
+                             && dolv.fileGetMetafileBandListData(a, new com.halvern.core.BandListData[] {list}) != null) {}
+                    }
+                    case "fileGetMetafileBand" -> dolv.fileGetMetafileBand(a, 0, Math.max(0, n % Math.max(1, count)));
+                    default -> {
+                      Files.deleteIfExists(metafile);
+                      dolv.fileCreateMetafile(a, metafile.toString());
+                    }
+                  }
+                  made.incrementAndGet();
+                }
+              } catch (Throwable e) {
+                failure.compareAndSet(null, e);
+              }
+            });
+            worker.start();
+            long end = System.nanoTime() + (long) (seconds * 1e9);
+            while (System.nanoTime() < end) {
+              long before = System.nanoTime();
+              dolv.fileGetPage(b);
+              pageMax.accumulateAndGet(System.nanoTime() - before, Math::max);
+              before = System.nanoTime();
+              dolv.fileRender(b, small, null, 0);
+              renderMax.accumulateAndGet(System.nanoTime() - before, Math::max);
+            }
+            running.set(false);
+            worker.join();
+            if (failure.get() != null) throw new AssertionError(failure.get());
+            dolv.destroyDolvControl(a);
+            dolv.destroyDolvControl(b);
+            bestPage = Math.min(bestPage, pageMax.get());
+            bestRender = Math.min(bestRender, renderMax.get());
+            calls = Math.max(calls, made.get());
+          }
+          System.out.printf("%-12s  %-24s  %5d  %14.1f  %19.1f%n", busy.equals(document) ? Path.of(document).getFileName() : "4096² noise",
+                            call, calls, bestPage / 1e6, bestRender / 1e6);
+        }
+      }
+      Files.deleteIfExists(metafile);
+    } finally {
+      try (var files = Files.list(folder)) {
+        for (Path p : (Iterable<Path>) files::iterator) Files.deleteIfExists(p);
+      }
+      Files.deleteIfExists(folder);
+    }
+  }
+
   public static void main(String[] args) throws Exception {
     if (args.length < 1) {
       System.err.println("usage: RenderBench document [--seconds S] [--width W] [--height H] [--format F]"
-                         + " [--modes own,shared] [--shared] [--threads N,N...] [--repeat N] [--big]");
+                         + " [--modes own,shared] [--shared] [--threads N,N...] [--repeat N] [--big] [--bands]");
       System.exit(2);
     }
     String document = Path.of(args[0]).toAbsolutePath().toString();
@@ -187,7 +270,7 @@ public class RenderBench {
     String format = "PNG";
     String[] modes = {"own", "shared"};
     int[] counts = {1, 2, 4, 8};
-    boolean big = false;
+    boolean big = false, bands = false;
     for (int i = 1; i < args.length; i++) {
       switch (args[i]) {
         case "--seconds" -> seconds = Double.parseDouble(args[++i]);
@@ -199,6 +282,7 @@ public class RenderBench {
         case "--threads" -> counts = java.util.Arrays.stream(args[++i].split(",")).mapToInt(Integer::parseInt).toArray();
         case "--repeat" -> repeat = Integer.parseInt(args[++i]);
         case "--big" -> big = true;
+        case "--bands" -> bands = true;
         default -> throw new IllegalArgumentException(args[i]);
       }
     }
@@ -208,6 +292,10 @@ public class RenderBench {
     Path profile = Files.createTempFile("renderbench", ".ini");
     Files.writeString(profile, "[Options]\nResolveResources=0\n");
     final RenderOptions options = Renders.request(format, width, height);
+    if (bands) {
+      bands(dolv, profile.toString(), document, seconds, repeat);
+      modes = new String[0];
+    }
     for (String mode : modes) {
       boolean shared = mode.equals("shared");
       System.out.printf("%s, %s %dx%d, %s contexts, %.0f s per step, best of %d, %d processors%n",

@@ -2,6 +2,8 @@
 // request gets, the flags and colours the engine sees, the colour table of a
 // two-colour picture, and what is refused.
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,10 @@
 #include "quor/DOLVContext.h"
 #include "quor/RenderOptions.h"
 #include "quor/ZEPHException.h"
+#include "ctlbase/document.h"
+#include "ctlbase/panband.h"
+#include "ctlbase/panmeta.h"
+#include "quor/QuorServerApp.h"
 #include "viewcore/panstorage.h"
 
 using namespace quortest;
@@ -342,6 +348,48 @@ TEST(RenderTest, ALargeOneBitRenderWithinTheCapsIsMade) {
   EXPECT_EQ(png.depth, 1);
   const uint8_t* b = storage.GetBuffer();
   EXPECT_EQ(uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19], 20000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A memory storage that notes the threads that write into it.
+class ThreadNotingStorage : public CPanMemoryStorage {
+ public:
+  ThreadNotingStorage() : CPanMemoryStorage(nullptr, -1, 0, 4096) {}
+  int WriteBytes(const void* data, uint16_t n) override {
+    threads.insert(GetCurrentThreadId());
+    return CPanMemoryStorage::WriteBytes(data, n);
+  }
+  std::set<DWORD> threads;
+};
+
+// A band is made on the thread that asks for it: the rendering thread only
+// copies its entities, and serves the other contexts meanwhile.
+TEST(RenderTest, BandsAreMadeOnTheCallingThread) {
+  StartServer();
+  std::string json = R"({"kind": "vector", "pages": [{"width": 100, "height": 50, "entities": [)";
+  for (int i = 0; i < 600; ++i)
+    json += std::string(i ? "," : "") + R"({"type": "line", "points": [[0, 0], [10, )" + std::to_string(i % 50) + "]]}";
+  std::ofstream("bands.json") << json << "]}]}";
+  DOLVContext* context = createControl(WriteProfile("bands.ini", "[Options]\nResolveResources=0\n"));
+  ASSERT_NE(context, nullptr);
+  context->fileOpen(u"bands.json", u"", 0, "", true);
+  const DWORD rendering = GetApplication()->GetDOLVThread()->m_dwThreadId;
+  ASSERT_NE(rendering, GetCurrentThreadId());
+  std::vector<uint8_t> state;
+  for (int index : {0, 2}) {
+    ThreadNotingStorage storage;
+    PAN_CtlBand band{0, index, &storage, &state, nullptr};
+    context->GetControl()->GetMetafileBand(&band);
+    std::vector<ctlbase::Entity> entities;
+    std::vector<ctlbase::Layer> layers;
+    ASSERT_TRUE(ctlbase::LoadBandData(storage.GetBuffer(), size_t(storage.GetBufferSize()), entities, layers)) << index;
+    EXPECT_EQ(entities.size(), index == 0 ? 256u : 88u);
+    EXPECT_EQ(storage.threads, std::set<DWORD>{GetCurrentThreadId()}) << index;
+  }
+  delete context;
 }
 
 }  // namespace

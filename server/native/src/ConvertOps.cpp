@@ -215,7 +215,11 @@ bool DOLVContext::fileCreateMetafile(const std::u16string& path) {
     std::map<uint32_t, bool> groups;
     RemoveImports(Get3DTree(), groups, true);
   }
-  control->SendMessageA(PAN_CTLM_SAVEMETAFILE, 0, reinterpret_cast<LPARAM>(static_cast<IPanMetafileSink*>(&manager)),
-                        TRUE);
+  // The rendering thread copies the document; its display data are made and
+  // written here, so that a large document holds up no other context.
+  PAN_CtlSnapshotRequest request;
+  request.nWhat = 0;
+  SnapshotHandle snapshot(control->TakeSnapshot(request));
+  if (snapshot) PAN_SaveSnapshotMetafile(snapshot.get(), static_cast<IPanMetafileSink*>(&manager));
   return true;
 }

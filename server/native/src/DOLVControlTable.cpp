@@ -119,7 +119,24 @@ int32_t CDOLVControl::GetMetafileBandCount(int32_t displayList) {
   if (!m_hWnd || displayList < 0) return 0;
   return int32_t(GetWord(PAN_CTLM_GETNUMDISPLAYLISTS, 0, DWORD(displayList)));
 }
-void CDOLVControl::GetMetafileBand(PAN_CtlBand* band) { SendMessageA(PAN_CTLM_GETMETAFILEBAND, 0, L(band)); }
+void CDOLVControl::GetMetafileBand(PAN_CtlBand* band) {
+  // The rendering thread only copies the band's entities; the band is made
+  // here, so that a large one holds up no other context.
+  if (!band) return;
+  PAN_CtlSnapshotRequest request;
+  request.nWhat = 1;
+  request.nDisplayList = band->nDisplayList;
+  request.nFirstBand = band->nBand;
+  request.nBands = 1;
+  SnapshotHandle snapshot(TakeSnapshot(request));
+  if (snapshot) PAN_GetSnapshotBand(snapshot.get(), band);
+}
+
+PAN_HSNAPSHOT CDOLVControl::TakeSnapshot(PAN_CtlSnapshotRequest& request) {
+  request.hSnapshot = nullptr;
+  SendMessageA(PAN_CTLM_TAKESNAPSHOT, 0, L(&request));
+  return request.hSnapshot;
+}
 
 // ---- Selection, text and search
 void CDOLVControl::Sort(PAN_CtlSortInfo* info) { SendMessageA(PAN_CTLM_SORT, 0, L(info)); }

@@ -18,3 +18,15 @@ struct PAN_CtlBand {
   std::vector<uint8_t>* pStreamingState;  // the stream so far, read and updated; may be null
   zeph::CPan2DCharCache* pCharCache;      // the glyphs the band uses, or null
 };
+
+// What PAN_CTLM_TAKESNAPSHOT takes: the document's display data (nWhat 0),
+// or the bands nFirstBand to nFirstBand + nBands - 1 of the current page's
+// display list nDisplayList (nWhat 1; cut to the bands the page has).
+typedef struct PAN_SnapshotRec* PAN_HSNAPSHOT;
+struct PAN_CtlSnapshotRequest {
+  int32_t nWhat = 0;
+  int32_t nDisplayList = 0;
+  int32_t nFirstBand = 0;
+  int32_t nBands = 0;
+  PAN_HSNAPSHOT hSnapshot = nullptr;  // out: the snapshot, or null when there is nothing to take
+};

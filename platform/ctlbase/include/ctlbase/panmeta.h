@@ -26,9 +26,11 @@ std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std:
 
 // One band of a page's display list: entities first .. first + count - 1,
 // with the definitions of the layers they use that the stream (its state
-// bytes, when given) has not carried yet; onEntity sees each entity.
+// bytes, when given) has not carried yet; onEntity sees each entity. A page
+// that holds only part of the page shown, from its entity base on, writes
+// the band as the whole page would.
 std::vector<uint8_t> SaveBandData(const Page& page, size_t first, size_t count, std::vector<uint8_t>* state,
-                                  const std::function<void(const Entity&)>& onEntity);
+                                  const std::function<void(const Entity&)>& onEntity, size_t base = 0);
 // A band's entities and the layers it defines; false for bytes that are not
 // a band of this engine.
 bool LoadBandData(const uint8_t* data, size_t size, std::vector<Entity>& entities, std::vector<Layer>& layers);

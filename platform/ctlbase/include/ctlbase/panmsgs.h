@@ -124,6 +124,9 @@
 // window takes (the caller frees the handle afterwards). The outcome is that
 // of PAN_CTLM_SETFILEEX for the same file.
 #define PAN_CTLM_SETREADFILE (WM_USER + 240)            // 1264
+// Takes a snapshot of what the window shows (ctlbase.h): l a
+// PAN_CtlSnapshotRequest, whose hSnapshot the caller frees.
+#define PAN_CTLM_TAKESNAPSHOT (WM_USER + 242)           // 1266
 // Posted after posted requests: the window signals the event whose handle is
 // l once it has handled everything posted before.
 #define PAN_CTLM_SIGNALEVENT (WM_USER + 337)            // 1361

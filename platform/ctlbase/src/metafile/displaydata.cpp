@@ -408,7 +408,7 @@ std::set<uint32_t> SentLayers(const std::vector<uint8_t>& state) {
 }  // namespace
 
 std::vector<uint8_t> SaveBandData(const Page& page, size_t first, size_t count, std::vector<uint8_t>* state,
-                                  const std::function<void(const Entity&)>& onEntity) {
+                                  const std::function<void(const Entity&)>& onEntity, size_t base) {
   std::set<uint32_t> sent = state ? SentLayers(*state) : std::set<uint32_t>();
   json ents = json::array();
   json layers = json::array();
@@ -423,7 +423,7 @@ std::vector<uint8_t> SaveBandData(const Page& page, size_t first, size_t count, 
     if (state)
       for (int b = 0; b < 4; ++b) state->push_back(uint8_t(e.layer >> (8 * b)));
   }
-  json o = {{"mark", kBandMark}, {"first", first}, {"layers", layers}, {"ents", ents}};
+  json o = {{"mark", kBandMark}, {"first", base + first}, {"layers", layers}, {"ents", ents}};
   return json::to_cbor(o);
 }
 

@@ -19,8 +19,15 @@
 #include <boost/shared_ptr.hpp>
 
 #include "ctlbase.h"
+#include "ctlbase/panband.h"
 #include "ctlbase/panstyle.h"
 #include "quor/zephwnd.h"
+
+// Frees an engine snapshot when it goes.
+struct SnapshotFree {
+  void operator()(PAN_HSNAPSHOT s) const { PAN_FreeSnapshot(s); }
+};
+using SnapshotHandle = std::unique_ptr<PAN_SnapshotRec, SnapshotFree>;
 
 class CPanPrintSettings;
 class IPanGlobalAttributeInfo;
@@ -186,6 +193,10 @@ class CDOLVControl : public zeph::CWnd {
   int32_t GetNumDisplayLists();
   int32_t GetMetafileBandCount(int32_t displayList);
   void GetMetafileBand(PAN_CtlBand* band);
+  // What the window shows, copied on the rendering thread to be written out
+  // on the calling one (null when there is nothing to take); the caller
+  // frees it, as SnapshotHandle does.
+  PAN_HSNAPSHOT TakeSnapshot(PAN_CtlSnapshotRequest& request);
 
   // ---- Selection, text and search
   void Sort(PAN_CtlSortInfo* info);
