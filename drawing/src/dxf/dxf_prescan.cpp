@@ -487,11 +487,8 @@ void DxfParser::finish_prescan() {
     const double dx = std::fabs(h.extmax.x - h.extmin.x), dy = std::fabs(h.extmax.y - h.extmin.y);
     h.viewsize = 0.55 * (dx > dy ? dx : dy);
   };
-  if (groups_.binary()) {
-    h.extmin.x = h.extmin.y = 0;
-    h.extmax.x = h.extmax.y = 21000;
-    centre_view();
-  }
+  // A binary file keeps the extents and view its header gives, as a text
+  // file does.
   if (h.viewsize == 0) {
     if (std::fabs(h.extmax.x - h.extmin.x) < 0.001) {
       h.viewctr.x = 5000;

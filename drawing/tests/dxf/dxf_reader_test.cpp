@@ -156,25 +156,28 @@ TEST_F(DxfReaderTest, UnfinishedHeaderTakesExtentsFromEntities) {
   EXPECT_DOUBLE_EQ(size, 5.5);
 }
 
-TEST_F(DxfReaderTest, BinaryDrawingsReportFixedExtents) {
+TEST_F(DxfReaderTest, BinaryDrawingsKeepTheExtentsOfTheirHeader) {
   auto group = [](int code, const std::string& value) {
     return std::string(1, static_cast<char>(code)) + value + std::string(1, '\0');
   };
+  auto real = [](int code, double v) {
+    return std::string(1, static_cast<char>(code)) + std::string(reinterpret_cast<char*>(&v), 8);
+  };
   std::string content("AutoCAD Binary DXF\r\n\x1a\0", 22);
-  content += group(0, "SECTION") + group(2, "HEADER") + group(9, "$ACADVER") +
-             group(1, "AC1009") + group(9, "$EXTMAX");
-  double v = 5;
-  content += std::string(1, 10) + std::string(reinterpret_cast<char*>(&v), 8);
+  content += group(0, "SECTION") + group(2, "HEADER") + group(9, "$ACADVER") + group(1, "AC1009") +
+             group(9, "$EXTMIN") + real(10, 1) + real(20, 2) + group(9, "$EXTMAX") + real(10, 5) +
+             real(20, 6);
   content += group(0, "ENDSEC") + group(0, "SECTION") + group(2, "ENTITIES") +
              group(0, "POINT") + group(8, "0") + group(0, "ENDSEC") + group(0, "EOF");
   const int d = open(write_file("binary.dxf", content));
   ASSERT_GT(d, 0);
   CE_Point p;
-  CE_GetHeaderVar(d, "EXTMIN", &p);
-  EXPECT_EQ(p.x, 0);
-  CE_GetHeaderVar(d, "EXTMAX", &p);
-  EXPECT_EQ(p.x, 21000);
-  EXPECT_EQ(p.y, 21000);
+  ASSERT_EQ(CE_GetHeaderVar(d, "EXTMIN", &p), 1);
+  EXPECT_EQ(p.x, 1);
+  EXPECT_EQ(p.y, 2);
+  ASSERT_EQ(CE_GetHeaderVar(d, "EXTMAX", &p), 1);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 6);
   const auto entities = walk(d);
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_EQ(entities[0].type, CE_ENT_POINT);

@@ -585,15 +585,15 @@ int Reader::Run() {
   // a file has none, which are taken as none: a DXF header without $EXTMIN
   // and $EXTMAX keeps the reader's initial -100 to 100; one whose extents
   // are empty or out of range (a writer's "no extents" of +-1e20 reads as
-  // 0) or that has no view gets a fixed sheet up to (10500, 8000); binary
-  // DXF always gets 0 to 21000. One without a header gives 2.5 times the
-  // range of its first groups (larger than the drawing).
+  // 0) or that has no view gets a fixed sheet up to (10500, 8000). One
+  // without a header gives 2.5 times the range of its first groups (larger
+  // than the drawing).
   CPanRange computed = FitExtents(model.entities);
   CE_Point lo{}, hi{};
   auto standIn = [&] {
     if (kind_ != CE_KIND_DXF) return false;
     return (lo.x == -100 && lo.y == -100 && lo.z == -100 && hi.x == 100 && hi.y == 100 && hi.z == 100) ||
-           (hi.x == 10500 && hi.y == 8000) || (lo.x == 0 && lo.y == 0 && hi.x == 21000 && hi.y == 21000);
+           (hi.x == 10500 && hi.y == 8000);
   };
   // The header's extents are of the world seen from above.
   bool header = modelView_.plan && lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) &&
