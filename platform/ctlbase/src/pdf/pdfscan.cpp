@@ -180,7 +180,7 @@ void Links(PopplerDocument* doc, PopplerPage* page, int number, int pages, Scann
 
 // The outline's entries below an iterator, at a level, each before its
 // children; at most kMaxMarks entries and kMaxMarkLevel levels.
-void Outline(PopplerDocument* doc, PopplerIndexIter* iter, uint32_t level, int pages, std::vector<ScannedMark>& out) {
+void ScanOutline(PopplerDocument* doc, PopplerIndexIter* iter, uint32_t level, int pages, std::vector<ScannedMark>& out) {
   do {
     if (out.size() >= kMaxMarks) return;
     ScannedMark m;
@@ -194,7 +194,7 @@ void Outline(PopplerDocument* doc, PopplerIndexIter* iter, uint32_t level, int p
     m.open = child && poppler_index_iter_is_open(iter) ? 1 : 0;
     out.push_back(std::move(m));
     if (child) {
-      Outline(doc, child, level + 1, pages, out);
+      ScanOutline(doc, child, level + 1, pages, out);
       poppler_index_iter_free(child);
     }
   } while (poppler_index_iter_next(iter));
@@ -276,7 +276,7 @@ ScanStatus ScanPdf(const std::string& bytes, const std::string& password, Scanne
     if (pageDone && !pageDone()) return kStopped;
   }
   if (PopplerIndexIter* iter = poppler_index_iter_new(doc.get())) {
-    Outline(doc.get(), iter, 0, pages, out.marks);
+    ScanOutline(doc.get(), iter, 0, pages, out.marks);
     poppler_index_iter_free(iter);
   }
   return kScanned;
