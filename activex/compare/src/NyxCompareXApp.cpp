@@ -130,7 +130,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
     page.clsid = *p.clsid;
     page.progId = p.progId;
     page.typeName = p.typeName ? std::string(p.typeName)
-                               : std::string(CTranslationUtils::sTranslate("IDS_COMXVIEW_PPG").GetString());
+                               : std::string(CTranslationUtils::sTranslate("IDS_COMXVIEW_PPG", "NyxCompareX View Property Page").GetString());
     page.path = ModuleFile();
     page.threading = "Apartment";
     if (FAILED(ole::RegisterServerClass(page))) return SELFREG_E_CLASS;

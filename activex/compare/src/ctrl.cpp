@@ -32,7 +32,7 @@ std::string LoadFailureText() {
   char system[512] = {};
   ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, system,
                    sizeof system, nullptr);
-  std::string text = CTranslationUtils::sTranslate("IDS_FAILED_DOLV_LOAD").GetString();
+  std::string text = CTranslationUtils::sTranslate("IDS_FAILED_DOLV_LOAD", "The rendering engine could not be loaded: %s").GetString();
   const size_t at = text.find("%s");
   if (at != std::string::npos)
     text.replace(at, 2, system);

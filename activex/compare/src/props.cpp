@@ -43,7 +43,7 @@ void CNyxCompareXCtrl::SetFile(int which, const std::string& path) {
   (which == 1 ? m_props.file1 : m_props.file2) = path;
   const FileKind kind = KindOf(path);
   if (kind == FileKind::Missing || kind == FileKind::Other)
-    AfxMessageBox(CTranslationUtils::sTranslate("IDS_INVALIDFILEPROPERTY"), MB_ICONINFORMATION);
+    AfxMessageBox(CTranslationUtils::sTranslate("IDS_INVALIDFILEPROPERTY", "The file does not exist."), MB_ICONINFORMATION);
   RunCompareRoad();
   SetModifiedFlag();
 }

@@ -254,12 +254,12 @@ TEST_F(Control, APathThatIsNoRegularFileIsReportedAndOnlyAMissingOneStillOpens) 
     NyxTest_ClearMessageBoxLog();
     EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant(blocked)), S_OK);
     EXPECT_TRUE(g_calls.empty()) << blocked;
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"IDS_INVALIDFILEPROPERTY"}) << blocked;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The file does not exist."}) << blocked;
   }
   g_calls.clear();
   NyxTest_ClearMessageBoxLog();
   EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant((dir / "gone.dwg").string())), S_OK);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"IDS_INVALIDFILEPROPERTY"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The file does not exist."});
   EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles gone.dwg b.dwg"}));
 }
 
@@ -355,7 +355,7 @@ TEST_F(Control, WindowCreationRefusedWithoutTheEngineAndPersistedModelsOpenIn3D)
   EXPECT_EQ(refused.window(), nullptr);
   const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("IDS_FAILED_DOLV_LOAD", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[0].rfind("The rendering engine could not be loaded: ", 0), 0u) << boxes[0];
 
   const char* model = R"({"kind": "vector", "model": {"name": "M", "children": [
     {"type": "part", "name": "Block", "children": [{"name": "B", "box": [0, 0, 0, 10, 10, 10]}]}]}})";

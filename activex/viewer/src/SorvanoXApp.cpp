@@ -91,7 +91,7 @@ BOOL CSorvanoXApp::InitInstance() {
     ChooseProfile();
     CTranslationUtils::SetAppProfile(m_pszProfileName);
     free(const_cast<char*>(m_pszAppName));
-    m_pszAppName = strdup(CTranslationUtils::sTranslate("IDS_SORVANOX").GetString());
+    m_pszAppName = strdup(CTranslationUtils::sTranslate("IDS_SORVANOX", "SorvanoX").GetString());
     m_pPrintUtils = std::make_unique<CPrintUtils>(&m_hDevMode, &m_hDevNames);
   }
   InitTreeExtDLL();

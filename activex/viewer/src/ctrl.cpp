@@ -343,6 +343,9 @@ sorvanox::DownloadLimits DownloadLimitsOf(const char* profile) {
 
 }  // namespace
 
+// The English text of the download failure.
+constexpr char kCannotDownload[] = "The file could not be downloaded.";
+
 int CSorvanoXCtrl::LoadSource() {
   // Print preview and markup mode hold the shown file.
   if (m_pPreview || RunningMarkup()) return 0;
@@ -360,7 +363,7 @@ int CSorvanoXCtrl::LoadSource() {
   std::string local;
   switch (sorvanox::ClassifySource(m_strSRC, &local)) {
     case sorvanox::SourceKind::Refused:
-      AfxMessageBox(CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD"), MB_ICONINFORMATION);
+      AfxMessageBox(CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD", kCannotDownload), MB_ICONINFORMATION);
       return 0;
     case sorvanox::SourceKind::Url: {
       m_cache.SetLimits(DownloadLimitsOf(Profile()));
@@ -368,7 +371,7 @@ int CSorvanoXCtrl::LoadSource() {
       if (!m_cache.Download(m_strSRC, &local, &error)) {
         // The reason goes under the text: a size or time limit, a refused
         // redirect, the server's answer.
-        CString text = CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD");
+        CString text = CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD", kCannotDownload);
         if (!error.empty()) text += CString("\r\n") + error.c_str();
         AfxMessageBox(text, MB_ICONINFORMATION);
         return 0;

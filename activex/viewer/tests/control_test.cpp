@@ -67,7 +67,7 @@ TEST_F(ViewerControl, AServedUrlOpensFromTheCacheAndFailuresShowTheDownloadTextA
     // The text, and under it the reason when there was a download.
     const std::vector<std::string> shown = MessageTexts();
     ASSERT_EQ(shown.size(), 1u) << url;
-    EXPECT_EQ(shown[0].substr(0, shown[0].find("\r\n")), "IDS_CANNOT_DOWNLOAD") << url;
+    EXPECT_EQ(shown[0].substr(0, shown[0].find("\r\n")), "The file could not be downloaded.") << url;
     if (url.find("missing") != std::string::npos) EXPECT_NE(shown[0].find("404"), std::string::npos) << shown[0];
     EXPECT_TRUE(events.empty()) << url;
     EXPECT_TRUE(TempFiles().empty()) << url << ": the previous copy goes with the next load";
@@ -81,7 +81,7 @@ TEST_F(ViewerControl, AServedUrlOpensFromTheCacheAndFailuresShowTheDownloadTextA
   NyxTest_ClearMessageBoxLog();
   ASSERT_EQ(host.put(SORVANOX_SRC, Variant(web.Url("/big.json"))), S_OK);
   EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"IDS_CANNOT_DOWNLOAD\r\nthe download is larger than 1048576 bytes"});
+            std::vector<std::string>{"The file could not be downloaded.\r\nthe download is larger than 1048576 bytes"});
   EXPECT_TRUE(TempFiles().empty());
   WritePrivateProfileStringA("Options", "DOWNLOADMAXMB", nullptr, "nyxx.ini");
 
