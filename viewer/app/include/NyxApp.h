@@ -380,6 +380,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
   afx_msg void OnUpdateWindowNew(CCmdUI* pCmdUI);
   afx_msg void OnHelpKey();
+  // The About box with the branding's long name, version and copyright.
+  afx_msg void OnAppAbout();
   afx_msg void OnNothing() {}
   afx_msg void OnFileOpen();
   // The active view document's markup view enters markup mode (the user

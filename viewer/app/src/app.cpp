@@ -3,6 +3,7 @@
 #include <CrossProbeManager.h>
 #include <DOLVException.h>
 #include <MarkupView.h>
+#include <NyxAboutDlg.h>
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
 #include <NyxAutoEngine.h>
@@ -167,6 +168,7 @@ BEGIN_MESSAGE_MAP(CNyxApp, CWinApp)
   ON_UPDATE_COMMAND_UI(ID_APP_EXIT, &CNyxApp::OnUpdateAppExit)
   ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
   ON_COMMAND(6203, &CNyxApp::OnHelpKey)
+  ON_COMMAND(ID_APP_ABOUT, &CNyxApp::OnAppAbout)
   ON_COMMAND(ID_HELP_INDEX, &CWinApp::OnHelpIndex)
   ON_COMMAND(ID_HELP_USING, &CWinApp::OnHelpUsing)
   ON_COMMAND(ID_CONTEXT_HELP, &CWinApp::OnContextHelp)
@@ -807,6 +809,11 @@ void CNyxApp::OnAppExit() { CWinApp::OnAppExit(); }
 void CNyxApp::OnUpdateAppExit(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nBusyCount == 0); }
 
 void CNyxApp::OnHelpKey() { WinHelpInternal((DWORD_PTR) "", 0x105); }
+
+void CNyxApp::OnAppAbout() {
+  CNyxAboutDlg dlg(m_strOem[2], m_strOem[3], m_strOem[4], m_pMainWnd);
+  dlg.DoModal();
+}
 
 int CNyxApp::GetActiveDocType() {
   auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);

@@ -1,6 +1,7 @@
 // The tray icon of the main frame: added with a task bar, its menu with the
 // show item as default, the double click that brings the hidden window
 // back, the exit item, the switch that keeps it away, and the tip's cut.
+#include <NyxAboutDlg.h>
 #include <NyxTrayIcon.h>
 #include <uilang.h>
 #include <utf8text.h>
@@ -84,6 +85,31 @@ TEST_F(TrayTest, ClosingHidesToTheTrayADoubleClickShowsAgainAndExitEnds) {
   EXPECT_FALSE(::IsWindow(frame));
   app->m_pMainWnd = nullptr;
   EXPECT_TRUE(NyxTest_GetTrayIcons().empty()) << "the icon goes with the frame";
+}
+
+// The menu's About item (as the Help menu's) shows the About box with the
+// branding's long name, version and copyright.
+TEST_F(TrayTest, TheAboutItemShowsTheProductVersionAndCopyright) {
+  ASSERT_TRUE(Start("-nologo"));
+  app->WriteProfileString("OEM", "LONGNAME", "Plan Viewer Pro");
+  app->WriteProfileString("OEM", "VERSION", "7.1");
+  app->WriteProfileString("OEM", "COPYRIGHT", "(c) Plan Works");
+  app->ReadOemBranding();
+  std::vector<std::string> shown;
+  AfxSetModalResponder([&](CWnd* w) {
+    if (auto* about = dynamic_cast<CNyxAboutDlg*>(w))
+      for (int id : {IDC_ABOUT_PRODUCT, IDC_ABOUT_VERSION, IDC_ABOUT_COPYRIGHT}) {
+        CString text;
+        about->GetDlgItemText(id, text);
+        shown.push_back((LPCSTR)text);
+      }
+    return (INT_PTR)IDOK;
+  });
+  NyxTest_SetMenuResponder([](HMENU, UINT, int, int, HWND) -> UINT { return ID_APP_ABOUT; });
+  NyxTest_SendTrayMouse(FrameWnd(), 18, WM_RBUTTONUP);
+  Drain();
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Plan Viewer Pro", "7.1", "(c) Plan Works"}));
 }
 
 TEST_F(TrayTest, TheSwitchKeepsTheIconAwayAndTheApplicationTurnsItOnAndOff) {
