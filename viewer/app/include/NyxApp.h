@@ -226,6 +226,11 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // The forwarded command lines this instance holds (forward.cpp).
   class CNyxForwards& Forwards();
   bool HasForwards() const { return m_pForwards != nullptr; }
+  // A document another run left open while a handed-over command line runs
+  // (its commands act only on the documents it opened); OwnDocument makes
+  // one the running line opened its own.
+  bool IsOtherRunsDocument(const CDocument* doc) const;
+  void OwnDocument(const CDocument* doc);
   int DdeExecuteScriptFile(LPCSTR path, HCONV conversation, DWORD timeoutMs);
   DWORD GetDdeInstance() const { return m_dwDdeInst; }
   // The string handle the service is registered under (null without one).
@@ -364,8 +369,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   static void SetErrorSink(ReportSink sink);
   static void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // While set, every reported line is also handed here (error: whether it
-  // came through ReportError); a forwarded command line's lines go back to
-  // the run that forwarded it.
+  // came through ReportError): a forwarded command line's lines go back to
+  // the run that forwarded it; its errors go there only.
   using ReportCapture = std::function<void(bool error, const char* line)>;
   static void SetReportCapture(ReportCapture capture);
   // The arguments of the program as the system gave them: they are read in

@@ -152,6 +152,10 @@ int ExportActive3DBom(LPCSTR path);
 // The view a script command acts on: bit 1 a view document's last main
 // view, bit 2 a compare document's last compare view; null otherwise.
 CView* GetScriptTargetView(int kinds);
+// The active child window a script command acts on: null when there is none
+// or it shows another run's document (a handed-over command line acts only
+// on what it opened).
+CMDIChildWnd* GetScriptActiveChild();
 
 // The image settings a script chose before (ANTI-ALIAS) given to the
 // target view's document that has just opened.

@@ -141,6 +141,14 @@ CNyxForwards& CNyxApp::Forwards() {
   return *m_pForwards;
 }
 
+bool CNyxApp::IsOtherRunsDocument(const CDocument* doc) const {
+  return m_pForwards && m_pForwards->IsOthers(doc);
+}
+
+void CNyxApp::OwnDocument(const CDocument* doc) {
+  if (m_pForwards) m_pForwards->Adopt(doc);
+}
+
 void CNyxApp::SetErrorSink(ReportSink sink) {
   std::lock_guard<std::mutex> g(g_reportLock);
   ErrorSink() = std::move(sink);
@@ -154,9 +162,14 @@ void CNyxApp::ReportError(const char* format, ...) {
   va_start(args, format);
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  // A handed-over command line's failures are its run's only (the log of
+  // what the instance ran keeps its other lines).
+  if (Capture()) {
+    Capture()(true, line);
+    return;
+  }
   if (Sink()) Sink()(line);
   if (ErrorSink()) ErrorSink()(line);
-  if (Capture()) Capture()(true, line);
 }
 
 BEGIN_MESSAGE_MAP(CNyxApp, CWinApp)

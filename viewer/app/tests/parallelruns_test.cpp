@@ -110,6 +110,37 @@ TEST_F(ParallelRunsTest, AForwardedFailureEndsTheForwardingRunWithItsStatus) {
   EXPECT_EQ(first.Output().find("run: CONVERT"), first.Output().find("run: CONVERT  [DDE]"));
 }
 
+// A forwarded command line acts only on the documents it opened: after its
+// VIEW fails, its conversion finds no document (the instance's own open
+// drawing is not its), and its messages go to its run only.
+TEST_F(ParallelRunsTest, AForwardedLineActsOnlyOnItsOwnDocuments) {
+  const std::string plan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+  Viewer first(dir / "first.log", {"-nologo", plan}, dir.c_str(), dir / "first.err");
+  ASSERT_GT(first.pid, 0);
+  ASSERT_TRUE(first.WaitForOutput("start: ready")) << first.Output();
+  fs::path bad = dir / "bad.txt";
+  nyxtest::WriteText(bad, "VIEW \"" + (dir / "missing.json").string() +
+                              "\"\nCONVERT-OPTION FORMAT PNG\nCONVERT-OPTION OUTPUT \"" + (dir / "stolen.png").string() +
+                              "\"\nCONVERT\nPRINT\n");
+  Viewer second(dir / "second.log", {"-s", bad.string()}, dir.c_str(), dir / "second.err");
+  EXPECT_EQ(second.Wait(60), CNyxApp::kExitBadArgument) << second.Output();
+  EXPECT_NE(second.Output().find("forward: waiting up to"), std::string::npos) << second.Output();
+  EXPECT_FALSE(fs::exists(dir / "stolen.png")) << "the other run's drawing is not converted";
+  const std::string errors = second.Errors();
+  for (const char* why : {"missing.json: file not found", "failed: no document is open to take CONVERT-OPTION FORMAT",
+                          "failed: no document is open to convert", "failed: no document is open to print"})
+    EXPECT_NE(errors.find(why), std::string::npos) << why << "\n" << errors;
+
+  fs::path quit = dir / "quit.txt";
+  nyxtest::WriteText(quit, "QUIT\n");
+  Viewer last(dir / "last.log", {"-s", quit.string()}, dir.c_str());
+  EXPECT_EQ(last.Wait(60), 0) << last.Output();
+  EXPECT_EQ(first.Wait(60), 0) << first.Output();
+  EXPECT_EQ(first.Errors().find("missing.json"), std::string::npos) << "another run's failures are its own\n"
+                                                                    << first.Errors();
+  EXPECT_EQ(first.Output().find("no document is open"), std::string::npos) << first.Output();
+}
+
 // Set once the deaf instance has taken the call: from then on it reads nothing.
 std::atomic<bool> deafConnected{false};
 

@@ -152,6 +152,11 @@ bool CNyxForwards::StartNext(CNyxApp& app) {
   if (!next) return false;
   next->phase = Phase::Running;
   m_running = next->id;
+  m_others.clear();
+  for (POSITION t = app.GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* kind = app.GetNextDocTemplate(t);
+    for (POSITION d = kind->GetFirstDocPosition(); d;) m_others.insert(kind->GetNextDoc(d));
+  }
   char here[PATH_MAX] = {};
   m_savedFolder = ::getcwd(here, sizeof here) ? here : "";
   CNyxApp::Report("forward: running command line %d (%d command%s) in %s", next->id, (int)next->commands.size(),
@@ -201,6 +206,7 @@ void CNyxForwards::EndRunning(CNyxApp& app, bool quit) {
   Batch* b = m_running ? FindId(m_running) : nullptr;
   int id = m_running;
   m_running = 0;
+  m_others.clear();
   CNyxApp::SetReportCapture(nullptr);
   if (quit) app.DropForwardCommands(id);
   if (!m_savedFolder.empty() && ::chdir(m_savedFolder.c_str()) != 0)

@@ -7,6 +7,7 @@
 #include <NyxApp.h>
 
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ class CNyxForwards {
   // The running command line ends: its last command ran, or a QUIT of it
   // ended it (its other commands are taken out of the queue).
   void EndRunning(CNyxApp& app, bool quit);
+  // The documents open when the running command line started are other
+  // runs': its commands do not act on them, unless it opens one itself.
+  bool IsOthers(const CDocument* doc) const { return m_running && doc && m_others.count(doc) > 0; }
+  void Adopt(const CDocument* doc) { m_others.erase(doc); }
 
  private:
   struct Command {
@@ -88,4 +93,5 @@ class CNyxForwards {
   int m_nextId = 1;
   int m_running = 0;
   std::string m_savedFolder;
+  std::set<const CDocument*> m_others;
 };

@@ -100,6 +100,10 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
   frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)(LPCSTR)full);
   int answer = OpenAnswer(script, app, full);
   bool opened = answer == 1;
+  // What a handed-over command line opens is its own, even a document
+  // another run had open.
+  if (opened)
+    if (CMDIChildWnd* child = frame->MDIGetActive()) app->OwnDocument(child->GetActiveDocument());
   // The anti-aliasing a script chose before holds for what opens now.
   if (opened) ApplyScriptImageSettings();
   if (archiveMember) {

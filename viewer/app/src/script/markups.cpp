@@ -329,8 +329,7 @@ int CNyxScript::ExportMassProperties(LPCSTR file) {
 
 int ExportActive3DBom(LPCSTR path) {
   // The view of the view document in the active child window.
-  auto* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
-  CMDIChildWnd* child = frame && frame->GetSafeHwnd() ? frame->MDIGetActive() : nullptr;
+  CMDIChildWnd* child = GetScriptActiveChild();
   auto* doc = child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
   CNyxView* view = doc ? FindNyxViewOfDoc(doc) : nullptr;
   return view ? view->Export3DBom(path) : 0;

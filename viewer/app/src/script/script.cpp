@@ -256,10 +256,17 @@ int CNyxScript::ExecuteWords(const std::vector<CString>& words, LPCSTR shown, CD
   return 1;
 }
 
-CView* GetScriptTargetView(int kinds) {
+CMDIChildWnd* GetScriptActiveChild() {
   auto* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
   if (!frame || !frame->GetSafeHwnd()) return nullptr;
   CMDIChildWnd* child = frame->MDIGetActive();
+  CNyxApp* app = NyxGetApp();
+  if (child && app && app->IsOtherRunsDocument(child->GetActiveDocument())) return nullptr;
+  return child;
+}
+
+CView* GetScriptTargetView(int kinds) {
+  CMDIChildWnd* child = GetScriptActiveChild();
   CDocument* doc = child ? child->GetActiveDocument() : nullptr;
   if (!doc) return nullptr;
   CView* last = nullptr;

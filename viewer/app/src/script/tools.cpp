@@ -5,6 +5,7 @@
 #include <NyxApp.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
+#include <NyxScript.h>
 #include <NyxLibrary.h>
 #include <NyxTools.h>
 #include <baseio.h>
@@ -21,8 +22,7 @@ CObList& Tools() {
 }
 
 CNyxDoc* ActiveNyxDoc() {
-  auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+  CMDIChildWnd* child = GetScriptActiveChild();
   return child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <NyxApp.h>
 #include <NyxBracketFields.h>
 #include <NyxDocs.h>
+#include <NyxScript.h>
 #include <NyxMainFrm.h>
 #include <NyxTools.h>
 #include <NyxUserTools.h>
@@ -43,8 +44,7 @@ struct ActiveContext {
 
 ActiveContext Active() {
   ActiveContext a;
-  auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  CMDIChildWnd* child = frame && frame->GetSafeHwnd() ? frame->MDIGetActive() : nullptr;
+  CMDIChildWnd* child = GetScriptActiveChild();
   if (!child) return a;
   a.doc = dynamic_cast<CNyxDoc*>(child->GetActiveDocument());
   a.view = dynamic_cast<CNyxView*>(child->GetActiveView());
