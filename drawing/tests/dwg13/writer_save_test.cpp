@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1410,6 +1411,52 @@ TEST_P(Dwg13SaveOfBlank, NewViewportJoinsTheStoredHeaderChain) {
     if (same_handle(e.own, added)) EXPECT_TRUE(null_handle(e.viewport));
   }
   fs::remove(before);
+}
+
+// A drawing with more viewport entity headers than its table lists (32):
+// a new viewport still joins the end of the chain, which keeps every header.
+TEST_P(Dwg13SaveOfBlank, ViewportsBeyondTheListedHeadersJoinTheEndOfTheChain) {
+  const std::string path = blank("many_viewports");
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  std::vector<Handle64> made;
+  for (int i = 0; i < 34; ++i) made.push_back(add_viewport(d, 6.0 * i));
+  ASSERT_EQ(CE_Close(d), 1);
+  d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const Handle64 added = add_viewport(d, -10);
+  // A deleted viewport whose header the table does not list leaves no header pointing at it.
+  const Handle64 gone = made.back();
+  ASSERT_EQ(CE_DelEntityByHandle(d, gone.low, gone.high), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  // The chain from its first header, through every header's latest version.
+  auto saved = std::make_unique<Dwg13Reader>();
+  ASSERT_EQ(dwg13_open(*saved, path.c_str()), 1);
+  Dwg13Editor headers(*saved);
+  std::map<uint64_t, std::pair<Handle64, Handle64>> links;  // viewport, next
+  std::set<uint64_t> pointed_at;
+  for (const Handle64& h : saved->vp_ent_hdr_handles) {
+    Handle64 viewport = {}, next = {};
+    ASSERT_TRUE(headers.vp_header_links(h, &viewport, &next));
+    EXPECT_FALSE(same_handle(viewport, gone));
+    links[(uint64_t{h.high} << 32) | h.low] = {viewport, next};
+    if (!null_handle(next)) pointed_at.insert((uint64_t{next.high} << 32) | next.low);
+  }
+  ASSERT_EQ(links.size(), 36u);  // the paper space's, 34 and the one added
+  uint64_t at = 0;
+  for (const auto& [h, link] : links)
+    if (!pointed_at.count(h)) at = h;
+  size_t reached = 0;
+  Handle64 last_viewport = {};
+  for (; at && reached <= links.size(); ++reached) {
+    const auto& [viewport, next] = links.at(at);
+    last_viewport = viewport;
+    at = (uint64_t{next.high} << 32) | next.low;
+  }
+  EXPECT_EQ(reached, links.size());
+  EXPECT_TRUE(same_handle(last_viewport, added));
 }
 
 // An edit shows itself to reads before the save: a changed entity in its

@@ -149,7 +149,7 @@ bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& heade
   seed_ = r_.header.handle_seed;
   for (const BlockRecord& b : r_.blocks.records)
     if (!null_handle(b.handle)) block_ends_[key(b.handle)] = {b.first_entity, b.last_entity};
-  last_vp_header_ = chain_tail(r_);
+  last_vp_header_ = vp_chain_tail();
   image_dictionary_ = r_.handles.image_dictionary;
   return true;
 }

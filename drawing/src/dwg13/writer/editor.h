@@ -270,6 +270,13 @@ class Dwg13Editor : public EditView {
   // when it was read, then those added since, each as its latest version
   // gives it (an unreadable one left empty).
   std::vector<CE_TableEntry> vp_header_entries() const;
+  // The viewport and next header a viewport entity header's latest version
+  // names; false when it cannot be read.
+  bool vp_header_links(Handle64 header, Handle64* viewport, Handle64* next) const;
+  // The last header of the chain, followed through every header the control
+  // object lists (the table gives at most 32 of them) and those added since;
+  // null when there is none or the chain runs in a circle.
+  Handle64 vp_chain_tail() const;
 
   // The latest version of an object (framed as in a drawing); empty when
   // the object is unknown or deleted.
@@ -427,6 +434,7 @@ class Dwg13Editor : public EditView {
   bool set_vp_header_reference(Handle64 header, int which, Handle64 value);
   bool release_vp_headers(Handle64 viewport);
   std::vector<Handle64> vp_headers() const;
+  std::vector<Handle64> all_vp_headers() const;
   int set_vp_header(int index, const CE_TableEntry& entry);
   int new_vp_header(const CE_TableEntry& entry, Handle64* handle);
   std::vector<Handle64> new_vp_headers_;  // added since the last save

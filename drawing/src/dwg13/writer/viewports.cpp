@@ -190,21 +190,62 @@ bool Dwg13Editor::link_vp_header(Handle64 header, Handle64 next) { return set_vp
 
 // A deleted viewport leaves no header pointing at it.
 bool Dwg13Editor::release_vp_headers(Handle64 viewport) {
-  const std::vector<Handle64> headers = vp_headers();
-  const std::vector<CE_TableEntry> entries = vp_header_entries();
-  for (size_t i = 0; i < headers.size() && i < entries.size(); ++i) {
-    const uint32_t* v = entries[i].u.vp_ent_hdr.viewport;
-    if (v[0] == viewport.low && v[1] == viewport.high && !set_vp_header_reference(headers[i], 0, {}))
+  for (Handle64 h : all_vp_headers()) {
+    Handle64 shown = {}, next = {};
+    if (vp_header_links(h, &shown, &next) && same_handle(shown, viewport) && !set_vp_header_reference(h, 0, {}))
       return false;
   }
   return true;
 }
 
+// The headers as the table lists them (read, then added).
 std::vector<Handle64> Dwg13Editor::vp_headers() const {
   std::vector<Handle64> out;
   for (const VpEntHdrListEntry& e : r_.vp_ent_hdr_list) out.push_back(e.own);
   out.insert(out.end(), new_vp_headers_.begin(), new_vp_headers_.end());
   return out;
+}
+
+// Every header of the drawing's control object, then those added.
+std::vector<Handle64> Dwg13Editor::all_vp_headers() const {
+  std::vector<Handle64> out;
+  for (Handle64 h : r_.vp_ent_hdr_handles)
+    if (!null_handle(h)) out.push_back(h);
+  out.insert(out.end(), new_vp_headers_.begin(), new_vp_headers_.end());
+  return out;
+}
+
+bool Dwg13Editor::vp_header_links(Handle64 header, Handle64* viewport, Handle64* next) const {
+  const std::vector<uint8_t> object = latest(header);
+  ObjectLayout l;
+  if (object.empty() || !parse_object13(object.data(), object.size(), r_.classes, l) || l.type != kVpEntHdrType)
+    return false;
+  PackedBits c(object.data() + l.ms_bytes, int64_t{l.size} * 8);
+  c.pos = l.handle_bit;
+  c.h();
+  for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+  c.h();
+  c.h();
+  *viewport = c.h();
+  *next = c.h();
+  return !c.overrun;
+}
+
+Handle64 Dwg13Editor::vp_chain_tail() const {
+  const std::vector<Handle64> headers = all_vp_headers();
+  auto listed = [&](Handle64 h) {
+    for (Handle64 o : headers)
+      if (same_handle(o, h)) return true;
+    return false;
+  };
+  if (headers.empty()) return {};
+  Handle64 at = listed(r_.header.current_vp_ent_hdr_handle) ? r_.header.current_vp_ent_hdr_handle : headers.front();
+  for (size_t steps = 0; steps < headers.size(); ++steps) {
+    Handle64 viewport = {}, next = {};
+    if (!vp_header_links(at, &viewport, &next) || !listed(next)) return at;
+    at = next;
+  }
+  return {};
 }
 
 std::vector<CE_TableEntry> Dwg13Editor::vp_header_entries() const {
@@ -226,13 +267,8 @@ std::vector<CE_TableEntry> Dwg13Editor::vp_header_entries() const {
       c.bs();
       c.bits(1);
       e.u.vp_ent_hdr.on = static_cast<int16_t>(c.bits(1));
-      c.pos = l.handle_bit;
-      c.h();
-      for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
-      c.h();
-      c.h();
-      const Handle64 viewport = c.h(), next = c.h();
-      if (!c.overrun) {
+      Handle64 viewport = {}, next = {};
+      if (!c.overrun && vp_header_links(h, &viewport, &next)) {
         std::memcpy(e.u.vp_ent_hdr.name, name.data(), std::min<size_t>(name.size(), 1));
         e.u.vp_ent_hdr.viewport[0] = viewport.low;
         e.u.vp_ent_hdr.viewport[1] = viewport.high;
