@@ -102,6 +102,9 @@ void RegisterContextMenus() {
                                Item("MSX_POPUP_VIEW3D_VIEW3D_COLORCHANGE", ID_VIEW3D_COLORCHANGE),
                                Item("MSX_POPUP_VIEW3D_VIEW3D_TRANSPARENCY", ID_VIEW3D_TRANSPARENCY),
                                kSeparator,
+                               Item("MS_RIGHTBUTTONMENU_VIEW3D_PMI_ACTIVATE", ID_VIEW3D_PMI_ACTIVATE),
+                               Item("MS_RIGHTBUTTONMENU_VIEW3D_FOLLOWHYPERLINK", ID_VIEW3D_FOLLOWHYPERLINK),
+                               kSeparator,
                                Item("IDM_PRINT", IDM_PRINT),
                                Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)};
     // Popup 1 offers the snap points of a 3D measuring pick; popup 2 is

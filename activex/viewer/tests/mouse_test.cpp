@@ -494,7 +494,7 @@ TEST_F(ControlMouse, TheViewsSubmenuListsAtMostThirtyUserViewsAndAViewsTabRowApp
   EXPECT_EQ(standard.size(), 7u);
   std::set<UINT> offered;
   for (UINT i = 0; i < popup->GetMenuItemCount(); ++i) offered.insert(popup->GetMenuItemID(int(i)));
-  for (UINT id : {40156u, 10201u, 40182u, 40216u, 40229u, 40222u, 40193u, 40158u})
+  for (UINT id : {40156u, 10201u, 40182u, 40216u, 40229u, 40222u, 40193u, 40158u, 40305u, 40309u})
     EXPECT_TRUE(offered.count(id)) << id;
   CMenu* viewsTab = frame->TreeMenus().GetSubMenu(2);
   ASSERT_TRUE(viewsTab);
