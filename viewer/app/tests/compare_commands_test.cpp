@@ -503,6 +503,21 @@ TEST_F(CompareCommandTest, AnotherWindowTakingTheActivationClosesTheToolWindows)
   EXPECT_EQ(view->GetOffsetDlg(), nullptr);
 }
 
+// While the application is busy the sides' reports change nothing: a
+// file reported opened keeps the tool windows.
+TEST_F(CompareCommandTest, TheSidesReportsWaitWhileTheApplicationIsBusy) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  Send(view, 41100);
+  ASSERT_NE(view->GetOffsetDlg(), nullptr);
+  app->SetBusy(TRUE);
+  view->OnControlNotify(view->GetSecondControl(), PAN_CTLN_FILEOPENED, 0, 0);
+  app->SetBusy(FALSE);
+  EXPECT_NE(view->GetOffsetDlg(), nullptr);
+  view->OnControlNotify(view->GetSecondControl(), PAN_CTLN_FILEOPENED, 0, 0);
+  EXPECT_EQ(view->GetOffsetDlg(), nullptr);
+}
+
 TEST_F(CompareCommandTest, ALoadedSideClosesItsToolsAndAThreeDCompareKeepsItsOwn) {
   CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
   ASSERT_NE(view, nullptr);

@@ -2,6 +2,7 @@
 // notifications, paging and loading the two files.
 #include <ComView.h>
 #include <EcadLogic.h>
+#include <IPanApp.h>
 #include <UserCoordSys.h>
 #include <ViewPainter.h>
 #include <uilang.h>
@@ -160,6 +161,9 @@ void CComView::RebuildResultControl() {
 
 LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) {
   if (!control) return 0;
+  // While the application is busy (a conversion running) the sides'
+  // reports change nothing in the view.
+  if (IPanApp* app = GetPanApp(); app && app->IsAppBusy()) return 0;
   switch (code) {
     case PAN_CTLN_FILEOPENED:
       if (Is3DCompare()) {
