@@ -351,6 +351,11 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   EXPECT_EQ(seed[0], handle[0] + 5);  // three attributes and a SEQEND follow the INSERT
   // Before the save its attributes are read, and changed, through it.
   ASSERT_EQ(CE_GetNumAttribsByHandle(d, handle[0], handle[1]), 3);
+  CE_Entity made = {};
+  ASSERT_EQ(CE_GetEntityByHandle(d, handle[0], handle[1], &made), 1);
+  EXPECT_EQ(made.type, CE_ENT_INSERT);
+  EXPECT_EQ(made.u.insert.block, blocks);
+  EXPECT_EQ(CE_GetNumAttribsByPosition(d, made.position), 3);
   for (int i = 0; i < 3; ++i) {
     CE_Entity a = {};
     ASSERT_EQ(CE_GetAttribByHandle(d, handle[0], handle[1], i, &a), 1) << i;
