@@ -3,3 +3,5 @@
 #pragma once
 
 void InstallMarkupDMS();
+// Makes the cross-probe dialog's Add File choose through CNyxDMS.
+void InstallCrossProbeFileChooser();

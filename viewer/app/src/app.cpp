@@ -417,6 +417,7 @@ BOOL CNyxApp::InitInstance() {
   if (!dmsLibrary.IsEmpty() && CNyxDMS::InitDefaultLibrary(dmsLibrary))
     Report("start: default DMS library %s", (LPCSTR)CNyxDMS::GetDefaultLibrary());
   InstallMarkupDMS();
+  InstallCrossProbeFileChooser();
   CommandLineToScript();
   ApplyDisabledCommands();
 

@@ -1,6 +1,8 @@
 // Document-management libraries through the test library that answers from
 // a folder: loading from the program folder, selection, open, save, close,
 // the information items, the start-up's default library and exit.
+#include <CrossProbe.h>
+#include <CrossProbeManager.h>
 #include <MarkupDMS.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
@@ -220,6 +222,37 @@ TEST_F(DmsTest, ALinksDataFileIsChosenFetchedAndTitledByTheLibrary) {
   EXPECT_TRUE(none.m_strPath.IsEmpty());
   MarkupSetDMS(nullptr);
   CNyxMarkupFile::SetDisplayNameQuery(nullptr);
+}
+
+// The cross-probe dialog's Add File chooses through the library: its
+// documents when it chooses, the file dialog's files when it declines.
+TEST_F(DmsTest, CrossProbeFilesAreChosenThroughTheLibrary) {
+  LoadDefault();
+  InstallCrossProbeFileChooser();
+  auto choose = [] {
+    CCrossProbeManager manager;
+    std::vector<std::string> rows;
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      if (auto* files = dynamic_cast<CFileDialog*>(w)) {
+        files->SetResultPath("/d/local.json");
+        return IDOK;
+      }
+      auto* dlg = static_cast<CCrossProbeDlg*>(w);
+      dlg->GetDlgItem(IDC_CROSSPROBE_FILES_ADD)->SendMessage(BM_CLICK);
+      for (int i = 0; i < dlg->GetList().GetItemCount(); ++i) rows.push_back((LPCSTR)dlg->GetList().GetItemText(i, 0));
+      return IDCANCEL;
+    });
+    CCrossProbeDlg dialog(nullptr, &manager, {}, [](const std::string&) {});
+    dialog.DoModal();
+    AfxSetModalResponder(nullptr);
+    return rows;
+  };
+  WriteText(vault->folder / "select.txt", "amp_board.json\namp_schematic.json\n");
+  EXPECT_EQ(choose(), (std::vector<std::string>{"amp_board.json", "amp_schematic.json"}));
+  EXPECT_EQ(LogLines()[0], "NyxSelectProc mode=1 option=0 context=");
+  WriteText(vault->folder / "select.txt", "decline\n");
+  EXPECT_EQ(choose(), (std::vector<std::string>{"/d/local.json"}));
+  SetCrossProbeFileChooser(nullptr);
 }
 
 TEST_F(DmsTest, AnswersThatFillTheirBuffersAreReadWithinThem) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCrossProbeManager;
+class CFileDialog;
 
 enum { IDD_CROSSPROBING = 1584, IDD_CROSSPROBE_FILES = 1522 };
 enum {
@@ -161,3 +162,10 @@ class CCrossProbeDlg : public CDialog {
   std::vector<CrossProbeCandidate> m_candidates;
   std::function<void(const std::string&)> m_queue;
 };
+
+// How Add File chooses: the program puts the document-management layer's
+// selection here (its library, else the file dialog given). True when files
+// were chosen; their paths in the order they are listed. Without a chooser
+// the file dialog alone chooses.
+using CrossProbeFileChooser = std::function<bool(CFileDialog& dialog, std::vector<std::string>& paths)>;
+void SetCrossProbeFileChooser(CrossProbeFileChooser chooser);

@@ -365,13 +365,25 @@ void CCrossProbeDlg::AddFileRow(const std::string& path) {
   m_rowViews.push_back(nullptr);
 }
 
+namespace {
+CrossProbeFileChooser g_chooser;
+}  // namespace
+
+void SetCrossProbeFileChooser(CrossProbeFileChooser chooser) { g_chooser = std::move(chooser); }
+
 void CCrossProbeDlg::OnAddFile() {
   CFileDialog dialog(TRUE, nullptr, "*.*", OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
-                     "All Files (*.*)|*.*||", nullptr);
+                     CTranslationUtils::sTranslate("IDS_ALLFILES_FILTER", "All Files (*.*)|*.*||"), nullptr);
   CString title = CTranslationUtils::sTranslate("IDS_FILE_OPEN", "Open");
   dialog.m_ofn.lpstrTitle = title;
-  if (dialog.DoModal() != IDOK) return;
-  for (POSITION p = dialog.GetStartPosition(); p;) AddFileRow((LPCSTR)dialog.GetNextPathName(p));
+  std::vector<std::string> paths;
+  if (g_chooser) {
+    if (!g_chooser(dialog, paths)) return;
+  } else {
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) paths.push_back((LPCSTR)dialog.GetNextPathName(p));
+  }
+  for (const std::string& path : paths) AddFileRow(path);
   EnableOK();
 }
 

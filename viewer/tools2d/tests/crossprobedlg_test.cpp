@@ -1,6 +1,7 @@
 // The cross-probing windows: the dialog that starts a group (who joins,
 // who leaves, the script it queues, the close box) and the tool window of a
 // view (representations, occurrences and their buttons, the AUTOMATIC box).
+#include <afxdlgs.h>
 #include <afxresponder.h>
 #include <afxwin.h>
 #include <profileutils.h>
@@ -81,6 +82,36 @@ TEST_F(FilesDialogTest, TickedViewsJoinAndAddedFilesOpenInNewWindows) {
   MSG m;
   ASSERT_TRUE(::PeekMessage(&m, views[0].GetSafeHwnd(), WM_NYX_CROSSPROBEEND, WM_NYX_CROSSPROBEEND, PM_REMOVE));
   EXPECT_EQ(m.wParam, 2u);
+}
+
+// Add File lists what the program's chooser chose, in its order, ticked;
+// a chooser that chose nothing adds nothing.
+TEST_F(FilesDialogTest, AddFileListsTheFilesTheChooserChose) {
+  std::vector<std::string> answer{"/v/amp_layout.json", "/v/amp_power.json"};
+  int asked = 0;
+  SetCrossProbeFileChooser([&](CFileDialog& dialog, std::vector<std::string>& paths) {
+    ++asked;
+    EXPECT_NE(dialog.m_ofn.Flags & OFN_ALLOWMULTISELECT, 0u);
+    paths = answer;
+    return !answer.empty();
+  });
+  std::vector<std::string> rows;
+  bool checked = true;
+  Run([&](CCrossProbeDlg& d) {
+    d.GetDlgItem(IDC_CROSSPROBE_FILES_ADD)->SendMessage(BM_CLICK);
+    answer.clear();
+    d.GetDlgItem(IDC_CROSSPROBE_FILES_ADD)->SendMessage(BM_CLICK);
+    for (int i = 0; i < d.GetList().GetItemCount(); ++i) {
+      rows.push_back((LPCSTR)d.GetList().GetItemText(i, 0));
+      checked = checked && d.GetList().GetCheck(i);
+    }
+    return IDCANCEL;
+  });
+  SetCrossProbeFileChooser(nullptr);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(rows, (std::vector<std::string>{"/d/amp_schematic.json", "/d/amp_board.json", "/v/amp_layout.json",
+                                            "/v/amp_power.json"}));
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(FilesDialogTest, TheCloseBoxAppliesNothing) {
