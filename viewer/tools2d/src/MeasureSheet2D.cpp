@@ -64,7 +64,7 @@ void C2DMeasurePropSheetDlg::AddPages() {
       {m_pAreaPage, "D_ECADVIEW_MEASUREAREA_CAPTION"},
       {m_pAnglePage, "D_ECADVIEW_MEASUREANGLE_CAPTION"},
       {m_pArcPage, "D_ECADVIEW_MEASUREARC_CAPTION"},
-      {m_pMinDistPage, "D_ECADVIEW_MEASUREMINDIST_CAPTION"}};
+      {m_pMinDistPage, "D_ECADVIEW_MEASUREMINDISTANCE_CAPTION"}};
   for (const auto& [page, key] : pages) {
     if (!page) continue;
     // The tab title is a translation key: the template's caption (its

@@ -45,6 +45,7 @@ void RegisterTemplate() {
   const DWORD push = BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP;
   const DWORD edit = ES_READONLY | WS_BORDER;
   CDialogTemplateDesc d;
+  d.caption = "D_ECADVIEW_MEASUREMINDISTANCE_CAPTION";
   d.dwStyle = WS_CHILD;
   d.cx = 330;
   d.cy = 280;

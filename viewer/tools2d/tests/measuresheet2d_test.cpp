@@ -24,6 +24,7 @@
 #include "Measure2DMessages.h"
 #include "MeasureSheet2D.h"
 #include "MinDistDlg2D.h"
+#include <uilang.h>
 
 namespace {
 
@@ -178,6 +179,20 @@ TEST_F(MeasureSheetTest, ButtonsBelowThePage) {
   sheet.reset();
   Open(0, 1);
   EXPECT_EQ(sheet->GetDlgItem(IDC_MEASURE_SHEET_HELP), nullptr) << "no Help with the no-help flag";
+}
+
+// The minimum-distance tab is titled by its page's caption key, so a
+// translation of that key names it.
+TEST_F(MeasureSheetTest, TheMinimumDistanceTabTakesItsCaptionsTranslation) {
+  CString language = CTranslationUtils::sGetCurLangAbbr();
+  CTranslationUtils::AddTexts("xmd", {{"D_ECADVIEW_MEASUREMINDISTANCE_CAPTION", "Kleinster Abstand"}});
+  CTranslationUtils::SetCurLang("xmd");
+  sheet = std::make_unique<C2DMeasurePropSheetDlg>(IDS_MEAS_TYPE_NAME, &frame, &view, 1, 0, 0);
+  bool created = sheet->CreateModeless(&frame);
+  CString tab = created ? CString(sheet->GetTabControl()->GetItemText(4)) : CString();
+  CTranslationUtils::SetCurLang(language);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(std::string(tab), "Kleinster Abstand");
 }
 
 TEST_F(MeasureSheetTest, HelpOpensTheProgramsHelpOnTheActivePage) {
