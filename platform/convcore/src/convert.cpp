@@ -9,6 +9,7 @@
 #include <ctlbase/pantext.h>
 #include <gdi/gdiextra.h>
 #include <notelib/mrkprotocol.h>
+#include <win32/partfile.h>
 #include <wingdi.h>
 
 #include <algorithm>
@@ -80,8 +81,6 @@ std::string PageFile(const std::string& path, int page, bool several) {
   fs::path p(path);
   return (p.parent_path() / (p.stem().string() + "_" + std::to_string(page) + p.extension().string())).string();
 }
-
-std::string PartOf(const std::string& path) { return path + ".part~"; }
 
 // Standard sheets, width by height in millimetres: A4..A0, then A..E.
 const double kSheets[2][5][2] = {{{210, 297}, {297, 420}, {420, 594}, {594, 841}, {841, 1189}},
@@ -439,14 +438,10 @@ bool CConvert::Convert(CCvtOptions& o) {
     m_written.push_back(path);
     m_writtenPages.emplace_back(firstPage, lastPage);
   };
-  auto finish = [&](const std::string& part, const std::string& path, int firstPage, int lastPage) {
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) {
-      fs::remove(part, ec);
-      return false;
-    }
-    wrote(path, firstPage, lastPage);
+  // A file is written beside its target (nyx::PartFile) and renamed into place.
+  auto finish = [&](nyx::PartFile& part, int firstPage, int lastPage) {
+    if (!part.commit()) return false;
+    wrote(part.target(), firstPage, lastPage);
     return true;
   };
 
@@ -468,16 +463,15 @@ bool CConvert::Convert(CCvtOptions& o) {
 
   if (format->m_nType == CVT_FORMAT_RASTER) {
     std::unique_ptr<TiffFile> tiff;
-    std::string tiffPart;
+    std::unique_ptr<nyx::PartFile> tiffPart;
     if (module == "PC_TIFF" && !several) {
-      tiffPart = PartOf(target);
-      tiff = std::make_unique<TiffFile>(tiffPart, sub->m_nSubFormat);
+      tiffPart = std::make_unique<nyx::PartFile>(target);
+      tiff = std::make_unique<TiffFile>(tiffPart->fd(), target, sub->m_nSubFormat);
       if (!tiff->ok()) return Fail(CVT_ERR_WRITE, "cannot write " + target);
     }
     auto dropTiff = [&] {
       if (tiff) tiff->Close();
-      std::error_code ec;
-      if (!tiffPart.empty()) fs::remove(tiffPart, ec);
+      if (tiffPart) tiffPart->abandon();
     };
     for (size_t i = 0; i < run.pages.size(); ++i) {
       int page = run.pages[i];
@@ -515,14 +509,17 @@ bool CConvert::Convert(CCvtOptions& o) {
       pic.dpiX = dpi;
       pic.dpiY = o.yResolution > 0 ? o.yResolution : dpi;
       bool written = false;
-      std::string path = PageFile(target, page, several), part = PartOf(path);
-      if (drawn) {
-        if (tiff) written = tiff->AddPage(pic, depth);
-        else if (module == "PC_PNG") written = WritePng(part, pic, depth);
-        else if (module == "PC_JPEG") written = WriteJpeg(part, pic, depth);
-        else if (module == "PC_BMP") written = WriteBmp(part, pic, depth);
+      std::string path = PageFile(target, page, several);
+      std::unique_ptr<nyx::PartFile> part;
+      if (drawn && tiff) {
+        written = tiff->AddPage(pic, depth);
+      } else if (drawn) {
+        part = std::make_unique<nyx::PartFile>(path);
+        if (module == "PC_PNG") written = WritePng(part->stream(), pic, depth);
+        else if (module == "PC_JPEG") written = WriteJpeg(part->stream(), pic, depth);
+        else if (module == "PC_BMP") written = WriteBmp(part->stream(), pic, depth);
         else if (module == "PC_TIFF") {
-          TiffFile one(part, sub->m_nSubFormat);
+          TiffFile one(part->fd(), path, sub->m_nSubFormat);
           written = one.AddPage(pic, depth) && one.Close();
         }
       }
@@ -530,16 +527,15 @@ bool CConvert::Convert(CCvtOptions& o) {
       DeleteObject(bmp);
       DeleteDC(dc);
       if (!drawn) return dropTiff(), Fail(CVT_ERR_DOCUMENT, "the engine could not draw page " + std::to_string(page));
-      if (!written || (!tiff && !finish(part, path, page, page))) {
-        std::error_code ec;
-        fs::remove(part, ec);
+      if (!written || (!tiff && !finish(*part, page, page))) {
+        if (part) part->abandon();
         return dropTiff(), Fail(CVT_ERR_WRITE, "cannot write " + path);
       }
       if (stopAfter(i)) return dropTiff(), Fail(CVT_ERR_CANCELED, "stopped");
     }
     if (tiff) {
       tiff->Close();
-      if (!finish(tiffPart, target, run.pages.front(), run.pages.back()))
+      if (!finish(*tiffPart, run.pages.front(), run.pages.back()))
         return Fail(CVT_ERR_WRITE, "cannot write " + target);
     }
     return true;
@@ -549,8 +545,10 @@ bool CConvert::Convert(CCvtOptions& o) {
   bool pdf = format->m_nType == CVT_FORMAT_PDF;
   int fileFormat = module == "PC_SVG" ? GDI_FILE_SVG : GDI_FILE_PS;
   bool onePerFile = !pdf && fileFormat == GDI_FILE_SVG;
+  // The printer DC writes its file beside the target and renames it into
+  // place when the document ends.
   HDC dc = nullptr;
-  std::string part, path;
+  std::string path;
   int fileFirst = 0, filePage = 0;  // the pages of the file being written
   auto open = [&](int page, const tagPAN_Rect& range) {
     fileFirst = page;
@@ -577,8 +575,7 @@ bool CConvert::Convert(CCvtOptions& o) {
       if (!dc) return CVT_ERR_PARAMETERS;
     }
     path = PageFile(target, page, onePerFile && run.pages.size() > 1);
-    part = PartOf(path);
-    DOCINFOA di{sizeof di, docName.c_str(), part.c_str(), nullptr, 0};
+    DOCINFOA di{sizeof di, docName.c_str(), path.c_str(), nullptr, 0};
     if (StartDocA(dc, &di) <= 0) {
       DeleteDC(dc);
       dc = nullptr;
@@ -592,15 +589,14 @@ bool CConvert::Convert(CCvtOptions& o) {
       DeleteDC(dc);
       dc = nullptr;
     }
-    std::error_code ec;
-    if (!part.empty()) fs::remove(part, ec);
     return Fail(code, text);
   };
   auto close = [&] {
     bool ok = EndDoc(dc) > 0;
     DeleteDC(dc);
     dc = nullptr;
-    return ok && finish(part, path, fileFirst, filePage);
+    if (ok) wrote(path, fileFirst, filePage);
+    return ok;
   };
   for (size_t i = 0; i < run.pages.size(); ++i) {
     int page = run.pages[i];

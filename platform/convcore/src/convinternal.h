@@ -1,6 +1,8 @@
 // Inside the conversion library: the format lists and the file writers.
 #pragma once
 
+#include <cstdio>
+
 #include <convcore.h>
 #include <ctlbase/pantext.h>
 
@@ -34,14 +36,16 @@ struct Picture {
 };
 
 // Writers of one picture (TIFF: one or more pages) at a colour depth of 1, 8
-// (grey) or 24 bits; false when the file cannot be written.
-bool WritePng(const std::string& path, const Picture& p, int depth);
-bool WriteJpeg(const std::string& path, const Picture& p, int depth);
-bool WriteBmp(const std::string& path, const Picture& p, int depth);
-// Opens a TIFF file for pages; each AddPage writes one directory.
+// (grey) or 24 bits, into a stream opened for writing (which stays open);
+// false when the file cannot be written.
+bool WritePng(FILE* f, const Picture& p, int depth);
+bool WriteJpeg(FILE* f, const Picture& p, int depth);
+bool WriteBmp(FILE* f, const Picture& p, int depth);
+// A TIFF file for pages on a descriptor opened for writing (kept open by its
+// owner); each AddPage writes one directory.
 class TiffFile {
  public:
-  TiffFile(const std::string& path, int16_t compression);
+  TiffFile(int fd, const std::string& name, int16_t compression);
   ~TiffFile();
   bool ok() const { return m_tif != nullptr; }
   bool AddPage(const Picture& p, int depth);

@@ -1,14 +1,15 @@
 // Raster files of the conversion library: PNG (libpng), JPEG (libjpeg),
 // Windows bitmaps and TIFF (libtiff), in 24-bit colour, 8-bit grey or
 // black and white.
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 #include <tiffio.h>
 
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 extern "C" {
@@ -51,19 +52,16 @@ std::vector<unsigned char> Row(const Picture& p, int y, int depth) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Picture& p, int depth) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+bool WritePng(FILE* f, const Picture& p, int depth) {
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     if (png) png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return false;
   }
   png_init_io(png, f);
@@ -79,7 +77,7 @@ bool WritePng(const std::string& path, const Picture& p, int depth) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return std::fflush(f) == 0 && !std::ferror(f);
 }
 
 namespace {
@@ -90,8 +88,7 @@ struct JpegError {
 void JpegFail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 }  // namespace
 
-bool WriteJpeg(const std::string& path, const Picture& p, int depth) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+bool WriteJpeg(FILE* f, const Picture& p, int depth) {
   if (!f) return false;
   jpeg_compress_struct c{};
   JpegError err{};
@@ -99,7 +96,6 @@ bool WriteJpeg(const std::string& path, const Picture& p, int depth) {
   err.mgr.error_exit = JpegFail;
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&c);
-    std::fclose(f);
     return false;
   }
   jpeg_create_compress(&c);
@@ -123,21 +119,21 @@ bool WriteJpeg(const std::string& path, const Picture& p, int depth) {
   }
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
-  return std::fclose(f) == 0;
+  return std::fflush(f) == 0 && !std::ferror(f);
 }
 
-bool WriteBmp(const std::string& path, const Picture& p, int depth) {
+bool WriteBmp(FILE* f, const Picture& p, int depth) {
   int bits = depth == 24 ? 24 : depth == 8 ? 8 : 1;
   uint32_t stride = (uint32_t(p.width) * uint32_t(bits) + 31) / 32 * 4;
   uint32_t colours = bits == 24 ? 0 : (1u << bits);
   uint32_t offset = 14 + 40 + colours * 4;
   uint64_t fileSize = offset + uint64_t(stride) * uint64_t(p.height);
   if (fileSize > 0xFFFFFFFFull) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  auto u16 = [&](uint16_t v) { out.put(char(v & 0xFF)).put(char(v >> 8)); };
+  if (!f) return false;
+  auto put = [&](char c) { std::fputc(c, f); };
+  auto u16 = [&](uint16_t v) { put(char(v & 0xFF)), put(char(v >> 8)); };
   auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)), u16(uint16_t(v >> 16)); };
-  out.put('B').put('M');
+  put('B'), put('M');
   u32(uint32_t(fileSize));
   u32(0);
   u32(offset);
@@ -154,7 +150,7 @@ bool WriteBmp(const std::string& path, const Picture& p, int depth) {
   u32(0);
   for (uint32_t i = 0; i < colours; ++i) {
     uint8_t v = uint8_t(colours == 2 ? i * 255 : i);
-    out.put(char(v)).put(char(v)).put(char(v)).put(0);
+    put(char(v)), put(char(v)), put(char(v)), put(0);
   }
   std::vector<char> line(stride, 0);
   for (int y = p.height - 1; y >= 0; --y) {
@@ -166,15 +162,17 @@ bool WriteBmp(const std::string& path, const Picture& p, int depth) {
                          line[size_t(x) * 3 + 2] = char(row[size_t(x) * 3]);
     else
       std::memcpy(line.data(), row.data(), row.size());
-    out.write(line.data(), std::streamsize(stride));
+    std::fwrite(line.data(), 1, stride, f);
   }
-  out.flush();
-  return bool(out);
+  return std::fflush(f) == 0 && !std::ferror(f);
 }
 
-TiffFile::TiffFile(const std::string& path, int16_t compression) : m_compression(compression) {
+TiffFile::TiffFile(int fd, const std::string& name, int16_t compression) : m_compression(compression) {
   TIFFSetWarningHandler(nullptr);
-  m_tif = TIFFOpen(path.c_str(), "w");
+  // The library closes what it was given: a copy of the descriptor.
+  const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+  m_tif = own >= 0 ? TIFFFdOpen(own, name.c_str(), "w") : nullptr;
+  if (own >= 0 && !m_tif) ::close(own);
 }
 
 TiffFile::~TiffFile() { Close(); }
@@ -209,9 +207,11 @@ bool TiffFile::AddPage(const Picture& p, int depth) {
 
 bool TiffFile::Close() {
   if (!m_tif) return false;
-  TIFFClose(static_cast<TIFF*>(m_tif));
+  auto* tif = static_cast<TIFF*>(m_tif);
+  const bool flushed = TIFFFlush(tif) == 1;
+  TIFFClose(tif);
   m_tif = nullptr;
-  return true;
+  return flushed;
 }
 
 }  // namespace convcore

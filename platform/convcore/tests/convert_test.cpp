@@ -103,6 +103,13 @@ class ConvertTest : public ::testing::Test {
     for (auto& e : fs::directory_iterator(folder)) n += e.is_regular_file();
     return n;
   }
+  // Files of a folder left half-written (the parts written beside outputs).
+  int PartsIn(const fs::path& folder) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(folder))
+      n += !e.is_symlink() && e.path().string().ends_with(".part~");
+    return n;
+  }
   fs::path dir;
   HWND engine = nullptr;
 };
@@ -170,13 +177,13 @@ TEST_F(ConvertTest, RasterPagesBecomeFilesEachReaderAccepts) {
     for (int page = 1; page <= 3; ++page) {
       fs::path file = dir / ("plan_" + std::to_string(page) + "." + c.ext);
       ASSERT_TRUE(fs::exists(file)) << file;
-      EXPECT_FALSE(fs::exists(file.string() + ".part~"));
       if (std::string(c.ext) == "png" && Have("pngcheck")) {
         int status = -1;
         std::string said = Shell("pngcheck '" + file.string() + "'", &status);
         EXPECT_EQ(status, 0) << said;
       }
     }
+    EXPECT_EQ(PartsIn(dir), 0);
     if (std::string(c.ext) != "bmp") {
       ctlbase::Raster pic;
       ASSERT_EQ(ctlbase::LoadImageRaster((dir / ("plan_1." + std::string(c.ext))).string(), pic), 0);
@@ -383,7 +390,32 @@ TEST_F(ConvertTest, PdfPrintsEveryPageOnThePdfPrinter) {
   EXPECT_EQ(missing.GetLastError(), CVT_ERR_PRINTER);
   EXPECT_NE(missing.GetLastErrorText().find(CVT_PDF_PRINTER), std::string::npos);
   EXPECT_FALSE(fs::exists(none));
-  EXPECT_FALSE(fs::exists(none.string() + ".part~"));
+  EXPECT_EQ(PartsIn(dir), 0);
+}
+
+// In a folder others may write into, a link planted beside the output, at
+// the name a part file would once have had, is never written through: every
+// format's output lands in place and the link's target keeps its bytes.
+TEST_F(ConvertTest, ALinkPlantedBesideTheOutputIsNeverWrittenThrough) {
+  ASSERT_TRUE(Open(dir / "plan.json"));
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "private";
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* module : {"PC_PNG", "PC_JPEG", "PC_BMP", "PC_TIFF", "PC_PDF", "PC_SVG", "PC_PS", "PC_DXF"}) {
+    SCOPED_TRACE(module);
+    const fs::path out = dir / (std::string("linked_") + module);
+    fs::create_symlink(victim, out.string() + ".part~");
+    CConvert cvt(engine);
+    CCvtOptions o = Options(module, out, 2);
+    ASSERT_TRUE(cvt.Convert(o)) << cvt.GetLastErrorText();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+    EXPECT_GT(fs::file_size(out), 16u);
+    std::ifstream in(victim);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "private");
+    EXPECT_TRUE(fs::is_symlink(out.string() + ".part~"));
+  }
+  EXPECT_EQ(PartsIn(dir), 0);
 }
 
 TEST_F(ConvertTest, VectorFilesThroughCairo) {

@@ -298,6 +298,13 @@ TEST_F(TextOpsTest, ConvertersWriteThePictureAndTheTexts) {
   ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
   auto png = reinterpret_cast<PAN_CONVERTPROC>(value);
   ASSERT_NE(png, nullptr);
+  // Links planted beside the outputs, where part files were once named, are
+  // never written through.
+  std::ofstream("victim.txt") << "private";
+  for (const char* link : {"converted.png.part~", "converted.txt.part~"}) {
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("victim.txt", link);
+  }
   PAN_CtlConvertRequest r;
   r.nWidth = 200;
   r.nHeight = 100;
@@ -308,7 +315,6 @@ TEST_F(TextOpsTest, ConvertersWriteThePictureAndTheTexts) {
   ASSERT_EQ(pic.width, 200);
   EXPECT_EQ(pic.pixels[50 * 200 + 100] & 0xFFFFFF, 0xFF0000u);  // the red line across the middle
   EXPECT_EQ(pic.pixels[20 * 200 + 100] & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_FALSE(std::filesystem::exists("converted.png.part~"));
 
   value = PAN_CONVERT_TEXT;
   Send(PAN_CTLM_CONVERT, PAN_CONVERT_TEXT, &value);
@@ -320,6 +326,10 @@ TEST_F(TextOpsTest, ConvertersWriteThePictureAndTheTexts) {
   std::stringstream all;
   all << in.rdbuf();
   EXPECT_EQ(all.str(), "top\n\fsecond\n\f");
+  std::ifstream kept("victim.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "private");
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    EXPECT_FALSE(!e.is_symlink() && e.path().string().ends_with(".part~")) << e.path();
 
   // Bad requests.
   value = 99;

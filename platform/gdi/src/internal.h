@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wingdi.h>
+#include <win32/partfile.h>
 
 #include <algorithm>
 #include <array>
@@ -313,6 +314,8 @@ struct StrokeTextsEnd {
 // or SVG file), one page per StartPage.
 struct PrintJob {
   std::string path;
+  // The file being written beside `path`, renamed over it when the job ends.
+  std::unique_ptr<nyx::PartFile> part;
   std::string docName;
   int format = 0;  // GDI_FILE_*
   cairo_surface_t* surface = nullptr;
@@ -825,4 +828,6 @@ void setLastPrintFile(const std::string& path);
 // ---------------------------------------------------------------- helpers
 int mulDiv(int a, int b, int c);
 bool writePng(const Bitmap& bmp, const char* path);
+// A cairo write function into the nyx::PartFile given as closure.
+cairo_status_t writeToPart(void* closure, const unsigned char* data, unsigned int length);
 }  // namespace gdi

@@ -1,9 +1,17 @@
-// PNG files of bitmaps, through cairo.
+// PNG files of bitmaps, through cairo, written beside the target and renamed
+// into place.
 #include <cairo.h>
+
+#include <win32/partfile.h>
 
 #include "internal.h"
 
 namespace gdi {
+
+cairo_status_t writeToPart(void* closure, const unsigned char* data, unsigned int length) {
+  auto* part = static_cast<nyx::PartFile*>(closure);
+  return part && part->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
 bool writePng(const Bitmap& bmp, const char* path) {
   if (bmp.width <= 0 || bmp.height <= 0) return false;
@@ -18,9 +26,10 @@ bool writePng(const Bitmap& bmp, const char* path) {
     }
   }
   cairo_surface_mark_dirty(s);
-  bool ok = cairo_surface_write_to_png(s, path) == CAIRO_STATUS_SUCCESS;
+  nyx::PartFile part(path);
+  bool ok = part.ok() && cairo_surface_write_to_png_stream(s, writeToPart, &part) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(s);
-  return ok;
+  return ok && part.commit();
 }
 
 }  // namespace gdi

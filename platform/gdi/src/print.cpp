@@ -450,10 +450,8 @@ int StartDocA(HDC hdc, const DOCINFOA* di) {
     std::snprintf(name, sizeof name, "-%d-%d.pdf", (int)getpid(), job->id);
     job->path = (fs::path(dc->printer->folder) / (sanitize(job->docName) + name)).string();
   }
-  errno = 0;
-  std::ofstream probe(job->path, std::ios::binary);
-  if (!probe) return failJob(cannotWrite(job->path, errno));
-  probe.close();
+  job->part = std::make_unique<nyx::PartFile>(job->path);
+  if (!job->part->ok()) return failJob(cannotWrite(job->path, job->part->error()));
   dc->job = std::move(job);
   return dc->job->id;
 }
@@ -475,13 +473,14 @@ static cairo_status_t keepBytes(void* closure, const unsigned char* data, unsign
 
 static cairo_surface_t* newJobSurface(PrintJob& job, double wpt, double hpt) {
   switch (job.format) {
-    case GDI_FILE_PS: return cairo_ps_surface_create(job.path.c_str(), wpt, hpt);
-    case GDI_FILE_SVG: return cairo_svg_surface_create(job.path.c_str(), wpt, hpt);
+    case GDI_FILE_PS: return cairo_ps_surface_create_for_stream(writeToPart, job.part.get(), wpt, hpt);
+    case GDI_FILE_SVG: return cairo_svg_surface_create_for_stream(writeToPart, job.part.get(), wpt, hpt);
     default: return newPdfJobSurface(job, keepBytes, wpt, hpt);
   }
 }
 
-// Writes a PDF job's file; false with a message on standard error when it
+// Finishes a job's file (a PDF job's bytes written now) and renames it into
+// place; false with a message on standard error when it
 // cannot be made.
 static bool writeJobFile(PrintJob& job) {
   if (job.format != GDI_FILE_PS && job.format != GDI_FILE_SVG) {
@@ -492,14 +491,17 @@ static bool writeJobFile(PrintJob& job) {
       return false;
     }
     errno = 0;
-    std::ofstream out(job.path, std::ios::binary | std::ios::trunc);
-    out.write(job.bytes.data(), std::streamsize(job.bytes.size()));
-    out.close();
-    if (!out) {
+    if (!job.part->write(job.bytes.data(), job.bytes.size())) {
       std::fprintf(stderr, "print: %s could not be written\n", job.path.c_str());
       failJob(cannotWrite(job.path, errno));
       return false;
     }
+  }
+  errno = 0;
+  if (!job.part->commit()) {
+    std::fprintf(stderr, "print: %s could not be written\n", job.path.c_str());
+    failJob(cannotWrite(job.path, errno));
+    return false;
   }
   return true;
 }
@@ -573,8 +575,6 @@ int EndDoc(HDC hdc) {
   cairo_surface_destroy(job->surface);
   job->surface = nullptr;
   if (status != CAIRO_STATUS_SUCCESS) {
-    std::error_code ec;
-    if (job->format == GDI_FILE_PDF) std::filesystem::remove(job->path, ec);  // the empty file StartDoc made
     return failJob("cannot write " + job->path + ": " + cairo_status_to_string(status));
   }
   if (!writeJobFile(*job)) return SP_ERROR;
@@ -586,11 +586,7 @@ int AbortDoc(HDC hdc) {
   GDI_LOCK;
   auto dc = dcOf(hdc);
   if (!dc || !dc->job) return SP_ERROR;
-  auto job = std::move(dc->job);
-  std::string path = job->path;
-  job.reset();
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+  dc->job.reset();  // its part file goes with it
   return 1;
 }
 

@@ -862,6 +862,51 @@ TEST_F(Printing, OutputFileAndAbort) {
   DeleteDC(dc);
 }
 
+// A job's file is written beside its target and renamed over it: a link
+// planted at the target or beside it (in a folder others may write into) is
+// never written through, and an aborted job leaves the target as it was.
+TEST_F(Printing, AJobNeverWritesThroughALinkAndAnAbortKeepsTheTarget) {
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "private";
+  struct Case {
+    const char* name;
+    int format;  // 0: a printer DC (PDF)
+  };
+  for (const Case& c : {Case{"linked.pdf", 0}, Case{"linked.ps", GDI_FILE_PS}, Case{"linked.svg", GDI_FILE_SVG}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir / c.name;
+    for (const fs::path& link : {target, fs::path(target.string() + ".part~")}) {
+      fs::remove(target);
+      fs::remove(target.string() + ".part~");
+      fs::create_symlink(victim, link);
+      HDC dc = c.format ? GdiCreateVectorFileDC(c.format, 100, 100, 72) : CreateDC(nullptr, "Plotter", nullptr, nullptr);
+      ASSERT_TRUE(dc);
+      DOCINFOA di{sizeof di, "x", target.c_str(), nullptr, 0};
+      ASSERT_GT(StartDoc(dc, &di), 0);
+      ASSERT_GT(StartPage(dc), 0);
+      Rectangle(dc, 10, 10, 50, 50);
+      ASSERT_GT(EndPage(dc), 0);
+      EXPECT_GT(EndDoc(dc), 0);
+      DeleteDC(dc);
+      EXPECT_EQ(fileBytes(victim.string()), "private");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+      EXPECT_GT(fs::file_size(target), 100u);
+    }
+    // Aborted, the job takes nothing away.
+    const std::string before = fileBytes(target.string());
+    HDC dc = c.format ? GdiCreateVectorFileDC(c.format, 100, 100, 72) : CreateDC(nullptr, "Plotter", nullptr, nullptr);
+    DOCINFOA di{sizeof di, "x", target.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    EXPECT_GT(AbortDoc(dc), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(fileBytes(target.string()), before);
+  }
+  int parts = 0;
+  for (const auto& e : fs::directory_iterator(dir)) parts += !e.is_symlink() && e.path().string().ends_with(".part~");
+  EXPECT_EQ(parts, 0);
+}
+
 }  // namespace
 
 // Vector file DCs write PostScript with every page and SVG with one, each

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <set>
-#include <system_error>
 
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
@@ -89,10 +87,7 @@ int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
     for (Triangle& t : triangles)
       for (Vec3* v : {&t.a, &t.b, &t.c}) *v = {v->x - std::min(low.x, 0.0), v->y - std::min(low.y, 0.0), v->z - std::min(low.z, 0.0)};
   }
-  const std::string part = ConvertPartName(request->pszPath);
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return PAN_ERR_FILENOTFOUND;
+  return WriteConverted(request->pszPath, [&](std::ostream& out) {
     if (request->nReserved & PAN_CONVERT_STL_BINARY) {
       char header[80] = {};
       std::snprintf(header, sizeof header, "model");
@@ -116,15 +111,8 @@ int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
       }
       out << "endsolid model\n";
     }
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(part, ec);
-      return PAN_ERR_FILENOTFOUND;
-    }
-  }
-  return FinishConvert(part, request->pszPath);
+    return bool(out);
+  });
 }
 
 }  // namespace ctlbase

@@ -1,29 +1,30 @@
 // The converters the engine hands out (PAN_CTLM_CONVERT): a page as a PNG
 // picture or a DXF drawing and the document's texts as a text file. Each writes beside the
 // target and renames the finished file into place.
+#include <ext/stdio_filebuf.h>
+
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include <gdi/gdiextra.h>
+#include <win32/partfile.h>
 
 #include "ctlbase/panmsgs.h"
 #include "textops.h"
 
 namespace ctlbase {
 
-std::string ConvertPartName(const std::string& path) { return path + ".part~"; }
-
-int FinishConvert(const std::string& part, const std::string& path) {
-  std::error_code ec;
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    return PAN_ERR_FILENOTFOUND;
+int WriteConverted(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+  nyx::PartFile part(path);
+  FILE* stream = part.stream();
+  if (!stream) return PAN_ERR_FILENOTFOUND;
+  bool ok;
+  {
+    __gnu_cxx::stdio_filebuf<char> buffer(stream, std::ios::out);
+    std::ostream out(&buffer);
+    ok = write(out) && out.flush();
   }
-  return PAN_ERR_NONE;
+  return ok && part.commit() ? PAN_ERR_NONE : PAN_ERR_FILENOTFOUND;
 }
 
 EngineWindow* CheckedConvert(HWND hwnd, const PAN_CtlConvertRequest* request, int& error) {
@@ -83,12 +84,8 @@ int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
   SelectObject(dc, old);
   int result = PAN_ERR_INTERRUPTED;
   if (done) {
-    std::string part = ConvertPartName(request->pszPath);
-    result = GdiSaveBitmapPng(bmp, part.c_str()) ? FinishConvert(part, request->pszPath) : PAN_ERR_FILENOTFOUND;
-    if (result) {
-      std::error_code ec;
-      std::filesystem::remove(part, ec);
-    }
+    // Written beside the target and renamed into place.
+    result = GdiSaveBitmapPng(bmp, request->pszPath) ? PAN_ERR_NONE : PAN_ERR_FILENOTFOUND;
   }
   DeleteObject(bmp);
   DeleteDC(dc);
@@ -99,22 +96,13 @@ int ConvertText(HWND hwnd, const PAN_CtlConvertRequest* request) {
   int error = 0;
   EngineWindow* w = CheckedConvert(hwnd, request, error);
   if (!w) return error;
-  std::string part = ConvertPartName(request->pszPath);
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return PAN_ERR_FILENOTFOUND;
+  return WriteConverted(request->pszPath, [&](std::ostream& out) {
     for (const Page& page : w->doc->pages) {
       for (const std::string& s : page.strings) out << s << '\n';
       out << '\f';
     }
-    if (!out.flush()) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(part, ec);
-      return PAN_ERR_FILENOTFOUND;
-    }
-  }
-  return FinishConvert(part, request->pszPath);
+    return bool(out);
+  });
 }
 
 int ConvertDxf(HWND hwnd, const PAN_CtlConvertRequest* request) {
@@ -123,13 +111,8 @@ int ConvertDxf(HWND hwnd, const PAN_CtlConvertRequest* request) {
   if (!w) return error;
   int pageNo = request->nPage == 0 ? w->page : request->nPage;
   if (pageNo < 1 || pageNo > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
-  std::string part = ConvertPartName(request->pszPath);
-  if (!WritePageDxf(*w->doc, w->doc->pages[size_t(pageNo - 1)], part)) {
-    std::error_code ec;
-    std::filesystem::remove(part, ec);
-    return PAN_ERR_FILENOTFOUND;
-  }
-  return FinishConvert(part, request->pszPath);
+  const Page& page = w->doc->pages[size_t(pageNo - 1)];
+  return WriteConverted(request->pszPath, [&](std::ostream& out) { return WritePageDxf(*w->doc, page, out); });
 }
 
 }  // namespace

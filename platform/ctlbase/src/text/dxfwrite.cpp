@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <ostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -860,13 +860,9 @@ class DxfWriter {
 
 }  // namespace
 
-bool WritePageDxf(const Document& doc, const Page& page, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+bool WritePageDxf(const Document& doc, const Page& page, std::ostream& out) {
   DxfWriter dxf(doc, page);
-  if (!dxf.Write(out)) return false;
-  out.flush();
-  return bool(out);
+  return dxf.Write(out) && out.flush();
 }
 
 }  // namespace ctlbase

@@ -2,6 +2,10 @@
 // sorting the rows of a table page and the converters it hands out.
 #pragma once
 
+#include <ostream>
+
+#include <functional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,14 +38,14 @@ int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result);
 int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value);
 // What every converter shares: the engine window of a request (null, with
 // error set, when the request or the window is unfit or holds no document),
-// the private name beside the target a file is written under, and the rename
-// of the finished file into place (the part is removed when that fails).
+// and the writing of its file, through `write`, into a new file beside the
+// target (nyx::PartFile) renamed into place when whole: PAN_ERR_NONE, or
+// PAN_ERR_FILENOTFOUND with the target untouched.
 EngineWindow* CheckedConvert(HWND hwnd, const PAN_CtlConvertRequest* request, int& error);
-std::string ConvertPartName(const std::string& path);
-int FinishConvert(const std::string& part, const std::string& path);
-// The 2D entities of a page of the document as a DXF file; false when it
-// cannot be written.
-bool WritePageDxf(const Document& doc, const Page& page, const std::string& path);
+int WriteConverted(const std::string& path, const std::function<bool(std::ostream&)>& write);
+// The 2D entities of a page of the document as DXF; false when they cannot
+// be written.
+bool WritePageDxf(const Document& doc, const Page& page, std::ostream& out);
 // PAN_CONVERT_STL: the model of a 3D document (model3d/stlwrite.cpp).
 int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request);
 
