@@ -140,7 +140,7 @@ LPBYTE WINAPI DdeAccessData(HDDEDATA hData, LPDWORD pcbDataSize);
 BOOL WINAPI DdeUnaccessData(HDDEDATA hData);
 BOOL WINAPI DdeFreeDataHandle(HDDEDATA hData);
 
-// Not Windows, for tests: the user whose peers the servers of this process
+// Not Windows, for tests: the user whose peers the servers and clients of this process
 // accept ((DWORD)-1: the user of the process, the default).
 void NyxTest_DdeSetAcceptedUser(DWORD uid);
 }

@@ -728,7 +728,10 @@ HCONV WINAPI DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, PCONVCONTEXT
   auto conv = std::make_shared<Conversation>();
   conv->instance = idInst;
   conv->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (conv->fd < 0 || ::connect(conv->fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  // The server is checked as it checks its clients: nothing is sent to a
+  // socket whose listener is another user.
+  if (conv->fd < 0 || ::connect(conv->fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      !peerAccepted(conv->fd)) {
     inst->lastError = DMLERR_NO_CONV_ESTABLISHED;
     return nullptr;
   }

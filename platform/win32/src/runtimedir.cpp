@@ -1,10 +1,13 @@
 // The per-user folder of shared objects.
 #include <windows.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +15,45 @@
 #include "sysutil.h"
 
 namespace nyx::win32 {
+
+namespace {
+
+// Objects of another user in the folder (planted while its mode let others
+// in: an instance map, its guard, a listening socket) are never used: each
+// is removed, with a line on standard error saying so. A folder of another
+// user's that cannot be removed (it holds something) leaves the whole
+// runtime folder refused. The folder is the owner's alone by now, so nothing
+// new of another user's can appear in it.
+bool dropForeignObjects(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* folder = ::fdopendir(fd);
+  if (!folder) {
+    ::close(fd);
+    return false;
+  }
+  const uid_t me = ::geteuid();
+  bool usable = true;
+  while (dirent* e = ::readdir(folder)) {
+    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+    struct stat st;
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == me) continue;
+    const bool folderOfIts = S_ISDIR(st.st_mode);
+    if (::unlinkat(fd, e->d_name, folderOfIts ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT) {
+      std::fprintf(stderr, "runtime folder %s: removed %s, which belongs to user %u\n", dir.c_str(), e->d_name,
+                   unsigned(st.st_uid));
+      continue;
+    }
+    std::fprintf(stderr, "runtime folder %s: refused, %s belongs to user %u and cannot be removed (%s)\n",
+                 dir.c_str(), e->d_name, unsigned(st.st_uid), std::strerror(errno));
+    usable = false;
+  }
+  ::closedir(folder);
+  if (!usable) errno = EACCES;
+  return usable;
+}
+
+}  // namespace
 
 bool runtimeDir(std::string* out) {
   std::string dir;
@@ -24,7 +66,7 @@ bool runtimeDir(std::string* out) {
     dir = "/tmp/nyx-" + std::to_string(::geteuid());
   }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (!ensurePrivateFolder(dir)) return false;
+  if (!ensurePrivateFolder(dir) || !dropForeignObjects(dir)) return false;
   *out = dir;
   return true;
 }

@@ -3,9 +3,11 @@
 #include <ddeml.h>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -337,6 +339,60 @@ TEST_F(DdeTest, OnlyTheOwnerReachesAService) {
     Client c("Private", "System");
     EXPECT_NE(c.conv, nullptr);
   });
+}
+
+// A listener of another user behind a service's name hears nothing from a
+// client: the client checks the server's credentials before it sends.
+TEST_F(DdeTest, AClientSendsNothingToAServerOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "a listener of another user needs the tests to run as root";
+  std::string path;
+  {
+    Server server;
+    ASSERT_TRUE(server.start("Foreign"));
+    for (const auto& entry : std::filesystem::directory_iterator(runtime))
+      if (entry.is_socket()) path = entry.path();
+  }
+  ASSERT_FALSE(path.empty());
+  int ready[2], heard[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(heard), 0);
+  pid_t stranger = fork();
+  ASSERT_GE(stranger, 0);
+  if (stranger == 0) {
+    // Bound here by root (the file stays root's), listening as user 65534.
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    unlink(path.c_str());
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || setresuid(65534, 65534, 65534) != 0 ||
+        listen(fd, 4) != 0)
+      _exit(1);
+    (void)!write(ready[1], "r", 1);
+    long total = 0;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) == 1) {
+      int c = accept(fd, nullptr, nullptr);
+      char buf[256];
+      ssize_t n;
+      pollfd q{c, POLLIN, 0};
+      while (poll(&q, 1, 3000) == 1 && (n = read(c, buf, sizeof buf)) > 0) total += n;
+    }
+    (void)!write(heard[1], &total, sizeof total);
+    _exit(0);
+  }
+  char r = 0;
+  ASSERT_EQ(read(ready[0], &r, 1), 1);
+  onClientThread([&] {
+    Client c("Foreign", "System");
+    EXPECT_EQ(c.conv, nullptr);
+  });
+  long total = -1;
+  ASSERT_EQ(read(heard[0], &total, sizeof total), ssize_t(sizeof total));
+  EXPECT_EQ(total, 0) << "bytes the stranger heard";
+  int status = 0;
+  waitpid(stranger, &status, 0);
+  for (int fd : {ready[0], ready[1], heard[0], heard[1]}) close(fd);
 }
 
 TEST_F(DdeTest, ServiceNamesBelongToOneLiveServer) {

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +166,43 @@ TEST_F(MapTest, MappingsOfOpenFilesShowAndChangeTheFile) {
   EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_INVALID);
   CloseHandle(empty);
+}
+
+// Objects another user planted while the folder was open are removed before
+// anything uses the folder (ours stay); one that cannot be removed, a folder
+// of theirs holding something, refuses the whole folder.
+TEST_F(MapTest, ARuntimeFolderKeepsNoObjectOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "objects of another user need the tests to run as root";
+  std::string open = runtime + "/shared";
+  ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  const std::string ours = open + "/ours", map = open + "/instances", guard = open + "/instances.lock",
+                    sock = open + "/dde.NYXWIN", link = open + "/peer.1";
+  for (const std::string& f : {ours, map, guard}) std::ofstream(f) << "an instance runs";
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(symlink("/etc/passwd", link.c_str()), 0);
+  for (const std::string& f : {map, guard, sock}) ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  setenv("NYX_RUNTIME_DIR", open.c_str(), 1);
+  char buf[MAX_PATH];
+  EXPECT_EQ(NyxGetRuntimeDirectory(buf, sizeof buf), open.size());
+  struct stat st;
+  for (const std::string& f : {map, guard, sock, link}) EXPECT_NE(lstat(f.c_str(), &st), 0) << f << " is still there";
+  EXPECT_EQ(lstat(ours.c_str(), &st), 0);
+  close(fd);
+
+  const std::string theirs = open + "/theirs";
+  ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+  std::ofstream(theirs + "/inside") << "x";
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  EXPECT_EQ(NyxGetRuntimeDirectory(buf, sizeof buf), 0u) << "a folder of another user's that holds something";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, "X"), nullptr);
 }
 
 TEST_F(MapTest, TheRuntimeFolderIsPrivateToItsOwner) {
