@@ -3,6 +3,7 @@
 #include <win32/process.h>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -71,21 +72,28 @@ TEST(Processes, ExitCodesWaitsAndTermination) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
-// True when the process ends (is reaped by this one) within ms.
-bool EndsWithin(pid_t pid, int ms) {
+// True when every holder of the pipe's write end has ended (or closed it)
+// within ms. A child's end is seen this way whoever reaps it: a starter that
+// is dying reaps its own children as often as its orphans come back here.
+bool AllWritersGoneWithin(int readEnd, int ms) {
+  pollfd p{readEnd, POLLIN, 0};
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < until);
-  return false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const int n = poll(&p, 1, int(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    char byte;
+    if (read(readEnd, &byte, 1) == 0) return true;
+  }
 }
 
 // A helper program started to end with its starter ends when the starter is
 // killed or leaves; one started without the flag outlives it. The starter is
-// a forked process; its orphans come back to this one (a subreaper), which
-// reaps them.
+// a forked process; the helper inherits the write end of a pipe (a descriptor
+// without close-on-exec), so the end of the pipe tells the helper's end.
+// Orphans come back to this process (a subreaper), which reaps them.
 TEST(Processes, AChildStartedToEndWithItsParentEndsWhenTheParentDies) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   struct Case {
@@ -97,11 +105,13 @@ TEST(Processes, AChildStartedToEndWithItsParentEndsWhenTheParentDies) {
                         {NYX_CREATE_ENDS_WITH_PARENT, false, true},
                         {0, true, false}};
   for (const Case& c : cases) {
-    int toParent[2];
+    int toParent[2], alive[2];
     ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(alive), 0);
     pid_t starter = fork();
     ASSERT_GE(starter, 0);
     if (starter == 0) {
+      close(alive[0]);
       std::string line = "sleep 30";
       STARTUPINFOA startup{};
       startup.cb = sizeof startup;
@@ -115,6 +125,7 @@ TEST(Processes, AChildStartedToEndWithItsParentEndsWhenTheParentDies) {
       pause();
       _exit(0);
     }
+    close(alive[1]);
     pid_t child = 0;
     ASSERT_EQ(read(toParent[0], &child, sizeof child), ssize_t(sizeof child));
     close(toParent[0]);
@@ -123,13 +134,16 @@ TEST(Processes, AChildStartedToEndWithItsParentEndsWhenTheParentDies) {
     if (c.killed) kill(starter, SIGKILL);
     int status = 0;
     waitpid(starter, &status, 0);
+    const std::string what = "flags " + std::to_string(c.flags) + (c.killed ? ", starter killed" : ", starter left");
     if (c.ends) {
-      EXPECT_TRUE(EndsWithin(child, 10000)) << "flags " << c.flags << (c.killed ? ", starter killed" : "");
+      EXPECT_TRUE(AllWritersGoneWithin(alive[0], 10000)) << what;
     } else {
-      EXPECT_FALSE(EndsWithin(child, 300));
+      EXPECT_FALSE(AllWritersGoneWithin(alive[0], 300)) << what;
       kill(child, SIGKILL);
-      EXPECT_TRUE(EndsWithin(child, 10000));
+      EXPECT_TRUE(AllWritersGoneWithin(alive[0], 10000)) << what;
     }
+    close(alive[0]);
+    waitpid(child, &status, 0);  // when the orphan came here
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
