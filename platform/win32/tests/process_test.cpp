@@ -136,7 +136,9 @@ TEST(Processes, AChildStartedToEndWithItsParentEndsWhenTheParentDies) {
     waitpid(starter, &status, 0);
     const std::string what = "flags " + std::to_string(c.flags) + (c.killed ? ", starter killed" : ", starter left");
     if (c.ends) {
-      EXPECT_TRUE(AllWritersGoneWithin(alive[0], 10000)) << what;
+      const bool ended = AllWritersGoneWithin(alive[0], 10000);
+      EXPECT_TRUE(ended) << what;
+      if (!ended) kill(child, SIGKILL);  // it holds the pipe: alive, and not another's pid
     } else {
       EXPECT_FALSE(AllWritersGoneWithin(alive[0], 300)) << what;
       kill(child, SIGKILL);
