@@ -104,13 +104,26 @@ bool CheckPassword(const Manifest& manifest, const std::string& password);
 // refuses the whole package before anything is written. A wrong password,
 // an expired package and damaged data are refused with a reason; on every
 // refusal the folder is removed again.
+//
+// Only the manifest's entries are extracted, each streamed to its file (no
+// entry is ever held whole), within bounds that keep a small package from
+// filling the disk: the bytes of all entries together, their number, and
+// how many times its stored size an entry larger than 1 MiB may grow to. A
+// package whose directory goes beyond one is refused, with the reason,
+// before anything is written; an entry that grows past what the directory
+// claims for it refuses the package as damaged.
+struct ExtractLimits {
+  uint64_t maxTotalBytes = 1ull << 30;  // 1 GiB
+  uint32_t maxEntries = 1000;
+  uint32_t maxRatio = 200;
+};
 struct Extracted {
   std::string folder;    // the private folder
   std::string baseFile;  // the extracted base document (empty when none)
   Manifest manifest;
 };
 bool Extract(const std::string& package, const std::string& password, Extracted& out, std::string* error = nullptr,
-             int64_t now = 0 /* 0: the clock */);
+             int64_t now = 0 /* 0: the clock */, const ExtractLimits& limits = ExtractLimits{});
 // Removes an extraction folder and what it holds.
 void RemoveFolder(const std::string& folder);
 

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "crypto.h"
@@ -51,33 +53,75 @@ crypto::Bytes KeyMaterial(const std::string& password, const std::string& saltHe
   return crypto::Derive(password, salt, iterations, 64);
 }
 
-// Reads the member the archive is positioned on, at most `limit` bytes.
-bool ReadCurrent(unzFile zip, crypto::Bytes& data, uint64_t limit) {
+// Streams the member the archive is positioned on to `take`, piece by
+// piece: at most `limit` bytes and never more than its directory entry
+// claims; false when it is damaged, larger, or `take` refuses a piece.
+bool StreamCurrent(unzFile zip, uint64_t limit, const std::function<bool(const unsigned char*, size_t)>& take) {
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
   if (info.uncompressed_size > limit) return false;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  data.clear();
-  data.reserve(size_t(info.uncompressed_size));
-  unsigned char buffer[65536];
+  std::vector<unsigned char> buffer(65536);
+  uint64_t done = 0;
   int n;
   bool ok = true;
-  while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
-    if (data.size() + size_t(n) > limit) {
+  while ((n = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+    done += uint64_t(n);
+    if (done > info.uncompressed_size || !take(buffer.data(), size_t(n))) {
       ok = false;
       break;
     }
-    data.insert(data.end(), buffer, buffer + n);
   }
   if (n < 0) ok = false;
   // A member whose data fails its check value is damaged.
   if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-  return ok && data.size() == info.uncompressed_size;
+  return ok && done == info.uncompressed_size;
 }
 
 bool ReadMember(unzFile zip, const std::string& name, crypto::Bytes& data, uint64_t limit) {
   if (unzLocateFile(zip, name.c_str(), 1) != UNZ_OK) return false;
-  return ReadCurrent(zip, data, limit);
+  data.clear();
+  return StreamCurrent(zip, limit, [&](const unsigned char* piece, size_t size) {
+    data.insert(data.end(), piece, piece + size);
+    return true;
+  });
+}
+
+// Writes all of `size` bytes to the descriptor.
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n, size -= size_t(n);
+  }
+  return true;
+}
+
+std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
+
+// The reason a package's directory goes beyond the limits, or empty.
+std::string BeyondLimits(unzFile zip, const Manifest& manifest, const ExtractLimits& limits) {
+  if (manifest.entries.size() > limits.maxEntries)
+    return "holds " + std::to_string(manifest.entries.size()) + " entries; a package may hold at most " +
+           std::to_string(limits.maxEntries);
+  uint64_t total = 0;
+  for (const Entry& e : manifest.entries) {
+    unz_file_info64 info{};
+    if (unzLocateFile(zip, e.name.c_str(), 1) != UNZ_OK ||
+        unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return "is damaged: entry " + e.name + " cannot be read";
+    const uint64_t size = std::max<uint64_t>(info.uncompressed_size, e.size);
+    if (size > (1u << 20) && size / std::max<uint64_t>(info.compressed_size, 1) > limits.maxRatio)
+      return "holds entry " + e.name + " of " + Megabytes(size) + " stored in " +
+             std::to_string(info.compressed_size) + " bytes; an entry may grow to at most " +
+             std::to_string(limits.maxRatio) + " times its stored size";
+    total += size;
+  }
+  if (total > limits.maxTotalBytes)
+    return "would extract " + Megabytes(total) + "; at most " + Megabytes(limits.maxTotalBytes) +
+           " are extracted from a package";
+  return {};
 }
 
 // Every member name of the archive; false when the directory cannot be read.
@@ -367,7 +411,7 @@ void RemoveFolder(const std::string& folder) {
 }
 
 bool Extract(const std::string& package, const std::string& password, Extracted& out, std::string* error,
-             int64_t now) {
+             int64_t now, const ExtractLimits& limits) {
   out = Extracted{};
   UnzCloser zip{unzOpen64(package.c_str())};
   if (!zip.zip) {
@@ -400,6 +444,10 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
       SetError(error, package + " holds an entry that may not be extracted: " + e.name);
       return false;
     }
+  }
+  if (std::string why = BeyondLimits(zip.zip, manifest, limits); !why.empty()) {
+    SetError(error, package + " " + why);
+    return false;
   }
   if (manifest.hasExpiry && (now ? now : int64_t(std::time(nullptr))) > manifest.expiryTime) {
     SetError(error, package + " has expired");
@@ -434,26 +482,34 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
   }
   out.folder = buffer.data();
   for (const Entry& e : manifest.entries) {
-    crypto::Bytes data, plain;
-    bool ok = ReadMember(zip.zip, e.name, data, kMaxMember + 16);
-    if (ok && !key.empty()) {
+    crypto::EntryDecipher decipher;
+    bool ok = true;
+    if (!key.empty()) {
       crypto::Bytes nonce;
       ok = crypto::FromHex(e.nonce, nonce) && !nonce.empty() &&
-           crypto::Decipher(manifest.cipher, crypto::EntryKey(key, nonce), data, plain);
-    } else {
-      plain.swap(data);
+           decipher.Start(manifest.cipher, crypto::EntryKey(key, nonce));
     }
-    ok = ok && plain.size() == e.size;
     std::string path = out.folder + "/" + e.file;
     int fd = ok ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
     if (fd >= 0) {
-      size_t done = 0;
-      while (ok && done < plain.size()) {
-        ssize_t n = ::write(fd, plain.data() + done, plain.size() - done);
-        if (n <= 0) ok = false;
-        else done += size_t(n);
+      uint64_t written = 0;
+      crypto::Bytes plain;
+      auto put = [&](const unsigned char* data, size_t size) {
+        written += size;
+        return written <= e.size && WriteAll(fd, data, size);
+      };
+      ok = unzLocateFile(zip.zip, e.name.c_str(), 1) == UNZ_OK &&
+           StreamCurrent(zip.zip, kMaxMember + 16, [&](const unsigned char* piece, size_t size) {
+             if (key.empty()) return put(piece, size);
+             plain.clear();
+             decipher.Update(piece, size, plain);
+             return put(plain.data(), plain.size());
+           });
+      if (ok && !key.empty()) {
+        plain.clear();
+        ok = decipher.Finish(plain) && put(plain.data(), plain.size());
       }
-      ok = ::close(fd) == 0 && ok;
+      ok = ::close(fd) == 0 && ok && written == e.size;
     } else {
       ok = false;
     }

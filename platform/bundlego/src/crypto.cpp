@@ -84,12 +84,17 @@ Bytes EntryKey(const Bytes& packageKey, const Bytes& nonce) { return Hmac(packag
 namespace {
 
 // RC4 with the first 3072 bytes of its key stream dropped.
-Bytes Rc4(const Bytes& key, const Bytes& in) {
-  arcfour_ctx ctx;
+// The key stream starts after its first 3072 bytes, which are dropped.
+void Rc4Setup(const Bytes& key, arcfour_ctx& ctx) {
   arcfour_set_key(&ctx, key.size(), key.data());
   unsigned char drop[3072];
   std::memset(drop, 0, sizeof drop);
   arcfour_crypt(&ctx, sizeof drop, drop, drop);
+}
+
+Bytes Rc4(const Bytes& key, const Bytes& in) {
+  arcfour_ctx ctx;
+  Rc4Setup(key, ctx);
   Bytes out(in.size());
   if (!in.empty()) arcfour_crypt(&ctx, in.size(), out.data(), in.data());
   return out;
@@ -122,23 +127,63 @@ Bytes Encipher(int cipher, const Bytes& key, const Bytes& plain) {
 }
 
 bool Decipher(int cipher, const Bytes& key, const Bytes& data, Bytes& plain) {
+  EntryDecipher d;
+  plain.clear();
+  if (!d.Start(cipher, key)) return false;
+  d.Update(data.data(), data.size(), plain);
+  return d.Finish(plain);
+}
+
+static_assert(sizeof(arcfour_ctx) <= 1024 && sizeof(des3_ctx) <= 1024);
+
+bool EntryDecipher::Start(int cipher, const Bytes& key) {
+  cipher_ = cipher;
+  pending_.clear();
+  started_ = false;
   if (cipher == kCipher3DES) {
-    if (data.empty() || data.size() % DES3_BLOCK_SIZE) return false;
-    des3_ctx ctx;
-    uint8_t iv[DES3_BLOCK_SIZE];
-    Des3Setup(key, ctx, iv);
-    plain.resize(data.size());
-    cbc_decrypt(&ctx, (nettle_cipher_func*)des3_decrypt, DES3_BLOCK_SIZE, iv, data.size(), plain.data(),
-                data.data());
-    size_t pad = plain.back();
-    if (pad == 0 || pad > DES3_BLOCK_SIZE || pad > plain.size()) return false;
-    for (size_t i = plain.size() - pad; i < plain.size(); ++i)
-      if (plain[i] != pad) return false;
-    plain.resize(plain.size() - pad);
-    return true;
+    if (key.size() < DES3_KEY_SIZE + DES3_BLOCK_SIZE) return false;
+    Des3Setup(key, *reinterpret_cast<des3_ctx*>(state_), iv_);
+  } else if (cipher == kCipherRC4) {
+    Rc4Setup(key, *reinterpret_cast<arcfour_ctx*>(state_));
+  } else {
+    return false;
   }
-  if (cipher != kCipherRC4) return false;
-  plain = Rc4(key, data);
+  started_ = true;
+  return true;
+}
+
+void EntryDecipher::Update(const unsigned char* data, size_t size, Bytes& plain) {
+  if (!started_ || size == 0) return;
+  const size_t at = plain.size();
+  if (cipher_ == kCipherRC4) {
+    plain.resize(at + size);
+    arcfour_crypt(reinterpret_cast<arcfour_ctx*>(state_), size, plain.data() + at, data);
+    return;
+  }
+  pending_.insert(pending_.end(), data, data + size);
+  // Every whole block but the last, which may be the padding.
+  size_t ready = pending_.size() / DES3_BLOCK_SIZE * DES3_BLOCK_SIZE;
+  if (ready == pending_.size() && ready) ready -= DES3_BLOCK_SIZE;
+  if (!ready) return;
+  plain.resize(at + ready);
+  cbc_decrypt(reinterpret_cast<des3_ctx*>(state_), (nettle_cipher_func*)des3_decrypt, DES3_BLOCK_SIZE, iv_, ready,
+              plain.data() + at, pending_.data());
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(ready));
+}
+
+bool EntryDecipher::Finish(Bytes& plain) {
+  if (!started_) return false;
+  started_ = false;
+  if (cipher_ == kCipherRC4) return true;
+  if (pending_.size() != DES3_BLOCK_SIZE) return false;
+  uint8_t last[DES3_BLOCK_SIZE];
+  cbc_decrypt(reinterpret_cast<des3_ctx*>(state_), (nettle_cipher_func*)des3_decrypt, DES3_BLOCK_SIZE, iv_,
+              DES3_BLOCK_SIZE, last, pending_.data());
+  const size_t pad = last[DES3_BLOCK_SIZE - 1];
+  if (pad == 0 || pad > DES3_BLOCK_SIZE) return false;
+  for (size_t i = DES3_BLOCK_SIZE - pad; i < DES3_BLOCK_SIZE; ++i)
+    if (last[i] != pad) return false;
+  plain.insert(plain.end(), last, last + DES3_BLOCK_SIZE - pad);
   return true;
 }
 

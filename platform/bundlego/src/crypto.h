@@ -30,4 +30,23 @@ Bytes Encipher(int cipher, const Bytes& entryKey, const Bytes& plain);
 // False when the data cannot be deciphered (bad padding or length).
 bool Decipher(int cipher, const Bytes& entryKey, const Bytes& data, Bytes& plain);
 
+// An entry deciphered piece by piece, so that no entry is ever held whole:
+// each Update appends the plain bytes it can tell, Finish the rest (false
+// when the data cannot be deciphered). A Triple DES entry keeps its last
+// block back until Finish, where its padding is checked.
+class EntryDecipher {
+ public:
+  // False for an unknown cipher.
+  bool Start(int cipher, const Bytes& entryKey);
+  void Update(const unsigned char* data, size_t size, Bytes& plain);
+  bool Finish(Bytes& plain);
+
+ private:
+  int cipher_ = 0;
+  alignas(8) unsigned char state_[1024];  // the cipher's context
+  unsigned char iv_[8];
+  Bytes pending_;  // Triple DES bytes not yet deciphered
+  bool started_ = false;
+};
+
 }  // namespace bundle::crypto

@@ -244,6 +244,45 @@ TEST_F(PackageTest, DamagedExpiredAndForeignFilesGiveReasons) {
   EXPECT_EQ(Strays(root / "tmp", {}), 0);
 }
 
+// A package's directory beyond the bounds (entries, total bytes, growth of
+// an entry over its stored size) refuses it with the reason before anything
+// is written; within them every entry is extracted whole.
+TEST_F(PackageTest, ExtractionStaysWithinItsBounds) {
+  Put(root / "src/zeros.bin", std::string(3u << 20, '\0'));  // deflates about a thousand times
+  CPackNGoLogic logic;
+  auto info = Info("zeros.nyxp");
+  CPackNGoLogic::CPNGFileInfo zeros(5, 0);
+  zeros.path = (root / "src/zeros.bin").string();
+  info.files.push_back(zeros);
+  ASSERT_GT(logic.CreatePacknGoFile(info), 0) << logic.GetLastError();
+  struct Case {
+    bundle::ExtractLimits limits;
+    const char* reason;  // null: extracted
+  };
+  const Case cases[] = {
+      {{}, "times its stored size"},
+      {{.maxTotalBytes = 1u << 20, .maxEntries = 1000, .maxRatio = 100000}, "would extract 4 MB; at most 1 MB"},
+      {{.maxTotalBytes = 1u << 30, .maxEntries = 3, .maxRatio = 100000}, "holds 4 entries"},
+      {{.maxTotalBytes = 1u << 30, .maxEntries = 4, .maxRatio = 100000}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason ? c.reason : "within");
+    bundle::Extracted x;
+    std::string error;
+    const bool extracted = bundle::Extract(info.packagePath, "", x, &error, 0, c.limits);
+    if (c.reason) {
+      EXPECT_FALSE(extracted);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_EQ(Strays(root / "tmp", {}), 0) << "nothing is written";
+    } else {
+      ASSERT_TRUE(extracted) << error;
+      EXPECT_EQ(fs::file_size(fs::path(x.folder) / "zeros.bin"), 3u << 20);
+      EXPECT_EQ(Slurp(x.baseFile), Slurp(root / "src/plan.json"));
+      bundle::RemoveFolder(x.folder);
+    }
+  }
+}
+
 TEST(PackageNames, ResolvedNamesAreSafeAndUnique) {
   fs::path dir = fs::absolute("names");
   fs::create_directories(dir);

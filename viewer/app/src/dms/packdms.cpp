@@ -32,6 +32,21 @@ void ShowPackageError(const std::string& reason) {
   AfxMessageBox(text + "\n" + reason.c_str(), MB_OK | MB_ICONERROR);
 }
 
+// The bounds of an extraction, from the settings ([Package] MaxExtractMB,
+// MaxEntries, MaxGrowth); a setting missing or below 1 keeps its default.
+bundle::ExtractLimits PackageLimits() {
+  bundle::ExtractLimits limits;
+  CNyxApp* app = NyxGetApp();
+  if (!app) return limits;
+  const int megabytes = app->GetProfileInt("Package", "MaxExtractMB", 0);
+  const int entries = app->GetProfileInt("Package", "MaxEntries", 0);
+  const int growth = app->GetProfileInt("Package", "MaxGrowth", 0);
+  if (megabytes > 0) limits.maxTotalBytes = uint64_t(megabytes) << 20;
+  if (entries > 0) limits.maxEntries = uint32_t(entries);
+  if (growth > 0) limits.maxRatio = uint32_t(growth);
+  return limits;
+}
+
 }  // namespace
 
 int CNyxDMS::LoadPackageDms(CNyxFile* record) {
@@ -70,7 +85,7 @@ int CNyxDMS::OpenPackage(CNyxFile& record) {
     password = (LPCSTR)dialog.m_strPassword;
   }
   bundle::Extracted extracted;
-  if (!bundle::Extract(package, password, extracted, &error)) {
+  if (!bundle::Extract(package, password, extracted, &error, 0, PackageLimits())) {
     ShowPackageError(error);
     return 1;
   }
