@@ -1245,17 +1245,13 @@ bool replaceNumber(std::string& s, size_t at, size_t value) {
 
 cairo_surface_t* newPdfJobSurface(PrintJob& job, cairo_write_func_t write, double wpt, double hpt) {
   // Cairo deflates a page's contents unless CAIRO_DEBUG_PDF is set when
-  // the surface is made (the only change it makes); a file we finish is
-  // inflated, spliced and deflated again, so cairo's deflate, at a slower
-  // level than ours, is left out. The variable is set only while the
-  // surface is made, under the drawing lock.
-  if (!strokeWriterOn || !cairoWritesFilesWeRead() || std::getenv("CAIRO_DEBUG_PDF"))
-    return cairo_pdf_surface_create_for_stream(write, &job, wpt, hpt);
-  setenv("CAIRO_DEBUG_PDF", "1", 1);
-  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(write, &job, wpt, hpt);
-  unsetenv("CAIRO_DEBUG_PDF");
-  job.plainContents = true;
-  return s;
+  // the surface is made; a file we finish is inflated and spliced either
+  // way. The variable is never set here: the process environment is shared
+  // with threads that start programs, which would inherit it (or read it
+  // while it changes). Set before the start, the contents come undeflated
+  // and a file we finish deflates them.
+  job.plainContents = finishedByUs(job) && std::getenv("CAIRO_DEBUG_PDF");
+  return cairo_pdf_surface_create_for_stream(write, &job, wpt, hpt);
 }
 
 bool spliceStrokeInserts(PrintJob& job, std::string& why) {

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -860,6 +862,34 @@ TEST_F(Printing, OutputFileAndAbort) {
   EXPECT_FALSE(fs::exists(aborted));
   EXPECT_EQ(StartPage(dc), SP_ERROR);
   DeleteDC(dc);
+}
+
+// Printing changes nothing in the process environment, which threads that
+// start programs read meanwhile (a child would inherit what it held then).
+TEST_F(Printing, PrintingLeavesTheEnvironmentAlone) {
+  if (std::getenv("CAIRO_DEBUG_PDF")) GTEST_SKIP() << "CAIRO_DEBUG_PDF is set for the tests";
+  std::atomic<bool> done{false}, seen{false};
+  std::thread watcher([&] {
+    while (!done)
+      for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "CAIRO_DEBUG_PDF=", 16) == 0) seen = true;
+  });
+  HDC dc = CreateDC(nullptr, "Plotter", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  const std::string target = (dir / "watched.pdf").string();
+  for (int i = 0; i < 60 && !seen; ++i) {
+    DOCINFOA di{sizeof di, "x", target.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    MoveToEx(dc, 10, 10, nullptr);
+    LineTo(dc, 100, 100);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+  }
+  DeleteDC(dc);
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(seen) << "CAIRO_DEBUG_PDF appeared in the environment while a job was printed";
 }
 
 // A job's file is written beside its target and renamed over it: a link
