@@ -6,7 +6,9 @@
 #
 # DRAWINGS is searched through (DWG, DXF, DGN, JSON, PDF and picture files);
 # OUTPUT is made when missing and receives one file a drawing, named after
-# its path below DRAWINGS ("r14/plan.dxf" gives "r14_plan.png"). FORMAT is
+# its path below DRAWINGS ("r14/plan.dxf" gives "r14_plan.png"; a second
+# drawing that would get the same name, "r14_plan.dwg" say, is not converted
+# and said so, with a status that is not 0). FORMAT is
 # PNG (the default), PDF, SVG, TIFF, JPEG or BMP; RUNS is the number of runs
 # at once (default: the cores this process may use). NYXWIN names the program
 # (default: nyxwin on the PATH, else the one "make run" builds).
@@ -19,7 +21,15 @@
 # with the run's own words.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
+# The absolute path of a folder, whatever its name ends in (a command's
+# output loses its line breaks at the end: the x after them keeps them).
+folder() {
+  _f=$(cd -- "$1" && pwd && printf x)
+  _f=${_f%?x}
+}
+
+case $0 in */*) folder "${0%/*}" ;; *) folder . ;; esac
+here=$_f
 
 # One drawing: convert_one FORMAT SUFFIX OUTPUT WORK DRAWINGS FILE
 if [ "${1:-}" = "--one" ]; then
@@ -30,13 +40,22 @@ if [ "${1:-}" = "--one" ]; then
   # to register, so the run starts at once.
   cp -R "$work/template/config" "$run/config"
   # The drawing and the picture go by plain names in the run's folder, so no
-  # name needs quoting in the script.
+  # name needs quoting in the script. The drawing's path is absolute, as
+  # find gives it below the absolute DRAWINGS.
   ext=${file##*.}
-  ln -s "$(cd "$(dirname "$file")" && pwd)/$(basename "$file")" "$run/in.$ext"
+  ln -s "$file" "$run/in.$ext"
   printf 'VIEW in.%s\nCONVERT-OPTION PAGERANGE 1\nCONVERT-OPTION FORMAT %s\nCONVERT-OPTION OUTPUT out.%s\nCONVERT\n' \
     "$ext" "$format" "$suffix" >"$run/job.txt"
-  name=$(printf '%s' "${file#"$top"/}" | tr '/' '_')
+  name=$(printf '%sx' "${file#"$top"/}" | tr '/' '_')
+  name=${name%x}
   name=${name%.*}.$suffix
+  # One drawing an output name: the first to claim it (an atomic mkdir)
+  # converts; another is told and fails.
+  if ! mkdir "$work/claims/$name" 2>/dev/null; then
+    echo "convert-folder: $file was not converted: another drawing also becomes $out/$name" >&2
+    rm -rf "$run"
+    exit 1
+  fi
   if NYX_RUNTIME_DIR="$run/runtime" NYX_CONFIG_DIR="$run/config" HOME="$run" \
     "$NYXWIN" -s "$run/job.txt" >"$run/log" 2>"$run/errors" && [ -s "$run/out.$suffix" ]; then
     mv "$run/out.$suffix" "$out/$name"
@@ -56,7 +75,7 @@ if [ $# -lt 2 ]; then
   echo "usage: $0 DRAWINGS OUTPUT [FORMAT [RUNS]]" >&2
   exit 2
 fi
-top=$(cd "$1" && pwd)
+folder "$1" && top=$_f
 out=$2
 format=$(printf '%s' "${3:-PNG}" | tr '[:lower:]' '[:upper:]')
 runs=${4:-$(nproc)}
@@ -69,10 +88,10 @@ if [ -z "${NYXWIN:-}" ]; then
 fi
 export NYXWIN
 mkdir -p "$out"
-out=$(cd "$out" && pwd)
+folder "$out" && out=$_f
 work=$(mktemp -d "${TMPDIR:-/tmp}/convert-folder.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
-mkdir -p -m 700 "$work/template/runtime"
+mkdir -p -m 700 "$work/template/runtime" "$work/claims"
 printf '\n' >"$work/template/empty.txt"
 NYX_RUNTIME_DIR="$work/template/runtime" NYX_CONFIG_DIR="$work/template/config" HOME="$work/template" \
   "$NYXWIN" -s "$work/template/empty.txt" >"$work/template/log" 2>&1 || {
