@@ -5,11 +5,13 @@
 #include <mapi.h>
 
 #include <win32/msgbox.h>
+#include <win32/partfile.h>
 #include <win32/profile.h>
 
 #include <curl/curl.h>
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,27 +301,17 @@ ULONG Spool(ULONG_PTR owner, bool dialog, const std::string& subject, const std:
   }
   m << "--" << boundary << "--\r\n";
 
+  // Messages hold the texts of attachments: the outbox and its files are
+  // their owner's alone.
   std::error_code ec;
   fs::path folder = Outbox();
-  fs::create_directories(folder, ec);
+  fs::create_directories(folder.parent_path(), ec);
+  ::mkdir(folder.c_str(), 0700);
   char name[128];
   std::snprintf(name, sizeof name, "msg-%ld-%d-%d.eml", (long)seconds, (int)getpid(), sequence);
-  fs::path target = folder / name, temporary = folder / (std::string(".") + name + ".part");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return MAPI_E_DISK_FULL;
-    out << m.str();
-    if (!out.flush()) {
-      out.close();
-      fs::remove(temporary, ec);
-      return MAPI_E_DISK_FULL;
-    }
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return MAPI_E_DISK_FULL;
-  }
+  const std::string text = m.str();
+  nyx::PartFile part((folder / name).string(), 0600);
+  if (!part.write(text.data(), text.size()) || !part.commit()) return MAPI_E_DISK_FULL;
   std::string url = Setting("SMTP URL");
   if (url.empty()) return SUCCESS_SUCCESS;
   // The message stays in the outbox either way; a failed hand-over is

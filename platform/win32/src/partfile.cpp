@@ -11,7 +11,7 @@
 
 namespace nyx {
 
-PartFile::PartFile(const std::string& target) : target_(target) {
+PartFile::PartFile(const std::string& target, unsigned mode) : target_(target) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     uint64_t draw = 0;
     if (::getrandom(&draw, sizeof draw, 0) != ssize_t(sizeof draw)) {
@@ -21,7 +21,7 @@ PartFile::PartFile(const std::string& target) : target_(target) {
     char tail[32];
     std::snprintf(tail, sizeof tail, ".%016llx.part~", static_cast<unsigned long long>(draw));
     name_ = target + tail;
-    fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
     if (fd_ >= 0) return;
     error_ = errno;
     if (error_ != EEXIST) break;

@@ -44,8 +44,11 @@ std::string configDir(bool create) {
   }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (create) {
+    // The folder holds settings with passwords and the mail outbox: made
+    // for its owner alone (one that exists is left as it is).
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(parentFolder(dir), ec);
+    ::mkdir(dir.c_str(), 0700);
   }
   return dir;
 }
@@ -144,7 +147,10 @@ bool replaceFileAtomically(const std::string& path, std::string_view content) {
   std::string tmp = dir + "/." + base + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
-  ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
+  // A new file of the configuration folder is its owner's alone.
+  const std::string config = configDir(false) + "/";
+  const bool privateFile = target.compare(0, config.size(), config) == 0;
+  ::fchmod(fd, exists ? (st.st_mode & 07777) : privateFile ? 0600 : 0644);
   const char* p = content.data();
   size_t left = content.size();
   while (left > 0) {

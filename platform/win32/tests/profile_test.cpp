@@ -2,6 +2,7 @@
 #include <win32/profilekeep.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -231,6 +232,28 @@ TEST_F(Profile, BareNamesLiveInTheConfigurationFolder) {
   char folder[MAX_PATH];
   EXPECT_EQ(NyxGetConfigDirectory(folder, sizeof folder), config.size());
   EXPECT_EQ(std::string(folder), config);
+}
+
+// Settings may hold passwords: the configuration folder a run makes and
+// the files made in it are their owner's alone; a file elsewhere is made as
+// any other, and a file's own mode is kept when it is written again.
+TEST_F(Profile, TheConfigurationFolderAndItsNewFilesAreTheOwnersAlone) {
+  ASSERT_FALSE(std::filesystem::exists(config));
+  ASSERT_TRUE(WriteProfileStringA("Mail", "SMTP URL", "smtp://user:secret@mail.example"));
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "v", "other.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "v", path("elsewhere.ini").c_str()));
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(mode(config), 0700u);
+  EXPECT_EQ(mode(config + "/win.ini"), 0600u);
+  EXPECT_EQ(mode(config + "/other.ini"), 0600u);
+  EXPECT_EQ(mode(path("elsewhere.ini")), 0644u);
+  ASSERT_EQ(chmod((config + "/other.ini").c_str(), 0640), 0);
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "w", "other.ini"));
+  EXPECT_EQ(mode(config + "/other.ini"), 0640u);
 }
 
 TEST_F(Profile, LineBreaksInNamesOrValuesAreRefused) {

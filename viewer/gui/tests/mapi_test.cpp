@@ -137,6 +137,10 @@ TEST_F(MapiTest, AttachmentWithSubjectAndText) {
   auto sent = Spooled();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Read(sent[0]), "subject=Package Bcc: x@example.org\ntext=See the package.\npack.zip=" + Hex("PK") + "\n");
+  // A message holds the texts of private attachments: no one but its owner
+  // reads it or lists the outbox.
+  EXPECT_EQ(fs::status(spool).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(sent[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(MapiTest, PathsHoldingTheDelimiterAreNeverSplit) {

@@ -4,8 +4,8 @@
 // O_EXCL and O_NOFOLLOW: never an existing file, never through a link
 // planted in the folder (which may be a group's, writable by others), and
 // written through the descriptor so opened (for reading too, as a TIFF
-// writer reads back what it wrote). Its mode is what the umask
-// leaves of 0666, as for any new file. Left unfinished, it is removed.
+// writer reads back what it wrote). Its mode is what the umask leaves of
+// `mode` (0666: as for any new file). Left unfinished, it is removed.
 #pragma once
 
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace nyx {
 
 class PartFile {
  public:
-  explicit PartFile(const std::string& target);
+  explicit PartFile(const std::string& target, unsigned mode = 0666);
   ~PartFile();
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
