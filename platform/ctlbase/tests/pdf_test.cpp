@@ -12,6 +12,7 @@
 #include "ctlbase/pantext.h"
 #include "fixture.h"
 #include "pdffixtures.h"
+#include "pdf/pdfscan.h"
 
 namespace fs = std::filesystem;
 using namespace ctlbase;
@@ -202,6 +203,81 @@ TEST_F(PdfTest, ATurnedPagesTextIsFoundWhereThePageShowsIt) {
   EXPECT_LT(x1 - x0, 30);
   EXPECT_GT(y1 - y0, 40) << "the word runs down the page";
   EXPECT_LT(y1, 300 - 10 - 40);
+}
+
+// The images a file declares, read from the dictionaries of its streams.
+TEST(PdfImages, TheLargestDeclaredImageIsFound) {
+  struct Case {
+    const char* bytes;
+    uint64_t pixels;
+  } cases[] = {
+      {"4 0 obj\n<< /Type /XObject /Subtype /Image /Width 20000 /Height 30 >>\nstream\n", 600000},
+      {"4 0 obj<</Subtype/Image/Height 7/Width 9/DecodeParms<</Columns 9>>>>stream\n", 63},
+      {"4 0 obj << /Subtype /Image /Width 5 0 R /Height 10 >> stream\nendstream\n5 0 obj 1000 endobj", 10000},
+      {"4 0 obj << /Subtype /Image /Width 5 0 R /Height 10 >> stream\n", UINT64_MAX},  // cannot be told
+      {"4 0 obj << /Subtype /ImageB /Width 9 /Height 9 >> stream\n", 0},               // no image
+      {"4 0 obj << /Subtype /Form /BBox [0 0 9 9] >> stream\n", 0},
+      {"4 0 obj << /Subtype /Image /Width 2 /Height 2 >> stream\n"
+       "6 0 obj << /Subtype /Image /Width 300 /Height 200 >> stream\n",
+       60000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pdf::LargestImage(c.bytes).Pixels(), c.pixels) << c.bytes;
+}
+
+// The library decodes an image whole whatever size it is drawn at: a page
+// that draws an image beyond the bound is left blank (in the scan's helper
+// and here), its reason told on standard error; the file's other pages are
+// drawn, and an image within the bound draws.
+TEST_F(PdfTest, APageOfAnImageBeyondTheBoundIsNotDrawn) {
+  auto stream = [](const std::string& dict, const std::string& data) {
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  auto file = [&](int side, const std::string& image, const std::string& pixels) {
+    return pdffixtures::Assemble(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 7 0 R >> >> "
+         "/Contents 4 0 R >>",
+         stream("", "q 200 0 0 200 0 0 cm /Im0 Do Q"),
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 0 R >>",
+         stream("", "1 0 0 rg 0 0 200 200 re f"),
+         stream("/Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+                    " " + image,
+                pixels)},
+        "/Size 8 /Root 1 0 R");
+  };
+  // Black, a bit a pixel, in runs of 128 bytes: 67.2 Mpx in 131 kB.
+  const int side = 8200;
+  std::string runs;
+  for (int64_t left = int64_t(side + 7) / 8 * side; left > 0; left -= 128) runs += char(257 - std::min<int64_t>(left, 128)), runs += '\0';
+  runs += char(128);
+  WriteAll("huge.pdf", file(side, "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode", runs));
+  WriteAll("small.pdf", file(2, "/ColorSpace /DeviceRGB /BitsPerComponent 8", std::string(4, '\x00') + "\xff\xff" + std::string(6, '\x00')));
+  INT_PTR value = PAN_CONVERT_PNG;
+  Send(PAN_CTLM_CONVERT, PAN_CONVERT_PNG, &value);
+  auto png = reinterpret_cast<PAN_CONVERTPROC>(value);
+  ASSERT_NE(png, nullptr);
+  auto convert = [&](int page) {
+    PAN_CtlConvertRequest r;
+    r.nPage = page;
+    r.nWidth = r.nHeight = 100;
+    r.pszPath = "image.png";
+    return png(hwnd, &r);
+  };
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "huge.pdf");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE) << "the file opens";
+  Raster pic;
+  ASSERT_EQ(convert(1), 0);
+  ASSERT_EQ(LoadPngRaster("image.png", pic), 0);
+  EXPECT_EQ(pic.pixels[50 * 100 + 50] & 0xFFFFFF, 0xFFFFFFu) << "the page of the image is left blank";
+  ASSERT_EQ(convert(2), 0);
+  ASSERT_EQ(LoadPngRaster("image.png", pic), 0);
+  EXPECT_EQ(pic.pixels[50 * 100 + 50] & 0xFFFFFF, 0xFF0000u);
+
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "small.pdf");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_EQ(convert(1), 0);
+  ASSERT_EQ(LoadPngRaster("image.png", pic), 0);
+  EXPECT_EQ(pic.pixels[10 * 100 + 10] & 0xFFFFFF, 0x000000u) << "the image's dark top row";
 }
 
 TEST_F(PdfTest, DamagedAndEncryptedFilesAreRefusedWithTheirReason) {

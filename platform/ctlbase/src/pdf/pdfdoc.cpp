@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <set>
 
 #include "ctlbase/panmsgs.h"
 #include "fileio.h"
@@ -54,6 +57,12 @@ class Source {
     // (a megabyte and more), which a document of many pages cannot keep.
     PopplerPage* page = poppler_document_get_page(doc_, index);
     if (!page) return false;
+    if (!largest_) largest_ = LargestImage(bytes_);
+    if (const std::string why = ImageRefusal(page, *largest_); !why.empty()) {
+      g_object_unref(page);
+      if (told_.insert(index).second) std::fprintf(stderr, "PDF page %d not drawn: %s\n", index + 1, why.c_str());
+      return false;
+    }
     poppler_page_render(page, cr);
     g_object_unref(page);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -65,6 +74,8 @@ class Source {
   const std::string password_;
   PopplerDocument* doc_ = nullptr;
   bool failed_ = false;
+  std::optional<DeclaredImage> largest_;  // found when a page is first drawn
+  std::set<int> told_;                    // pages not drawn, said so once
 };
 
 class PagePicture : public CairoPicture {

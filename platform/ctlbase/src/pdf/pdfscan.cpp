@@ -9,10 +9,12 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace ctlbase::pdf {
 namespace {
@@ -200,7 +202,88 @@ void ScanOutline(PopplerDocument* doc, PopplerIndexIter* iter, uint32_t level, i
   } while (poppler_index_iter_next(iter));
 }
 
+// The number (an integer) at `at` after blanks, or an indirect reference's
+// object number with `indirect` set; false when neither stands there.
+bool NumberAt(const std::string& s, size_t at, uint64_t& value, bool& indirect) {
+  auto blanks = [&] {
+    while (at < s.size() && std::strchr(" \t\r\n\f", s[at]) && s[at]) ++at;
+  };
+  auto digits = [&](uint64_t& v) {
+    const size_t from = at;
+    v = 0;
+    while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) && v < (uint64_t(1) << 40))
+      v = v * 10 + uint64_t(s[at++] - '0');
+    return at > from && !(at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])));
+  };
+  blanks();
+  if (!digits(value)) return false;
+  indirect = false;
+  const size_t after = at;
+  uint64_t generation;
+  blanks();
+  if (digits(generation)) {
+    blanks();
+    if (at < s.size() && s[at] == 'R') return indirect = true, true;
+  }
+  at = after;
+  return true;
+}
+
+// The value of the key in the dictionary text, resolving a reference to an
+// object that holds a plain number.
+bool KeyValue(const std::string& bytes, size_t from, size_t to, const char* key, uint64_t& value) {
+  const size_t length = std::strlen(key);
+  const std::string_view dict(bytes.data() + from, to - from);
+  for (size_t in = dict.find(key); in != std::string_view::npos; in = dict.find(key, in + 1)) {
+    const size_t at = from + in;
+    const char next = at + length < bytes.size() ? bytes[at + length] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(next))) continue;  // a longer key
+    bool indirect = false;
+    if (!NumberAt(bytes, at + length, value, indirect)) return false;
+    if (!indirect) return true;
+    const std::string head = std::to_string(value) + " 0 obj";
+    for (size_t o = bytes.find(head); o != std::string::npos; o = bytes.find(head, o + 1))
+      if (o == 0 || !std::isdigit(static_cast<unsigned char>(bytes[o - 1])))
+        return NumberAt(bytes, o + head.size(), value, indirect) && !indirect;
+    return false;
+  }
+  return false;
+}
+
 }  // namespace
+
+DeclaredImage LargestImage(const std::string& bytes) {
+  DeclaredImage largest;
+  for (size_t at = bytes.find("/Subtype"); at != std::string::npos; at = bytes.find("/Subtype", at + 8)) {
+    size_t v = at + 8;
+    while (v < bytes.size() && std::strchr(" \t\r\n\f", bytes[v]) && bytes[v]) ++v;
+    if (bytes.compare(v, 6, "/Image") != 0 ||
+        (v + 6 < bytes.size() && std::isalnum(static_cast<unsigned char>(bytes[v + 6]))))
+      continue;
+    // The dictionary of the image's stream: from its object's start to the
+    // stream's data.
+    const size_t object = bytes.rfind(" obj", at), data = bytes.find("stream", at);
+    const size_t from = object == std::string::npos ? 0 : object, to = std::min(data, bytes.size());
+    DeclaredImage image;
+    if (!KeyValue(bytes, from, to, "/Width", image.width) || !KeyValue(bytes, from, to, "/Height", image.height))
+      image.unknown = true;
+    if (image.Pixels() > largest.Pixels()) largest = image;
+  }
+  return largest;
+}
+
+std::string ImageRefusal(PopplerPage* page, const DeclaredImage& largest) {
+  if (largest.Pixels() <= kMaxImagePixels) return {};
+  GList* images = poppler_page_get_image_mapping(page);
+  const bool draws = images != nullptr;
+  poppler_page_free_image_mapping(images);
+  if (!draws) return {};
+  const std::string size = largest.unknown ? std::string("a size that is not told")
+                                           : std::to_string(largest.width) + " x " + std::to_string(largest.height) +
+                                                 " pixels";
+  return "the PDF document holds an image of " + size + "; a page draws images of at most " +
+         std::to_string(kMaxImagePixels >> 20) + " Mpx";
+}
 
 PopplerDocument* OpenPdf(const std::string& bytes, const std::string& password, GError** error) {
   GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
@@ -239,6 +322,7 @@ ScanStatus ScanPdf(const std::string& bytes, const std::string& password, Scanne
     return kUnreadable;
   }
   out.encrypted = !password.empty();
+  const DeclaredImage largest = LargestImage(bytes);
   size_t chars = 0, links = 0;
   for (int i = 0; i < pages; ++i) {
     PagePtr page(poppler_document_get_page(doc.get(), i));
@@ -263,7 +347,13 @@ ScanStatus ScanPdf(const std::string& bytes, const std::string& password, Scanne
     g_free(boxes);
     Links(doc.get(), page.get(), i + 1, pages, scanned, links);
     // The page drawn small: fonts, images and the content read as a view
-    // reads them later.
+    // reads them later (unless its images are beyond the bound, when no
+    // view draws it either).
+    if (!ImageRefusal(page.get(), largest).empty()) {
+      out.pages.push_back(std::move(scanned));
+      if (pageDone && !pageDone()) return kStopped;
+      continue;
+    }
     const double s = std::min(1.0, kCheckSide / std::max(scanned.width, scanned.height));
     cairo_surface_t* check = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, int(std::ceil(scanned.width * s))),
                                                         std::max(1, int(std::ceil(scanned.height * s))));
