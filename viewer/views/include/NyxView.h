@@ -141,6 +141,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnViewZoomFullRes();
   afx_msg void OnViewZoomIn();
   afx_msg void OnViewZoomOut();
+  // In the outside PDF viewer the zoom commands choose its zoom tool (100
+  // in, 101 out) for the left button; false elsewhere.
+  bool SetPdfViewerZoomTool(WORD action);
   afx_msg void OnUpdateViewAnyFile(CCmdUI* ui);
   afx_msg void OnViewRotateCw();
   afx_msg void OnViewRotateCcw();
@@ -166,6 +169,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Shown through the outside PDF viewer (the view's own answer or the
   // program's hooks).
   BOOL IsPdfDriven();
+  // The capability word 0 of the outside PDF viewer's window that shows the
+  // document (0x8 turn, 0x10 select and copy, 0x80 mouse tools); 0 when the
+  // document is not shown there.
+  DWORD GetPdfViewerCaps() const;
   // The control answers its status query with non-zero.
   BOOL IsControlBusy() const;
   // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it

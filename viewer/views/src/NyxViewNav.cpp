@@ -115,6 +115,15 @@ void CNyxView::OnViewPagePrevious() {
 // ---- Zoom and refresh ----------------------------------------------------
 
 void CNyxView::OnUpdateViewAnyFile(CCmdUI* ui) {
+  const bool zoomTool = ui->m_nID == ID_VIEW_ZOOM_IN || ui->m_nID == ID_VIEW_ZOOM_OUT;
+  if (zoomTool && IsPdfViewerMode()) {
+    // The outside PDF viewer zooms by its mouse tools, as its own commands do.
+    WORD action = 0;
+    IgnoreDOLVError([&] { action = GetViewControl()->GetLMBAction(); });
+    ui->Enable(IsCommandAllowed(ui->m_nID));
+    ui->SetCheck(action == (ui->m_nID == ID_VIEW_ZOOM_IN ? 100 : 101));
+    return;
+  }
   ui->Enable(IsCommandAllowed(ui->m_nID) && m_fileInfo.nType != 0);
 }
 
@@ -131,10 +140,21 @@ void CNyxView::OnViewZoomFullRes() {
   if (IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_VIEW_ZOOM_FULL_RES)) Zoom(4, 1.0);
 }
 void CNyxView::OnViewZoomIn() {
-  if (IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_VIEW_ZOOM_IN)) Zoom(0, 2.0 / 3.0);
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_VIEW_ZOOM_IN)) return;
+  if (!SetPdfViewerZoomTool(100)) Zoom(0, 2.0 / 3.0);
 }
 void CNyxView::OnViewZoomOut() {
-  if (IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_VIEW_ZOOM_OUT)) Zoom(0, 1.5);
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_VIEW_ZOOM_OUT)) return;
+  if (!SetPdfViewerZoomTool(101)) Zoom(0, 1.5);
+}
+
+bool CNyxView::SetPdfViewerZoomTool(WORD action) {
+  if (!IsPdfViewerMode()) return false;
+  IgnoreDOLVError([&] {
+    GetViewControl()->EnableCaps(0x80, TRUE);
+    GetViewControl()->SetLMBAction(action);
+  });
+  return true;
 }
 
 void CNyxView::OnViewRefresh() {
@@ -146,7 +166,9 @@ void CNyxView::OnViewRefresh() {
 
 void CNyxView::OnUpdateViewRotate(CCmdUI* ui) {
   int kind = m_fileInfo.nType;
-  ui->Enable(IsCommandAllowed(ui->m_nID) && (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR));
+  bool kindTurns = kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR;
+  if (kindTurns && IsPdfViewerMode()) kindTurns = (GetPdfViewerCaps() & 0x8) != 0;
+  ui->Enable(IsCommandAllowed(ui->m_nID) && kindTurns);
 }
 
 void CNyxView::OnUpdateViewFlip(CCmdUI* ui) { OnUpdateViewRotate(ui); }
@@ -366,7 +388,10 @@ void CNyxView::OnUpdateEditSelect(CCmdUI* ui) {
   DWORD hints = m_fileInfo.dwHints;
   switch (m_fileInfo.nType) {
     case PAN_KIND_RASTER: on = on && !(hints & kHintNoSelection); break;
-    case PAN_KIND_VECTOR: on = on && (!(hints & kHintNoSelection) || (hints & kHint3DModel)); break;
+    case PAN_KIND_VECTOR:
+      on = on && (IsPdfViewerMode() ? (GetPdfViewerCaps() & 0x10) != 0
+                                    : !(hints & kHintNoSelection) || (hints & kHint3DModel));
+      break;
     default: on = false;
   }
   ui->Enable(on);

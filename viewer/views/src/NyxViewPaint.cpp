@@ -40,6 +40,13 @@ BOOL CNyxView::IsPdfViewerMode() const {
   return pdf && pdf->GetWindowKind() == 2;
 }
 
+DWORD CNyxView::GetPdfViewerCaps() const {
+  if (!IsPdfViewerMode()) return 0;
+  DWORD caps = 0;
+  IgnoreDOLVError([&] { caps = GetViewControl()->GetCaps(0); });
+  return caps;
+}
+
 BOOL CNyxView::IsPdfDriven() { return IsPdfViewerMode() || NyxGetViewHooks()->IsPdfViewerMode(this); }
 
 // ---- search hits -----------------------------------------------------------

@@ -45,10 +45,10 @@ void CNyxView::OnUpdateEditCopy(CCmdUI* ui) {
   IPanApp* app = GetPanApp();
   bool on = IsCommandAllowed(ui->m_nID) && !(app && app->IsFeatureDisabled("Clipboard"));
   CDOLVControl* control = GetViewControl();
-  // A document in the outside PDF viewer copies as the viewer permits
-  // (bit 0x10); there is no such viewer in this build.
+  // A document in the outside PDF viewer copies as the viewer's window
+  // allows (capability bit 0x10).
   if (on && IsPdfViewerMode()) {
-    on = false;
+    on = (GetPdfViewerCaps() & 0x10) != 0;
   } else if (on) {
     int selections = 0;
     if (control && control->GetSafeHwnd()) {

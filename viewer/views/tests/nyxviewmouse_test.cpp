@@ -20,6 +20,7 @@
 #include "IPanApp.h"
 #include "MagnifyWnd.h"
 #include "NyxView.h"
+#include "NyxViewNav.h"
 #include "NyxViewControl.h"
 #include "NyxViewTools.h"
 #include "ViewStateMngr.h"
@@ -751,6 +752,24 @@ TEST_F(ViewMouseTest, PdfCommandsDriveThePdfViewersWindow) {
     EXPECT_NE(control.GetCaps(0) & 0x80, 0u) << t.id;
     EXPECT_EQ(update(t.id).m_nCheck, 1) << t.id;
     EXPECT_EQ(update(ID_VIEW_PDF_PAN).m_nCheck, t.action == 4 ? 1 : 0) << t.id;
+  }
+
+  // The view's own commands follow the viewer's window: its capability word
+  // allows turning (0x8), selecting and copying (0x10), and zooming in and
+  // out chooses its zoom tools.
+  auto enabled = [&](void (CNyxView::*handler)(CCmdUI*), UINT id) { return view.IsCommandEnabled(handler, id); };
+  for (bool allowed : {true, false}) {
+    control.EnableCaps(0x18, allowed ? TRUE : FALSE);
+    EXPECT_EQ(enabled(&CNyxView::OnUpdateEditCopy, ID_EDIT_COPY), allowed);
+    EXPECT_EQ(enabled(&CNyxView::OnUpdateEditSelect, ID_EDIT_SELECT), allowed);
+    EXPECT_EQ(enabled(&CNyxView::OnUpdateViewRotate, ID_VIEW_ROTATE_CW), allowed);
+  }
+  control.EnableCaps(0x18, TRUE);
+  for (UINT id : {ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_IN}) {
+    control.EnableCaps(0x80, FALSE);
+    view.SendMessage(WM_COMMAND, id);
+    EXPECT_EQ(control.GetLMBAction(), id == ID_VIEW_ZOOM_IN ? 100 : 101);
+    EXPECT_NE(control.GetCaps(0) & 0x80, 0u);
   }
 
   // Pages: the first page command is off on page 1; the last turns to 2, the
