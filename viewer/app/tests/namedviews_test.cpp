@@ -264,6 +264,29 @@ TEST_F(NamedViewsTest, UserViewsAreAddedByNameAppliedAndDeletedAfterAsking) {
   View()->SendMessage(WM_COMMAND, ID_RBMENU_VIEW3D_DELETEVIEW);
   EXPECT_EQ(asked.size(), 2u);
   EXPECT_EQ(View()->ShowViewsTreeContextMenu(2), 2);
+
+  // The tools add one through the outside interface (the explode dialog's
+  // save view) as the command does.
+  shown = 0;
+  answers = {"side"};
+  AfxSetModalResponder([&](CWnd* w) {
+    auto* dlg = dynamic_cast<CViewAddDlg*>(w);
+    if (!dlg || (size_t)shown >= answers.size()) return (INT_PTR)IDCANCEL;
+    dlg->GetDlgItem(IDC_VIEW_ADD_NAME)->SetWindowText(answers[(size_t)shown++].c_str());
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return (INT_PTR)IDOK;
+  });
+  IPanConvertView* tools = View();
+  EXPECT_TRUE(tools->AddUserView(nullptr));
+  EXPECT_FALSE(tools->AddUserView(nullptr)) << "cancelled";
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(View()->GetUserViewMngr()->GetCount(), 1);
+  EXPECT_EQ(Rows(TREE_VIEWS).back(), "side");
+  // and fill the tabs again through it.
+  tree->ClearList(TREE_VIEWS);
+  tools->RefreshTreeTabs(TRUE, TRUE, FALSE, FALSE, 0, FALSE);
+  EXPECT_EQ((int)Rows(TREE_VIEWS).size(), first + 1);
 }
 
 TEST_F(NamedViewsTest, TheBookmarksTabSelectsTheBookmarkOfTheCurrentPage) {

@@ -173,6 +173,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // document (0x8 turn, 0x10 select and copy, 0x80 mouse tools); 0 when the
   // document is not shown there.
   DWORD GetPdfViewerCaps() const;
+  // The page a document driven through the outside PDF viewer shows.
+  int PdfPageShown();
   // The control answers its status query with non-zero.
   BOOL IsControlBusy() const;
   // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it
@@ -676,14 +678,16 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void RefreshMeasureSheet();
   // The set becomes the view's (the old one is deleted).
   void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
-  void RefreshTreeTabs() override {}
+  void RefreshTreeTabs(BOOL model, BOOL views, BOOL bookmarks, BOOL resync, int unused, BOOL refreshMenuBar) override {
+    RefreshViewTreeTabs(model, views, bookmarks, resync, unused, refreshMenuBar);
+  }
   void Reserved64() override {}
   void RenderMarkups(PAN_CtlRenderOptions&) override {}
   void ApplyViewToOverlays(PAN_CtlRenderOptions& request) override;
   void EndMagnifier() override;
   BOOL FindText(LPCSTR text, DWORD flags) override;
   void SetSearchText(LPCSTR text) override { m_strSearchText = text ? text : ""; }
-  BOOL AddUserView(LPCSTR) override { return FALSE; }
+  BOOL AddUserView(LPCSTR) override { return AddUserViewByDialog(); }
   void* GetViewOwnedRecord() override { return m_viewOwnedRecord; }
   void CloseDmsFile() override {}
   C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo; }

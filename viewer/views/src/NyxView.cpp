@@ -1,5 +1,6 @@
 // The main view: engine control from the document, file information, paging,
 // fitting and the commands queued from document content.
+#include <CrossProbe.h>
 #include <DOLVPDFControl.h>
 #include <ExtractedFiles.h>
 #include <NyxView.h>
@@ -106,6 +107,8 @@ void CNyxView::OnSize(UINT type, int cx, int cy) {
   // its windows, also while that window is of another process.
   if (auto* pdf = dynamic_cast<CDOLVPDFControl*>(control)) pdf->PlaceWindows(rect.left, rect.top, width, height, TRUE);
   else control->MoveWindow(rect.left, rect.top, width, height, TRUE);
+  // The cross-probing window stays inside the view.
+  if (m_pCrossProbingDlg && m_pCrossProbingDlg->GetSafeHwnd()) m_pCrossProbingDlg->Reposition();
 }
 
 void CNyxView::RefreshFileInfo() {

@@ -3,6 +3,8 @@
 // single-page layout.
 #include <CrossProbeManager.h>
 #include <DOLVControl.h>
+#include <DOLVPDFControl.h>
+#include <MagnifyWnd.h>
 #include <IPanApp.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
@@ -67,6 +69,7 @@ void CNyxView::OnEngineUpdated(CDOLVControl* control, LPARAM flags) {
       treesAgain = true;
       if (Is3D() && m_pModelTreeInfo) m_pModelTreeInfo->Invalidate();
       Clear3DEntityPropertyFlag();
+      SetUpTreePanels();
       hooks->SetUpTreePanels(this);
       UpdateViewsMenus(TRUE, FALSE);
       if (Is3D()) ApplyNativeView(-1);
@@ -85,7 +88,7 @@ void CNyxView::OnEngineUpdated(CDOLVControl* control, LPARAM flags) {
     }
     if (IsPdfDriven()) {
       if (doc) doc->OnFileLoaded(doc->GetFilePath(), this);
-      m_nLastPdfPage = hooks->GetPdfCurrentPage(this);
+      m_nLastPdfPage = PdfPageShown();
     } else {
       FitVectorIfWanted();
     }
@@ -108,7 +111,7 @@ void CNyxView::OnEngineViewChangedNote(CDOLVControl* control) {
   INyxViewHooks* hooks = NyxGetViewHooks();
   if (m_pOverlays && m_pOverlays->GetCount() > 0) m_pOverlays->UpdateAll();
   if (IsPdfDriven() && IsMarkupMode()) {
-    int page = hooks->GetPdfCurrentPage(this);
+    int page = PdfPageShown();
     if (page != m_nLastPdfPage) {
       hooks->ResyncMarkupPage(this);
       m_nLastPdfPage = page;
@@ -117,6 +120,7 @@ void CNyxView::OnEngineViewChangedNote(CDOLVControl* control) {
   OnEngineViewChanged();
   FollowBirdsEye();
   if (MainIsMainFrame()) hooks->RefreshStatusBar(this);
+  if (CMagnifyWnd* magnifier = GetMagnifier()) magnifier->EmptySource();
   hooks->EmptyMagnifierSource(this);
   if (!control || !control->GetSafeHwnd()) return;
   int zoom = (int)control->GetZoom(PAN_ZOOM_PERCENT);
@@ -128,7 +132,7 @@ void CNyxView::OnEngineViewChangedNote(CDOLVControl* control) {
 
 void CNyxView::OnEnginePageChanged(CDOLVControl* control) {
   CompletePageTurn(control);
-  if (IsPdfDriven()) m_nLastPdfPage = NyxGetViewHooks()->GetPdfCurrentPage(this);
+  if (IsPdfDriven()) m_nLastPdfPage = PdfPageShown();
   if (IsEcad2DView()) {
     // The ECAD tools worked on the page that went; the combo shows the
     // layer set of the new one.
@@ -156,5 +160,15 @@ void CNyxView::OnEngineSinglePageLayout(WPARAM w) {
                                               "Markups need the single page layout: the document is shown one "
                                               "page at a time."),
                 MB_ICONINFORMATION);
-  NyxGetViewHooks()->SetPdfSinglePageLayout(this, 1);
+  if (auto* pdf = IsPdfViewerMode() ? dynamic_cast<CDOLVPDFControl*>(GetViewControl()) : nullptr)
+    IgnoreDOLVError([&] { pdf->PDFCommand1528(1); });
+  else
+    NyxGetViewHooks()->SetPdfSinglePageLayout(this, 1);
+}
+
+int CNyxView::PdfPageShown() {
+  if (!IsPdfViewerMode()) return NyxGetViewHooks()->GetPdfCurrentPage(this);
+  int page = 1;
+  IgnoreDOLVError([&] { page = int(GetViewControl()->GetPage()); });
+  return page;
 }

@@ -1,10 +1,12 @@
 // Brings an engine control in line with the display options of the profile.
 #include <DOLVControl.h>
 #include <DOLVException.h>
+#include <EcadSelector.h>
 #include <ModelTools3D.h>
 #include <options/Cfg3DPages.h>
 #include <ViewHelpers.h>
 #include <ViewOptions.h>
+#include <viewcore/panview.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +126,17 @@ void Apply3DOptions(CDOLVControl* control) {
   int axes = ProfileInt("Options", "AxesSize", 100);
   if (axes != GetAxesSize(control)) SetAxesSize(control, axes);
 
+  // A model read from its exact geometry is meshed at the chosen resolution.
+  if (ProfileInt("Options", "LOADFACETEDDATA", 1) == 0) {
+    const PAN_EntityRef model(0, nullptr);
+    unsigned char level = 0, wanted = (unsigned char)ProfileInt("Options", "MESHRESOLUTIONDEFAULT", 0);
+    try {
+      if (!control->GetMeshResolution(&level, model, 6) || level != wanted) control->SetMeshResolution(&wanted, model);
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);  // a model without a resolution of its own
+    }
+  }
+
   int style = ProfileInt("Options", "PMITEXTRENDERINGSTYLE", 0);
   DWORD mode = control->GetMode(0);
   int current = (mode & kModePmiStyle1) ? 1 : (mode & kModePmiStyle2) ? 2 : 0;
@@ -137,14 +150,28 @@ void Apply3DOptions(CDOLVControl* control) {
   if (GetOptionWord(control, kOptDynamicDisplay) != dynamic) control->SetDynamicDisplay(dynamic);
 }
 
-void Apply2DVectorOptions(CDOLVControl* control) {
+void Apply2DVectorOptions(IPanConvertView* view, CDOLVControl* control) {
   bool changed = MatchMode(control, kModeEcadHighlight, ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) >= 1);
   double dim = ProfileReal("Options", "2DSELECTION_DIMLEVEL", 0.5);
   if (GetDimLevel(control) != dim) {
     SetDimLevel(control, dim);
     changed = true;
   }
+  // An ECAD view shows its selection again in the style now chosen.
+  if (view && view->IsEcad2DView())
+    if (CEcadSelector* selector = view->GetEcadSelector()) selector->ShowSelection();
   if (changed) control->Paint();
+}
+
+// A 3D view's selection follows a changed highlight style or colour.
+void Apply3DHighlight(IPanConvertView* view) {
+  C3DSelector* selector = view ? view->Get3DSelector() : nullptr;
+  if (!selector) return;
+  if (selector->GetHighlightStyle() == ProfileInt("Options", "HIGHLIGHT", 0) &&
+      selector->GetHighlightColor() == (COLORREF)ProfileInt("Options", "HIGHLIGHTCOLOR", 255))
+    return;
+  selector->LoadHighlightSettings();
+  view->OnSelectionChanged3D();
 }
 
 }  // namespace
@@ -170,10 +197,13 @@ int ApplyViewOptions(CView* view, CDOLVControl* control) {
   if (kind == PAN_KIND_VECTOR) {
     DWORD parts = (DWORD)DisplayPartsFromProfile();
     if (GetOptionWord(control, kOptDisplayParts) != parts) SetOptionWord(control, kOptDisplayParts, parts);
-    if (info.dwHints & kHint3D)
+    IPanConvertView* tools = dynamic_cast<IPanConvertView*>(view);
+    if (info.dwHints & kHint3D) {
       Apply3DOptions(control);
-    else
-      Apply2DVectorOptions(control);
+      Apply3DHighlight(tools);
+    } else {
+      Apply2DVectorOptions(tools, control);
+    }
   }
   if (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR)
     MatchMode(control, kModeForceBlack, ProfileInt("Options", "FORCETOBLACK", 0) != 0);

@@ -26,6 +26,7 @@
 #include "ModelTools3D.h"
 #include "SnapFace3D.h"
 #include "NyxView.h"
+#include "ViewOptions.h"
 #include "NyxView3DNav.h"
 #include "NyxView3DTools.h"
 #include "SecConvert.h"
@@ -426,6 +427,19 @@ constexpr const char* kConfigured = R"({"model": {"children": [
   "configurations": [{"name": "Closed", "show": ["Cap"]}, {"name": "Open", "hide": ["Cap"]}]}})";
 
 }  // namespace
+
+// A highlight style or colour changed in the options reaches the selector
+// when the options are applied; the same settings again change nothing.
+TEST_F(View3DTest, AppliedOptionsGiveTheSelectionTheHighlightChosen) {
+  Open(kSlab);
+  C3DSelector* selector = view.Get3DSelector();
+  ASSERT_NE(selector, nullptr);
+  app.WriteProfileInt("Options", "HIGHLIGHT", 1);
+  app.WriteProfileInt("Options", "HIGHLIGHTCOLOR", int(RGB(0, 200, 0)));
+  ASSERT_EQ(ApplyViewOptions(&view, &control), 1);
+  EXPECT_EQ(selector->GetHighlightStyle(), 1);
+  EXPECT_EQ(selector->GetHighlightColor(), RGB(0, 200, 0));
+}
 
 TEST_F(View3DTest, ActivatingAConfigurationShowsItsAnnotationsAndClearsTheSelection) {
   Open(kConfigured);

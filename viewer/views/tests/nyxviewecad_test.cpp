@@ -31,6 +31,7 @@
 #include "NyxView.h"
 #include "NyxViewEcad.h"
 #include "UserDataMngr.h"
+#include "ViewOptions.h"
 #include "CrossProbe.h"
 #include "CrossProbeManager.h"
 #include "NyxViewCrossProbe.h"
@@ -785,6 +786,44 @@ class CrossProbeTest : public EcadViewTest {
   CProbeApp probeApp;
   int live = 0;
 };
+
+// A design loaded again in place starts with fresh ECAD helpers: nothing of
+// the file that went stays selected.
+TEST_F(CrossProbeTest, ADesignReloadedInPlaceDropsTheOldSelection) {
+  Open(Slurp(kFixtures + "board2.json"));
+  SelectEntity("COMPINST", "U1");
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1);
+  view.OnControlNotify(&control, PAN_CTLN_UPDATED, 0, PAN_UPDATED_NEWFILE);
+  ASSERT_NE(view.GetEcadSelector(), nullptr);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 0);
+}
+
+// The display options applied to an ECAD view show its selection again.
+TEST_F(CrossProbeTest, DisplayOptionsAppliedShowTheSelectionAgain) {
+  Open(Slurp(kFixtures + "board2.json"));
+  SelectEntity("COMPINST", "U1");
+  test::ClearMessageLog(control.GetHwnd());
+  EXPECT_EQ(ApplyViewOptions(&view, &control), 1);
+  EXPECT_GE(test::CountMessages(control.GetHwnd(), PAN_CTLM_SHOWENTITY), 1);
+}
+
+// A view resized keeps its cross-probing window inside it.
+TEST_F(CrossProbeTest, TheCrossProbingWindowFollowsTheViewsSize) {
+  Open(Slurp(kFixtures + "board2.json"));
+  view.SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
+  CCrossProbingDlg* window = view.GetCrossProbingWindow();
+  ASSERT_TRUE(window && window->GetSafeHwnd());
+  CRect before;
+  window->GetWindowRect(&before);
+  window->MoveWindow(3000, 3000, before.Width(), before.Height(), FALSE);
+  view.MoveWindow(0, 0, 390, 290, TRUE);
+  CRect v, after;
+  view.GetWindowRect(&v);
+  window->GetWindowRect(&after);
+  EXPECT_LE(after.right, std::max(v.right, v.left + after.Width()));
+  EXPECT_LE(after.bottom, std::max(v.bottom, v.top + after.Height()));
+  EXPECT_LT(after.left, 3000);
+}
 
 TEST_F(CrossProbeTest, ABusyViewWaitsOnATimerAndHandlesTheRequestOnce) {
   Open(Slurp(kFixtures + "board2.json"));

@@ -464,6 +464,10 @@ TEST_F(ViewMouseTest, TheGlassShowsThePartUnderItThreeTimesLargerInItsBorder) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(shot);
+  // A view that changes leaves the glass nothing drawn of the old one.
+  ASSERT_TRUE(glass->HasRenderedSource());
+  view.OnControlNotify(&control, PAN_CTLN_VIEWCHANGED, 0, 0);
+  EXPECT_FALSE(glass->HasRenderedSource());
   // Letting the button go hides the glass.
   glass->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 80));
   EXPECT_FALSE(glass->IsWindowVisible());
@@ -799,6 +803,24 @@ TEST_F(ViewMouseTest, PdfCommandsDriveThePdfViewersWindow) {
   ::SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pdfProc));
   EXPECT_EQ(g_pdfLayouts, std::vector<WPARAM>{1});
   EXPECT_EQ(view.entries, 1);
+
+  // Over markups, a layout the viewer reports as not single-page is turned
+  // back to single pages once the user is told.
+  g_pdfLayouts.clear();
+  g_pdfProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordPdfLayout)));
+  doc.markupWindow = view.GetSafeHwnd();
+  int told = 0;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) {
+    ++told;
+    return IDOK;
+  });
+  view.OnControlNotify(&control, 2024, 0, 0);
+  NyxTest_SetMessageBoxResponder(nullptr);
+  doc.markupWindow = nullptr;
+  ::SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pdfProc));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(g_pdfLayouts, std::vector<WPARAM>{1});
 
   // Another file: the family is off again, and markup entry leaves the
   // engine's own window alone.

@@ -181,6 +181,23 @@ TEST_F(ViewOptionsTest, TheAxesSizeIsKeptInTheAxesConfiguration) {
   EXPECT_EQ(GetAxesSize(nullptr), 0);
 }
 
+// A model read from exact geometry takes the profile's mesh resolution, once.
+TEST_F(ViewOptionsTest, AModelOfExactGeometryTakesTheMeshResolution) {
+  Open(R"({"hints": 1024, "pages": [{"width": 40, "height": 30}]})");
+  auto level = [&] {
+    unsigned char v = 99;
+    control.GetMeshResolution(&v, PAN_EntityRef(0, nullptr), 6);
+    return int(v);
+  };
+  app.WriteProfileInt("Options", "MESHRESOLUTIONDEFAULT", 2);
+  Apply();
+  EXPECT_NE(level(), 2) << "faceted data is read as it is";
+  app.WriteProfileInt("Options", "LOADFACETEDDATA", 0);
+  Apply();
+  EXPECT_EQ(level(), 2);
+  for (const auto& e : Apply()) EXPECT_NE(e.msg, (UINT)PAN_CTLM_SETATTRIBUTE) << "the same resolution is not sent again";
+}
+
 // A view document that hands out one prepared control and keeps the
 // background colours it was given.
 class COptionsDoc : public CDocument, public INyxViewDocument {

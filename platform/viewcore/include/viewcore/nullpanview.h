@@ -94,7 +94,7 @@ class CNullPanView : public IPanConvertView {
   int ShowModelContextMenu(POINT, int, int) override { return 0; }
   void SetTreeSelectionMode(int) override {}
   void ReplaceUserCoordSysMngr(CUserCoordSysMngr*) override {}
-  void RefreshTreeTabs() override {}
+  void RefreshTreeTabs(BOOL, BOOL, BOOL, BOOL, int, BOOL) override {}
   void Reserved64() override {}
   void RenderMarkups(PAN_CtlRenderOptions&) override {}
   void ApplyViewToOverlays(PAN_CtlRenderOptions&) override {}

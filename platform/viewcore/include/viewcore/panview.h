@@ -134,13 +134,19 @@ class IPanConvertView : public IPanView {
   virtual int ShowModelContextMenu(POINT point, int kind, int node) = 0;        // 60
   virtual void SetTreeSelectionMode(int mode) = 0;                              // 61
   virtual void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) = 0;         // 62
-  virtual void RefreshTreeTabs() = 0;                                           // 63
+  // Fills the tree panel's tabs again: the model tab with the user views
+  // (model), the views tab (views), the bookmarks tab (bookmarks); resync
+  // reads the model tree anew, refreshMenuBar reloads the menu bar.
+  virtual void RefreshTreeTabs(BOOL model, BOOL views, BOOL bookmarks, BOOL resync, int unused,
+                               BOOL refreshMenuBar) = 0;                        // 63
   virtual void Reserved64() = 0;                                                // 64
   virtual void RenderMarkups(PAN_CtlRenderOptions& request) = 0;                // 65
   virtual void ApplyViewToOverlays(PAN_CtlRenderOptions& request) = 0;          // 66
   virtual void EndMagnifier() = 0;                                              // 67
   virtual BOOL FindText(LPCSTR text, DWORD flags) = 0;                          // 68
   virtual void SetSearchText(LPCSTR text) = 0;                                  // 69
+  // Asks the user for a name and keeps the view shown as a user view of the
+  // page; false when nothing was added.
   virtual BOOL AddUserView(LPCSTR name) = 0;                                    // 70
   virtual void RefreshLayerSetCombo(int flag) = 0;                              // 71
   virtual void* GetViewOwnedRecord() = 0;                                       // 72
