@@ -54,13 +54,21 @@ void RegisterContextMenus() {
                                Item("ID_VIEW_BLOCKS", ID_VIEW_BLOCKS), Item("ID_VIEW_NAMED_VIEWS", ID_VIEW_NAMED_VIEWS),
                                Item("ID_VIEW_XREFS", ID_VIEW_XREFS), kSeparator,
                                Item("MSX_POPUP_VIEW_EDIT_SEARCH", ID_EDIT_SEARCHX),
-                               Item("MSX_POPUP_VIEW_EDIT_REPEATSEARCH", ID_EDIT_REPEATSEARCHX)});
+                               Item("MSX_POPUP_VIEW_EDIT_REPEATSEARCH", ID_EDIT_REPEATSEARCHX), kSeparator,
+                               Item("ID_POPUP_BACKGROUNDCOLOR", ID_POPUP_BACKGROUNDCOLOR),
+                               Item("ID_VIEWX_2D_CONFIGURATION", ID_VIEWX_2D_CONFIGURATION)});
     std::vector<Item> ecad = ViewItems();
     ecad.insert(ecad.end(), {kSeparator, Item("ID_VIEWX_ECAD_ENTITYSELECT", ID_VIEWX_ECAD_ENTITYSELECT),
                              Item("ID_VIEWX_ECAD_ENTITYVISIBILITY", ID_VIEWX_ECAD_ENTITYVISIBILITY),
                              Item("ID_VIEWX_ECAD_ENTITYBROWSER", ID_VIEWX_ECAD_ENTITYBROWSER), kSeparator,
-                             Item("ID_VIEWX_ECAD_ASCENDHIERARCHY", ID_VIEWX_ECAD_ASCENDHIERARCHY), kSeparator,
-                             Item("MSX_POPUP_VIEW_EDIT_SEARCH02", ID_EDIT_SEARCHX)});
+                             Item("ID_VIEWX_ECAD_ASCENDHIERARCHY", ID_VIEWX_ECAD_ASCENDHIERARCHY),
+                             Item("ID_VIEWX_ECAD_DESCENDHIERARCHY", ID_VIEWX_ECAD_DESCENDHIERARCHY), kSeparator,
+                             Item("MSX_POPUP_VIEW_ECAD_ZOOM_SELECTED", MSX_POPUP_VIEW_ECAD_ZOOM_SELECTED),
+                             Item("MSX_POPUP_VIEW_ECAD_SHOW_NET_CONNECTIVITY", MSX_POPUP_VIEW_ECAD_SHOW_NET_CONNECTIVITY),
+                             Item("ID_VIEWX_ECAD_GOTONETINSTANCES", ID_VIEWX_ECAD_GOTONETINSTANCES), kSeparator,
+                             Item("MSX_POPUP_VIEW_EDIT_SEARCH02", ID_EDIT_SEARCHX), kSeparator,
+                             Item("ID_POPUP_BACKGROUNDCOLOR", ID_POPUP_BACKGROUNDCOLOR),
+                             Item("ID_VIEWX_2D_CONFIGURATION", ID_VIEWX_2D_CONFIGURATION)});
     std::vector<Item> ecadSelection = ecad;
     ecadSelection.insert(ecadSelection.end(), {kSeparator, Item("ID_ECAD_ENTITY_PROPERTIES", ID_ECAD_ENTITY_PROPERTIES),
                                                Item("ID_VIEWX_ECAD_DIMUNSELECTED", ID_VIEWX_ECAD_DIMUNSELECTED)});
@@ -105,6 +113,8 @@ void RegisterContextMenus() {
                                Item("MS_RIGHTBUTTONMENU_VIEW3D_PMI_ACTIVATE", ID_VIEW3D_PMI_ACTIVATE),
                                Item("MS_RIGHTBUTTONMENU_VIEW3D_FOLLOWHYPERLINK", ID_VIEW3D_FOLLOWHYPERLINK),
                                kSeparator,
+                               Item("MS_CONFIGURATION_", ID_OPTIONS_3D),
+                               kSeparator,
                                Item("IDM_PRINT", IDM_PRINT),
                                Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)};
     // Popup 1 offers the snap points of a 3D measuring pick; popup 2 is
@@ -126,9 +136,37 @@ void RegisterContextMenus() {
     std::vector<Item> tree;
     for (int i = 0; i < 15; ++i)
       tree.push_back(Popup("", i == 7 ? MarkupEntityItems() : std::vector<Item>{}));
+    // A model's tree rows: the selected parts shown, hidden, taken out,
+    // meshed finer or coarser, cut and put back, and their annotations.
+    const std::vector<Item> modelRows = {
+        Item("ID_VIEW3D_SHOW", ID_VIEW3D_SHOW),
+        Item("ID_VIEW3D_HIDE", ID_VIEW3D_HIDE),
+        Item("ID_VIEW3D_REMOVE", ID_VIEW3D_REMOVE),
+        kSeparator,
+        Popup("MSX_POPUP_TREE_VIEW3D_MESHRESOLUTION",
+              {Item("MSX_POPUP_TREE_VIEW3D_MESHRESOLUTION_HIGH", ID_VIEW3D_MESH_HIGH),
+               Item("MSX_POPUP_TREE_VIEW3D_MESHRESOLUTION_MEDIUM", ID_VIEW3D_MESH_HIGH + 1),
+               Item("MSX_POPUP_TREE_VIEW3D_MESHRESOLUTION_LOW", ID_VIEW3D_MESH_LOW)}),
+        kSeparator,
+        Item("MSX_POPUP_TREE_VIEW3D_EN_DISABLE", ID_VIEW3D_EN_DISABLE),
+        Item("MSX_POPUP_TREE_VIEW3D_SHOWBOTH", ID_VIEW3D_SHOWBOTH),
+        Item("MSX_POPUP_TREE_VIEW3D_EDGESONLY", ID_VIEW3D_EDGESONLY),
+        Item("ID_VIEW3D_INVERTSECTION", ID_VIEW3D_INVERTSECTION),
+        Item("ID_VIEW3D_CLEARSECTION", ID_VIEW3D_CLEARSECTION),
+        kSeparator,
+        Item("ID_VIEW3D_RESETTRANSFORM", ID_VIEW3D_RESETTRANSFORM),
+        Item("ID_VIEW3D_RESETALLTRANSFORM", ID_VIEW3D_RESETALLTRANSFORM),
+        kSeparator,
+        Item("ID_VIEW3D_PMI_GOTO", ID_VIEW3D_PMI_GOTO),
+        Item("ID_VIEW3D_PMI_ALIGNTO", ID_VIEW3D_PMI_ALIGNTO)};
+    tree[0].popup = modelRows;
+    tree[1].popup = modelRows;
     // The views tab of a model's tree panel: a user view's row can go.
     tree[2].popup = {Item("MSX_POPUP_VIEW3D_VIEW3D_ADDVIEW", 40199),
                      Item("MSX_POPUP_TREE_VIEW3D_DELETEVIEW", ID_VIEW3D_DELETEVIEW)};
+    // A design's component and net rows: the panel's columns.
+    tree[5].popup = {Item("MSX_POPUP_TREE_ECAD_CUSTOMIZE", MSX_POPUP_TREE_ECAD_CUSTOMIZE)};
+    tree[6].popup = tree[5].popup;
     tree.push_back(Popup("", {Item("MS_NYXMARKUP_MARKUP_HIDE", 10256), Item("MS_NYXMARKUP_MARKUP_SETACTIVE", 10257)}));
     AfxRegisterMenu(10062, tree);
 

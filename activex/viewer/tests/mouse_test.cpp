@@ -492,13 +492,30 @@ TEST_F(ControlMouse, TheViewsSubmenuListsAtMostThirtyUserViewsAndAViewsTabRowApp
     standard.insert(std::string(item));
   }
   EXPECT_EQ(standard.size(), 7u);
-  std::set<UINT> offered;
-  for (UINT i = 0; i < popup->GetMenuItemCount(); ++i) offered.insert(popup->GetMenuItemID(int(i)));
-  for (UINT id : {40156u, 10201u, 40182u, 40216u, 40229u, 40222u, 40193u, 40158u, 40305u, 40309u})
+  // Every command the view answers for a model or a design is offered by
+  // one of its menus.
+  std::function<void(CMenu*, std::set<UINT>&)> collect = [&](CMenu* menu, std::set<UINT>& ids) {
+    for (UINT i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+      if (CMenu* sub = menu->GetSubMenu(int(i))) collect(sub, ids);
+      else ids.insert(menu->GetMenuItemID(int(i)));
+    }
+  };
+  std::set<UINT> offered, rows, viewsTab, designRows, design;
+  collect(popup, offered);
+  for (UINT id : {40156u, 10201u, 40182u, 40216u, 40229u, 40222u, 40193u, 40158u, 40305u, 40309u, 40016u})
     EXPECT_TRUE(offered.count(id)) << id;
-  CMenu* viewsTab = frame->TreeMenus().GetSubMenu(2);
-  ASSERT_TRUE(viewsTab);
-  EXPECT_EQ(viewsTab->GetMenuItemID(1), UINT(ID_VIEW3D_DELETEVIEW));
+  collect(frame->TreeMenus().GetSubMenu(0), rows);
+  for (UINT id : {40196u, 40197u, 40198u, 40201u, 40202u, 40203u, 40188u, 40189u, 40190u, 40191u, 40192u, 40195u,
+                  40294u, 40231u, 40232u})
+    EXPECT_TRUE(rows.count(id)) << id;
+  collect(frame->TreeMenus().GetSubMenu(2), viewsTab);
+  EXPECT_TRUE(viewsTab.count(ID_VIEW3D_DELETEVIEW));
+  collect(frame->TreeMenus().GetSubMenu(5), designRows);
+  EXPECT_TRUE(designRows.count(40211u));
+  CMenu designMenus;
+  ASSERT_TRUE(designMenus.LoadMenu(10055));
+  collect(designMenus.GetSubMenu(1), design);
+  for (UINT id : {40180u, 40210u, 40213u, 40295u, 40125u, 40177u}) EXPECT_TRUE(design.count(id)) << id;
   CMenu* user = submenu->GetSubMenu(10);
   ASSERT_TRUE(user);
   ASSERT_EQ(user->GetMenuItemCount(), 2u + 30u);
