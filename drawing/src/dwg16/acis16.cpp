@@ -134,7 +134,7 @@ int dwg16_acis(Dwg13Reader& r, const ObjectData& data, const char* path) {
   const uint8_t kind = static_cast<uint8_t>(c.read_bits(8));
   if (!c.ok() || kind == 0) return 0;
   if (kind != 16 && kind != 64) {
-    _Error("New data type in dwg16_acis function");
+    _Info("New data type in dwg16_acis function");
     return 0;
   }
   c.skip(4);
@@ -163,7 +163,7 @@ int dwg16_acis(Dwg13Reader& r, const ObjectData& data, const char* path) {
   }
   if (!written || !out.stamp_version() || !out.close()) return 0;
   const bool follows = c.read_bit() != 0;
-  if (c.ok() && !follows) _Error("New situation in dwg16_acis function!!");
+  if (c.ok() && !follows) _Info("New situation in dwg16_acis function!!");
   if (c.ok()) read_wires(r, c, end_bit);
   // The handle references, loaded anew (the stream may have run to the
   // object's end).

@@ -226,6 +226,9 @@ class Worker {
       }
     }
     // Edges on no face (wires of a body): along their curves.
+    Packer wires;
+    wires.U32(b);
+    WriteFrame(fd_, 'e', wires.bytes);
     TopTools_IndexedDataMapOfShapeListOfShape owners;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
     double deflection, angle;
@@ -443,7 +446,7 @@ void MeshBodies(const std::vector<TopoDS_Shape>& shapes, const std::vector<uint3
       return;
     }
     // Watching the worker: the step it is at and since when.
-    enum class Step { Between, Exact, Whole, Face } step = Step::Between;
+    enum class Step { Between, Exact, Whole, Face, Wires } step = Step::Between;
     int face = fromFace, faceCoarse = coarse;
     double since = MonotonicSeconds();
     std::string in;
@@ -516,6 +519,8 @@ void MeshBodies(const std::vector<TopoDS_Shape>& shapes, const std::vector<uint3
                                 std::to_string(1 << (2 * fm.coarse)) + " times coarser)");
             collected.faces[f] = std::move(fm);
           }
+        } else if (kind == 'e') {
+          step = Step::Wires;
         } else if (kind == 'w') {
           uint32_t e = 0;
           std::vector<double> pts;
@@ -546,6 +551,12 @@ void MeshBodies(const std::vector<TopoDS_Shape>& shapes, const std::vector<uint3
     if (step == Step::Exact) {
       lost.push_back(nameOf(b) + " (" + why + ")");
       records[b] = BrepBodyRecord();
+      advance();
+    } else if (step == Step::Wires || (step == Step::Face && face >= faceCounts[b])) {
+      // Past its faces: the body keeps them without the loose edges that
+      // failed (a worker taken up after the last face would fail there again).
+      lost.push_back("the loose edges of " + nameOf(b) + " (" + why + ")");
+      records[b].mesh = Join(shapes[b], level, collected);
       advance();
     } else if (step == Step::Whole) {
       // Face by face, from the first.

@@ -118,6 +118,11 @@ class Walker {
     }
     ++at_;
   }
+  static bool NotANumber(const std::string& word) {
+    std::string w;
+    for (char ch : word) w += char(std::toupper(static_cast<unsigned char>(ch)));
+    return w == "NAN" || w == "INF" || w == "INFINITY";
+  }
   long Number() {
     const size_t from = at_;
     while (at_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[at_]))) ++at_;
@@ -192,9 +197,26 @@ class Walker {
         }
       } else if (std::isalpha(static_cast<unsigned char>(c))) {
         last = Word();
+        // A number written as a word (NaN, inf) is no number the format
+        // knows; the kernel's repairs loop on it for ever.
+        if (depth > 0 && NotANumber(last) && (Skip(), at_ >= t_.size() || t_[at_] != '(')) {
+          out.refusal = "entity #" + std::to_string(id) + (inst.type.empty() ? "" : " (" + inst.type + ")") +
+                        " holds a number out of range (" + last.substr(0, 40) + ")";
+          return false;
+        }
       } else if (c == '"') {
-        const size_t end = t_.find('"', at_ + 1);  // binary
-        at_ = end == std::string::npos ? t_.size() : end + 1;
+        // A binary: a digit of unused bits (0 to 3), then hexadecimal digits.
+        const size_t end = t_.find('"', at_ + 1);
+        const size_t digits = end == std::string::npos ? t_.size() : end;
+        bool binary = digits > at_ + 1 && t_[at_ + 1] >= '0' && t_[at_ + 1] <= '3';
+        for (size_t i = at_ + 2; binary && i < digits; ++i)
+          binary = std::isxdigit(static_cast<unsigned char>(t_[i])) != 0;
+        if (!binary || end == std::string::npos) {
+          out.refusal = "entity #" + std::to_string(id) + (inst.type.empty() ? "" : " (" + inst.type + ")") +
+                        " holds a binary that is not one";
+          return false;
+        }
+        at_ = end + 1;
       } else {
         ++at_;
       }

@@ -73,7 +73,7 @@ class BrepFilesTest : public FileTest {
 // file with a reason, and the engine reads the next file as ever.
 TEST_F(BrepFilesTest, DamagedEntitiesAreRefusedWithAReasonAndTheEngineGoesOn) {
   const std::vector<Damaged> cases = DamagedFiles(dir.string());
-  ASSERT_EQ(cases.size(), 8u);
+  ASSERT_EQ(cases.size(), 11u);
   const std::string box = Path("box.step"), brep = Path("box.igs"), cylinder = Path("cylinder.igs");
   const long vertex = FirstOf(ReadText(box), "VERTEX_POINT");
   for (const auto& c : cases) {

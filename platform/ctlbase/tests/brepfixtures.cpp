@@ -141,6 +141,15 @@ std::vector<Damaged> DamagedFiles(const std::string& folder) {
                           "#" + vertex + " = VERTEX_POINT(''," + std::string(100000, '(') + "#" + point +
                               std::string(100000, ')') + ");"),
        "nests its parameters"},
+      // Numbers written as words, and quotes that make no binary.
+      {"nan.step", std::regex_replace(step, std::regex("#" + point + " = CARTESIAN_POINT\\('',\\(([^,]+),"),
+                                      "#" + point + " = CARTESIAN_POINT('',($1,NaN,"),
+       "(CARTESIAN_POINT) holds a number out of range (NaN)"},
+      {"inf.step", std::regex_replace(step, std::regex("#" + point + " = CARTESIAN_POINT\\('',\\("),
+                                      "#" + point + " = CARTESIAN_POINT('',(inf,"),
+       "(CARTESIAN_POINT) holds a number out of range (inf)"},
+      {"quotes.step", std::regex_replace(step, vertexLine, "#" + vertex + " = VERTEX_POINT(''," + std::string(100000, '"') + ");"),
+       "(VERTEX_POINT) holds a binary that is not one"},
       {"cut.igs", Joined(std::vector<std::string>(lines.begin(), lines.begin() + 123)), "cut short at line 123"},
       {"line.igs", IgesValue(surfaces, 110, "-2.37142157E2147483647"), "out of range"},
       {"arc.igs", IgesValue(surfaces, 100, "1.836970199E99999999"), "out of range"},

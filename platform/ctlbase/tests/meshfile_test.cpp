@@ -60,6 +60,9 @@ std::vector<std::pair<std::string, std::string>> DamagedFiles() {
       {"bad.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [{\"primitives\": [{\"attributes\": "
                    "{\"POSITION\": 7}}]}]}"},
       {"bad.glb", std::string("glTF\x02\0\0\0\xff\xff\0\0", 12)},
+      // A chunk that claims 2 GB in a file of 2 KB: the library reserved it
+      // all before it found nothing there.
+      {"huge.glb", std::string("glTF\x02\0\0\0\0\x08\0\0\xff\xff\xff\x7fJSON", 20) + std::string(2028, ' ')},
       {"noise.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f\x3d\x3d\x10\0\0\0", 12)},
       // The import library's own faults, refused before it reads them: a
       // text body out of step with its header (a bus error in a
@@ -225,7 +228,8 @@ TEST_F(MeshFileTest, DamagedFilesAreRefused) {
   // What the structure check says of the library's faults.
   const std::pair<const char*, const char*> reasons[] = {{"misaligned.ply", "more values on a line"},
                                                          {"emptyface.ply", "face without vertices"},
-                                                         {"farindex.ply", "vertex that does not exist"}};
+                                                         {"farindex.ply", "vertex that does not exist"},
+                                                         {"huge.glb", "chunk 1 is 2147483647 bytes"}};
   for (const auto& [name, words] : reasons) {
     OpenFile((dir / name).string());
     char reason[256] = {};

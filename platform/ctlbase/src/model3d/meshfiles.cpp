@@ -1,6 +1,7 @@
 // Mesh files (STL, OBJ, PLY, glTF, 3DS) read by the import library: each
 // file's node hierarchy becomes assemblies and parts, each mesh a body.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -91,7 +92,51 @@ struct SceneReader {
   }
 };
 
+// A binary glTF file: its header's length and every chunk within the file.
+// The import library reserves what a chunk's length says before it reads it
+// (2 GB for a length of 0x7FFFFFFF in a file of 2 KB). True for files that
+// are not binary glTF; otherwise false with `why` saying what is wrong.
+bool CheckGlb(const std::string& path, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return true;  // the reader says why it cannot open it
+  auto u32 = [](const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  };
+  unsigned char head[12];
+  bool ok = true;
+  if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, "glTF", 4) == 0) {
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    const uint32_t declared = u32(head + 8);
+    if (ec || declared > size) {
+      why = "it declares " + std::to_string(declared) + " bytes in a file of " + std::to_string(size);
+      ok = false;
+    }
+    uint64_t at = sizeof head;
+    for (int chunk = 1; ok && at + 8 <= declared; ++chunk) {
+      unsigned char c[8];
+      if (std::fseek(f, long(at), SEEK_SET) != 0 || std::fread(c, 1, sizeof c, f) != sizeof c) break;
+      const uint64_t length = u32(c);
+      if (at + 8 + length > declared) {
+        why = "chunk " + std::to_string(chunk) + " is " + std::to_string(length) + " bytes where the file has " +
+              std::to_string(declared - at - 8) + " left";
+        ok = false;
+      }
+      at += 8 + length;
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
 int LoadMeshFile(const std::string& path, LoadContext& ctx, Document& doc, const char* format) {
+  if (std::strcmp(format, "glTF model") == 0) {
+    std::string why;
+    if (!CheckGlb(path, why)) {
+      ctx.reason = "corrupt glTF model file (" + why + ")";
+      return PAN_ERR_BADFORMAT;
+    }
+  }
   // The import library's PLY reader trusts the file's counts and indices:
   // files that do not hold together are refused before it sees them.
   if (std::strcmp(format, "PLY mesh") == 0) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,8 +55,18 @@ void Read(const std::string& path) {
   if (!PAN_LoadControls("nyxmutate.ini", "NYXMUTATE")) return;
   PAN_CtlRect r{0, 0, 64, 64};
   HWND engine = PAN_CreateControl(nullptr, 1, &r, nullptr, nullptr);
-  if (engine && SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(path.c_str())) == 0 &&
-      PAN_GetCtlErrorCode() == PAN_ERR_NONE) {
+  const bool opened = engine && SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(path.c_str())) == 0 &&
+                      PAN_GetCtlErrorCode() == PAN_ERR_NONE;
+  if (engine && !opened) {
+    // A reader ended at the viewer's limits is a stall, not a refusal.
+    char reason[512] = {};
+    PAN_GetCtlErrorText(engine, reason, sizeof reason);
+    if (std::strstr(reason, "too large or too slow")) {
+      std::fprintf(stderr, "the reader was ended at its limits: %s\n", reason);
+      std::abort();
+    }
+  }
+  if (opened) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
@@ -531,9 +543,9 @@ std::string MutateKicad(const std::string& seed, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The B-rep reader program inside the limits of an input (two reads of it
-  // each), so that one it ends is a refusal rather than a finding.
-  ctlbase::model3d::SetBrepLimits({3, 900, 0.5, 2});
+  // The B-rep reader program keeps the viewer's own limits: an input that
+  // stalls it runs into the driver's limit of an input, and one that it
+  // ends at its own limits is reported (Read), so that a stall is a finding.
   std::vector<std::string> jsonTokens;
   std::vector<std::string> json = JsonSeeds(jsonTokens);
   const std::vector<nyxmutate::Format> formats = {
