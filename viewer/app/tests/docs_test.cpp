@@ -8,10 +8,13 @@
 #include <NyxMarkupDMS.h>
 #include <NyxDMS.h>
 #include <NyxScript.h>
+#include <NyxToolbars.h>
 #include <Overlays.h>
 #include <PasswordDlg.h>
 #include <afxdlgs.h>
 #include <baseio.h>
+#include <pdfviewer/host.h>
+#include <win32/testapi.h>
 
 #include "doc_fixture.h"
 #include "pdffixtures.h"
@@ -297,6 +300,33 @@ TEST_F(DocTest, TextDocumentsAreFormattedForTheDisplayWhenAsked) {
     EXPECT_EQ(sent.size(), strcmp(device, "display") == 0 ? 2u : 0u) << device;
     if (!sent.empty()) EXPECT_EQ(sent[0].w, 1u);
   }
+}
+
+// A PDF shown in the PDF viewer's window opens with that window's pan tool
+// (capability 0x80, left button 4); a drawing after it with the engine's 2.
+TEST_F(DocTest, APdfInThePdfViewersWindowTakesItsPanTool) {
+  NyxTestRuntimeFolder runtime;
+  ASSERT_TRUE(runtime.ok());
+  ASSERT_TRUE(FindWindowExA(nullptr, nullptr, "ZEPHIACWindow", nullptr) || pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN));
+  app->WriteProfileString("Options", "UseExchange", "1");
+  std::string pdf = (dir / "sheets.pdf").string();
+  pdffixtures::WriteSheets(pdf);
+  ASSERT_TRUE(Doc()->OnOpenDocument(pdf.c_str()));
+  auto* control = dynamic_cast<CDOLVPDFControl*>(Control());
+  ASSERT_NE(control, nullptr);
+  ASSERT_EQ(control->GetWindowKind(), 2);
+  EXPECT_EQ(control->GetLMBAction(), 4);
+  EXPECT_NE(control->GetCaps(0) & 0x80, 0u);
+  CWnd* pdfBar = GetNyxToolbars()->GetToolbarWnd(CNyxToolbars::kPdf);
+  ASSERT_NE(pdfBar, nullptr);
+  EXPECT_TRUE(pdfBar->IsWindowVisible()) << "the frame's bars follow the PDF viewer's window";
+  // Out of the PDF viewer's window the view has the keyboard again.
+  Frame()->SetFocus();
+  app->WriteProfileString("Options", "UseExchange", "0");
+  ASSERT_TRUE(Doc()->OnOpenDocument(Drawing("plan.json").c_str()));
+  EXPECT_EQ(Control()->GetLMBAction(), 2);
+  EXPECT_FALSE(pdfBar->IsWindowVisible());
+  EXPECT_EQ(::GetFocus(), View()->GetSafeHwnd());
 }
 
 TEST_F(DocTest, ModelsGetTheirLightsFromTheProfile) {

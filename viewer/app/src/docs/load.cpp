@@ -189,7 +189,10 @@ BOOL CNyxDoc::OnFileLoaded(LPCSTR path, CNyxView* view) {
         if (kind != m_nKind && view) view->UpdateFrameLayout(1);
         SetBackgroundColor(background);
         bool is3D = view && view->Is3D();
-        c->SetLMBAction(2);
+        // A PDF in the PDF viewer's window takes that window's pan tool.
+        auto* pdf = dynamic_cast<CDOLVPDFControl*>(c);
+        if (pdf && view && view->IsPdfViewerMode()) pdf->SetPDFPanTool();
+        else c->SetLMBAction(2);
         c->SetRMBAction(0);
         c->EnableCaps(256, is3D);
         c->EnableCaps(4, TRUE);

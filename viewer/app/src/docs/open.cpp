@@ -82,6 +82,8 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       if (dms.OpenFile(m_file, 0) == 1) return FALSE;
     }
     CString file = m_file.m_strPath;
+    // Whether the PDF viewer's window showed the file before.
+    BOOL wasPdfViewer = view && view->IsPdfViewerMode();
     // The 2D tree panel of the file shown before goes; the new file gets
     // one for its own bookmarks. (A 3D view keeps its model-tree panel.)
     if (view && !view->Is3D()) view->SaveTreeState();
@@ -89,8 +91,12 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       m_nCachedMetafile = LoadFileIntoControl(m_pViewControl->GetHwnd(), file) ? 1 : 0;
       if (!m_nCachedMetafile) NyxSetFileWantingPassword(m_pViewControl, file, 0xFFFF);
     }
+    // (Into or out of the PDF viewer's window the frame's menus and bars
+    // follow with the load step's layout.) A view that leaves that window
+    // takes the keyboard again.
     RefreshViewFileInfo(view);
     if (view) view->m_nPaintPending = 0;
+    if (view && wasPdfViewer && !view->IsPdfViewerMode() && view->GetSafeHwnd()) view->SetFocus();
     DropOverlays(view);
     CreateOverlays(view);
     CNyxApp* app = NyxGetApp();
