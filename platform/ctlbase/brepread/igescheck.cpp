@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "textcheck.h"
@@ -54,8 +55,15 @@ TextCheck CheckIgesText(const std::string& text) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
+    const size_t from = at;
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Records of 80 columns may follow each other without line ends: such
+    // a run is read record by record.
+    if (line.size() > 80 && line.size() % 80 == 0 && line[72] && std::strchr("SGDPT", line[72])) {
+      at = from + 80;
+      line.resize(80);
+    }
     if (line.empty()) continue;
     ++lines;
     if (line.size() < 73) line.resize(80, ' ');

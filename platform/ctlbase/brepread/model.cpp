@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 
 #include <IGESCAFControl_Reader.hxx>
@@ -135,6 +136,25 @@ TopTools_DataMapOfShapeInteger IgesLevels(IGESCAFControl_Reader& reader) {
   return out;
 }
 
+// A message of the kernel's with the places it left unfilled ("parameter %d
+// is incorrect : %s") taken out.
+std::string Unplaced(const std::string& message) {
+  std::string out;
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '%') {
+      size_t j = i + 1;
+      while (j < message.size() && std::strchr("-+ #0123456789.lh", message[j])) ++j;
+      if (j < message.size() && std::strchr("sdifgexXuc", message[j])) {
+        i = j;
+        while (i + 1 < message.size() && message[i + 1] == ' ' && (out.empty() || out.back() == ' ')) ++i;
+        continue;
+      }
+    }
+    out += message[i];
+  }
+  return out;
+}
+
 // What the kernel's reader complained of, entity by entity: the first few
 // are suspects of a crash in the transfer that follows.
 void Complaints(const Handle(XSControl_WorkSession)& ws, bool step, const TextCheck& check, Frames& frames) {
@@ -157,7 +177,7 @@ void Complaints(const Handle(XSControl_WorkSession)& ws, bool step, const TextCh
             (e.IsNull() ? std::string() : " (type " + std::to_string(e->TypeNumber()) + ")");
     }
     const Handle(TCollection_HAsciiString) why = c->Fail(1);
-    frames.Suspect(who + (why.IsNull() ? std::string() : ": " + std::string(why->ToCString())));
+    frames.Suspect(who + (why.IsNull() ? std::string() : ": " + Unplaced(why->ToCString())));
     ++sent;
   }
 }

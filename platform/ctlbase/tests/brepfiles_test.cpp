@@ -297,8 +297,19 @@ TEST_F(BrepFilesTest, WhatIsLeftOutIsSaid) {
   ASSERT_EQ(Show(cut, &notes), PAN_ERR_NONE);
   EXPECT_NE(notes.find("the IGES file is cut short at line"), std::string::npos) << notes;
   EXPECT_NE(notes.find("left out"), std::string::npos) << notes;
-  // A whole file says nothing.
+  // A whole file says nothing, also with its 80-column records one after
+  // the other without line ends.
   ASSERT_EQ(Show(whole, &notes), PAN_ERR_NONE);
+  EXPECT_EQ(notes, "");
+  std::string records;
+  for (std::string l : Lines(ReadText(whole))) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    l.resize(80, ' ');
+    records += l;
+  }
+  const std::string unbroken = Path("unbroken.igs");
+  ASSERT_TRUE(WriteText(unbroken, records));
+  ASSERT_EQ(Show(unbroken, &notes), PAN_ERR_NONE);
   EXPECT_EQ(notes, "");
 }
 
@@ -417,4 +428,26 @@ TEST_F(BrepFilesTest, MeshingKeepsItsBudgetAndStopsWhenAsked) {
   EXPECT_EQ(error, PAN_ERR_INTERRUPTED);
   ASSERT_FALSE(stop.told.empty());
   EXPECT_EQ(stop.told.back().rfind("Reading STEP model (meshing ", 0), 0u) << stop.told.back();
+}
+
+// What the kernel says of a damaged IGES file reaches the user without the
+// places its messages leave unfilled ("parameter %d ... is incorrect"):
+// a NUL put into each parameter record of a B-rep file in turn.
+TEST_F(BrepFilesTest, TheKernelsComplaintsLeaveNoPlaceUnfilled) {
+  const std::string whole = Path("box-brep.igs"), damaged = Path("nul.igs");
+  ASSERT_TRUE(WriteIges(MakeBox(10, 20, 30), whole, true));
+  const std::vector<std::string> lines = Lines(ReadText(whole));
+  size_t refused = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() <= 72 || lines[i][72] != 'P') continue;
+    std::vector<std::string> copy = lines;
+    copy[i][3] = '\0';
+    ASSERT_TRUE(WriteText(damaged, Joined(copy)));
+    if (Show(damaged) == PAN_ERR_NONE) continue;
+    char reason[1024] = {};
+    PAN_GetCtlErrorText(hwnd, reason, sizeof reason);
+    ++refused;
+    EXPECT_EQ(std::string(reason).find('%'), std::string::npos) << "line " << i + 1 << ": " << reason;
+  }
+  EXPECT_GT(refused, 0u);
 }
