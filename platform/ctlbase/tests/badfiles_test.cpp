@@ -114,4 +114,40 @@ TEST_F(BadFileTest, ADrawingCutInHalfIsSaidToBeCutShort) {
   EXPECT_EQ(info.nPages, 1) << "a drawing cut in its header still shows its (empty) model";
 }
 
+
+// A binary DXF drawing that does not end with its EOF group (cut short, or
+// noise where its groups were) opens with what it holds and says it is
+// damaged; a whole one says nothing.
+TEST_F(BadFileTest, ABinaryDxfWithoutItsEndIsSaidToBeDamaged) {
+  auto group = [](int code, const std::string& value) { return std::string(1, char(code)) + value + std::string(1, '\0'); };
+  auto real = [](int code, double v) { return std::string(1, char(code)) + std::string(reinterpret_cast<char*>(&v), 8); };
+  std::string whole("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  whole += group(0, "SECTION") + group(2, "HEADER") + group(9, "$ACADVER") + group(1, "AC1009") + group(0, "ENDSEC") +
+           group(0, "SECTION") + group(2, "ENTITIES");
+  for (int i = 0; i < 200; ++i)
+    whole += group(0, "LINE") + group(8, "0") + real(10, i) + real(20, 0) + real(11, i) + real(21, 10);
+  whole += group(0, "ENDSEC") + group(0, "EOF");
+  std::string noise = whole;
+  uint32_t state = 7;
+  for (size_t i = noise.size() / 10; i < noise.size(); ++i) noise[i] = char((state = state * 1103515245 + 12345) >> 16);
+  auto notes = [&] {
+    char text[512] = {};
+    PAN_GetCtlLoadNotes(hwnd, text, sizeof text);
+    return std::string(text);
+  };
+  const std::string damaged = "the binary DXF file is damaged or cut short (it does not end with its EOF group): what it "
+                              "holds is shown";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool whole;
+  } cases[] = {{"whole.dxf", whole, true}, {"half.dxf", whole.substr(0, whole.size() / 2), false},
+               {"noise.dxf", noise, false}};
+  for (const auto& c : cases) {
+    WriteAll(c.name, c.bytes);
+    ASSERT_EQ(Open(c.name), "opened") << c.name;
+    EXPECT_EQ(notes(), c.whole ? "" : damaged) << c.name;
+  }
+}
+
 }  // namespace

@@ -37,11 +37,19 @@ std::string AsciiOutOfStep() {
 
 // Files every mesh reader refuses, by name.
 std::vector<std::pair<std::string, std::string>> DamagedFiles() {
+  // Noise after the first tenth of a binary STL: its count still fits.
+  std::vector<Tri> many;
+  for (int i = 0; i < 100; ++i)
+    for (const Tri& t : Cube(float(i))) many.push_back(t);
+  std::string noise = BinaryStl(many);
+  uint32_t state = 2024;
+  for (size_t i = noise.size() / 10; i < noise.size(); ++i) noise[i] = char((state = state * 1103515245 + 12345) >> 16);
   std::string shortBinary = BinaryStl(Cube(0));
   uint32_t claims = 1000;
   std::memcpy(&shortBinary[80], &claims, 4);
   return {
       {"count.stl", shortBinary},
+      {"noise.stl", noise},
       {"cut.stl", BinaryStl(Cube(0)).substr(0, 300)},
       {"text.stl", "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0\n"},
       {"words.stl", "solid x\n facet normal a b c\n outer loop\n vertex x y z\n vertex 1 2\n endloop\nendsolid\n"},
@@ -229,7 +237,8 @@ TEST_F(MeshFileTest, DamagedFilesAreRefused) {
   const std::pair<const char*, const char*> reasons[] = {{"misaligned.ply", "more values on a line"},
                                                          {"emptyface.ply", "face without vertices"},
                                                          {"farindex.ply", "vertex that does not exist"},
-                                                         {"huge.glb", "chunk 1 is 2147483647 bytes"}};
+                                                         {"huge.glb", "chunk 1 is 2147483647 bytes"},
+                                                         {"noise.stl", "the file is damaged"}};
   for (const auto& [name, words] : reasons) {
     OpenFile((dir / name).string());
     char reason[256] = {};

@@ -690,8 +690,10 @@ std::string OpenFailureText(const DwgLib& lib, const std::string& kindName) {
 // How a DXF text file ends: with its EOF record (nothing but blanks after
 // it); in garbage (bytes that no DXF text holds, zero and other control
 // bytes, at its end, or content after its EOF record); or early (cut off
-// before its EOF record). Binary DXF is not looked at.
-enum class DxfEnd { Whole, Garbage, Early };
+// before its EOF record). A binary DXF file ends with its EOF group (a group
+// code 0 and "EOF" with its terminator), or early (cut off, or noise where
+// its groups were).
+enum class DxfEnd { Whole, Garbage, Early, BinaryEarly };
 
 DxfEnd DxfEndOf(const std::string& path) {
   static const char kBinary[] = "AutoCAD Binary DXF";
@@ -699,8 +701,13 @@ DxfEnd DxfEndOf(const std::string& path) {
     int error = 0;
     FilePtr f = OpenRegularFile(path, error);
     char head[sizeof kBinary - 1] = {};
-    if (f && std::fread(head, 1, sizeof head, f.get()) == sizeof head && std::memcmp(head, kBinary, sizeof head) == 0)
-      return DxfEnd::Whole;
+    if (f && std::fread(head, 1, sizeof head, f.get()) == sizeof head && std::memcmp(head, kBinary, sizeof head) == 0) {
+      static const char kEof[] = {'\0', 'E', 'O', 'F', '\0'};
+      char end[sizeof kEof] = {};
+      const bool whole = std::fseek(f.get(), -long(sizeof end), SEEK_END) == 0 &&
+                         std::fread(end, 1, sizeof end, f.get()) == sizeof end && std::memcmp(end, kEof, sizeof end) == 0;
+      return whole ? DxfEnd::Whole : DxfEnd::BinaryEarly;
+    }
   }
   const std::string tail = LastContent(path, 4096);
   for (unsigned char c : tail)
@@ -821,6 +828,9 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   } else if (end == DxfEnd::Early) {
     // What a cut file holds is shown; its user is told where it ends.
     doc.notes.push_back(DxfCutText(path));
+  } else if (end == DxfEnd::BinaryEarly) {
+    doc.notes.push_back("the binary DXF file is damaged or cut short (it does not end with its EOF group): what it "
+                        "holds is shown");
   }
   return err;
 }

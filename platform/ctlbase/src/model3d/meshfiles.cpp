@@ -1,6 +1,7 @@
 // Mesh files (STL, OBJ, PLY, glTF, 3DS) read by the import library: each
 // file's node hierarchy becomes assemblies and parts, each mesh a body.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,13 @@ struct SceneReader {
         error = "too many triangles";
         return false;
       }
+      // A point that is no finite number is damage (noise in a binary file
+      // reads as such numbers), not geometry.
+      for (float v : im.points)
+        if (!std::isfinite(v)) {
+          error = "a point of mesh " + std::to_string(m + 1) + " is not a finite number: the file is damaged";
+          return false;
+        }
       std::string name = !im.name.empty() ? im.name : "Body " + std::to_string(part.children.size() + 1);
       Node& body = model.AddBody(part, name, MeshOf(im));
       if (im.colored) {
