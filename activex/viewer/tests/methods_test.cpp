@@ -376,6 +376,22 @@ TEST_F(ViewerControl, ToolbarTipsAreTheTextsAfterTheFirstLineBreakCutTo79) {
     EXPECT_EQ(std::string(tip.lpszText), k.tip) << k.id;
     EXPECT_EQ(tip.hinst, nullptr);
   }
+  // Every button of every toolbar has its tip.
+  for (UINT toolbar : {IDR_TOOLBAR_MAIN, IDR_TOOLBAR_ECADMAIN, IDR_TOOLBAR_3DMAIN, IDR_TOOLBAR_AUX,
+                       IDR_TOOLBAR_ECADAUX, IDR_TOOLBAR_3DSECTION, IDR_TOOLBAR_3DRENDER, IDR_TOOLBAR_MRKMAIN,
+                       IDR_TOOLBAR_3DMRKMAIN, IDR_TOOLBAR_MRKPENS, IDR_TOOLBAR_MRKENTITIES, IDR_TOOLBAR_3DMRKENTITIES,
+                       IDR_TOOLBAR_MRKCOLORS}) {
+    CNyxXToolBar* bar = frame->ToolBar(toolbar);
+    ASSERT_NE(bar, nullptr) << toolbar;
+    for (int i = 0; i < bar->GetCount(); ++i) {
+      const UINT id = bar->GetItemID(i);
+      if (id == 0) continue;
+      TOOLTIPTEXTA tip{};
+      tip.hdr.idFrom = id;
+      tip.hdr.code = TTN_NEEDTEXTA;
+      EXPECT_TRUE(frame->GetToolTipText(&tip.hdr)) << "toolbar " << toolbar << " button " << id;
+    }
+  }
   // Moving over a button shows its tip without the host's help; moving off
   // the buttons hides it.
   CNyxXToolBar* bar = frame->ToolBar(IDR_TOOLBAR_MAIN);
