@@ -25,6 +25,7 @@
 #include <wingdi.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -456,6 +457,44 @@ TEST_F(View3DModelTest, ManipulationFollowsTheSelection) {
   EXPECT_TRUE(manipulators->m_bActive);
   Select("Plate");
   EXPECT_EQ(manipulators->GetNumbers().size(), 1u);
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+}
+
+// A manipulator's handle is taken with the mouse in the engine window: the
+// move finds it, the press takes it from the engine, a drag with the button
+// held moves the part, and a move without it gives the engine its button back.
+TEST_F(View3DModelTest, AManipulatorIsDraggedByItsHandle) {
+  Select("Plate");
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+  CManipulatorMngr* manipulators = View()->m_pManipulatorMngr;
+  ASSERT_NE(manipulators->GetCurrent(), nullptr);
+  auto* snap = dynamic_cast<CSnapManipulator*>(View()->m_pActiveSnap);
+  ASSERT_NE(snap, nullptr);
+  // The corner of the box nearest the eye.
+  const CManipBox& box = manipulators->GetCurrent()->GetBox();
+  ASSERT_FALSE(box.cleared);
+  tagPAN_Point nearest{};
+  double depth = 2;
+  for (int i = 0; i < 8; ++i) {
+    tagPAN_Point p = box.Corner(i);
+    Control()->WorldToClient(p);
+    if (p.z < depth) depth = p.z, nearest = p;
+  }
+  const POINT at{LONG(std::lround(nearest.x)), LONG(std::lround(nearest.y))};
+  HWND engine = Control()->GetHwnd();
+  const WORD action = Control()->GetLMBAction();
+  ::SendMessage(engine, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_NE(snap->GetHandle(), 0) << "the move found the handle";
+  ::SendMessage(engine, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(Control()->GetLMBAction(), 0) << "the engine leaves the press to the handle";
+  hmatrix before{}, after{};
+  Control()->GetTransform(PAN_TRANSFORM_USER, &before, PAN_EntityRef(Node("Plate"), nullptr));
+  ::SendMessage(engine, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 30));
+  Control()->GetTransform(PAN_TRANSFORM_USER, &after, PAN_EntityRef(Node("Plate"), nullptr));
+  EXPECT_NE(std::memcmp(&before, &after, sizeof before), 0) << "the drag moved the plate";
+  ::SendMessage(engine, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 40, at.y + 30));
+  ::SendMessage(engine, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 41, at.y + 30));
+  EXPECT_EQ(Control()->GetLMBAction(), action);
   Command(ID_VIEW3D_MANIPULATORTRANSFORM);
 }
 

@@ -17,4 +17,7 @@ class I3DInteractionTool {
   virtual bool PassOn() = 0;
   virtual void OnMove(CPoint point, UINT flags) = 0;
   virtual void OnTick() = 0;
+  // False lets the engine follow the pointer as well (it turns the model
+  // while the tool holds no press of its own).
+  virtual bool OwnsMoves() const { return true; }
 };

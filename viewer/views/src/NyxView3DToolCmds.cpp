@@ -31,6 +31,28 @@ class CSnapInteraction : public I3DInteractionTool {
   CSnap* m_pSnap;
 };
 
+// The view's presses and moves handed to the manipulators' snap: a move
+// hovers or drags a handle, a press takes the handle under it (and keeps
+// the click from the view); the engine sees the moves too, and turns the
+// model when the press took no handle.
+class CManipulatorInteraction : public I3DInteractionTool {
+ public:
+  explicit CManipulatorInteraction(CSnapManipulator* snap) : m_pSnap(snap) {}
+  int GetToolKind() const override { return 1; }
+  void OnButtonDown(CPoint point, UINT flags) override {
+    if (!m_pSnap->GetHandle()) m_pSnap->HitTest(point.x, point.y, flags);
+    m_pSnap->Accept(point.x, point.y, flags);
+  }
+  void Begin() override {}
+  bool PassOn() override { return m_pSnap->PassesClick(); }
+  void OnMove(CPoint point, UINT flags) override { m_pSnap->HitTest(point.x, point.y, flags); }
+  void OnTick() override {}
+  bool OwnsMoves() const override { return false; }
+
+ private:
+  CSnapManipulator* m_pSnap;
+};
+
 template <class T>
 bool Visible(T* tool) {
   return tool && tool->GetSafeHwnd() && tool->IsWindowVisible();
@@ -322,7 +344,10 @@ int CNyxView::StartSnap(CSnap* snap) {
   EndSnap(TRUE);
   if (!snap) return 0;
   m_pActiveSnap = snap;
-  if (!m_p3DTool && dynamic_cast<CSnapComposite*>(snap)) m_p3DTool = new CSnapInteraction(snap);
+  if (!m_p3DTool) {
+    if (dynamic_cast<CSnapComposite*>(snap)) m_p3DTool = new CSnapInteraction(snap);
+    else if (auto* handles = dynamic_cast<CSnapManipulator*>(snap)) m_p3DTool = new CManipulatorInteraction(handles);
+  }
   m_hSnapCursor = ::LoadCursor(nullptr, IDC_ARROW);
   ::SetCursor(m_hSnapCursor);
   CDOLVControl* control = GetViewControl();
@@ -338,8 +363,8 @@ int CNyxView::StartSnap(CSnap* snap) {
 
 int CNyxView::EndSnap(BOOL repaint) {
   if (!m_pActiveSnap) return 0;
-  if (auto* tool = dynamic_cast<CSnapInteraction*>(m_p3DTool)) {
-    delete tool;
+  if (dynamic_cast<CSnapInteraction*>(m_p3DTool) || dynamic_cast<CManipulatorInteraction*>(m_p3DTool)) {
+    delete m_p3DTool;
     m_p3DTool = nullptr;
   }
   delete m_pActiveSnap;

@@ -404,7 +404,7 @@ BOOL CNyxView::RouteControlMouse(UINT message, UINT flags, int x, int y) {
   switch (message) {
     case WM_MOUSEMOVE: {
       // The engine follows the pointer too unless a mode owns the pointer.
-      bool owned = m_nPrintRegionSelection > 0 || m_p3DTool || (IsInPanMode() && !Is3DView());
+      bool owned = m_nPrintRegionSelection > 0 || (m_p3DTool && m_p3DTool->OwnsMoves()) || (IsInPanMode() && !Is3DView());
       if (CMagnifyWnd* magnifier = GetMagnifier(); magnifier && magnifier->GetSafeHwnd() && magnifier->IsWindowVisible())
         owned = true;
       if (!MouseMoveRules(flags, x, y)) ForwardMouse(WM_MOUSEMOVE, flags, x, y);
