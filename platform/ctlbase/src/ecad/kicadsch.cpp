@@ -118,7 +118,7 @@ class SchematicReader : public Numbers {
     int unit = 1;
   };
   struct Pin {
-    std::string number;
+    std::string number, name;
     Pt at;
     size_t node = 0;
   };
@@ -437,6 +437,11 @@ class SchematicReader : public Numbers {
       s.titleBlock = file.Child("title_block");
       s.file = index == 0 ? file_ : currentFile_;
     }
+    for (const SNode* alias : file.Children("bus_alias")) {
+      auto& members = aliases_[alias->Str(1)];
+      if (const SNode* m = alias->Child("members"))
+        for (size_t k = 1; m->Item(k); ++k) members.push_back(m->Str(k));
+    }
     std::map<std::string, const SNode*, std::less<>> lib;
     if (const SNode* ls = file.Child("lib_symbols"))
       for (const SNode* sym : ls->Children("symbol")) lib[sym->Str(1)] = sym;
@@ -602,7 +607,9 @@ class SchematicReader : public Numbers {
         }
         for (const SNode* pin : part->Children("pin")) {
           const SNode* num = pin->Child("number");
-          Pin p{num ? num->Str(1) : "", place(XY(pin->Child("at"))), 0};
+          const SNode* pinName = pin->Child("name");
+          std::string named = pinName && !pinName->At(1).empty() && pinName->At(1) != "~" ? pinName->Str(1) : "~";
+          Pin p{num ? num->Str(1) : "", named, place(XY(pin->Child("at"))), 0};
           p.node = Node(s, p.at);
           // A hidden power input joins the net its name gives.
           bool hidden = Flag(*pin, "hide");
@@ -651,17 +658,39 @@ class SchematicReader : public Numbers {
         }
       }
     }
+    // The nets a sheet's names give (a bus's members among them), and
+    // those of the whole design.
+    std::vector<std::map<std::string, size_t>> locals(sheets_.size());
     std::map<std::string, size_t> globals;
+    auto named = [&](std::map<std::string, size_t>& scope, const std::string& name) {
+      auto [it, added] = scope.emplace(name, 0);
+      if (added) it->second = uf_.Add();
+      return it->second;
+    };
+    // The members a sheet hands down to its sub-sheets through bus pins.
+    std::vector<std::set<std::string>> handed(sheets_.size());
     for (size_t i = 0; i < sheets_.size(); ++i) {
-      std::map<std::string, size_t> locals;
       for (const auto& l : sheets_[i].labels) {
+        std::vector<std::string> members = Members(l.name);
         if (l.kind == 1) {
-          if (auto [it, added] = globals.emplace(l.name, l.node); !added) uf_.Join(l.node, it->second);
+          // A global label or power symbol is also the sheet's net of its
+          // name (a local label of the name joins it).
+          uf_.Join(l.node, named(globals, l.name));
+          uf_.Join(l.node, named(locals[i], l.name));
+          for (const auto& m : members) uf_.Join(named(globals, m), named(locals[i], m));
         } else if (l.kind == 0) {
-          if (auto [it, added] = locals.emplace(l.name, l.node); !added) uf_.Join(l.node, it->second);
+          uf_.Join(l.node, named(locals[i], l.name));
         } else if (l.kind == 3 && l.child < sheets_.size()) {
-          for (const auto& h : sheets_[l.child].labels)
-            if (h.kind == 2 && h.name == l.name) uf_.Join(l.node, h.node);
+          for (const auto& h : sheets_[l.child].labels) {
+            if (h.kind != 2 || h.name != l.name) continue;
+            uf_.Join(l.node, h.node);
+            // A bus joins member by member, each the net of its name on
+            // either side.
+            for (const auto& m : members) {
+              uf_.Join(named(locals[i], m), named(locals[l.child], m));
+              handed[i].insert(m);
+            }
+          }
         }
       }
     }
@@ -677,11 +706,58 @@ class SchematicReader : public Numbers {
       for (int p = sheets_[i].parent; p >= 0; p = sheets_[size_t(p)].parent) ++depth;
       for (const auto& l : sheets_[i].labels)
         if (l.kind == 1) offer(l.node, 0, l.name);
-        else if (l.kind != 3) offer(l.node, 1 + 2 * depth + (l.kind == 2), sheets_[i].path + l.name);
+        else if (l.kind != 3)
+          // A member of a bus that goes on into a sub-sheet is named there.
+          offer(l.node, 1 + 2 * depth + (l.kind == 2) + (handed[i].count(l.name) ? 500 : 0), sheets_[i].path + l.name);
       for (const auto& sym : sheets_[i].symbols)
         for (const auto& p : sym.pins) offer(p.node, 1000, "Net-(" + sym.refdes + "-Pad" + p.number + ")");
     }
     for (auto& [root, n] : names) netNames_[root] = n.second;
+  }
+
+  // The nets a bus carries: "D[0..3]" D0 to D3; a group "{A B[0..1]}" its
+  // members, "NAME{A B}" NAME.A and NAME.B; an alias its members. None for
+  // the name of a net.
+  std::vector<std::string> Members(const std::string& name, int depth = 0) {
+    std::vector<std::string> out;
+    if (depth > 8) return out;
+    if (auto a = aliases_.find(name); a != aliases_.end()) {
+      for (const auto& m : a->second) {
+        auto sub = Members(m, depth + 1);
+        if (sub.empty()) out.push_back(m);
+        else out.insert(out.end(), sub.begin(), sub.end());
+      }
+      return out;
+    }
+    size_t open = name.find('{');
+    if (open != std::string::npos && name.size() > open + 1 && name.back() == '}') {
+      std::string prefix = name.substr(0, open), inside = name.substr(open + 1, name.size() - open - 2);
+      std::string token;
+      auto take = [&] {
+        if (token.empty()) return;
+        auto sub = Members(token, depth + 1);
+        if (sub.empty()) sub = {token};
+        for (auto& m : sub) out.push_back(prefix.empty() ? m : prefix + "." + m);
+        token.clear();
+      };
+      for (char c : inside) {
+        if (c == ' ' || c == ',' || c == '\t') take();
+        else token += c;
+      }
+      take();
+      return out;
+    }
+    size_t lb = name.rfind('['), dots = name.find("..", lb == std::string::npos ? 0 : lb);
+    if (lb == std::string::npos || dots == std::string::npos || name.back() != ']') return out;
+    std::string a = name.substr(lb + 1, dots - lb - 1), b = name.substr(dots + 2, name.size() - dots - 3);
+    auto digits = [](const std::string& t) { return !t.empty() && t.size() < 6 && std::all_of(t.begin(), t.end(), ::isdigit); };
+    if (!digits(a) || !digits(b)) return out;
+    int from = std::stoi(a), to = std::stoi(b), step = from <= to ? 1 : -1;
+    for (int k = from;; k += step) {
+      out.push_back(name.substr(0, lb) + std::to_string(k));
+      if (k == to || out.size() >= 4096) break;
+    }
+    return out;
   }
 
   std::string NetOf(size_t node) {
@@ -709,8 +785,8 @@ class SchematicReader : public Numbers {
       if (sym.excluded) c["excludeFromBom"] = true;
       Json pins = Json::array();
       for (const auto& p : sym.pins) {
-        if (p.number.empty()) continue;
-        Json pin = {{"name", p.number}, {"at", f.P(p.at)}};
+        // A pin without a number still connects: it goes by its name.
+        Json pin = {{"name", p.number.empty() ? p.name : p.number}, {"at", f.P(p.at)}};
         if (uses[uf_.Root(p.node)] > 1) pin["net"] = NetOf(p.node);
         pins.push_back(pin);
       }
@@ -737,6 +813,7 @@ class SchematicReader : public Numbers {
   static constexpr size_t kMaxSheets = 1000;
   std::string folder_, rootUuid_, file_, currentFile_;
   std::map<std::string, Instance> instances_;
+  std::map<std::string, std::vector<std::string>> aliases_;
   std::map<std::string, std::unique_ptr<SExpr>> files_;
   std::map<std::string, std::string> unread_;  // sheet files not read, and why
   std::vector<Sheet> sheets_;
