@@ -156,3 +156,26 @@ TEST(KicadNets, LabelsOfOneNameOnASheetAndUnnumberedPinsConnect) {
     EXPECT_EQ(nets["J1.SH"], name);
   }
 }
+
+// A footprint's pads that name no copper (openings of the paste or the
+// mask alone) and its unplated holes have no number whatever the file
+// says: they are no pins, the copper pads are.
+TEST(KicadNets, AperturePadsAndUnplatedHolesAreNoPins) {
+  auto path = Write(Work("apertures"), "apertures.kicad_pcb", R"((kicad_pcb (version 20240108) (generator "pcbnew")
+  (general (thickness 1.6))
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (35 "F.Paste" user) (39 "F.Mask" user) (37 "F.SilkS" user))
+  (net 0 "") (net 1 "GND")
+  (footprint "J" (layer "F.Cu") (at 20 20)
+    (property "Reference" "J4" (at 0 -5 0) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15))))
+    (pad "1" smd rect (at 0 0) (size 1 2) (layers "F.Cu" "F.Paste" "F.Mask") (net 1 "GND"))
+    (pad "2" thru_hole circle (at 3 0) (size 2 2) (drill 1) (layers "*.Cu" "*.Mask"))
+    (pad "Past" smd rect (at 6 0) (size 1 1) (layers "F.Paste"))
+    (pad "Past-Mask" smd rect (at 9 0) (size 1 1) (layers "F.Paste" "F.Mask"))
+    (pad "MH" np_thru_hole circle (at 12 0) (size 3 3) (drill 3) (layers "*.Cu" "*.Mask"))))
+)");
+  std::string why;
+  auto doc = Load(path, why);
+  ASSERT_TRUE(doc) << why;
+  std::map<std::string, std::string> want = {{"J4.1", "GND"}, {"J4.2", "-"}};
+  EXPECT_EQ(PinNets(*doc), want);
+}

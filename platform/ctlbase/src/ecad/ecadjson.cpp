@@ -35,6 +35,8 @@ struct Padstack {
   bool round = true;
   double w = 0, h = 0;  // diameter in w for round pads
   double hole = -1;
+  // A slot's outline about the pad's centre (a round hole without).
+  std::vector<CPanPoint> slot;
   // A pad of any other shape: its outlines about its centre (their union).
   std::vector<std::vector<CPanPoint>> rings;
 };
@@ -281,11 +283,25 @@ class EcadReader {
     }
   }
 
-  // A padstack's drill hole, in white.
+  // A padstack's drill hole (or slot), open through every layer: noted,
+  // and drawn when the page's copper is all drawn.
   void DrawHole(const EcadEntity& owner, const Padstack& ps, const CPanPoint& at) {
-    if (!(ps.hole > 0)) return;
-    DrawDisc(owner, at, ps.hole / 2, 0);
-    pageDoc_->entities.back().color = pageDoc_->entities.back().fill = RGB(255, 255, 255);
+    if (ps.hole > 0) holes_.push_back({owner.id, &ps, at});
+  }
+  void DrawHoles() {
+    for (const auto& h : holes_) {
+      EcadEntity owner;
+      owner.id = h.id;
+      if (h.ps->slot.empty()) {
+        DrawDisc(owner, h.at, h.ps->hole / 2, 0);
+      } else {
+        Entity& d = Draw(owner, EntityType::Polygon, 0);
+        for (const auto& p : h.ps->slot) d.points.emplace_back(h.at.x + p.x, h.at.y + p.y, 0);
+      }
+      // The page's background shows through.
+      pageDoc_->entities.back().color = pageDoc_->entities.back().fill = kBackground;
+    }
+    holes_.clear();
   }
 
   bool ReadPadstack(const Json& p) {
@@ -321,6 +337,10 @@ class EcadReader {
     if (!(ps.w > 0) || (!ps.round && !(ps.h > 0))) return Fail(what + ": a pad needs a positive size");
     if (!Num(p, "hole", ps.hole, what)) return false;
     if (Get(p, "hole") && ps.hole < 0) return Fail(what + ": a negative hole");
+    if (const Json* slot = Get(p, "slot")) {
+      if (!(ps.hole > 0)) return Fail(what + ": a slot needs a hole");
+      if (!Points(slot, ps.slot, what + " slot", 3)) return false;
+    }
     padstackOrder_.push_back(ps.name);
     padstacks_[ps.name] = ps;
     return true;
@@ -367,6 +387,17 @@ class EcadReader {
       return false;
     if (!ReadList(p, "graphics", what, [&](const Json& g) { return ReadGraphic(g, what); })) return false;
     if (!ReadList(p, "texts", what, [&](const Json& t) { return ReadText(t, what); })) return false;
+    // Holes of pads that are no pins (their padstack's hole at a point).
+    if (!ReadList(p, "holes", what, [&](const Json& h) {
+          CPanPoint at;
+          if (!Point(Get(h, "at"), at, what + " hole")) return false;
+          auto it = padstacks_.find(Str(h, "padstack"));
+          if (it == padstacks_.end()) return Fail(what + " hole: unknown padstack \"" + Str(h, "padstack") + "\"");
+          DrawHole(EcadEntity(), it->second, at);
+          return true;
+        }))
+      return false;
+    DrawHoles();
     // Every net a pin or via names is a net of the page.
     for (const auto& name : pendingNets_)
       if (!netNames_.count(name)) {
@@ -903,6 +934,12 @@ class EcadReader {
   int vias_ = 0;
   std::map<std::string, Padstack> padstacks_;
   std::vector<std::string> padstackOrder_;
+  struct Hole {
+    uint32_t id;
+    const Padstack* ps;
+    CPanPoint at;
+  };
+  std::vector<Hole> holes_;  // the page's, drawn last
   std::set<std::string> pendingNets_, netNames_;
   std::vector<std::string> typeOrder_;
   std::set<std::string> knownTypes_;

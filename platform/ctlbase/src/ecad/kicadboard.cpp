@@ -145,6 +145,7 @@ class BoardReader : public Numbers {
     page["nets"] = std::move(nets);
     page["traces"] = std::move(loose_);
     page["vias"] = std::move(vias_);
+    page["holes"] = std::move(holes_);
     page["graphics"] = std::move(graphics_);
     page["texts"] = std::move(texts_);
     frame_.Finish(page);
@@ -422,10 +423,22 @@ class BoardReader : public Numbers {
     return s;
   }
 
-  // The padstack of a pad shape with its hole.
-  std::string Padstack(const PadShape& s, double hole) {
+  // Whether a pad's oval drill is as large as the pad.
+  bool SlotCovers(const SNode& pad, double w, double h) {
+    const SNode* drill = pad.Child("drill");
+    return drill && Num(drill, 2) >= w - 1e-9 && Num(drill, 3, Num(drill, 2)) >= h - 1e-9;
+  }
+
+  // The padstack of a pad shape with its hole (a slot: its outline about
+  // the pad's point).
+  std::string Padstack(const PadShape& s, double hole, const std::vector<Pt>& slot = {}) {
     std::string name = s.key;
     if (hole > 0) name += " drill " + Fmt(hole);
+    if (!slot.empty()) {
+      double sx = 0, sy = 0;
+      for (const auto& p : slot) sx = std::max(sx, std::fabs(p.x)), sy = std::max(sy, std::fabs(p.y));
+      name += " slot " + Fmt(2 * sx) + "x" + Fmt(2 * sy) + "/" + Fmt(slot.front().x) + "," + Fmt(slot.front().y);
+    }
     if (padstacks_.count(name)) return name;
     Json ps = {{"name", name}};
     if (s.kind == PadShape::kRound) {
@@ -444,6 +457,11 @@ class BoardReader : public Numbers {
       ps["shape"] = "polygon", ps["rings"] = std::move(rings);
     }
     if (hole > 0) ps["hole"] = hole;
+    if (!slot.empty()) {
+      std::vector<Pt> up;
+      for (const auto& p : slot) up.push_back({p.x, -p.y});
+      ps["slot"] = PackPoints(up);
+    }
     padstacks_[name] = std::move(ps);
     return name;
   }
@@ -530,23 +548,42 @@ class BoardReader : public Numbers {
     const SNode* size = pad.Child("size");
     double w = Num(size, 1), h = Num(size, 2, w);
     double hole = 0;
+    std::vector<Pt> slot;
     if (const SNode* drill = pad.Child("drill")) {
-      // (drill d), (drill oval w h), (drill (offset x y)) on a surface pad.
-      if (drill->At(1) == "oval") hole = std::min(Num(drill, 2), Num(drill, 3, Num(drill, 2)));
-      else if (drill->Item(1) && !drill->Item(1)->list()) hole = Num(drill, 1);
+      // (drill d), (drill oval w h), (drill (offset x y)) on a surface pad;
+      // an oval drill is a slot, turned with the pad.
+      if (drill->At(1) == "oval") {
+        double sw = Num(drill, 2), sh = Num(drill, 3, sw);
+        hole = std::min(sw, sh);
+        if (std::fabs(sw - sh) > 1e-9 && hole > 0) {
+          slot = Oval(sw, sh);
+          for (auto& p : slot) p = Turn(p, angle);
+        }
+      } else if (drill->Item(1) && !drill->Item(1)->list()) {
+        hole = Num(drill, 1);
+      }
     }
     std::vector<std::string> layers = Layers(pad.Child("layers"));
     std::string number = pad.Str(1);
     if (!(w > 0) || !(h > 0)) return;
     PadShape shape = ShapeOf(pad, w, h, angle);
+    // A pad without copper (an opening of the paste or the mask alone)
+    // has no number whatever it says.
+    // An unplated hole has no copper, and no number either.
+    bool unplated = pad.At(2) == "np_thru_hole";
+    if (unplated || (!layers.empty() && std::none_of(layers.begin(), layers.end(), [&](const std::string& l) { return IsCopper(l); })))
+      number.clear();
     if (number.empty()) {
       // A pad without a number (a mounting hole, a tab): its copper and
-      // the rest of it drawn, no pin. A bare hole has no copper.
-      if (pad.At(2) == "np_thru_hole" && hole >= std::max(w, h) - 1e-9) return;
-      for (const auto& l : layers) DrawShape(shape, pos, l);
+      // the rest of it drawn, and its hole, no pin.
+      if (hole > 0) holes_.push_back({{"at", frame_.P(pos)}, {"padstack", Padstack(shape, hole, slot)}});
+      // A bare hole has no opening of its own either.
+      if (unplated && (slot.empty() ? hole >= std::max(w, h) - 1e-9 : SlotCovers(pad, w, h))) return;
+      for (const auto& l : layers)
+        if (!unplated || !IsCopper(l)) DrawShape(shape, pos, l);
       return;
     }
-    Json pin = {{"name", number}, {"at", frame_.P(pos)}, {"padstack", Padstack(shape, hole)}};
+    Json pin = {{"name", number}, {"at", frame_.P(pos)}, {"padstack", Padstack(shape, hole, slot)}};
     if (!layers.empty()) pin["layers"] = layers;
     if (std::string net = NetName(pad); !net.empty()) pin["net"] = net;
     pins.push_back(std::move(pin));
@@ -649,7 +686,8 @@ class BoardReader : public Numbers {
   std::vector<std::string> copper_;
   std::string front_, back_;
   Json layersJson_ = Json::array(), components_ = Json::array(), vias_ = Json::array(), graphics_ = Json::array(),
-       texts_ = Json::array(), loose_ = Json::array();
+       texts_ = Json::array(), loose_ = Json::array(),
+       holes_ = Json::array();
   std::map<std::string, Json> traces_;
   std::map<std::string, Json> padstacks_;
 };

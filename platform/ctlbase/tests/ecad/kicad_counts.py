@@ -1,5 +1,6 @@
 # Counts of a KiCad board read by a reader of its own, independent of the
-# engine's: footprints, numbered pads and the named nets the file declares.
+# engine's: footprints, numbered pads (unplated holes and pads on no copper
+# layer have no number) and the named nets the file declares.
 # Prints "components pads nets"; with a width after the file, the number of
 # tracks (segments and arcs) narrower than it.
 import sys
@@ -49,7 +50,9 @@ pads = 0
 for fp in footprints:
     for pad in lists(fp, 'pad'):
         size = lists(pad, 'size')
-        if pad[1] != '' and size and float(size[0][1]) > 0:
+        layers = [l for ls in lists(pad, 'layers') for l in ls[1:]]
+        copper = any(l.endswith('.Cu') for l in layers)
+        if pad[1] != '' and pad[2] != 'np_thru_hole' and copper and size and float(size[0][1]) > 0:
             pads += 1
 nets = {x[2] for x in lists(board, 'net') if x[2] != ''}
 if len(sys.argv) > 2:
