@@ -95,7 +95,10 @@ TEST_F(PackageTest, WrongPasswordAndDamagedPackagesAreRefusedWithTheirReason) {
     return IDOK;
   });
   Run("VIEW \"" + info.packagePath + "\"");
+  EXPECT_EQ(app->GetLastOpenOutcome(), CNyxApp::OpenOutcome::Failed) << "the VIEW fails, and the run's status with it";
   Run("VIEW \"" + cut + "\"");
+  EXPECT_EQ(app->GetLastOpenOutcome(), CNyxApp::OpenOutcome::Failed);
+  EXPECT_NE(std::string(app->GetLastOpenReason()).find("damaged"), std::string::npos);
   AfxSetModalResponder(nullptr);
   std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 2u);

@@ -26,8 +26,10 @@ ExtractionFolders& Folders() {
   return folders;
 }
 
-void ShowPackageError(const std::string& reason) {
-  CNyxApp::Report("package: %s", reason.c_str());
+// A package that cannot be opened fails its open with the reason (a script's
+// VIEW of it fails, and the run's status says so), and the user is told.
+void ShowPackageError(const std::string& package, const std::string& reason) {
+  if (CNyxApp* app = NyxGetApp()) app->ReportOpenOutcome(package.c_str(), CNyxApp::OpenOutcome::Failed, reason.c_str());
   CString text = CTranslationUtils::sTranslate("MSG_PACKAGE_OPEN_FAILED", "The package cannot be opened:");
   AfxMessageBox(text + "\n" + reason.c_str(), MB_OK | MB_ICONERROR);
 }
@@ -75,7 +77,7 @@ int CNyxDMS::OpenPackage(CNyxFile& record) {
   bundle::Manifest manifest;
   std::string error;
   if (!bundle::ReadManifest(package, manifest, &error)) {
-    ShowPackageError(error);
+    ShowPackageError(package, error);
     return 1;
   }
   std::string password;
@@ -86,12 +88,12 @@ int CNyxDMS::OpenPackage(CNyxFile& record) {
   }
   bundle::Extracted extracted;
   if (!bundle::Extract(package, password, extracted, &error, 0, PackageLimits())) {
-    ShowPackageError(error);
+    ShowPackageError(package, error);
     return 1;
   }
   Folders().folders.push_back(extracted.folder);
   if (extracted.baseFile.empty()) {
-    ShowPackageError(package + " holds no document");
+    ShowPackageError(package, package + " holds no document");
     return 1;
   }
   // The markups go where the viewer looks for a document's markups, when
