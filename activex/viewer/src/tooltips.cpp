@@ -1,6 +1,7 @@
 // The tooltips of the control frame's toolbars: each button's string (a
 // key whose text is "status line\ntooltip") and the frame's answer to a
 // toolbar asking for a tip.
+#include <CommandStrings.h>
 #include <afxext.h>
 #include <uilang.h>
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-struct ButtonText {
-  UINT id;
-  const char* key;
-  const char* english;
-};
-
-const ButtonText kButtonTexts[] = {
+const NyxCommandString kButtonTexts[] = {
     {IDM_PROPERTIES, "IDM_PROPERTIES", "Show the control's properties\nProperties"},
     {IDM_PROPS, "IDM_PROPS", "Show the file's properties\nFile Properties"},
     {IDM_PRINTPREVIEW, "IDM_PRINTPREVIEW", "Show the pages as they will print\nPrint Preview"},
@@ -161,18 +156,8 @@ const ButtonText kButtonTexts[] = {
     {ID_COLOR_0 + 12, "ID_COLOR_12", "Draw in white\nWhite"},
 };
 
-// Ids another library named already keep their string.
 void RegisterButtonTexts() {
-  static const bool done = [] {
-    std::vector<std::pair<const char*, const char*>> english;
-    for (const ButtonText& t : kButtonTexts) {
-      CString existing;
-      if (!existing.LoadString(t.id)) AfxRegisterString(t.id, t.key);
-      english.emplace_back(t.key, t.english);
-    }
-    CTranslationUtils::AddEnglishDefaults(english);
-    return true;
-  }();
+  static const bool done = (NyxRegisterCommandStrings(kButtonTexts), true);
   (void)done;
 }
 

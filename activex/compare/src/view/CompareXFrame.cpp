@@ -4,6 +4,7 @@
 // visibility to the control; also the frame's toolbar and menu resources.
 #include "CompareXView.h"
 
+#include <CommandStrings.h>
 #include <NyxPreviewView.h>
 #include <afxpreview.h>
 #include <afxrescode.h>
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <utility>
-#include <vector>
 
 namespace nyxcomparex {
 
@@ -254,15 +253,9 @@ LRESULT CCompareXMainFrm::OnTreeMenu(WPARAM w, LPARAM) {
 
 namespace {
 
-struct CommandText {
-  UINT id;
-  const char* key;
-  const char* english;  // "status line\ntooltip"
-};
-
 // The string of each toolbar and view command: its key, whose English text
 // is the status line and, after the line break, the tooltip.
-const CommandText kCommandTexts[] = {
+const NyxCommandString kCommandTexts[] = {
     {32770, "ID_BTN_CMAIN_FILE_OPEN", "Open a file into the active side\nOpen"},
     {32771, "ID_BTN_CMAIN_PRINT_PREVIEW", "Show the compare as it will print\nPrint Preview"},
     {32772, "ID_BTN_CMAIN_PRINT", "Print the compare\nPrint"},
@@ -312,18 +305,8 @@ const CommandText kCommandTexts[] = {
     {32873, "ID_3DFILE_FILE_COMPARE", "Compare the two models anew\nCompare Files"},
 };
 
-// Ids another library named already keep their string.
 void RegisterCommandTexts() {
-  static const bool done = [] {
-    std::vector<std::pair<const char*, const char*>> english;
-    for (const CommandText& t : kCommandTexts) {
-      CString existing;
-      if (!existing.LoadString(t.id)) AfxRegisterString(t.id, t.key);
-      english.emplace_back(t.key, t.english);
-    }
-    CTranslationUtils::AddEnglishDefaults(english);
-    return true;
-  }();
+  static const bool done = (NyxRegisterCommandStrings(kCommandTexts), true);
   (void)done;
 }
 
