@@ -529,6 +529,14 @@ CE_API int CE_GetWires(int drawing, const CE_Entity* entity, CE_Point* points, i
 
 CE_API int CE_GetOpenFailure(char* release);
 
+/* Whether an open drawing's data stop before their end, as a reader that can
+ * tell finds it (a DGN design whose elements stop at a record the file holds
+ * only in part, or at bytes that are no element): CE_OPEN_FAILURE_CUT_SHORT,
+ * CE_OPEN_FAILURE_DAMAGED, or 0 when they run to the end; *at (when given)
+ * the byte offset where they stop. What the drawing holds before it reads
+ * as usual. */
+CE_API int CE_GetDrawingDamage(int drawing, int32_t* at);
+
 #ifdef __cplusplus
 }
 #endif

@@ -207,6 +207,14 @@ int CE_GetOpenFailure(char* release) {
   return lib.open_failure;
 }
 
+int CE_GetDrawingDamage(int drawing, int32_t* at) {
+  if (at) *at = 0;
+  return ce_guarded(0, [&] {
+    Slot* slot = ce_open_slot(drawing);
+    return slot && slot->reader ? slot->reader->damage(at) : 0;
+  });
+}
+
 int CE_Open(const char* path, int mode) {
   Library& lib = library();
   lib.open_failure = CE_OPEN_FAILURE_OTHER;

@@ -163,6 +163,13 @@ class DrawingReader {
   virtual uint32_t color_map(int color);
   // Kind 19: a movable memory block (GlobalAlloc) holding the preview image.
   virtual void* preview(int image_kind);
+  // Whether the drawing's data stop before their end (CE_OPEN_FAILURE_CUT_SHORT
+  // or CE_OPEN_FAILURE_DAMAGED; 0 when they do not, or the reader cannot
+  // tell), and where (a byte offset).
+  virtual int damage(int32_t* at) const {
+    if (at) *at = 0;
+    return 0;
+  }
   virtual int acis_out(uint32_t low, uint32_t high, const char* path);
   virtual int32_t complex_header_position(const CE_Entity& entity);
 

@@ -183,10 +183,33 @@ bool DgnReader::read_design_header() {
 void DgnReader::prescan() {
   positions_.clear();
   positions_.reserve(static_cast<size_t>(file_size_ / 200 + 1));
+  int32_t at = 0;
   if (seek(0))
-    while (read_element(kPrescan)) {
+    while ((at = tell()) >= 0 && read_element(kPrescan)) {
     }
+  // Where the chain of elements stopped: at the end of the file, at the
+  // end-of-design marker or at zero words (the rest of a padded block), or
+  // at an element the file does not hold whole (cut short), or at bytes
+  // that are no element (damaged).
+  damage_ = 0;
+  damage_at_ = at;
+  uint8_t rest[kElementHeaderSize] = {};
+  const int n = at >= 0 && at < file_size_ && seek(at) ? read(rest, sizeof rest) : 0;
+  const bool marker = n >= 2 && rest[0] == 0xFF && rest[1] == 0xFF;
+  const bool zeros = n > 0 && std::all_of(rest, rest + n, [](uint8_t b) { return b == 0; });
+  if (n > 0 && !marker && !zeros) {
+    const ElementHeader h = parse_header(rest);
+    const bool plausible = n == kElementHeaderSize && h.wtf >= 12 && h.wtf <= 766 && h.type >= 1 && h.type <= 99;
+    damage_ = n < kElementHeaderSize || (plausible && static_cast<int64_t>(at) + h.size() > file_size_)
+                  ? CE_OPEN_FAILURE_CUT_SHORT
+                  : CE_OPEN_FAILURE_DAMAGED;
+  }
   seek(0);
+}
+
+int DgnReader::damage(int32_t* at) const {
+  if (at) *at = damage_at_;
+  return damage_;
 }
 
 void DgnReader::build_tables() {

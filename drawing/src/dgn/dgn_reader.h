@@ -154,6 +154,7 @@ class DgnReader : public DrawingReader {
 
   int open(const char* path, int mode) override;
   int close() override;
+  int damage(int32_t* at) const override;
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
   int next_entity(CE_Entity* entity) override;
@@ -267,6 +268,10 @@ class DgnReader : public DrawingReader {
   double origin_[3] = {};  // global origin in master units
   int active_view_ = 0;
   int32_t file_size_ = 0;
+  // Where the chain of elements stopped before the end of the design, and
+  // why (CE_OPEN_FAILURE_CUT_SHORT or _DAMAGED; 0: it ran to the end).
+  int damage_ = 0;
+  int32_t damage_at_ = 0;
 
   std::vector<int32_t> positions_;        // every element of the pre-scan, ascending
   std::vector<int32_t> complex_headers_;  // positions of complex headers, ascending

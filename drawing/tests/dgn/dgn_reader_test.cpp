@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "dgn_fixture.h"
+#include "dwgacc_draw.h"
 
 namespace dgntest {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(DgnReader, TheWalkEndsCleanlyAtElementsThatFailTheHeaderCheck) {
   struct Case {
     const char* name;
     Element middle;
-    bool walk_goes_on;
+    bool walk_goes_on;  // else the design is damaged where the element stands
   };
   const Case cases[] = {
       {"type 0", type0, false},
@@ -172,6 +173,7 @@ TEST_F(DgnReader, TheWalkEndsCleanlyAtElementsThatFailTheHeaderCheck) {
       {"chain with more components than its length holds", chain_too_many, false},
       {"ordinary line", short_line, true},
   };
+  const int32_t middle = element_offset(Options(), {line2d(1, 0, 0, 1, 0)}, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<Element> elements = {line2d(1, 0, 0, 1, 0), c.middle, line2d(2, 0, 0, 0, 1)};
@@ -184,6 +186,9 @@ TEST_F(DgnReader, TheWalkEndsCleanlyAtElementsThatFailTheHeaderCheck) {
     const bool reached_last = records.back().type == CE_ENT_LINE && records.back().layer == 2;
     EXPECT_EQ(reached_last, c.walk_goes_on);
     if (c.walk_goes_on) EXPECT_EQ(records[2].flags & CE_FLAG_DELETED, c.middle.deleted ? 1u : 0u);
+    int32_t at = -1;
+    EXPECT_EQ(CE_GetDrawingDamage(dn, &at), c.walk_goes_on ? 0 : CE_OPEN_FAILURE_DAMAGED);
+    if (!c.walk_goes_on) EXPECT_EQ(at, middle);
     CE_Close(dn);
   }
   // An element longer than the rest of the file ends the walk before it.
@@ -194,6 +199,8 @@ TEST_F(DgnReader, TheWalkEndsCleanlyAtElementsThatFailTheHeaderCheck) {
   const std::vector<CE_Entity> records = walk(dn);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].layer, 1);
+  EXPECT_EQ(CE_GetDrawingDamage(dn, nullptr), CE_OPEN_FAILURE_CUT_SHORT);
+  CE_Close(dn);
 }
 
 TEST_F(DgnReader, ReadsByPositionOnlyAtTheStartOfAnElement) {

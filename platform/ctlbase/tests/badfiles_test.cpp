@@ -112,6 +112,27 @@ TEST_F(BadFileTest, ADrawingCutInHalfIsSaidToBeCutShort) {
   PAN_CtlFileInfo info{};
   Send(PAN_CTLM_GETFILE, 0, &info);
   EXPECT_EQ(info.nPages, 1) << "a drawing cut in its header still shows its (empty) model";
+
+  // A DGN design cut in half, or noise after its first element's header,
+  // opens with what it holds and says so.
+  std::string design;
+  for (const auto& e : fs::directory_iterator(corpus / "dgn"))
+    if (e.path().extension() == ".dgn" && fs::file_size(e.path()) > 4000 && design.empty()) design = e.path().string();
+  ASSERT_FALSE(design.empty());
+  const std::string dgn = ReadAll(design);
+  ASSERT_EQ(Open(design), "opened");
+  EXPECT_EQ(warning(), "") << design;
+  std::string noise = dgn;
+  uint32_t state = 11;
+  for (size_t i = 4; i < noise.size(); ++i) noise[i] = char((state = state * 1103515245 + 12345) >> 16);
+  const std::pair<std::string, const char*> damaged[] = {{dgn.substr(0, dgn.size() / 2), "is cut short"},
+                                                          {noise, "is damaged"}};
+  for (const auto& [bytes, what] : damaged) {
+    WriteAll("damaged.dgn", bytes);
+    const std::string opened = Open("damaged.dgn");
+    const std::string said = opened == "opened" ? warning() : opened;
+    EXPECT_NE(said.find(what), std::string::npos) << said;
+  }
 }
 
 

@@ -98,6 +98,7 @@ std::unique_ptr<Loaded> Load() {
   d.DecodeEntity = reinterpret_cast<void*>(GetProcAddress(m, "CE_DecodeEntity"));
   d.GetWires = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetWires"));
   d.GetOpenFailure = reinterpret_cast<int (*)(char*)>(GetProcAddress(m, "CE_GetOpenFailure"));
+  d.GetDrawingDamage = reinterpret_cast<int (*)(int, int32_t*)>(GetProcAddress(m, "CE_GetDrawingDamage"));
   if (!d.StartLibrary("", "", 0)) {
     l->reason = "drawing library dwgacc did not start";
     return l;

@@ -38,6 +38,7 @@ struct DwgLib {
   void* DecodeEntity = nullptr;  // later entity kinds of DXF drawings
   // Why the last open failed (null when the library does not tell).
   int (*GetOpenFailure)(char* release) = nullptr;
+  int (*GetDrawingDamage)(int drawing, int32_t* at) = nullptr;
   // Glyphs of shape files, paragraph-text formats and multilines.
   void* GetGlyphStrokes = nullptr;
   void* GetMTextFormat = nullptr;

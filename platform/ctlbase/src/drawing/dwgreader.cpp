@@ -817,6 +817,9 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
     reader.byPosition = !(kind == 1 && ((uint32_t(id) >> 24) & 0xFF) >= 0x0D);
     err = reader.Run();
   }
+  // Data that stop before their end: what they hold is shown, and said.
+  int32_t damagedAt = 0;
+  const int damage = lib->GetDrawingDamage ? lib->GetDrawingDamage(dwg, &damagedAt) : 0;
   lib->Close(dwg);
   // Drawings of these formats keep 3D data; the view shows them from above.
   if (kind != CE_KIND_DGN) doc.hints |= PAN_HINT_VIEWPOINT;
@@ -828,6 +831,10 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   } else if (end == DxfEnd::Early) {
     // What a cut file holds is shown; its user is told where it ends.
     doc.notes.push_back(DxfCutText(path));
+  } else if (damage == CE_OPEN_FAILURE_CUT_SHORT || damage == CE_OPEN_FAILURE_DAMAGED) {
+    const std::string what = kind == CE_KIND_DGN ? "the DGN design file" : "the drawing";
+    doc.notes.push_back(what + (damage == CE_OPEN_FAILURE_CUT_SHORT ? " is cut short" : " is damaged") +
+                        " (its data stop at byte " + std::to_string(damagedAt) + "): what it holds is shown");
   } else if (end == DxfEnd::BinaryEarly) {
     doc.notes.push_back("the binary DXF file is damaged or cut short (it does not end with its EOF group): what it "
                         "holds is shown");
