@@ -155,6 +155,11 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg LRESULT OnClosePopupMenu(WPARAM w, LPARAM l);
   afx_msg LRESULT OnDdeExecute(WPARAM w, LPARAM l);
   afx_msg LRESULT OnComboCommand(WPARAM w, LPARAM l);
+  // A right click on a toolbar: the toolbar context menu (resource 267).
+  afx_msg LRESULT OnToolbarContextMenu(WPARAM w, LPARAM l);
+  // A drop-down button dropped on a toolbar while customising gets the
+  // default command of its drop-down (w: the button).
+  afx_msg LRESULT OnToolbarDrop(WPARAM w, LPARAM l);
   afx_msg LRESULT OnCustomizeClose(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
 

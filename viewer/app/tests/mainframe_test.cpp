@@ -2,10 +2,14 @@
 // placement text, mode toolbars with the status layout, the status panes of
 // a shown drawing, menu lookups and the view hooks the program sets.
 #include <NyxAppViewHooks.h>
+#include <NyxCmdDefs.h>
 #include <NyxToolbars.h>
 #include <NyxView.h>
 #include <dde.h>
 #include <uilang.h>
+#include <win32/menu.h>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -261,8 +265,57 @@ TEST_F(MainFrameTest, ResettingAllToolbarsAsksFirst) {
   EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
 }
 
+// A right click on a toolbar shows the toolbar context menu at the point,
+// owned by the frame, and its chosen command runs.
+TEST_F(MainFrameTest, ARightClickOnAToolbarShowsTheToolbarMenu) {
+  std::vector<UINT> ids;
+  POINT at{};
+  HWND owner = nullptr;
+  NyxTest_SetMenuResponder([&](HMENU menu, UINT, int x, int y, HWND window) -> UINT {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+      if (UINT id = GetMenuItemID(menu, i); id && id != UINT(-1)) ids.push_back(id);
+    at = {x, y};
+    owner = window;
+    return 0;
+  });
+  CWnd* bar = Frame()->GetToolbars()->GetToolbarWnd(CNyxToolbars::kViewMain);
+  ASSERT_NE(bar, nullptr);
+  Frame()->SendMessage(BCGM_TOOLBAR_RBUTTONDOWN, (WPARAM)bar->GetSafeHwnd(), MAKELPARAM(120, 45));
+  NyxTest_SetMenuResponder({});
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 41276u), ids.end()) << "the reset of all toolbars";
+  EXPECT_EQ(at.x, 120);
+  EXPECT_EQ(at.y, 45);
+  EXPECT_EQ(owner, Frame()->GetSafeHwnd());
+}
+
+// A drop-down button dropped on a toolbar while customising takes the
+// default command of its drop-down when it has none; other buttons and
+// buttons with a default keep theirs.
+TEST_F(MainFrameTest, ADroppedDropDownButtonGetsItsDefaultCommand) {
+  int n = 0;
+  const UINT* commands = GetMenuButtonCommands(&n);
+  UINT id = 0;
+  for (int i = 0; i < n && !id; ++i)
+    if (GetMenuButtonDefault(commands[i])) id = commands[i];
+  ASSERT_NE(id, 0u);
+  CBCGPToolbarMenuButton bare(id, nullptr, -1), kept(id, nullptr, -1);
+  kept.SetDefaultCommand(id + 1);
+  CBCGPToolbarButton plain(id, -1);
+  for (CBCGPToolbarButton* b : {static_cast<CBCGPToolbarButton*>(&bare), static_cast<CBCGPToolbarButton*>(&kept), &plain})
+    EXPECT_EQ(Frame()->SendMessage(BCGM_TOOLBAR_ONDROP, (WPARAM)b, 0), 0);
+  EXPECT_EQ(bare.GetDefaultCommand(), GetMenuButtonDefault(id));
+  EXPECT_TRUE(bare.m_bDefaultCommand);
+  EXPECT_EQ(kept.GetDefaultCommand(), id + 1);
+}
+
 TEST_F(MainFrameTest, CustomisingTheToolbarsOpensTheDialogWithTheCatalogue) {
+  // A bar of another kind of document goes when the dialog opens.
+  Frame()->ApplyModeToolbars(1);
+  Frame()->GetToolbars()->ShowCompareToolbars(SW_SHOW, 0);
+  ASSERT_TRUE(Shown(CNyxToolbars::kCompareMain));
   Frame()->SendMessage(WM_COMMAND, 41275);
+  EXPECT_FALSE(Shown(CNyxToolbars::kCompareMain));
+  EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
   CBCGPToolbarCustomize* sheet = nullptr;
   for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h && !sheet; h = ::GetWindow(h, GW_HWNDNEXT))
     if (::GetWindow(h, GW_OWNER) == Frame()->GetSafeHwnd())

@@ -120,6 +120,8 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_MESSAGE(WM_DDE_EXECUTE, &CNyxMainFrame::OnDdeExecute)
   ON_REGISTERED_MESSAGE(BCGM_COMBO_COMMAND, &CNyxMainFrame::OnComboCommand)
   ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZE_CLOSE, &CNyxMainFrame::OnCustomizeClose)
+  ON_REGISTERED_MESSAGE(BCGM_TOOLBAR_RBUTTONDOWN, &CNyxMainFrame::OnToolbarContextMenu)
+  ON_REGISTERED_MESSAGE(BCGM_TOOLBAR_ONDROP, &CNyxMainFrame::OnToolbarDrop)
 END_MESSAGE_MAP()
 
 CNyxMainFrame::CNyxMainFrame() = default;
@@ -1115,7 +1117,32 @@ void CNyxMainFrame::OnCustomizeToolbar() {
   INyxGuiManager* gui = app ? app->GetGuiManager() : nullptr;
   if (!gui || !m_pToolbars) return;
   m_pToolbars->RegisterCommands();
-  gui->CreateCustomizeDialog();
+  // While the dialog is open the bars are those of the active document.
+  if (gui->CreateCustomizeDialog()) {
+    ApplyModeToolbars(app->GetActiveDocType());
+    RecalcLayout();
+  }
+}
+
+LRESULT CNyxMainFrame::OnToolbarContextMenu(WPARAM, LPARAM l) {
+  CNyxApp* app = NyxGetApp();
+  if (!app || !app->GetGuiManager()) return 0;
+  CMenu menu;
+  if (!menu.LoadMenu(267)) return 0;
+  CTranslationUtils::TranslateMenu(&menu);
+  CMenu* popup = menu.GetSubMenu(0);
+  LRESULT result = popup ? app->TrackPopupMenu(popup->GetSafeHmenu(), (short)LOWORD(l), (short)HIWORD(l), this) : 0;
+  menu.DestroyMenu();
+  return result;
+}
+
+LRESULT CNyxMainFrame::OnToolbarDrop(WPARAM w, LPARAM) {
+  auto* dropDown = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, reinterpret_cast<CBCGPToolbarButton*>(w));
+  if (!dropDown) return 0;
+  UINT fallback = GetMenuButtonDefault(dropDown->m_nID);
+  if (fallback && (!dropDown->m_bDefaultCommand || dropDown->GetDefaultCommand() == 0))
+    dropDown->SetDefaultCommand(fallback);
+  return 0;
 }
 
 LRESULT CNyxMainFrame::OnCustomizeClose(WPARAM, LPARAM) {
