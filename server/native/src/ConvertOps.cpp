@@ -162,6 +162,9 @@ bool IsValidMetafileStorage(const std::u16string& path, const std::u16string& do
   if (path.empty() || path.find(u'\0') != std::u16string::npos ||
       !fs::is_regular_file(CStringConverter::ToMultibyte(path, 0).c_str(), ec))
     return false;
+  // Only a compound file can be one, and that its first bytes tell: a
+  // document is not read whole to find that it is none.
+  if (StgIsStorageFile(path.c_str()) != S_OK) return false;
   IStorage* existing = nullptr;
   if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &existing)) ||
       !existing)
