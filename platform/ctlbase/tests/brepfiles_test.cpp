@@ -316,8 +316,13 @@ TEST_F(BrepFilesTest, WhatIsLeftOutIsSaid) {
 // A file of tessellated geometry only (which the kernel does not read) is
 // refused, not opened as an empty model.
 TEST_F(BrepFilesTest, TessellatedGeometryOnlyIsRefused) {
+  // Plain triangles and triangle strips (which the kernel reads into faces
+  // without geometry).
+  for (const std::string face : {"TRIANGULATED_FACE('',#13,0,(),$,(1,2,3,4),((1,3,2),(1,2,4),(2,3,4),(3,1,4)))",
+                                 "COMPLEX_TRIANGULATED_FACE('',#13,0,(),$,(1,2,3,4),((1,2,3,4,1,2)),())"}) {
+  SCOPED_TRACE(face);
   const std::string path = Path("tessellated.stp");
-  ASSERT_TRUE(WriteText(path, R"(ISO-10303-21;
+  ASSERT_TRUE(WriteText(path, std::string(R"(ISO-10303-21;
 HEADER;
 FILE_DESCRIPTION((''),'2;1');
 FILE_NAME('tessellated.stp','2024-01-01T00:00:00',(''),(''),'','','');
@@ -334,7 +339,7 @@ DATA;
 #9=SHAPE_DEFINITION_REPRESENTATION(#8,#10);
 #10=TESSELLATED_SHAPE_REPRESENTATION('',(#11),#20);
 #11=TESSELLATED_SOLID('',(#12),$);
-#12=TRIANGULATED_FACE('',#13,0,(),$,(1,2,3,4),((1,3,2),(1,2,4),(2,3,4),(3,1,4)));
+#12=)") + face + R"(;
 #13=COORDINATES_LIST('',4,((0.,0.,0.),(1.,0.,0.),(0.,1.,0.),(0.,0.,1.)));
 #20=( GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#24)) GLOBAL_UNIT_ASSIGNED_CONTEXT((#21,#22,#23)) REPRESENTATION_CONTEXT('','') );
 #21=( LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.) );
@@ -349,6 +354,7 @@ END-ISO-10303-21;
   EXPECT_FALSE(Load(path, error, &reason));
   EXPECT_EQ(error, PAN_ERR_BADFORMAT);
   EXPECT_NE(reason.find("tessellated only (2 tessellated items)"), std::string::npos) << reason;
+  }
 }
 
 // The reader program is held to its time and memory: past them it is ended

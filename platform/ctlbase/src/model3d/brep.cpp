@@ -333,7 +333,13 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
     }
   }
   if (!bodies) {
-    ctx.reason = std::string("the ") + format + " file could not be read: it holds no bodies";
+    // Bodies the kernel made of tessellated geometry come without a mesh:
+    // the file is refused for what it holds.
+    std::string why = "it holds no bodies";
+    for (const std::string& n : run.notes)
+      if (size_t at = n.find(" of tessellated geometry left out"); at != std::string::npos)
+        why = "its geometry is tessellated only (" + n.substr(0, at) + "), which the kernel does not read";
+    ctx.reason = std::string("the ") + format + " file could not be read: " + why;
     return PAN_ERR_BADFORMAT;
   }
   model->MeshesChanged();
