@@ -120,3 +120,31 @@ TEST_F(KicadPlots, HolesAndSlotsAreDrilledThroughTheCopper) {
   for (const char* layer : {"F.Cu", "B.Cu"})
     for (const auto& c : cases) EXPECT_EQ(Inked(layer, c.x, c.y), c.inked) << layer << ": " << c.what;
 }
+
+// A custom pad's primitives marked (fill no) are outlines at their width:
+// a square of 4 mm drawn with a 0.2 mm line is inked along its sides and
+// open inside; one filled is inked all over.
+TEST_F(KicadPlots, UnfilledPrimitivesOfCustomPadsAreOutlines) {
+  struct Case {
+    const char* primitive;
+    bool inside;
+  } cases[] = {
+      {"(gr_poly (pts (xy -2 -2) (xy 2 -2) (xy 2 2) (xy -2 2)) (width 0.2) (fill no))", false},
+      {"(gr_rect (start -2 -2) (end 2 2) (width 0.2) (fill no))", false},
+      {"(gr_poly (pts (xy -2 -2) (xy 2 -2) (xy 2 2) (xy -2 2)) (width 0.2) (fill yes))", true},
+      {"(gr_poly (pts (xy -2 -2) (xy 2 -2) (xy 2 2) (xy -2 2)) (width 0.2))", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.primitive);
+    Open("custom" + std::to_string(++n) + ".kicad_pcb", std::string(R"(
+  (footprint "C" (layer "F.Cu") (at 20 20)
+    (property "Reference" "C1" (at 0 -5 0) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15))))
+    (pad "1" smd custom (at 0 0) (size 0.2 0.2) (layers "F.Cu")
+      (options (clearance outline) (anchor circle))
+      (primitives )") + c.primitive + ")))\n");
+    EXPECT_TRUE(Inked("F.Cu", 2, 0)) << "its right side";
+    EXPECT_TRUE(Inked("F.Cu", 0, -2)) << "its top";
+    EXPECT_EQ(Inked("F.Cu", 1, 1), c.inside) << "within it";
+  }
+}

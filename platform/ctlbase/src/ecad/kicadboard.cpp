@@ -330,9 +330,11 @@ class BoardReader : public Numbers {
       bool closed = false;
       std::vector<Pt> pts = ShapePoints(*this, p, kind, closed);
       double width = StrokeWidth(*this, p);
-      bool filled = kind == "poly" || Filled(p, false) || (kind == "circle" && !(width > 0));
+      // Polygons are filled unless they say otherwise ((fill no): an
+      // outline at its width); other shapes when they say so.
+      bool filled = Filled(p, kind == "poly") || (kind == "circle" && !(width > 0));
       if (pts.size() >= 3 && filled) rings.push_back(pts);
-      if (width > 0 && !(kind == "poly" && !Filled(p, true)))
+      if (width > 0)
         for (size_t i = 1; i < pts.size(); ++i) rings.push_back(Stadium(pts[i - 1], pts[i], width / 2));
     }
   }
