@@ -148,3 +148,35 @@ TEST_F(KicadPlots, UnfilledPrimitivesOfCustomPadsAreOutlines) {
     EXPECT_EQ(Inked("F.Cu", 1, 1), c.inside) << "within it";
   }
 }
+
+// A text of an outline font is drawn from the glyphs' outlines the file
+// keeps (a ring here, where the single-line font would draw a bar
+// elsewhere); a knocked-out text is a filled box with its letters cut out.
+TEST_F(KicadPlots, OutlineFontAndKnockedOutTextsAreDrawnAsTheToolPlots) {
+  Open("texts.kicad_pcb", R"(
+  (footprint "T" (layer "F.Cu") (at 20 20)
+    (property "Reference" "T1" (at 0 -5 0) (layer "F.Cu") (hide yes) (effects (font (size 1 1) (thickness 0.15)))))
+  (gr_text "I" (at 30 30 0) (layer "F.SilkS")
+    (effects (font (face "Sans") (size 1 1) (thickness 0.15)))
+    (render_cache "I" 0
+      (polygon (pts (xy 25 25) (xy 29 25) (xy 29 29) (xy 25 29)))
+      (polygon (pts (xy 26 26) (xy 28 26) (xy 28 28) (xy 26 28)))))
+  (gr_text "I" (at 30 20 0) (layer "B.SilkS" knockout)
+    (effects (font (size 2 2) (thickness 0.3)) (justify mirror)))
+)");
+  struct Case {
+    const char* layer;
+    const char* what;
+    double x, y;
+    bool inked;
+  } cases[] = {
+      {"F.SilkS", "the outline's ring", 5.5, 7, true},
+      {"F.SilkS", "the outline's hole", 7, 7, false},
+      {"F.SilkS", "where the single-line font draws", 10, 10, false},
+      {"B.SilkS", "the knocked-out letter", 10, 0, false},
+      {"B.SilkS", "the box beside it", 10.3, 0, true},
+      {"B.SilkS", "the box above it", 10, -1.3, true},
+      {"B.SilkS", "beyond the box", 10, -2, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Inked(c.layer, c.x, c.y), c.inked) << c.layer << ": " << c.what;
+}

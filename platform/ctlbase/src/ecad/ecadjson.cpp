@@ -720,17 +720,68 @@ class EcadReader {
     if (text.empty()) return true;
     COLORREF colour = LayerColor(layer);
     if (!Color(t, colour, tw)) return false;
-    bool stroked = false;
-    for (auto& stroke : TextStrokes(text, at, style)) {
+    // A text of an outline font carries its glyphs' outlines, drawn as
+    // they are (filled together, even-odd); others are strokes.
+    std::vector<std::vector<CPanPoint>> outlines;
+    if (const Json* o = Get(t, "outlines")) {
+      if (!o->is_array()) return Fail(tw + ": outlines are not a list");
+      for (const auto& r : *o) {
+        outlines.emplace_back();
+        if (!Points(&r, outlines.back(), tw + " outline", 3)) return false;
+      }
+    }
+    std::vector<std::vector<CPanPoint>> strokes;
+    if (outlines.empty()) strokes = TextStrokes(text, at, style);
+    bool stroked = !outlines.empty() || !strokes.empty();
+    COLORREF ink = colour;
+    Entity glyphs;
+    glyphs.type = EntityType::Polygon;
+    glyphs.layer = layer;
+    glyphs.color = glyphs.fill = colour;
+    glyphs.parts = PAN_PARTS_FONTS;
+    if (Flag(t, "knockout") && stroked) {
+      // A knocked-out text: a box about it, filled, with the letters cut
+      // out of it (outlines as rings of the box, strokes in the
+      // background's colour over it).
+      double a = style.angle * kPi / 180, c = std::cos(a), sn = std::sin(a);
+      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+      for (const auto* set : {&outlines, &strokes})
+        for (const auto& ring : *set)
+          for (const auto& p : ring) {
+            double u = (p.x - at.x) * c + (p.y - at.y) * sn, v = -(p.x - at.x) * sn + (p.y - at.y) * c;
+            lo[0] = std::min(lo[0], u), hi[0] = std::max(hi[0], u), lo[1] = std::min(lo[1], v), hi[1] = std::max(hi[1], v);
+          }
+      double m = (outlines.empty() ? style.thickness / 2 : 0) + std::max(style.thickness, style.height / 9);
+      std::vector<CPanPoint> box;
+      for (auto [u, v] : {std::pair{lo[0] - m, lo[1] - m}, {hi[0] + m, lo[1] - m}, {hi[0] + m, hi[1] + m}, {lo[0] - m, hi[1] + m}})
+        box.emplace_back(at.x + u * c - v * sn, at.y + u * sn + v * c, 0);
+      if (outlines.empty()) {
+        Entity b = glyphs;
+        b.points = box;
+        pageDoc_->entities.push_back(std::move(b));
+        ink = kBackground;
+      } else {
+        outlines.insert(outlines.begin(), box);
+      }
+    }
+    if (!outlines.empty()) {
+      std::vector<uint32_t> counts;
+      for (auto& ring : outlines) {
+        counts.push_back(uint32_t(ring.size()));
+        glyphs.points.insert(glyphs.points.end(), ring.begin(), ring.end());
+      }
+      glyphs.rings = std::move(counts);
+      pageDoc_->entities.push_back(std::move(glyphs));
+    }
+    for (auto& stroke : strokes) {
       Entity d;
       d.type = EntityType::Polyline;
       d.layer = layer;
-      d.color = colour;
+      d.color = ink;
       d.points = std::move(stroke);
       d.parts = PAN_PARTS_FONTS;
       if (style.thickness > 0) d.width = style.thickness, d.worldWidth = true;
       pageDoc_->entities.push_back(std::move(d));
-      stroked = true;
     }
     Entity d;
     d.type = EntityType::Text;

@@ -38,7 +38,8 @@ double Numbers::Num(const SNode* n, size_t i, double def) {
 }
 
 namespace {
-// Every "at" point and "points" list below a value, changed by f.
+// Every "at" point and "points" list (and packed lists in lists) below a
+// value, changed by f.
 template <class F>
 void MapPoints(Json& v, F& f) {
   if (v.is_object()) {
@@ -54,7 +55,10 @@ void MapPoints(Json& v, F& f) {
       }
     }
   } else if (v.is_array()) {
-    for (auto& m : v) MapPoints(m, f);
+    // (A list of packed lists: a text's outlines.)
+    for (auto& m : v)
+      if (m.is_binary()) MapPacked(m, f);
+      else MapPoints(m, f);
   }
 }
 }  // namespace

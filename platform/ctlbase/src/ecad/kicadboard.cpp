@@ -500,7 +500,19 @@ class BoardReader : public Numbers {
       double a = std::fmod(std::fmod(angle, 360) + 360, 360);
       if (a > 90 + 1e-9 && a <= 270 + 1e-9) angle -= 180;
     }
-    texts_.push_back(TextJson(text, place.Map(XY(at)), angle, e, layer, frame_));
+    Json t = TextJson(text, place.Map(XY(at)), angle, e, layer, frame_);
+    // A text of an outline font keeps its glyphs' outlines as the tool drew
+    // them (on the board, placed), while they are of the text it shows.
+    if (const SNode* cache = item.Child("render_cache"); cache && cache->At(1) == text) {
+      Json rings = Json::array();
+      for (const SNode* poly : cache->Children("polygon")) {
+        std::vector<Pt> pts = PolyPoints(*this, *poly);
+        if (pts.size() >= 3) rings.push_back(frame_.Points(pts));
+      }
+      if (!rings.empty()) t["outlines"] = std::move(rings);
+    }
+    if (const SNode* l = item.Child("layer"); l && l->HasWord("knockout")) t["knockout"] = true;
+    texts_.push_back(std::move(t));
   }
 
   void ReadFootprint(const SNode& fp) {
