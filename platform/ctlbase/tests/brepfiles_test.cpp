@@ -457,3 +457,39 @@ TEST_F(BrepFilesTest, TheKernelsComplaintsLeaveNoPlaceUnfilled) {
   }
   EXPECT_GT(refused, 0u);
 }
+
+// Instances placed by turns (a quarter turn about z, a turn about a slanted
+// axis) stand where the file places them: each part's box in the model is
+// the box of the part turned and moved as the file says, in STEP and IGES.
+TEST_F(BrepFilesTest, TurnedInstancesStandWhereTheFilePlacesThem) {
+  const Solid box = MakeBox(10, 20, 30);
+  const std::vector<Placement> placements = {
+      {0, 0, 1, 0, 0, 0, 0}, {0, 0, 1, 90, 100, 0, 0}, {1, 1, 1, 60, 0, 100, 0}, {1, -2, 0.5, 135, 0, 0, 100}};
+  for (const bool iges : {false, true}) {
+    SCOPED_TRACE(iges ? "IGES" : "STEP");
+    const std::string path = Path(iges ? "turned.igs" : "turned.step");
+    ASSERT_TRUE(WriteTurnedInstances(box, "Block", placements, path, iges));
+    int error = -1;
+    auto doc = Load(path, error);
+    ASSERT_EQ(error, PAN_ERR_NONE);
+    std::vector<const Node*> bodies;
+    Collect(doc->model->Root(), NodeKind::Body, bodies);
+    ASSERT_EQ(bodies.size(), placements.size());
+    std::vector<bool> matched(bodies.size(), false);
+    for (const Placement& p : placements) {
+      double lo[3], hi[3];
+      PlacedBox(box, p, lo, hi);
+      bool found = false;
+      for (size_t i = 0; i < bodies.size() && !found; ++i) {
+        const Box b = WorldBox(*bodies[i]);
+        const double want[6] = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
+        const double got[6] = {b.lo.x, b.lo.y, b.lo.z, b.hi.x, b.hi.y, b.hi.z};
+        bool same = !matched[i];
+        for (int k = 0; k < 6 && same; ++k) same = std::fabs(want[k] - got[k]) < 1e-3;
+        if (same) matched[i] = found = true;
+      }
+      EXPECT_TRUE(found) << "no part in the box of the turn of " << p.degrees << " degrees: " << lo[0] << " " << lo[1]
+                         << " " << lo[2] << " to " << hi[0] << " " << hi[1] << " " << hi[2];
+    }
+  }
+}

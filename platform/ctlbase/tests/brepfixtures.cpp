@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -12,6 +15,7 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <IGESCAFControl_Writer.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
 #include <Interface_Static.hxx>
@@ -26,6 +30,7 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
@@ -109,6 +114,49 @@ bool WriteInstances(const Solid& solid, const std::string& name, int count, doub
   const bool ok = w.Transfer(doc) && w.Write(path.c_str()) == IFSelect_RetDone;
   app->Close(doc);
   return ok;
+}
+
+namespace {
+gp_Trsf TrsfOf(const Placement& p) {
+  gp_Trsf turn, move;
+  if (p.degrees != 0) turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(p.ax, p.ay, p.az)), p.degrees * M_PI / 180);
+  move.SetTranslation(gp_Vec(p.dx, p.dy, p.dz));
+  return move * turn;
+}
+}  // namespace
+
+bool WriteTurnedInstances(const Solid& solid, const std::string& name, const std::vector<Placement>& placements,
+                          const std::string& path, bool iges) {
+  const TopoDS_Shape part = Shape(solid);
+  Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+  Handle(TDocStd_Document) doc;
+  app->NewDocument("MDTV-XCAF", doc);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  TDF_Label rack = shapes->NewShape();
+  TDataStd_Name::Set(rack, "Rack");
+  TDF_Label label = shapes->AddShape(part, false);
+  TDataStd_Name::Set(label, name.c_str());
+  for (const Placement& p : placements) shapes->AddComponent(rack, label, TopLoc_Location(TrsfOf(p)));
+  shapes->UpdateAssemblies();
+  bool ok;
+  if (iges) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetIVal("write.iges.brep.mode", 1);
+    IGESCAFControl_Writer w;
+    ok = w.Transfer(doc) && w.Write(path.c_str());
+  } else {
+    STEPCAFControl_Writer w;
+    ok = w.Transfer(doc) && w.Write(path.c_str()) == IFSelect_RetDone;
+  }
+  app->Close(doc);
+  return ok;
+}
+
+void PlacedBox(const Solid& part, const Placement& p, double lo[3], double hi[3]) {
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(BRepBuilderAPI_Transform(Shape(part), TrsfOf(p), true).Shape(), box, false, false);
+  box.SetGap(0);
+  box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
 }
 
 std::vector<Damaged> DamagedFiles(const std::string& folder) {

@@ -42,6 +42,17 @@ bool WriteIges(const Solid& solid, const std::string& path, bool brep, const cha
 // An assembly "Rack" of `count` instances of the part `name` placed `step`
 // apart along x, as STEP.
 bool WriteInstances(const Solid& part, const std::string& name, int count, double step, const std::string& path);
+// A placement: a turn of `degrees` about the axis (ax, ay, az) through the
+// origin, then a move by (dx, dy, dz).
+struct Placement {
+  double ax, ay, az, degrees, dx, dy, dz;
+};
+// An assembly "Rack" of one instance of the part `name` for each placement,
+// as STEP or as IGES (iges). Each placement's box of the part, exact for
+// the box solids, is what PlacedBox gives.
+bool WriteTurnedInstances(const Solid& part, const std::string& name, const std::vector<Placement>& placements,
+                          const std::string& path, bool iges);
+void PlacedBox(const Solid& part, const Placement& p, double lo[3], double hi[3]);
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
