@@ -126,6 +126,16 @@ void Apply3DOptions(CDOLVControl* control) {
   int axes = ProfileInt("Options", "AxesSize", 100);
   if (axes != GetAxesSize(control)) SetAxesSize(control, axes);
 
+  // Smooth or flat shading of the whole model.
+  {
+    const PAN_EntityRef model(0, nullptr);
+    const DWORD shading = ProfileInt("Options", "SMOOTHSHADING", 1) != 0 ? 0x20000 : 0x10000;
+    try {
+      if ((control->GetDisplayMode(model, 6) & 0x30000) != shading) control->SetDisplayMode(shading, model);
+    } catch (CDOLVException* e) {
+      LogDOLVError(e);
+    }
+  }
   // A model read from its exact geometry is meshed at the chosen resolution.
   if (ProfileInt("Options", "LOADFACETEDDATA", 1) == 0) {
     const PAN_EntityRef model(0, nullptr);

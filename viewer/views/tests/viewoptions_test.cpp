@@ -181,6 +181,18 @@ TEST_F(ViewOptionsTest, TheAxesSizeIsKeptInTheAxesConfiguration) {
   EXPECT_EQ(GetAxesSize(nullptr), 0);
 }
 
+// A model is shaded smooth or flat as the profile says, once.
+TEST_F(ViewOptionsTest, AModelIsShadedAsTheProfileSays) {
+  Open(R"({"hints": 1024, "pages": [{"width": 40, "height": 30}]})");
+  const PAN_EntityRef model(0, nullptr);
+  for (int smooth : {0, 1}) {
+    app.WriteProfileInt("Options", "SMOOTHSHADING", smooth);
+    Apply();
+    EXPECT_EQ(control.GetDisplayMode(model, 6) & 0x30000, smooth ? 0x20000u : 0x10000u) << smooth;
+    for (const auto& e : Apply()) EXPECT_NE(e.msg, (UINT)PAN_CTLM_SETATTRIBUTE) << "the same shading is not sent again";
+  }
+}
+
 // A model read from exact geometry takes the profile's mesh resolution, once.
 TEST_F(ViewOptionsTest, AModelOfExactGeometryTakesTheMeshResolution) {
   Open(R"({"hints": 1024, "pages": [{"width": 40, "height": 30}]})");
