@@ -686,10 +686,14 @@ TEST_F(ViewMouseTest, CommandFamiliesOutsideTheirMode) {
 }
 
 // A two-page PDF (300 x 400 pt), written object by object.
-std::string TwoPagePdf(const fs::path& file) {
-  const char* objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
-                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>"};
+// Page 1 may carry a link over its lower-left 100 x 100 points to page 2.
+std::string TwoPagePdf(const fs::path& file, bool linked = false) {
+  const std::string first = std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400]") +
+                            (linked ? " /Annots [<< /Type /Annot /Subtype /Link /Rect [0 0 100 100] /Dest [4 0 R /Fit] >>]"
+                                    : "") +
+                            " >>";
+  const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                 first, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>"};
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < std::size(objects); ++i) {
@@ -706,6 +710,24 @@ std::string TwoPagePdf(const fs::path& file) {
   pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   std::ofstream(file, std::ios::binary) << pdf;
   return file.string();
+}
+
+// A PDF the engine shows: a click on its link annotation turns to the page
+// the link names.
+TEST_F(ViewMouseTest, APdfsLinkIsFollowedByAClick) {
+  std::string pdf = TwoPagePdf(folder / "linked.pdf", true);
+  doc.path = pdf.c_str();
+  control.SetFile(pdf.c_str());
+  control.SetViewExtents(tagPAN_Rect{{0, 0, 0}, {300, 400, 0}});
+  view.RefreshFileInfo();
+  view.CreateDocumentHelpers();
+  ASSERT_EQ(control.GetWindowKind(), 1) << "the engine's own window";
+  ASSERT_NE(view.GetHyperlinkSnap(), nullptr);
+  Mouse(WM_MOUSEMOVE, Client(50, 50));
+  Rest(250);
+  ASSERT_TRUE(view.IsOverHyperlink());
+  Mouse(WM_LBUTTONDOWN, Client(50, 50));
+  EXPECT_EQ(frame.queued, (std::vector<std::string>{"PAGE \"2\""}));
 }
 
 // The page layouts asked of the PDF viewer's window.
