@@ -210,13 +210,15 @@ TEST_F(NamedViewsTest, UserViewsAreAddedByNameAppliedAndDeletedAfterAsking) {
 
   std::vector<std::string> answers;
   int shown = 0;
-  AfxSetModalResponder([&](CWnd* w) {
+  // The add-view dialog answered with the next of the answers, then cancelled.
+  auto nameView = [&](CWnd* w) {
     auto* dlg = dynamic_cast<CViewAddDlg*>(w);
     if (!dlg || (size_t)shown >= answers.size()) return (INT_PTR)IDCANCEL;
     dlg->GetDlgItem(IDC_VIEW_ADD_NAME)->SetWindowText(answers[(size_t)shown++].c_str());
     dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
     return (INT_PTR)IDOK;
-  });
+  };
+  AfxSetModalResponder(nameView);
   tagPAN_Rect part{{1, 2, 0}, {5, 6, 0}};
   Control()->SetViewExtents(part);
   tagPAN_Rect saved = Extents();
@@ -269,13 +271,7 @@ TEST_F(NamedViewsTest, UserViewsAreAddedByNameAppliedAndDeletedAfterAsking) {
   // save view) as the command does.
   shown = 0;
   answers = {"side"};
-  AfxSetModalResponder([&](CWnd* w) {
-    auto* dlg = dynamic_cast<CViewAddDlg*>(w);
-    if (!dlg || (size_t)shown >= answers.size()) return (INT_PTR)IDCANCEL;
-    dlg->GetDlgItem(IDC_VIEW_ADD_NAME)->SetWindowText(answers[(size_t)shown++].c_str());
-    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
-    return (INT_PTR)IDOK;
-  });
+  AfxSetModalResponder(nameView);
   IPanConvertView* tools = View();
   EXPECT_TRUE(tools->AddUserView(nullptr));
   EXPECT_FALSE(tools->AddUserView(nullptr)) << "cancelled";
