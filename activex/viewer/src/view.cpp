@@ -110,8 +110,8 @@ class CNyxXViewStateProxy : public CNullViewStateProxy {
  public:
   explicit CNyxXViewStateProxy(CNyxXView* view) : m_pView(view) {}
   CDOLVControl* GetControl() override { return m_pView ? m_pView->Engine() : nullptr; }
-  void SetPage(int page) override {
-    if (m_pView) m_pView->SelectPage(0, page, 1, 0);
+  void SetPage(int page, BOOL reload) override {
+    if (m_pView) m_pView->SelectPage(0, page, reload, 1);
   }
   void Rotate(int angle) override {
     if (m_pView) m_pView->Rotate(angle, 0);

@@ -422,7 +422,7 @@ TEST_F(DocTest, TheStateProxyForwardsToItsViewAndIsHarmlessWithout) {
   EXPECT_EQ(view->GetViewStateProxy(), proxy);
   EXPECT_EQ(proxy->GetControl(), Control());
   EXPECT_EQ(proxy->GetModelTreeInfo(), view->GetModelTreeInfo());
-  proxy->SetPage(2);
+  proxy->SetPage(2, FALSE);
   EXPECT_EQ(Control()->GetPage(), 2u);
 
   view->CreateDocumentHelpers();
@@ -442,7 +442,7 @@ TEST_F(DocTest, TheStateProxyForwardsToItsViewAndIsHarmlessWithout) {
   EXPECT_EQ(orphan.GetControl(), nullptr);
   EXPECT_EQ(orphan.GetModelTreeInfo(), nullptr);
   EXPECT_FALSE(orphan.ResolveDmsFile(path, 0));
-  orphan.SetPage(1);
+  orphan.SetPage(1, FALSE);
   orphan.Rotate(90);
   orphan.InvalidateModelTreeInfo();
 }

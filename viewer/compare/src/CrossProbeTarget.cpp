@@ -154,7 +154,7 @@ bool CCrossProbeTarget::ChooseTarget(const std::string& design, int kind, std::s
 void CCrossProbeTarget::GoToPage(int page) {
   CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
   if (!logic || logic->GetPage() == page) return;
-  if (IPanViewStateProxy* proxy = m_pView->GetViewStateProxy()) proxy->SetPage(page);
+  if (IPanViewStateProxy* proxy = m_pView->GetViewStateProxy()) proxy->SetPage(page, FALSE);
   else logic->SetPage(page, 1);
 }
 

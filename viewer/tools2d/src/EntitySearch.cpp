@@ -171,7 +171,7 @@ void CEntitySearchPage::ShowResultItems() {
       if (n != 0) continue;
       if (IPanViewStateProxy* proxy = m_pView->GetViewStateProxy()) {
         m_bMayClose = 0;
-        proxy->SetPage(record.GetPage());
+        proxy->SetPage(record.GetPage(), FALSE);
         m_bMayClose = 1;
       }
     }

@@ -27,7 +27,7 @@ using ecadtest::EcadWindowTest;
 // The page changes a view makes for the search (its view-state proxy).
 class PageProxy : public CNullViewStateProxy {
  public:
-  void SetPage(int page) override {
+  void SetPage(int page, BOOL) override {
     pages.push_back(page);
     if (access) access->SetPage(page, 1);
   }

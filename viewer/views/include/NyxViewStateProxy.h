@@ -20,7 +20,7 @@ class CNyxViewStateProxy : public IPanViewStateProxy {
   void Flip(int mode) override;
   void SetMarkupRotation(int, int) override {}
   void SetMarkupFlip(int, int) override {}
-  void SetPage(int page) override;
+  void SetPage(int page, BOOL reload) override;
   void RefreshTransformTools() override;
   C3DModelTreeInfo* GetModelTreeInfo() override;
   void InvalidateModelTreeInfo() override;

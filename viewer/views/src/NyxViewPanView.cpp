@@ -250,8 +250,8 @@ void CNyxViewStateProxy::Flip(int mode) {
   if (m_pView) m_pView->Flip(mode, 0);
 }
 
-void CNyxViewStateProxy::SetPage(int page) {
-  if (m_pView) m_pView->SetPage(0, page, TRUE, FALSE);
+void CNyxViewStateProxy::SetPage(int page, BOOL reload) {
+  if (m_pView) m_pView->SetPage(0, page, reload, TRUE);
 }
 
 void CNyxViewStateProxy::RefreshTransformTools() {

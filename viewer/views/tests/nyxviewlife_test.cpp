@@ -222,4 +222,28 @@ TEST_F(LifeTest, RemovedNodesLeaveTheCurrentPageAfterTheSelectionIsCleared) {
   EXPECT_TRUE(test::MessageLog(control.GetHwnd()).empty());
 }
 
+// The proxy's page change leaves the page the view shows as it is, and asks
+// the engine to reload a page only when told to.
+TEST_F(LifeTest, TheProxysPageChangeSkipsTheShownPageAndReloadsOnlyWhenAsked) {
+  std::ofstream("pages.json") << R"({"pages": [{"width": 100, "height": 100}, {"width": 100, "height": 100}]})";
+  control.SetFile("pages.json");
+  view.RefreshFileInfo();
+  IPanViewStateProxy* proxy = view.GetViewStateProxy();
+  auto pageRequests = [&] {
+    std::vector<LPARAM> reloads;
+    for (const auto& e : test::MessageLog(control.GetHwnd()))
+      if (e.msg == PAN_CTLM_SETPAGE) reloads.push_back(e.l);
+    test::ClearMessageLog(control.GetHwnd());
+    return reloads;
+  };
+  test::ClearMessageLog(control.GetHwnd());
+  proxy->SetPage(1, TRUE);
+  EXPECT_TRUE(pageRequests().empty()) << "page 1 is shown already";
+  proxy->SetPage(2, FALSE);
+  EXPECT_EQ(pageRequests(), std::vector<LPARAM>{0});
+  EXPECT_EQ(control.GetPage(), 2u);
+  proxy->SetPage(1, TRUE);
+  EXPECT_EQ(pageRequests(), std::vector<LPARAM>{1});
+}
+
 }  // namespace

@@ -95,7 +95,11 @@ bool CViewState2D::Apply() {
   try {
     if (m_nPage < 1 || m_nPage > control->GetNumPages()) return false;
     if (m_low.x == 0 && m_low.y == 0 && m_high.x == 0 && m_high.y == 0) return false;
-    m_pProxy->SetPage(m_nPage);
+    // A raster, or a vector document of several pages, has its page reloaded.
+    PAN_CtlFileInfo info{};
+    control->GetFile(info);
+    bool reload = info.nType == PAN_KIND_RASTER || (info.nType == PAN_KIND_VECTOR && (info.dwHints & 0x800));
+    m_pProxy->SetPage(m_nPage, reload ? TRUE : FALSE);
     hmatrix identity{};
     for (int i = 0; i < 4; ++i) identity.m[i][i] = 1;
     identity.unit = 1;
@@ -226,7 +230,7 @@ bool CViewState3D::Apply() {
   for (const PanStatePoint* p : corners) someExtent = someExtent || p->x != 0 || p->y != 0 || p->z != 0;
   try {
     if (m_nPage < 1 || m_nPage > control->GetNumPages() || !someExtent) return false;
-    m_pProxy->SetPage(m_nPage);
+    m_pProxy->SetPage(m_nPage, FALSE);
     const hmatrix target = ToHMatrix(m_transform);
     const double duration = TransitionDuration();
     if (duration > 0) {

@@ -23,7 +23,7 @@ namespace {
 class ModelProxy : public StubProxy {
  public:
   using StubProxy::StubProxy;
-  void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
+  void SetPage(int page, BOOL reload) override { control->SetPage((UINT)page, reload); }
   void RefreshTransformTools() override { ++refreshed; }
   int refreshed = 0;
 };

@@ -21,7 +21,7 @@ class ControlProxy : public StubProxy {
   using StubProxy::StubProxy;
   void Rotate(int angle) override { control->Rotate(WORD(angle)); }
   void Flip(int mode) override { control->Flip(WORD(mode)); }
-  void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
+  void SetPage(int page, BOOL reload) override { control->SetPage((UINT)page, reload); }
 };
 
 class UserDataTest : public ::testing::Test {

@@ -25,7 +25,11 @@ class MarkupProxy : public StubProxy {
   void Flip(int code) override { control->Flip((WORD)code); }
   void SetMarkupRotation(int degrees, int scope) override { rotation[scope] = degrees; }
   void SetMarkupFlip(int code, int scope) override { flip[scope] = code; }
-  void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
+  void SetPage(int page, BOOL reload) override {
+    reloads.push_back(reload);
+    control->SetPage((UINT)page, reload);
+  }
+  std::vector<BOOL> reloads;  // how each page change asked the engine
   int GetMarkupFlip(int scope) override { return flip[scope]; }
   int GetMarkupRotation(int scope) override { return rotation[scope]; }
   void SetMarkupTransform(const hmatrix& m) override { transformUnit = m.unit; }
@@ -159,6 +163,21 @@ TEST_F(ViewStateTest, CapturedStatesAreSharedByReferenceAndAppliedInFull) {
   CViewStateMngr bare(&none);
   EXPECT_EQ(bare.CaptureViewState(false), -1);
   EXPECT_EQ(bare.CaptureViewState(true), -1);
+}
+
+// Applying a 2D state asks the engine to reload the page for a document of
+// several pages (and for a raster), not for a drawing of one page.
+TEST_F(ViewStateTest, ThePageIsReloadedOnlyForDocumentsOfSeveralPages) {
+  std::ofstream("single.json") << R"({"pages": [{"width": 200, "height": 100}]})";
+  for (const char* file : {"states.json", "single.json"}) {
+    control.SetFile(file);
+    CViewStateMngr states(&proxy);
+    control.SetViewExtents(tagPAN_Rect{{20, 10, 0}, {80, 40, 0}});
+    int id = states.CaptureViewState(false);
+    proxy.reloads.clear();
+    ASSERT_TRUE(states.ApplyViewState(id)) << file;
+    EXPECT_EQ(proxy.reloads, std::vector<BOOL>{std::string(file) == "states.json"}) << file;
+  }
 }
 
 TEST_F(ViewStateTest, AViewStateSetSurvivesStoringThroughRecords) {

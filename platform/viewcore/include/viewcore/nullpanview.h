@@ -18,7 +18,7 @@ class CNullViewStateProxy : public IPanViewStateProxy {
   void Flip(int) override {}
   void SetMarkupRotation(int, int) override {}
   void SetMarkupFlip(int, int) override {}
-  void SetPage(int) override {}
+  void SetPage(int, BOOL) override {}
   void RefreshTransformTools() override {}
   C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
   void InvalidateModelTreeInfo() override {}

@@ -214,7 +214,9 @@ class IPanViewStateProxy {
   // whole degrees and flip code of a scope (0 the markup's own, 1 the drawing's).
   virtual void SetMarkupRotation(int degrees, int scope) = 0;              // 4
   virtual void SetMarkupFlip(int code, int scope) = 0;                      // 5
-  virtual void SetPage(int page) = 0;                                       // 6
+  // The view goes to the page, the engine reloading it when asked; the
+  // page the view shows already is left as it is.
+  virtual void SetPage(int page, BOOL reload) = 0;                          // 6
   virtual void RefreshTransformTools() = 0;                                 // 7
   virtual C3DModelTreeInfo* GetModelTreeInfo() = 0;                         // 8
   virtual void InvalidateModelTreeInfo() = 0;                               // 9
