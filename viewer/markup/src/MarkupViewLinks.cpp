@@ -533,7 +533,7 @@ void CMarkupView::OnUpdateAttachment(CCmdUI* ui) {
   int kind = -1;
   uint32_t flags = 0;
   CString target, stored;
-  bool on = markup && markup->GetHwnd() && ::IsWindowVisible(markup->GetHwnd()) &&
+  bool on = markup && markup->GetHwnd() && ::IsWindowVisible(markup->GetHwnd()) && !Is3DExplodeDlgVisible() &&
             GetSelectedAttachment(kind, flags, target, stored) && kind == MRK_LINK_ATTACHMENT;
   ui->Enable(on);
 }

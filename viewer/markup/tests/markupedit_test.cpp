@@ -904,6 +904,28 @@ TEST_F(MarkupEditTest, TurningTheMarkupsAloneRepaintsWhatShowsThePage) {
   EXPECT_EQ(angle, 0.0) << "two turns each way come back";
 }
 
+// The attachment commands stand still while the 3D explode dialog shows.
+TEST_F(MarkupEditTest, AttachmentCommandsWaitWhileTheExplodeDialogShows) {
+  int32_t link = AddLink(0, "plan", MRK_LINK_ATTACHMENT);
+  ASSERT_NE(link, 0);
+  Select({link});
+  ASSERT_EQ(Markup()->GetSelectedCount(), 1);
+  const UINT commands[] = {41218, 41211, 41216, 41206};
+  for (UINT id : commands) EXPECT_TRUE(Update(id).m_bEnabled) << id;
+  // Tool dialogs belong to the view's frame.
+  CFrameWnd& frame = *new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  view->SetParent(&frame);
+  ASSERT_TRUE(view->Create3DExplodeDlg());
+  ASSERT_TRUE(view->Show3DExplodeDlg(1));
+  for (UINT id : commands) EXPECT_FALSE(Update(id).m_bEnabled) << id;
+  view->Show3DExplodeDlg(0);
+  for (UINT id : commands) EXPECT_TRUE(Update(id).m_bEnabled) << id;
+  view->Destroy3DExplodeDlg(TRUE);
+  view->SetParent(&parent);
+  frame.DestroyWindow();
+}
+
 // ---- 3D dimension markups --------------------------------------------------------------------------
 
 class MarkupDimensionTest : public MarkupEditTest {
