@@ -28,6 +28,7 @@
 
 #include <afxwin.h>
 
+#include <string>
 #include <vector>
 
 // Where a command text came from, so that commands with effects outside the
@@ -95,6 +96,10 @@ class CNyxScript : public CObject {
   // failure of a file that does not open (its own exit status).
   int Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int FailToOpen(const char* path, const char* why);
+  // For a command that could not act for want of something outside its
+  // words (a text not found): says why in the log, in the script's words
+  // ("script line N: \"TEXT\": WHY"), and leaves the status as it is.
+  void Tell(const char* why);
   // Commands that reach outside the viewer (start programs, write settings)
   // run only for the user's own texts: this process's command line and
   // script files. Any other source is refused and the refusal reported.
@@ -135,6 +140,8 @@ class CNyxScript : public CObject {
   // failed ("skipped" or "failed"), with its line and why, and leaves the
   // status of the failure.
   void ReportFault(const char* why, const char* what = "skipped", int status = 0);
+  // The command text as reports show it (a long one by its start).
+  std::string ShownText() const;
 
   CDocument* m_pCallingDoc = nullptr;
   NyxCmdSource m_source = NyxCmdSource::Internal;

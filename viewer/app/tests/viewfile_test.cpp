@@ -146,6 +146,15 @@ TEST_F(ViewFileTest, SearchTurnsToTheHitAndFramesIt) {
   View()->SendMessage(WM_COMMAND, ID_EDIT_REPEATSEARCH);
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(Control()->GetPage(), 3u);
+
+  // A script's search that finds nothing says so in the script's words,
+  // without a message box, and leaves the status as it is.
+  app->SetExitCode(0);
+  Run("SEARCH \"Nowhere at all\"");
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(Reported("script: \"SEARCH \"Nowhere at all\"\" [script file]: the text was not found"));
+  EXPECT_EQ(app->GetExitCode(), 0);
+  NyxTest_SetMessageBoxResponder(nullptr);
 }
 
 TEST_F(ViewFileTest, TextSearchDialogListsTheTextsAndHandsSearchesToTheView) {

@@ -10,8 +10,9 @@
 class CDOLVControl;
 class CWnd;
 
-// The find dialogs' flag bits the searches take.
-enum : DWORD { kFindDown = 0x1, kFindWholeWord = 0x2, kFindMatchCase = 0x4, kFindClosing = 0x40 };
+// The find dialogs' flag bits the searches take; kFindQuiet (no dialog's):
+// a text not found is not told in a message box, the caller tells it.
+enum : DWORD { kFindDown = 0x1, kFindWholeWord = 0x2, kFindMatchCase = 0x4, kFindClosing = 0x40, kFindQuiet = 0x80000000 };
 
 // How a search ended.
 enum class TextSearchResult { kNotFound, kAbandoned, kFound };

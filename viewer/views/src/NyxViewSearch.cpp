@@ -147,7 +147,7 @@ BOOL CNyxView::FindInTable(DWORD flags, LPCSTR text) {
     LogDOLVError(e);
     return FALSE;
   }
-  if (result == TextSearchResult::kNotFound) NotFound();
+  if (result == TextSearchResult::kNotFound && !(flags & kFindQuiet)) NotFound();
   return result == TextSearchResult::kFound;
 }
 
@@ -167,7 +167,7 @@ BOOL CNyxView::FindText(LPCSTR text, DWORD flags) {
     TextSearchResult result = SearchDrawingText(*control, r, kept.c_str(), flags);
     if (result == TextSearchResult::kAbandoned) return FALSE;
     if (result == TextSearchResult::kNotFound) {
-      NotFound();
+      if (!(flags & kFindQuiet)) NotFound();
       return FALSE;
     }
     m_bDrawHitHighlight = TRUE;

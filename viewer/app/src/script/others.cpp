@@ -8,6 +8,7 @@
 #include <NyxFile.h>
 #include <NyxScript.h>
 #include <NyxView.h>
+#include <TextSearch.h>
 #include <Overlays.h>
 #include <ViewHelpers.h>
 #include <baseio.h>
@@ -51,12 +52,13 @@ int RunSearch(CNyxScript& script, ScriptArgs& args) {
   if (kind < 2 || kind > 6) return 0;
   // Drawings turn to the hit's page and frame it; tables and documents move
   // their caret to it.
-  view->SearchText(args.words[1], view->GetFindFlags());
+  // Not found is said here, in the script's words, not in a message box.
+  view->SearchText(args.words[1], view->GetFindFlags() | kFindQuiet);
   const PAN_CtlSearchInfo& record = view->GetSearchRecord();
   if (record.nFound == 1)
     CNyxApp::Report("search: \"%s\" found on page %d", args.words[1], (int)record.Hit.nPage);
   else
-    CNyxApp::Report("search: \"%s\" not found", args.words[1]);
+    script.Tell("the text was not found");
   return 1;
 }
 

@@ -176,12 +176,25 @@ bool CNyxScript::RequireLocalSource(const char* keyword) {
   return false;
 }
 
-void CNyxScript::ReportFault(const char* why, const char* what, int status) {
+std::string CNyxScript::ShownText() const {
   // A long text is shown by its start: the log keeps one short line.
   constexpr size_t kShown = 120;
   std::string shown = m_text ? m_text : "";
   while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
   if (shown.size() > kShown) shown = shown.substr(0, kShown) + "... (" + std::to_string(shown.size()) + " characters)";
+  return shown;
+}
+
+void CNyxScript::Tell(const char* why) {
+  const std::string shown = ShownText();
+  if (m_line > 0)
+    CNyxApp::Report("script line %d: \"%s\": %s", m_line, shown.c_str(), why);
+  else
+    CNyxApp::Report("script: \"%s\" [%s]: %s", shown.c_str(), NyxCmdSourceName(m_source), why);
+}
+
+void CNyxScript::ReportFault(const char* why, const char* what, int status) {
+  const std::string shown = ShownText();
   if (m_line > 0)
     CNyxApp::ReportError("script line %d: \"%s\" %s: %s", m_line, shown.c_str(), what, why);
   else
