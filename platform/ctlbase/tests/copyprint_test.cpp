@@ -172,7 +172,21 @@ TEST_F(CopyPrintTest, PagesAreLaidOutOnSheetsAndPrinted) {
   int margin = int(std::lround(10 / 25.4 * dpi)) - offset;
   EXPECT_EQ(rect->left, margin);  // the page is wider than high: it fills the width
   EXPECT_NEAR(double(rect->right - rect->left) / (rect->bottom - rect->top), 2.0, 0.01);
+  const LONG areaHeight = (GetDeviceCaps(printer, PHYSICALHEIGHT) - 2 * offset) - 2 * margin - o.nHeaderFloor;
   GlobalUnlock(o.hSheetRects);
+
+  // Turned a quarter either way, the page is fitted turned: as high as the
+  // area (on portrait paper) and half as wide.
+  for (int angle : {90, 270}) {
+    Send(PAN_CTLM_ROTATE, angle, LPARAM(0));
+    Send(PAN_CTLM_PRINTPREVIEW, 0, &o);
+    ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+    rect = static_cast<RECT*>(GlobalLock(o.hSheetRects));
+    EXPECT_NEAR(double(rect->right - rect->left) / (rect->bottom - rect->top), 0.5, 0.01) << angle;
+    EXPECT_NEAR(rect->bottom - rect->top, areaHeight, 2) << angle;
+    GlobalUnlock(o.hSheetRects);
+  }
+  Send(PAN_CTLM_ROTATE, 0, LPARAM(0));
 
   // At 2:1 in millimetres the page is 400 mm wide: three A4 sheets across.
   o.nUnits = PAN_PRINTUNITS_MM;

@@ -120,44 +120,52 @@ int Plan(EngineWindow* w, int page, const PAN_CtlPrintOptions& o, const Device& 
   if (range.IsEmpty() || !(range.Width() > 0 || range.Height() > 0)) return PAN_ERR_BADPARAM;
   double rw = std::max(range.Width(), 1e-9), rh = std::max(range.Height(), 1e-9);
   double aw = area.right - area.left, ah = area.bottom - area.top;
+  // A view turned a quarter prints turned: the range's width runs down the
+  // sheet and its height across.
+  const bool turned = w->rotation == 90 || w->rotation == 270;
+  auto across = [&](double wide, double high) { return turned ? high : wide; };  // device x of world sizes
+  auto down = [&](double wide, double high) { return turned ? wide : high; };    // device y
 
   auto sheet = [&](double x0, double y0, double x1, double y1, double dx, double dy, double kx, double ky) {
     out.ranges.push_back({{x0, y0, 0}, {x1, y1, 0}});
     out.rects.push_back({LONG(std::lround(area.left + dx)), LONG(std::lround(area.top + dy)),
-                         LONG(std::lround(area.left + dx + (x1 - x0) * kx)),
-                         LONG(std::lround(area.top + dy + (y1 - y0) * ky))});
+                         LONG(std::lround(area.left + dx + across(x1 - x0, y1 - y0) * kx)),
+                         LONG(std::lround(area.top + dy + down(x1 - x0, y1 - y0) * ky))});
   };
   bool fit = !(o.dScaleDrawing > 0 && o.dScalePaper > 0 && Finite(o.dScaleDrawing) && Finite(o.dScalePaper));
   if (fit) {
     // One sheet: the range as large as the area allows, centred.
-    double k = std::min(aw / rw, ah / rh);
-    sheet(range.low.x, range.low.y, range.high.x, range.high.y, (aw - rw * k) / 2, (ah - rh * k) / 2, k, k);
+    double k = std::min(aw / across(rw, rh), ah / down(rw, rh));
+    sheet(range.low.x, range.low.y, range.high.x, range.high.y, (aw - across(rw, rh) * k) / 2,
+          (ah - down(rw, rh) * k) / 2, k, k);
     return PAN_ERR_NONE;
   }
   double factor = o.dScalePaper / o.dScaleDrawing;
   double kx = factor * PixelsPerUnit(o.nUnits, d.dpiX), ky = factor * PixelsPerUnit(o.nUnits, d.dpiY);
   if (!(kx > 0 && ky > 0 && Finite(kx) && Finite(ky))) return PAN_ERR_BADPARAM;
-  double across = std::ceil(rw * kx / aw - 1e-9), down = std::ceil(rh * ky / ah - 1e-9);
-  if (!(across >= 1)) across = 1;
-  if (!(down >= 1)) down = 1;
-  if (across * down > kMaxSheets) return PAN_ERR_BADPARAM;
-  out.across = int(across), out.down = int(down);
+  // The world size one sheet holds, along the range's x and y.
+  double sw = turned ? ah / ky : aw / kx, sh = turned ? aw / kx : ah / ky;
+  double columns = std::ceil(rw / sw - 1e-9), rows = std::ceil(rh / sh - 1e-9);
+  if (!(columns >= 1)) columns = 1;
+  if (!(rows >= 1)) rows = 1;
+  if (columns * rows > kMaxSheets) return PAN_ERR_BADPARAM;
+  out.across = int(across(columns, rows)), out.down = int(down(columns, rows));
   // A page on one sheet goes where the alignment puts it: at the offsets, or
   // centred; more sheets start at the area's corner.
   double dx = 0, dy = 0;
   if (out.across == 1 && out.down == 1) {
+    const double pw = across(rw, rh) * kx, ph = down(rw, rh) * ky;  // the page on the sheet
     if (o.nAlignment == 0) {
-      dx = std::clamp(o.dOffsetX * PixelsPerUnit(o.nUnits, d.dpiX), 0.0, std::max(0.0, aw - rw * kx));
-      dy = std::clamp(o.dOffsetY * PixelsPerUnit(o.nUnits, d.dpiY), 0.0, std::max(0.0, ah - rh * ky));
+      dx = std::clamp(o.dOffsetX * PixelsPerUnit(o.nUnits, d.dpiX), 0.0, std::max(0.0, aw - pw));
+      dy = std::clamp(o.dOffsetY * PixelsPerUnit(o.nUnits, d.dpiY), 0.0, std::max(0.0, ah - ph));
       if (!Finite(dx)) dx = 0;
       if (!Finite(dy)) dy = 0;
     } else {
-      dx = (aw - rw * kx) / 2, dy = (ah - rh * ky) / 2;
+      dx = (aw - pw) / 2, dy = (ah - ph) / 2;
     }
   }
-  double sw = aw / kx, sh = ah / ky;  // world size of one sheet
-  for (int j = 0; j < out.down; ++j)
-    for (int i = 0; i < out.across; ++i) {
+  for (int j = 0; j < int(rows); ++j)
+    for (int i = 0; i < int(columns); ++i) {
       double x0 = range.low.x + i * sw, x1 = std::min(range.high.x, x0 + sw);
       double y1 = range.high.y - j * sh, y0 = std::max(range.low.y, y1 - sh);
       sheet(x0, y0, x1, y1, dx, dy, kx, ky);
@@ -273,7 +281,7 @@ int PrintPage(EngineWindow* w, int page, PAN_CtlPrintOptions& o) {
     req.hdc = d.hdc;
     req.dest = l.rects[i];
     CPanRange range({l.ranges[i].min.x, l.ranges[i].min.y, 0}, {l.ranges[i].max.x, l.ranges[i].max.y, 0});
-    req.toDevice = ViewMapping(range, 0, 0, req.dest, RowsDown(w));
+    req.toDevice = ViewMapping(range, w->rotation, w->flip, req.dest, RowsDown(w));
     req.rowsDown = RowsDown(w);
     CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
     req.scale = std::hypot(b.x - a.x, b.y - a.y);
