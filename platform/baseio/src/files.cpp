@@ -59,6 +59,11 @@ namespace baseio {
 
 std::string localPath(const char* path) {
   std::string p = path ? path : "";
+  if (p.find('\\') == std::string::npos) return p;
+  // A backslash is a character of a file name here: a name that exists as
+  // written is that file; only otherwise is it a folder separator.
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) == 0) return p;
   for (char& c : p)
     if (c == '\\') c = '/';
   return p;

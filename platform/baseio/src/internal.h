@@ -6,7 +6,8 @@
 
 namespace baseio {
 
-// The path with every '\' turned into '/'; "" for null.
+// The path as written when a file or folder of that name exists, else with
+// every '\' turned into '/'; "" for null.
 std::string localPath(const char* path);
 
 // Copies text into out of size bytes, cut to fit and terminated.

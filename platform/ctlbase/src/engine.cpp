@@ -49,12 +49,9 @@ std::string Utf16To8(const char16_t* s, size_t max) {
   return out;
 }
 
-// Paths arrive with either separator; the engine works with '/'.
-std::string NormalPath(const char* p) {
-  std::string s(p);
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
-}
+// Paths arrive with either separator; the engine works with '/' (a name
+// that exists as written is taken as written).
+std::string NormalPath(const char* p) { return NyxLocalPath(p); }
 
 // A path must fit the engine's file-information record whole.
 bool PathFits(const char* p) { return std::strlen(p) < sizeof(PAN_CtlFileInfo::szFile); }

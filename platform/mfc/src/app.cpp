@@ -85,8 +85,7 @@ void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
 BOOL AfxPumpMessage() { return ProgramApp() ? ProgramApp()->PumpMessage() : FALSE; }
 
 BOOL AfxFullPath(LPSTR lpszPathOut, LPCSTR lpszFileIn) {
-  std::string p = lpszFileIn ? lpszFileIn : "";
-  std::replace(p.begin(), p.end(), '\\', '/');
+  std::string p = NyxLocalPath(lpszFileIn);
   if (!p.empty() && p[0] != '/') {
     char cwd[MAX_PATH];
     if (getcwd(cwd, sizeof cwd)) p = std::string(cwd) + "/" + p;

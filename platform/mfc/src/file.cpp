@@ -11,11 +11,7 @@ IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
-static std::string UnixPath(LPCSTR path) {
-  std::string p = path ? path : "";
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
-}
+static std::string UnixPath(LPCSTR path) { return NyxLocalPath(path); }
 
 CFile::CFile() : m_hFile(hFileNull) {}
 

@@ -1,5 +1,7 @@
 #include "sysutil.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -17,6 +19,8 @@ namespace nyx::win32 {
 
 std::string posixPath(std::string_view path) {
   std::string s(path);
+  struct stat st {};
+  if (s.find('\\') != std::string::npos && ::lstat(s.c_str(), &st) == 0) return s;  // exists as written
   for (char& c : s)
     if (c == '\\') c = '/';
   if (s.size() >= 3 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':' &&
@@ -26,6 +30,12 @@ std::string posixPath(std::string_view path) {
 }
 
 std::string posixPath(const char* path) { return path ? posixPath(std::string_view(path)) : std::string(); }
+
+}  // namespace nyx::win32
+
+std::string NyxLocalPath(const char* path) { return nyx::win32::posixPath(path); }
+
+namespace nyx::win32 {
 
 std::string configDir(bool create) {
   std::string dir;

@@ -14,7 +14,8 @@
 namespace nyx::win32 {
 
 // A Windows-style path as a POSIX path: '\' becomes '/', and a leading drive
-// ("C:\" or "C:/") is dropped since there are no drives.
+// ("C:\" or "C:/") is dropped since there are no drives; a name that exists
+// as written stays as it is.
 std::string posixPath(std::string_view path);
 std::string posixPath(const char* path);
 

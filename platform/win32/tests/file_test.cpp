@@ -462,3 +462,35 @@ TEST_F(Files, ChangeNotificationSeesNamesNotWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backslash is a character of a file name: a name that exists as written
+// is that file; only a name that does not is read with '\' as a folder
+// separator (paths from settings and documents made on Windows).
+TEST_F(Files, BackslashNamesOpenAsWrittenWhenTheyExist) {
+  std::filesystem::create_directories(dir + "/sub");
+  writeFile(dir + "/back\\slash.dat", "as written");
+  writeFile(dir + "/sub/name.dat", "in a folder");
+  struct Case {
+    std::string name, content;
+  };
+  for (const Case& c : {Case{dir + "/back\\slash.dat", "as written"}, Case{dir + "\\sub\\name.dat", "in a folder"},
+                        Case{dir + "/sub\\name.dat", "in a folder"}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(GetFileAttributesA(c.name.c_str()), INVALID_FILE_ATTRIBUTES);
+    HANDLE h = CreateFileA(c.name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buffer[32] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer - 1, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), c.content);
+    CloseHandle(h);
+    EXPECT_EQ(NyxLocalPath(c.name.c_str()).find("back/slash"), std::string::npos);
+  }
+  // A name that is not there reads its backslashes as separators.
+  EXPECT_EQ(NyxLocalPath((dir + "\\nothing\\here.dat").c_str()), dir + "/nothing/here.dat");
+  EXPECT_EQ(GetFileAttributesA((dir + "/back\\missing.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

@@ -21,6 +21,7 @@ const char* const kNames[] = {
     "blank and\ttab.json",
     "line\nbreak.json",
     "\"quoted\".json",
+    "back\\slash.json",
 };
 
 // The argument vector of a program started with these arguments.

@@ -207,3 +207,11 @@ LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileT
 #define GetShortPathName GetShortPathNameA
 #define GetLongPathName GetLongPathNameA
 #define CreateFile CreateFileA
+
+#include <string>
+
+// The path this system opens for a name given with either separator: the
+// name as written when a file or folder of that name exists (a backslash is
+// a character of a file name here), else with every '\' a '/' and a
+// leading drive dropped. Every path the file functions take goes through it.
+std::string NyxLocalPath(const char* path);
