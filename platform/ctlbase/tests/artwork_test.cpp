@@ -212,6 +212,9 @@ TEST(ArtworkReader, DamagedFilesNameTheLineAndUnknownCommandsArePassedOver) {
       {"M48\nMETRIC\nT1C0.8\n%\nT2\n", true, "line 5: tool T2 is not defined"},
       {"M48\nMETRIC\n%\nX1.0Y1.0\n", true, "line 4: a hole before any tool is chosen"},
       {"M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0.0Y1\n", true, "line 6: bad coordinate '1.0.0'"},
+      // Noise after a right header: bytes no drill file holds.
+      {"M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\n" + std::string("\x8f\x03Q\xe2\x01zz\xff\n", 9), true,
+       "line 7: bytes no drill file holds: the file is damaged"},
       // Unknown and newer commands draw nothing and stop nothing.
       {head + "%XY12*%\n%TO.N,GND*%\n%LMXY*%\nG55*\nQ7*\nD10*\nX0Y0D03*\nM02*\n", false, ""},
       {"M48\nMETRIC\nFMAT,2\nVER,1\nT1C0.8\n%\nG93X0Y0\nT1\nX1.0Y1.0\nM30\n", true, ""},

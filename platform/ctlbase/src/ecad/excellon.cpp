@@ -46,6 +46,11 @@ class ExcellonReader {
     size_t semi = l.find(';');
     if (semi != std::string::npos) l.erase(semi);  // comment
     if (l.empty()) return;
+    // Commands are printable ASCII: other bytes are damage, not a command
+    // this reader does not know.
+    for (char c : l)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+        throw DrillFault{"bytes no drill file holds: the file is damaged"};
     if (l == "M48") return void(header_ = true);
     if (l == "%" || l == "M95") return void(header_ = false);
     if (l.compare(0, 6, "METRIC") == 0 || l.compare(0, 4, "INCH") == 0) return Units(l);
