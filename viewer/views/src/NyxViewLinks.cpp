@@ -2,6 +2,7 @@
 // 2D hyperlinks) in the main view, and the hyperlink back history.
 #include <DOLVControl.h>
 #include <IPanApp.h>
+#include <NavigationDlgs.h>
 #include <NyxView.h>
 #include <NyxViewInput.h>
 #include <NyxViewStateProxy.h>
@@ -249,7 +250,12 @@ int CNyxView::FollowHyperlink(LPCSTR text, BOOL deferred) {
     } else if (key == "APPLICATION") {
       RunLinkApplication(trimmed.c_str());
     } else if (key == "NOTE") {
-      if (deferred && !trimmed.empty()) AfxMessageBox(value.c_str(), MB_ICONINFORMATION);
+      if (deferred && !trimmed.empty()) {
+        // The note dialog shows a note's fields; a plain text is its notes.
+        const std::string note = value.find('\x02') == std::string::npos ? "Notes\x02" + value : value;
+        CNoteDlg dialog(this, note.c_str());
+        dialog.DoModal();
+      }
       result = 0;
     } else if (key == "VIEW") {
       long index = 0;

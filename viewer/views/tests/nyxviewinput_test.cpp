@@ -13,6 +13,9 @@
 
 #include "DOLVControl.h"
 #include "IPanApp.h"
+#include <afxresponder.h>
+
+#include "NavigationDlgs.h"
 #include "NyxView.h"
 #include "NyxViewInput.h"
 #include "ViewStateMngr.h"
@@ -413,6 +416,32 @@ TEST_F(InputTest, ImmediateLinksActOnTheView) {
   EXPECT_EQ(view.FollowHyperlink("NOTE=hello", FALSE), 0);
   EXPECT_TRUE(boxes.empty()) << "a note in the immediate form shows nothing";
   EXPECT_TRUE(main.Queued().empty());
+
+  // Deferred, the note dialog shows it: a plain text as its notes, the
+  // fields of a note each in its place.
+  struct {
+    const char* link;
+    const char* caption;
+    const char* notes;
+  } notes[] = {{"NOTE=hello there", nullptr, "hello there"},
+               {"NOTE=Subject\x02Survey\x01Notes\x02one", "Survey", "one"}};
+  for (const auto& n : notes) {
+    CString caption, text;
+    int shown = 0;
+    AfxSetModalResponder([&](CWnd* w) {
+      if (!dynamic_cast<CNoteDlg*>(w)) return (INT_PTR)IDCANCEL;
+      ++shown;
+      w->GetWindowText(caption);
+      w->GetDlgItemText(6013, text);
+      return (INT_PTR)IDOK;
+    });
+    EXPECT_EQ(view.FollowHyperlink(n.link, TRUE), 0);
+    AfxSetModalResponder(nullptr);
+    EXPECT_EQ(shown, 1) << n.link;
+    EXPECT_EQ(std::string(text), n.notes) << n.link;
+    if (n.caption) EXPECT_EQ(std::string(caption), n.caption);
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(InputTest, ApplicationLinesNeedTheProfileAndAConfirmation) {
