@@ -211,6 +211,7 @@ TEST_F(DmsTest, ALinksDataFileIsChosenFetchedAndTitledByTheLibrary) {
   managed.m_strPath = "pump.json";
   managed.m_nPlainFile = 0;
   EXPECT_EQ(managed.GetFileName(), "Pump housing.json");
+  EXPECT_EQ(markup->GetFilePath(managed), "Plans/Pump housing.json");
 
   CNyxMarkupFile plain;
   plain.m_strPath = (vault->folder / "pump.json").c_str();

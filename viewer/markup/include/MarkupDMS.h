@@ -44,6 +44,9 @@ class IMarkupDMS {
   virtual int BrowseLinkFile(const CObject* docRecord, CNyxMarkupFile& file) = 0;
   // The title the library gives the file; empty for a plain file.
   virtual CString GetFileTitle(const CNyxMarkupFile& file) = 0;
+  // The path the library shows for the file; empty for a plain file or
+  // when the library does not answer.
+  virtual CString GetFilePath(const CNyxMarkupFile& file) = 0;
 };
 
 // The program's object; never null (without one: plain files only). The

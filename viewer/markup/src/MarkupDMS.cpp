@@ -6,7 +6,7 @@ namespace {
 
 // Without document management every document is a plain file: nothing is
 // chosen by a library, every action is allowed, nothing can be checked in, no
-// browser is offered and no file has a library's title.
+// browser is offered and no file has a library's title or path.
 class CPlainMarkupDMS : public IMarkupDMS {
  public:
   BOOL IsPlainDocument(const CObject*) override { return TRUE; }
@@ -20,6 +20,7 @@ class CPlainMarkupDMS : public IMarkupDMS {
   int CheckInMarkupFile(CNyxMarkupFile&) override { return 1; }
   int BrowseLinkFile(const CObject*, CNyxMarkupFile&) override { return 2; }
   CString GetFileTitle(const CNyxMarkupFile&) override { return CString(); }
+  CString GetFilePath(const CNyxMarkupFile&) override { return CString(); }
 };
 
 CPlainMarkupDMS g_plain;

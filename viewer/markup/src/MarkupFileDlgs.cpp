@@ -1,6 +1,7 @@
 // The markup file dialogs: save-as, the save prompt and the markup files of
 // the document's markup folder.
 #include <MarkupFileDlgs.h>
+#include <MarkupDMS.h>
 #include <MarkupView.h>
 #include <IPanApp.h>
 #include <MarkupEntityFlags.h>
@@ -463,7 +464,8 @@ BOOL CMarkupSetActive::OnInitDialog() {
   int widest = 0;
   for (int i = 0; i < markup->GetMarkupCount(); ++i) {
     CNyxMarkupFile* file = markup->GetMarkupAt(i);
-    CString name = file && !file->IsUntitled() ? file->GetFullPath() : CString();
+    // A library's file is named by the path the library shows for it.
+    CString name = file && !file->IsUntitled() ? MarkupGetDMS()->GetFilePath(*file) : CString();
     if (name.IsEmpty() && file) name = file->GetTitle();
     combo->AddString(name);
     widest = std::max(widest, (int)dc.GetTextExtent(name).cx);

@@ -256,6 +256,7 @@ class CLinkDMS : public IMarkupDMS {
     return 0;
   }
   CString GetFileTitle(const CNyxMarkupFile& file) override { return file.m_nPlainFile ? CString() : title; }
+  CString GetFilePath(const CNyxMarkupFile&) override { return CString(); }
 };
 
 struct LinkDMSScope {

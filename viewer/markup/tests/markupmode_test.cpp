@@ -35,6 +35,7 @@
 #include <MarkupLinkDlgs.h>
 #include <NyxViewHooks.h>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -448,6 +449,11 @@ class CFakeDMS : public IMarkupDMS {
   }
   int BrowseLinkFile(const CObject*, CNyxMarkupFile&) override { return 2; }
   CString GetFileTitle(const CNyxMarkupFile&) override { return CString(); }
+  std::map<std::string, std::string> shownPaths;  // the path the library shows for a file
+  CString GetFilePath(const CNyxMarkupFile& file) override {
+    auto it = shownPaths.find((LPCSTR)file.m_strPath);
+    return it == shownPaths.end() ? CString() : CString(it->second.c_str());
+  }
 };
 
 // Installs a library for one test.
@@ -631,6 +637,40 @@ TEST_F(MarkupModeTest, ThePdfViewerLeavesTheCursorToTheMarkupsWhileMarkupModeRun
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
   ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
   EXPECT_TRUE(control.capsHigh.empty());
+}
+
+// The set-active list names a library's markup by the path the library
+// shows for it, and any other markup by its title.
+TEST_F(MarkupModeTest, TheSetActiveListNamesALibrarysMarkupAsTheLibraryShowsIt) {
+  CFakeDMS dms;
+  DMSScope scope(&dms);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  Markup()->SendMsg(MRK_CTLM_NEWMARKUP, 0, 0);
+  auto* second = new CNyxMarkupFile;
+  second->m_strPath = (dir / "docs" / "nyxred" / "plan.002").c_str();
+  Markup()->AddMarkupFile(second);
+  CNyxMarkupFile* managed = Markup()->GetMarkupAt(0);
+  ASSERT_NE(managed, nullptr);
+  managed->ClearUntitled();
+  managed->m_strPath = "vault://plans/17";
+  managed->m_strLocalPath = (dir / "tmp" / "copy17.001").c_str();
+  managed->m_nPlainFile = 0;
+  dms.shownPaths["vault://plans/17"] = "Plans/plan.001";
+  std::vector<CString> entries;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* combo = static_cast<CComboBox*>(w->GetDlgItem(IDC_MARKUP_SETACTIVE_COMBO));
+    for (int i = 0; i < combo->GetCount(); ++i) {
+      CString text;
+      combo->GetLBText(i, text);
+      entries.push_back(text);
+    }
+    return IDCANCEL;
+  });
+  CMarkupSetActive dlg(view);
+  dlg.DoModal();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], "Plans/plan.001");
+  EXPECT_EQ(entries[1], second->GetTitle());
 }
 
 TEST_F(MarkupModeTest, SavingAChangedMarkupFollowsTheLibrarysAnswers) {

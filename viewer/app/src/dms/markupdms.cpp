@@ -28,14 +28,19 @@ struct FileRecord : CNyxFile {
   explicit FileRecord(const CNyxMarkupFile& file) { FillRecord(*this, file); }
 };
 
-// The name part of the path the library shows for a file it manages; empty
-// for a plain file or when the library does not answer.
-CString LibraryName(const CNyxMarkupFile& file) {
+// The path the library shows for a file it manages, and its name part;
+// empty for a plain file or when the library does not answer.
+CString LibraryPath(const CNyxMarkupFile& file) {
   if (file.m_nPlainFile) return CString();
   FileRecord record(file);
   CNyxDMS dms;
   CString path;
   if (!dms.HasLibrary(&record) || !dms.GetDocPath(record, path)) return CString();
+  return path;
+}
+
+CString LibraryName(const CNyxMarkupFile& file) {
+  CString path = LibraryPath(file);
   int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
   return path.Mid(slash + 1);
 }
@@ -114,6 +119,7 @@ class CNyxMarkupDMS : public IMarkupDMS {
     return 0;
   }
   CString GetFileTitle(const CNyxMarkupFile& file) override { return LibraryName(file); }
+  CString GetFilePath(const CNyxMarkupFile& file) override { return LibraryPath(file); }
 
  private:
   // A link's file is asked of its library as a document.
