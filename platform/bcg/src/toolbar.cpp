@@ -396,12 +396,14 @@ void CBCGPToolbarMenuButton::CreateFromMenu(HMENU hMenu) {
     char text[256] = {};
     ::GetMenuString(hMenu, (UINT)i, text, sizeof text, MF_BYPOSITION);
     UINT state = ::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION);
+    HMENU sub = ::GetSubMenu(hMenu, i);
+    if (sub) state &= 0xFF;  // the high byte of a pop-up's state is its item count
     CBCGPToolbarMenuButton* b;
-    if (state & MF_SEPARATOR) {
+    if (sub) {
+      b = new CBCGPToolbarMenuButton(0, sub, -1, text);
+    } else if (state & MF_SEPARATOR) {
       b = new CBCGPToolbarMenuButton;
       b->m_nStyle = TBBS_SEPARATOR;
-    } else if (HMENU sub = ::GetSubMenu(hMenu, i)) {
-      b = new CBCGPToolbarMenuButton(0, sub, -1, text);
     } else {
       b = new CBCGPToolbarMenuButton(::GetMenuItemID(hMenu, i), nullptr, -1, text);
     }

@@ -462,6 +462,29 @@ TEST_F(ToolkitTest, ToolbarButtonsCombosAndUpdates) {
   EXPECT_FALSE(second.RemoveButton(7));
 }
 
+// A pop-up within a pop-up stays a pop-up whatever its size (its state
+// carries its item count), with its commands and its greyed state.
+TEST_F(ToolkitTest, APopupWithinAPopupKeepsItsCommandsAndState) {
+  for (int count : {1, 8, 9, 16}) {
+    SCOPED_TRACE(count);
+    HMENU inner = ::CreatePopupMenu();
+    for (int i = 0; i < count; ++i) ::AppendMenu(inner, MF_STRING, 100 + i, "Item");
+    HMENU outer = ::CreatePopupMenu();
+    ::AppendMenu(outer, MF_STRING, 1, "First");
+    ::AppendMenu(outer, MF_POPUP | MF_GRAYED, (UINT_PTR)inner, "Inner");
+    CBCGPToolbarMenuButton button(0, outer, -1, "Outer");
+    HMENU shown = button.CreateMenu();
+    ASSERT_NE(shown, nullptr);
+    HMENU sub = ::GetSubMenu(shown, 1);
+    EXPECT_NE(sub, nullptr) << "the pop-up is no separator";
+    EXPECT_EQ(::GetMenuItemCount(sub), count);
+    EXPECT_EQ(::GetMenuItemID(sub, count - 1), UINT(100 + count - 1));
+    EXPECT_TRUE(::GetMenuState(shown, 1, MF_BYPOSITION) & MF_GRAYED);
+    ::DestroyMenu(shown);
+    ::DestroyMenu(outer);
+  }
+}
+
 TEST_F(ToolkitTest, MenusPopupsCustomisationAndLooks) {
   AppRun run;
   CTestFrame& f = *run.frame;

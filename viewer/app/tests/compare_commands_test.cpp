@@ -518,6 +518,55 @@ TEST_F(CompareCommandTest, TheSidesReportsWaitWhileTheApplicationIsBusy) {
   EXPECT_EQ(view->GetOffsetDlg(), nullptr);
 }
 
+// The menu item of the submenu that holds the command: its menu and position.
+std::pair<HMENU, int> SubmenuHolding(HMENU menu, UINT id) {
+  for (int i = 0, n = menu ? ::GetMenuItemCount(menu) : 0; i < n; ++i) {
+    HMENU sub = ::GetSubMenu(menu, i);
+    if (!sub) continue;
+    for (int j = 0, m = ::GetMenuItemCount(sub); j < m; ++j)
+      if (::GetMenuItemID(sub, j) == id) return {menu, i};
+    if (auto found = SubmenuHolding(sub, id); found.first) return found;
+  }
+  return {nullptr, -1};
+}
+
+// Whether the submenu holding the command is greyed in what the frame's menu
+// bar drops down; -1 when the bar offers no such submenu.
+int GreyedInMenuBar(CNyxMainFrame* frame, UINT id) {
+  CBCGPMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  for (int i = 0, n = bar ? bar->GetCount() : 0; i < n; ++i) {
+    auto* button = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, bar->GetButton(i));
+    HMENU popup = button ? button->CreateMenu() : nullptr;
+    auto [holder, position] = SubmenuHolding(popup, id);
+    int greyed = holder ? (::GetMenuState(holder, (UINT)position, MF_BYPOSITION) & MF_GRAYED) != 0 : -1;
+    if (popup) ::DestroyMenu(popup);
+    if (greyed >= 0) return greyed;
+  }
+  return -1;
+}
+
+// A file reported opened sets the compare menu's submenus for it, and the
+// menu bar, which holds copies of their states, offers them as set.
+TEST_F(CompareCommandTest, TheMenuBarOffersTheSubmenusAsTheOpenedFileSetsThem) {
+  for (bool threeD : {false, true}) {
+    SCOPED_TRACE(threeD ? "3D" : "2D");
+    CComView* view = threeD ? Open3D() : Open2D(Drawing("a.json"), Drawing("b.json"));
+    ASSERT_NE(view, nullptr);
+    HMENU menu = Compare()->GetDefaultMenu();
+    ASSERT_EQ(app->GetMainMenuHandle(), menu);
+    // The zoom submenu greyed before the file came, in the bar as well.
+    auto [holder, position] = SubmenuHolding(menu, 32114);
+    ASSERT_NE(holder, nullptr);
+    ::EnableMenuItem(holder, (UINT)position, MF_BYPOSITION | MF_GRAYED);
+    app->SetMainMenuHandle(menu);
+    ASSERT_EQ(GreyedInMenuBar(Frame(), 32114), 1);
+    CComControl* side = threeD ? view->Get3DControl() : view->GetFirstControl();
+    view->OnControlNotify(side, PAN_CTLN_FILEOPENED, 0, 0);
+    EXPECT_EQ(::GetMenuState(holder, (UINT)position, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_EQ(GreyedInMenuBar(Frame(), 32114), 0) << "the bar offers the zoom submenu";
+  }
+}
+
 TEST_F(CompareCommandTest, ALoadedSideClosesItsToolsAndAThreeDCompareKeepsItsOwn) {
   CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
   ASSERT_NE(view, nullptr);

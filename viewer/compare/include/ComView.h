@@ -141,6 +141,8 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // The frame's menu for the compare type; with resetMenuBar the menu bar
   // shows it again.
   void RefreshFrameMenu(BOOL resetMenuBar);
+  // The application's menu bar shows its menu again, built afresh.
+  void ResetMenuBar();
   void UpdateMenuPopups() override;
 
   // Runs the update handler of a command and answers whether it enabled it.

@@ -168,14 +168,16 @@ LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPA
     case PAN_CTLN_FILEOPENED:
       if (Is3DCompare()) {
         if (C3DComControl* c = Get3DControl()) c->ClearViewHistory();
-        UpdateMenuPopups();
-        break;
+      } else {
+        OnSideFileOpened(control);
+        if (IsSide(control)) control->ClearViewHistory();
+        DiscardDifferenceMasks();
+        control->ReloadFileInfo();
       }
-      OnSideFileOpened(control);
-      if (IsSide(control)) control->ClearViewHistory();
-      DiscardDifferenceMasks();
-      control->ReloadFileInfo();
       UpdateMenuPopups();
+      // The menu bar holds copies of the submenus' states: it shows the
+      // menu again so that the new file's submenus are the ones offered.
+      ResetMenuBar();
       break;
     case PAN_CTLN_UPDATED:
       if (l & PAN_UPDATED_NEWFILE) {

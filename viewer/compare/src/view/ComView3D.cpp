@@ -202,7 +202,10 @@ void CComView::RefreshFrameMenu(BOOL resetMenuBar) {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (!main || !main->GetSafeHwnd()) return;
   main->OnUpdateFrameMenu(nullptr);
-  if (!resetMenuBar) return;
+  if (resetMenuBar) ResetMenuBar();
+}
+
+void CComView::ResetMenuBar() {
   if (IPanApp* app = GetPanApp())
     if (HMENU bar = app->GetMainMenuHandle()) app->SetMainMenuHandle(bar);
 }
