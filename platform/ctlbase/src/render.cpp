@@ -728,6 +728,12 @@ class Painter {
             fill = CreateSolidBrush(Resolve(e, layer, req_, e.fill == kFillByLayer ? kByLayer : e.fill));
             SelectObject(hdc_, fill);
             nullBrush_ = false;
+            // A fill whose outline is no wide in the world (a board's
+            // copper) has none: it covers the pixels whose centres it holds.
+            if (e.worldWidth && !(e.width > 0)) {
+              SelectObject(hdc_, GetStockObject(NULL_PEN));
+              pen_ = nullptr;
+            }
           }
           SetPolyFillMode(hdc_, ALTERNATE);
           size_t total = 0;

@@ -180,3 +180,39 @@ TEST_F(KicadPlots, OutlineFontAndKnockedOutTextsAreDrawnAsTheToolPlots) {
   };
   for (const auto& c : cases) EXPECT_EQ(Inked(c.layer, c.x, c.y), c.inked) << c.layer << ": " << c.what;
 }
+
+// Filled copper, fills and holes cover the pixels whose centres lie inside
+// them, not a pixel more at their right and bottom: the run of pixels
+// across each, from the middle of a 40-pixel picture, is its width in
+// pixels.
+TEST_F(KicadPlots, FillsAndHolesCoverThePixelsWhoseCentresTheyHold) {
+  Open("fills.kicad_pcb", R"(
+  (footprint "F" (layer "F.Cu") (at 20 20)
+    (property "Reference" "F1" (at 0 -5 0) (layer "F.SilkS") (hide yes) (effects (font (size 1 1) (thickness 0.15))))
+    (pad "1" smd rect (at 0 0) (size 1 1) (layers "F.Cu"))
+    (pad "2" thru_hole circle (at 5 0) (size 1 1) (drill 0.2) (layers "*.Cu")))
+  (zone (net 0) (net_name "") (layer "B.Cu") (hatch edge 0.5)
+    (polygon (pts (xy 29 19) (xy 31 19) (xy 31 21) (xy 29 21)))
+    (filled_polygon (layer "B.Cu") (pts (xy 29 19) (xy 31 19) (xy 31 21) (xy 29 21))))
+  (gr_rect (start 34.5 19.5) (end 35.5 20.5) (layer "F.SilkS") (width 0) (fill solid))
+)");
+  struct Case {
+    const char* what;
+    const char* layer;
+    double x, perMm;
+    int pixels;
+  } cases[] = {
+      {"a 1 mm pad at 20 px/mm", "F.Cu", 0, 20, 20},
+      {"a 0.2 mm drill at 28.8 px/mm", "F.Cu", 5, 28.8, 6},
+      {"a 2 mm zone fill at 10 px/mm", "B.Cu", 10, 10, 20},
+      {"a 1 mm filled rectangle at 13.9 px/mm", "F.SilkS", 15, 13.9, 14},
+  };
+  for (const auto& c : cases) {
+    auto px = Draw(c.layer, c.x, 0, c.perMm, 40);
+    const uint32_t* row = px.data() + 20 * 40;
+    int left = 20, right = 20;
+    while (left > 0 && row[left - 1] == row[20]) --left;
+    while (right < 39 && row[right + 1] == row[20]) ++right;
+    EXPECT_EQ(right - left + 1, c.pixels) << c.what;
+  }
+}

@@ -246,18 +246,25 @@ class EcadReader {
     pageDoc_->entities.push_back(std::move(d));
     return pageDoc_->entities.back();
   }
+  // A filled shape of the board: its fill alone, without an outline (of no
+  // width in the world), covering the pixels whose centres it holds.
+  static void FillOnly(Entity& d, COLORREF fill) {
+    d.fill = fill;
+    d.worldWidth = true;
+    d.width = 0;
+  }
   void DrawDisc(const EcadEntity& owner, const CPanPoint& c, double r, uint16_t layer) {
     Entity& d = Draw(owner, EntityType::Polygon, layer);
     for (int i = 0; i < 24; ++i) {
       double a = 2 * kPi * i / 24;
       d.points.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0});
     }
-    d.fill = d.color;
+    FillOnly(d, d.color);
   }
   void DrawRect(const EcadEntity& owner, const CPanPoint& lo, const CPanPoint& hi, uint16_t layer, bool filled) {
     Entity& d = Draw(owner, filled ? EntityType::Polygon : EntityType::Polyline, layer);
     d.points = {lo, {hi.x, lo.y, 0}, hi, {lo.x, hi.y, 0}, lo};
-    if (filled) d.fill = d.color;
+    if (filled) FillOnly(d, d.color);
   }
   // A pad of a padstack at a point on one layer: its geometry and drawing.
   void AddPad(EcadEntity& owner, const Padstack& ps, const CPanPoint& at, uint16_t layer) {
@@ -269,7 +276,7 @@ class EcadReader {
         for (const auto& p : ring) pts.emplace_back(at.x + p.x, at.y + p.y, 0);
         Entity& d = Draw(owner, EntityType::Polygon, layer);
         d.points = pts;
-        d.fill = d.color;
+        FillOnly(d, d.color);
         pts.push_back(pts.front());
         owner.geometries.push_back(std::make_shared<CPan2DPolyPolygon>(std::vector<std::vector<CPanPoint>>{pts}, layer));
       }
@@ -299,7 +306,8 @@ class EcadReader {
         for (const auto& p : h.ps->slot) d.points.emplace_back(h.at.x + p.x, h.at.y + p.y, 0);
       }
       // The page's background shows through.
-      pageDoc_->entities.back().color = pageDoc_->entities.back().fill = kBackground;
+      FillOnly(pageDoc_->entities.back(), kBackground);
+      pageDoc_->entities.back().color = kBackground;
     }
     holes_.clear();
   }
@@ -616,7 +624,7 @@ class EcadReader {
       tr->geometries.push_back(std::make_shared<CPan2DPolyPolygon>(std::vector<std::vector<CPanPoint>>{points}, layer));
       Entity& d = Draw(*tr, EntityType::Polygon, layer);
       d.points = std::move(points);
-      d.fill = d.color;
+      FillOnly(d, d.color);
       return Attributes(t, *tr, tw);
     }
     uint16_t kind = points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
@@ -678,6 +686,7 @@ class EcadReader {
     if (!Color(g, d.color, gw)) return false;
     d.fill = d.type == EntityType::Polygon ? d.color : kByLayer;
     if (d.type == EntityType::Polygon && !Color(g, d.fill, gw, "fillColor")) return false;
+    if (d.type == EntityType::Polygon && model_.board) FillOnly(d, d.fill);
     d.points = std::move(points);
     if (Flag(g, "closed") && d.type == EntityType::Polyline) d.points.push_back(d.points.front());
     if (width > 0) {
@@ -737,7 +746,8 @@ class EcadReader {
     Entity glyphs;
     glyphs.type = EntityType::Polygon;
     glyphs.layer = layer;
-    glyphs.color = glyphs.fill = colour;
+    glyphs.color = colour;
+    FillOnly(glyphs, colour);
     glyphs.parts = PAN_PARTS_FONTS;
     if (Flag(t, "knockout") && stroked) {
       // A knocked-out text: a box about it, filled, with the letters cut
