@@ -302,8 +302,9 @@ TEST(ArtworkReader, DrawsThatDoNotMovePrintTheApertureOnce) {
     EXPECT_NEAR(ink.Center().x, 1, 1e-9);
     EXPECT_NEAR(ink.Width(), 0.8, 1e-3);
   }
-  // A full circle of 10 nm takes a few pieces, one of 1 mm its 64.
-  for (const auto& [radius, pieces] : {std::pair<const char*, size_t>{"10", 4}, {"1000000", 64}}) {
+  // A full circle of 10 nm takes a few pieces; one of 1 mm is the one
+  // outline (a ring about a ring) the aperture sweeps.
+  for (const auto& [radius, pieces] : {std::pair<const char*, size_t>{"10", 4}, {"1000000", 1}}) {
     SCOPED_TRACE(radius);
     std::string why;
     int error = 0;
@@ -325,6 +326,45 @@ TEST_F(ArtworkFileTest, ClearInkStaysClearInABlackRender) {
     EXPECT_EQ(at(3, 15), 0xFFFFFFu) << "the clear pad";
     EXPECT_EQ(at(1.5, 15), 0u) << "the region beside it";
     EXPECT_EQ(at(3, 13), 0u);
+  }
+}
+
+// Arcs are cut by their distance from the true arc, however flat: an arc
+// of 436 mm radius over 40 mm bows 0.46 mm out of its chord, and its ink is
+// on the arc, not on the chord; a full circle drawn with a circle is a ring
+// with its middle open, and an arc drawn with a circle is inked along it
+// out to the circle's width.
+TEST_F(ArtworkFileTest, ArcsLieOnTheirCircles) {
+  const double radius = 436, half = 20;
+  const double rise = std::sqrt(radius * radius - half * half) - radius;  // the ends below the top
+  auto um = [](double mm) { return std::to_string(std::llround(mm * 1e6)); };
+  const std::string head = "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.15*%\n%ADD11C,0.2*%\nG75*\n";
+  const std::string body = "D10*\nX" + um(-half) + "Y" + um(rise) + "D02*\nG02X" + um(half) + "Y" + um(rise) + "I" +
+                           um(half) + "J" + um(-radius - rise) + "D01*\n" +
+                           "D11*\nX10000000Y10000000D02*\nG03X10000000Y10000000I-5000000J0D01*\n" +
+                           "X20000000Y0D02*\nG02X30000000Y0I5000000J0D01*\nM02*\n";
+  const fs::path file = OwnFolder() / "arcs.gbr";
+  std::ofstream(file) << head << body;
+  ASSERT_EQ(Open(file), PAN_ERR_NONE);
+  struct Case {
+    const char* what;
+    double x, y;
+    bool dark;
+  } cases[] = {
+      {"the flat arc's top", 0, 0, true},
+      {"the flat arc's chord", 0, rise, false},
+      {"the flat arc near its end", half - 1, std::sqrt(radius * radius - (half - 1) * (half - 1)) - radius, true},
+      {"the circle's right", 10, 10, true},
+      {"the circle's top", 5, 15, true},
+      {"the circle's middle", 5, 10, false},
+      {"the arc's top, a circle's radius out", 25, 5 + 0.09, true},
+      {"the arc's top, beyond the circle", 25, 5 + 0.12, false},
+      {"the arc's middle", 25, 0, false},
+  };
+  for (const auto& c : cases) {
+    // 100 pixels a millimetre about the point.
+    Raster r = Draw(c.x - 0.2, c.y - 0.2, c.x + 0.2, c.y + 0.2, 41, 41, true);
+    EXPECT_EQ(r.pixels[20 * 41 + 20] == 0, c.dark) << c.what;
   }
 }
 

@@ -60,12 +60,13 @@ std::vector<CPanPoint> ArtworkInk::ArcPoints(CPanPoint a, CPanPoint b, CPanPoint
   } else {
     while (sweep >= -1e-9) sweep -= 2 * M_PI;
   }
-  // Pieces of at most 1/64 of a turn, and no more than keep within 0.1 um
-  // of the arc: a tiny arc needs few.
+  // Pieces whose chords keep within 0.1 um of the arc, however flat it is
+  // (a board's outline of a radius of half a metre bows out 0.15 mm from
+  // its chord): as few as that needs, a tiny arc one.
   constexpr double kError = 1e-4;
   const double rb = std::hypot(b.x - c.x, b.y - c.y), far = std::max(r, rb);
-  const double piece = std::max(M_PI / 32, far > kError ? 2 * std::acos(1 - kError / far) : M_PI / 2);
-  int steps = std::clamp(int(std::ceil(std::fabs(sweep) / piece)), 1, 256);
+  const double piece = far > kError ? 2 * std::acos(1 - kError / far) : M_PI / 2;
+  int steps = int(std::clamp(std::ceil(std::fabs(sweep) / piece), 1.0, 16384.0));
   std::vector<CPanPoint> out{a};
   for (int i = 1; i < steps; ++i) {
     double t = double(i) / steps, ang = a0 + sweep * t, rr = r + (rb - r) * t;
@@ -73,6 +74,50 @@ std::vector<CPanPoint> ArtworkInk::ArcPoints(CPanPoint a, CPanPoint b, CPanPoint
   }
   out.push_back(b);
   return out;
+}
+
+std::vector<Ring> ArtworkInk::Swept(const std::vector<CPanPoint>& path, double r) {
+  size_t n = path.size();
+  if (n < 3 || !(r > 0)) return {};
+  bool closed = std::hypot(path.front().x - path.back().x, path.front().y - path.back().y) < 1e-9;
+  // Each point's way along the path, and the sides it leaves at r.
+  std::vector<CPanPoint> along(n), left(n), right(n);
+  for (size_t k = 0; k < n; ++k) {
+    const CPanPoint& p = k + 1 < n ? path[k + 1] : closed ? path[1] : path[k];
+    const CPanPoint& q = k > 0 ? path[k - 1] : closed ? path[n - 2] : path[k];
+    double dx = p.x - q.x, dy = p.y - q.y, len = std::hypot(dx, dy);
+    if (!(len > 0)) return {};
+    along[k] = {dx / len, dy / len};
+    left[k] = {path[k].x - r * along[k].y, path[k].y + r * along[k].x};
+    right[k] = {path[k].x + r * along[k].y, path[k].y - r * along[k].x};
+  }
+  // A side that turns back on itself (a circle wider than the arc's
+  // radius) is no outline.
+  for (size_t k = 1; k < n; ++k) {
+    double dx = path[k].x - path[k - 1].x, dy = path[k].y - path[k - 1].y;
+    for (const auto* side : {&left, &right})
+      if (((*side)[k].x - (*side)[k - 1].x) * dx + ((*side)[k].y - (*side)[k - 1].y) * dy <= 0) return {};
+  }
+  if (closed) {
+    left.pop_back(), right.pop_back();
+    return {left, right};
+  }
+  // One side, the circle's half about the end, the other side back, the
+  // half about the start.
+  constexpr int kHalf = 24;
+  Ring ring = left;
+  auto half = [&](const CPanPoint& c, const CPanPoint& t, double sign) {
+    for (int i = 1; i < kHalf; ++i) {
+      double a = M_PI * i / kHalf, cs = std::cos(a), sn = std::sin(a);
+      // From the left side (sign 1: about the end, ahead) round to the right.
+      double nx = -t.y * sign, ny = t.x * sign;
+      ring.push_back({c.x + r * (nx * cs + t.x * sign * sn), c.y + r * (ny * cs + t.y * sign * sn)});
+    }
+  };
+  half(path[n - 1], along[n - 1], 1);
+  ring.insert(ring.end(), right.rbegin(), right.rend());
+  half(path[0], along[0], -1);
+  return {ring};
 }
 
 void ArtworkInk::MakePage(Document& doc, const std::string& layer, const std::string& description) const {

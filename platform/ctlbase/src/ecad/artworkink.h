@@ -29,6 +29,9 @@ class ArtworkInk {
   // The points of an arc from `a` to `b` about `c` (counter-clockwise when
   // ccw), the end points included; a full circle when a == b.
   static std::vector<CPanPoint> ArcPoints(CPanPoint a, CPanPoint b, CPanPoint c, bool ccw);
+  // The outline a circle of radius r sweeps along the points of an arc (two
+  // rings for a full circle); none where it cannot be had so.
+  static std::vector<Ring> Swept(const std::vector<CPanPoint>& path, double r);
   // One page with one layer: dark ink in the layer's colour, clear ink in
   // the background's.
   void MakePage(Document& doc, const std::string& layer, const std::string& description) const;

@@ -620,6 +620,14 @@ class GerberReader {
       path.erase(std::unique(path.begin(), path.end()), path.end());
       if (path.size() == 1) path.push_back(path[0]);
     }
+    // A circle along an arc: the one outline it sweeps.
+    if (interp_ != 1 && a.size > 0 && path.size() > 2 && a.pieces.size() == 1) {
+      std::vector<Ring> swept = ArtworkInk::Swept(path, a.size / 2);
+      if (!swept.empty()) {
+        ink.Add(std::move(swept), clear_);
+        return;
+      }
+    }
     for (size_t k = 1; k < path.size(); ++k) {
       Ring both = ArtworkInk::Moved(a.outline, path[k - 1]);
       Ring end = ArtworkInk::Moved(a.outline, path[k]);
