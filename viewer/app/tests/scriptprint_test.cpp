@@ -351,6 +351,25 @@ TEST_F(ScriptPrintTest, ConversionsAndPrintsRunToTheirEndWhileCommandsWait) {
 
 namespace {
 
+// PRINT-OPTION COPIES prints that many whole copies of the document into
+// its job, and the next print is one copy again.
+TEST_F(ScriptPrintTest, CopiesPrintTheDocumentThatManyTimes) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  Run("VIEW \"" + RedLine("red.json") + "\"");
+  struct Case {
+    const char* copies;
+    int pages;
+  };
+  for (const Case& c : {Case{"2", 2}, Case{nullptr, 1}, Case{"3", 3}}) {
+    SCOPED_TRACE(c.copies ? c.copies : "none");
+    fs::path out = dir / ("copies-" + std::string(c.copies ? c.copies : "none") + ".pdf");
+    if (c.copies) Run("PRINT-OPTION COPIES " + std::string(c.copies));
+    Run("PRINT-OPTION OUTPUTFILE \"" + out.string() + "\"");
+    Run("PRINT");
+    EXPECT_EQ(PdfPageCount(out), c.pages);
+  }
+}
+
 // A print job that cannot write its file fails the command with the
 // reason, status 4, and leaves no file; a document whose title is longer
 // than the old 31 bytes (cut there inside a character) prints whole.

@@ -253,35 +253,46 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   // lowers the last sheet once it knows every page's sheets.
   bool failed = false;
   int docType = GetViewDocument() ? GetViewDocument()->GetDocType() : 0;
-  for (info.m_nCurPage = std::max(1u, info.GetFromPage()); info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage) {
-    OnPrepareDC(&dc, &info);
-    if (!info.m_bContinuePrinting) break;
-    CUserData* job = PrintJob(&info);
-    int inPage = 0;
-    int page = job ? job->MapSheetToPage((int)info.m_nCurPage - 1, inPage) : (int)info.m_nCurPage;
-    if ((m_fileInfo.nType == 2 || m_fileInfo.nType == 4) && docType != 3 && docType != 7 && control && page > 0) {
-      PAN_CtlPageInfo pageInfo{};
-      try {
-        control->GetPageInfo(pageInfo, (UINT)page);
-      } catch (CDOLVException* e) {
-        LogDOLVError(e);
+  // The copies the printer settings ask for, each whole, one after the
+  // other: the printer writes what it is sent once.
+  int copies = std::max<int>(1, dialog.m_pd.nCopies);
+  if (auto* mode = dialog.m_pd.hDevMode ? static_cast<DEVMODEA*>(::GlobalLock(dialog.m_pd.hDevMode)) : nullptr) {
+    if ((mode->dmFields & DM_COPIES) && mode->dmCopies > 0) copies = mode->dmCopies;
+    ::GlobalUnlock(dialog.m_pd.hDevMode);
+  }
+  copies = std::clamp(copies, 1, 999);
+  for (int copy = 0; copy < copies && !failed; ++copy) {
+    info.m_bContinuePrinting = TRUE;
+    for (info.m_nCurPage = std::max(1u, info.GetFromPage()); info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage) {
+      OnPrepareDC(&dc, &info);
+      if (!info.m_bContinuePrinting) break;
+      CUserData* job = PrintJob(&info);
+      int inPage = 0;
+      int page = job ? job->MapSheetToPage((int)info.m_nCurPage - 1, inPage) : (int)info.m_nCurPage;
+      if ((m_fileInfo.nType == 2 || m_fileInfo.nType == 4) && docType != 3 && docType != 7 && control && page > 0) {
+        PAN_CtlPageInfo pageInfo{};
+        try {
+          control->GetPageInfo(pageInfo, (UINT)page);
+        } catch (CDOLVException* e) {
+          LogDOLVError(e);
+        }
+        if (pageInfo.nReserved != 0) continue;  // not to be printed
       }
-      if (pageInfo.nReserved != 0) continue;  // not to be printed
-    }
-    CString text = Tr("AFX_IDS_PRINTPAGENUM", "Page %1");
-    text.Replace("%1", std::to_string(info.m_nCurPage).c_str());
-    progress.SetItemText(204, text);
-    info.m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(printerDC, HORZRES), ::GetDeviceCaps(printerDC, VERTRES));
-    ::DPtoLP(printerDC, reinterpret_cast<POINT*>(&info.m_rectDraw), 2);
-    if (::StartPage(printerDC) <= 0) {
-      failed = true;
-      break;
-    }
-    OnPrepareDC(&dc, &info);
-    OnPrint(&dc, &info);
-    if (::EndPage(printerDC) <= 0 || IsPrintAborted()) {
-      failed = true;
-      break;
+      CString text = Tr("AFX_IDS_PRINTPAGENUM", "Page %1");
+      text.Replace("%1", std::to_string(info.m_nCurPage).c_str());
+      progress.SetItemText(204, text);
+      info.m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(printerDC, HORZRES), ::GetDeviceCaps(printerDC, VERTRES));
+      ::DPtoLP(printerDC, reinterpret_cast<POINT*>(&info.m_rectDraw), 2);
+      if (::StartPage(printerDC) <= 0) {
+        failed = true;
+        break;
+      }
+      OnPrepareDC(&dc, &info);
+      OnPrint(&dc, &info);
+      if (::EndPage(printerDC) <= 0 || IsPrintAborted()) {
+        failed = true;
+        break;
+      }
     }
   }
   if (failed) {
@@ -481,8 +492,9 @@ BOOL CNyxView::OnPreparePrinting(CPrintInfo* info) {
       pages = 2;
     }
   }
-  if (!m_nPrintDialog && copies > 0) {
-    if (IPanApp* panApp = GetPanApp()) panApp->SetPrinterNumCopies(dialog, (int)copies);
+  // Without the dialog the settings give the copies: one unless they say.
+  if (!m_nPrintDialog) {
+    if (IPanApp* panApp = GetPanApp()) panApp->SetPrinterNumCopies(dialog, copies > 0 ? (int)copies : 1);
   }
   if (toFile || (app && !app->GetProfileString(kPrintSection, "OUTPUTFILE", "").IsEmpty()))
     dialog->m_pd.Flags |= PD_PRINTTOFILE;
