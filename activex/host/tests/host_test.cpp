@@ -383,7 +383,7 @@ TEST_F(Host, AWholeSessionRunsHeadlessWithItsPicturesAndEvents) {
                    // Nothing before the first page; one turn past its edge.
                    "queue 1804 = 0\nengine page = 1\nqueue 1805 = 1\nevent 5 2\nengine page = 2\n"
                    // The host hears of both right clicks at the client point.
-                   "menu 20 items\nevent 12 10 20\nevent 12 10 20\nengine extents\n"
+                   "menu 23 items\nevent 12 10 20\nevent 12 10 20\nengine extents\n"
                    "event 20 0\nevent 5 1\nevent 19 \"links.json\"\nevent 20 100\n"
                    // ZOOM=50 reaches the engine as 50000.
                    "log 1068 =\nlog 1068 = 2,50000\n"
