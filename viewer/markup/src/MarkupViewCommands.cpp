@@ -139,7 +139,9 @@ BOOL CMarkupView::IsEntityCodeAvailable(int code) const {
   bool known = code < 1026 || code > 1040 ? code <= 24 : MapEntityCode(code) != 0;
   CMarkupControl* markup = GetMarkupControl();
   if (!known || !markup || !markup->GetHwnd() || !::IsWindowVisible(markup->GetHwnd())) return FALSE;
-  if (markup->SendMsg(MRK_CTLM_GETMARKUPCOUNT, 0, 0) <= 0 || markup->IsMarkupLocked()) return FALSE;
+  // The active markup takes input only while it is shown.
+  if (markup->SendMsg(MRK_CTLM_GETMARKUPCOUNT, 0, 0) <= 0 || markup->IsMarkupLocked() || !markup->IsMarkupVisible())
+    return FALSE;
   return const_cast<CMarkupView*>(this)->IsCurrentLayerOn();
 }
 

@@ -13,7 +13,7 @@ bool Shows(CSymbolsDialog* sheet) { return sheet && sheet->GetSafeHwnd() && shee
 void CMarkupView::UpdateSymbolsCommand(CCmdUI* ui) {
   CMarkupControl* markup = GetMarkupControl();
   const bool on = markup && markup->HasWindow() && !IsActiveMarkupLocked() && markup->GetMarkupCount() > 0 &&
-                  ::IsWindowVisible(markup->GetHwnd()) && IsCurrentLayerOn();
+                  ::IsWindowVisible(markup->GetHwnd()) && markup->IsMarkupVisible() && IsCurrentLayerOn();
   ui->Enable(on);
   ui->SetCheck(Shows(m_pSymbols) ? 1 : 0);
 }

@@ -63,6 +63,17 @@ TEST_F(MarkupToolsTest, AToolCommandStartsItsToolAndASecondClickEndsIt) {
   EXPECT_EQ(Attribute(MRK_ATTR_LINESTYLE), 0) << "a line resets the cloud style to solid";
   EXPECT_EQ(Update(32135).m_bEnabled, FALSE) << "kind 1029 has no name";
 
+  // A hidden markup takes no new entities: its tools wait until it shows again.
+  Command(32134);
+  ASSERT_EQ(Tool(), 0);
+  Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, 0);
+  EXPECT_FALSE(Update(32134).m_bEnabled);
+  EXPECT_FALSE(Update(32016).m_bEnabled) << "the symbols sheet places entities too";
+  Command(32134);
+  EXPECT_EQ(Tool(), 0) << "the disabled command starts nothing";
+  Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, 1);
+  EXPECT_TRUE(Update(32134).m_bEnabled);
+
   // A locked markup disables every tool.
   int32_t locked = 1;
   Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
