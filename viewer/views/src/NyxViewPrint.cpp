@@ -18,6 +18,7 @@
 #include <IPanApp.h>
 #include <NyxView.h>
 #include <ViewHelpers.h>
+#include <Overlays.h>
 #include <NyxViewFile.h>
 #include <afxdlgs.h>
 #include <baseio.h>
@@ -519,6 +520,11 @@ BOOL CNyxView::OnPreparePrinting(CPrintInfo* info) {
   return TRUE;
 }
 
+namespace {
+// Documents of types 6 and 7 are models.
+bool IsModelType(INyxViewDocument* doc) { return doc && (doc->GetDocType() == 6 || doc->GetDocType() == 7); }
+}  // namespace
+
 void CNyxView::OnBeginPrinting(CDC*, CPrintInfo* info) { PrepareViewForPrinting(PrintJob(info)); }
 
 void CNyxView::PrepareViewForPrinting(CUserData* job) {
@@ -529,6 +535,7 @@ void CNyxView::PrepareViewForPrinting(CUserData* job) {
   try {
     job->m_savedBackground = control->GetFgBgColor(1);
     if (INyxViewDocument* doc = GetViewDocument()) doc->SetBackgroundColor(0xFFFFFF);
+    if (m_pOverlays && m_pOverlays->GetCount() > 0) m_pOverlays->SyncColors();
     job->m_nSavedAntiAlias = control->GetImageEx(1);
     if (m_fileInfo.nType == 2 && (m_fileInfo.dwHints & 0x800) &&
         !(app && app->GetProfileInt(kPrintSection, "DisableNoAntiAlias", 0)))
@@ -551,6 +558,8 @@ void CNyxView::PrepareViewForPrinting(CUserData* job) {
     job->m_bViewMoved = true;
   }
   SetWindowPos(nullptr, 2048, 2048, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A model's selection is not highlighted on paper.
+  if (IsModelType(GetViewDocument())) HighlightSelection(FALSE);
 }
 
 void CNyxView::RestoreViewAfterPrinting(CUserData* job) {
@@ -569,6 +578,7 @@ void CNyxView::RestoreViewAfterPrinting(CUserData* job) {
       if (job->m_nSavedPage > 0 && (int)control->GetPage() != job->m_nSavedPage)
         control->SetPage((UINT)job->m_nSavedPage, FALSE);
       if (INyxViewDocument* doc = GetViewDocument()) doc->SetBackgroundColor(job->m_savedBackground);
+      if (m_pOverlays && m_pOverlays->GetCount() > 0) m_pOverlays->SyncColors();
       if (job->m_savedExtents.max.x > job->m_savedExtents.min.x) control->SetViewExtents(job->m_savedExtents);
       DWORD mode = job->m_dwSavedMode;
       if (mode & 0x10) {
@@ -582,6 +592,7 @@ void CNyxView::RestoreViewAfterPrinting(CUserData* job) {
       LogDOLVError(e);
     }
   }
+  if (IsModelType(GetViewDocument())) HighlightSelection(TRUE);
   if (job->m_bViewMoved) {
     const RECT& r = job->m_viewRect;
     SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -26,6 +26,7 @@
 #include "ModelTools3D.h"
 #include "SnapFace3D.h"
 #include "NyxView.h"
+#include "NyxPrintJob.h"
 #include "ViewOptions.h"
 #include "NyxView3DNav.h"
 #include "NyxView3DTools.h"
@@ -1111,3 +1112,19 @@ TEST_F(View3DTest, RefreshingTheTreeTabsListsThePmiTheUserChoseAndReopensTheSyst
 }
 
 }  // namespace
+
+// The selection's highlight is off while a model prints and back after.
+TEST_F(View3DTest, APrintTakesTheSelectionsHighlightOffAndPutsItBack) {
+  Open(kSlab);
+  Select({{1, 0}});
+  HWND engine = control.GetHwnd();
+  CUserData job;
+  for (bool printing : {true, false}) {
+    test::ClearMessageLog(engine);
+    if (printing)
+      view.PrepareViewForPrinting(&job);
+    else
+      view.RestoreViewAfterPrinting(&job);
+    EXPECT_GT(test::CountMessages(engine, PAN_CTLM_SHOWENTITY), 0) << (printing ? "before" : "after") << " the print";
+  }
+}

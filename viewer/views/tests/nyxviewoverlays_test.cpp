@@ -15,6 +15,7 @@
 
 #include "DOLVControl.h"
 #include "NyxView.h"
+#include "NyxPrintJob.h"
 #include "NyxViewFile.h"
 #include "OverlayDlgs.h"
 #include "Overlays.h"
@@ -44,6 +45,7 @@ class COverlayDoc : public CDocument, public INyxViewDocument {
   void ForgetMarkupControl() override {}
   CString GetFilePath() const override { return "base.json"; }
   HWND GetMarkupWindow() const override { return markup; }
+  void SetBackgroundColor(COLORREF colour) override { control->SetFgBgColor(1, colour); }
 };
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
@@ -363,3 +365,18 @@ TEST_F(OverlayTest, ThePageRecordsAndTheMarkupWindowOfTheOutsideInterface) {
 }
 
 }  // namespace
+
+// Overlays print on the white the base prints on, and take the base's own
+// background again after.
+TEST_F(OverlayTest, OverlaysTakeThePrintsBackgroundAndGiveItBack) {
+  constexpr COLORREF kDark = RGB(20, 20, 20);
+  control.SetFgBgColor(1, kDark);
+  ASSERT_EQ(doc.overlays->AddOverlay("over.json", FALSE, 0, 0, 1, TRUE), 1);
+  CDOLVControl* overlay = doc.overlays->GetOverlay(0)->GetControl();
+  ASSERT_EQ(overlay->GetFgBgColor(1), kDark);
+  CUserData job;
+  view.PrepareViewForPrinting(&job);
+  EXPECT_EQ(overlay->GetFgBgColor(1), kWhite);
+  view.RestoreViewAfterPrinting(&job);
+  EXPECT_EQ(overlay->GetFgBgColor(1), kDark);
+}
