@@ -268,6 +268,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   void GetCrossProbeCandidates(std::vector<std::pair<CWnd*, std::string>>& out) override;
   void QueueScriptCommand(LPCSTR text) override;
   void RefreshStatusBar(int clear) override;
+  void ReapplyModeToolbars() override;
   void SetScriptHold(BYTE hold) override { m_nHold = hold; }
   BOOL SetSystemTray(BOOL show, BOOL store) override;
   int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) override;

@@ -61,6 +61,10 @@ void CNyxApp::RefreshStatusBar(int clear) {
   if (auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd)) frame->UpdateStatusBar(clear);
 }
 
+void CNyxApp::ReapplyModeToolbars() {
+  if (auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd)) frame->ShowModeToolbars(frame->GetModeToolbarsOn());
+}
+
 void CNyxApp::QueueScriptCommand(LPCSTR text) {
   if (text) QueueScriptCommands(text, nullptr, TRUE, NyxCmdSource::Internal);
 }

@@ -16,6 +16,7 @@
 #include <ModelTreeInfo.h>
 #include <NyxApp.h>
 #include <NyxOle.h>
+#include <NyxToolbars.h>
 #include <PasswordDlg.h>
 #include <StreamingMetafile.h>
 #include <UserCoordSys.h>
@@ -337,6 +338,23 @@ TEST_F(CompareCommandTest, ANewCompareLetsThePropertySheetDropItsEntity) {
 
 // ---- the status bar ------------------------------------------------------------------------------------
 
+// While the sides print the panes describe none of them.
+TEST_F(CompareCommandTest, ThePanesAreEmptiedWhileTheSidesPrint) {
+  CComView* view = Open2D(Drawing("First.json"), Drawing("Second.json"));
+  ASSERT_NE(view, nullptr);
+  Frame()->ApplyModeToolbars(2);
+  view->SetActiveSide(view->GetFirstControl());
+  ASSERT_EQ(Frame()->GetStatusPaneText(1), "first.json");
+  view->m_nShowPrintDialogs = 0;
+  CPrintInfo info;
+  CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION, view);
+  info.m_pPD = &dialog;
+  ASSERT_TRUE(view->OnPreparePrinting(&info));
+  EXPECT_EQ(Frame()->GetStatusPaneText(1), "");
+  view->OnEndPrinting(nullptr, &info);
+  if (dialog.m_pd.hDC) ::DeleteDC(dialog.m_pd.hDC);
+}
+
 // The compare layout shows the active side: its file name in lower case,
 // format, zoom, page, size and date; the result side, or both node sets
 // of a 3D compare, show nothing.
@@ -565,6 +583,48 @@ TEST_F(CompareCommandTest, TheMenuBarOffersTheSubmenusAsTheOpenedFileSetsThem) {
     EXPECT_EQ(::GetMenuState(holder, (UINT)position, MF_BYPOSITION) & MF_GRAYED, 0u);
     EXPECT_EQ(GreyedInMenuBar(Frame(), 32114), 0) << "the bar offers the zoom submenu";
   }
+}
+
+// The print commands are offered while the sides exist and the application
+// has not turned them off.
+TEST_F(CompareCommandTest, ThePrintCommandsFollowTheApplicationsDisabledCommands) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  auto enabled = [&](UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnabled;
+  };
+  for (UINT id : {UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW)}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(enabled(id));
+    app->SetCommandEnabled(id, FALSE);
+    EXPECT_FALSE(enabled(id));
+    app->SetCommandEnabled(id, TRUE);
+    EXPECT_TRUE(enabled(id));
+  }
+}
+
+// Activating a side shows the compare's toolbars again, as the frame's
+// mode-toolbar switch stands.
+TEST_F(CompareCommandTest, ActivatingASideShowsTheComparesToolbarsAgain) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  auto shown = [&] {
+    CWnd* bar = Frame()->GetToolbars()->GetToolbarWnd(CNyxToolbars::kCompareMain);
+    return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
+  };
+  // The window lost the activation with no other to take it.
+  Frame()->ApplyModeToolbars(9);
+  ASSERT_FALSE(shown());
+  view->SetActiveSide(view->GetSecondControl());
+  EXPECT_TRUE(shown());
+  Frame()->ShowModeToolbars(0);
+  view->SetActiveSide(view->GetFirstControl());
+  EXPECT_FALSE(shown()) << "switched off, they stay off";
+  Frame()->ShowModeToolbars(1);
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(CompareCommandTest, ALoadedSideClosesItsToolsAndAThreeDCompareKeepsItsOwn) {

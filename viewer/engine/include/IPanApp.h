@@ -62,6 +62,9 @@ class IPanApp {
   virtual void QueueScriptCommand(LPCSTR text) { (void)text; }
   // The status bar shows the active view again (clear: its panes emptied).
   virtual void RefreshStatusBar(int clear) { (void)clear; }
+  // The main frame shows the toolbars of the active document's kind again,
+  // its mode-toolbar switch kept as it stands.
+  virtual void ReapplyModeToolbars() {}
   // A menu of the menu bar or a popup menu is open: menus must not be
   // rebuilt under it.
   virtual BOOL IsMenuTracked() { return FALSE; }

@@ -329,6 +329,7 @@ CComControl* CBaseComView::SetActiveSide(CComControl* control) {
   m_pActiveSide = control;
   UpdateStatusBar(0);
   UpdateMenuPopups();
+  if (IPanApp* app = GetPanApp()) app->ReapplyModeToolbars();
   return previous;
 }
 

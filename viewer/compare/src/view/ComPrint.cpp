@@ -4,6 +4,7 @@
 #include <3DComControl.h>
 #include <ComPrintOptionsDlg.h>
 #include <ComView.h>
+#include <IPanApp.h>
 #include <NyxPreviewView.h>
 #include <NyxViewFile.h>
 #include <PrintRecords.h>
@@ -70,7 +71,10 @@ CComUserData* CComView::PrintJob(CPrintInfo* info) const {
 }
 
 void CComView::OnUpdateFilePrint(CCmdUI* ui) {
-  ui->Enable(Is3DCompare() ? Get3DControl() != nullptr : GetFirstControl() && GetSecondControl() && GetResultControl());
+  const BOOL sides =
+      Is3DCompare() ? Get3DControl() != nullptr : GetFirstControl() && GetSecondControl() && GetResultControl();
+  IPanApp* app = GetPanApp();
+  ui->Enable(sides && (!app || app->IsCommandEnabled(ui->m_nID)));
 }
 
 void CComView::OnFilePrint() { PrintCompare(); }
@@ -146,6 +150,8 @@ BOOL CComView::OnPreparePrinting(CPrintInfo* info) {
   job->m_nLastPage = GetPrintPageCount();
   info->SetMinPage(1);
   info->SetMaxPage(UINT(job->m_nLastPage));
+  // The panes describe no side while the sides print.
+  UpdateStatusBar(1);
   return TRUE;
 }
 
