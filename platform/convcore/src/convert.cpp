@@ -438,6 +438,16 @@ bool CConvert::Convert(CCvtOptions& o) {
     m_written.push_back(path);
     m_writtenPages.emplace_back(firstPage, lastPage);
   };
+  // Why the engine drew no page: with its own reason when it refused the
+  // page (a picture of it beyond a bound).
+  auto notDrawn = [&](int page) {
+    std::string why = "the engine could not draw page " + std::to_string(page);
+    char text[512] = {};
+    if (PAN_GetCtlErrorCode() == PAN_ERR_BADFORMAT && m_hEngine &&
+        PAN_GetCtlErrorText(m_hEngine, text, sizeof text) > 0)
+      why += ": " + std::string(text);
+    return why;
+  };
   // A file is written beside its target (nyx::PartFile) and renamed into place.
   auto finish = [&](nyx::PartFile& part, int firstPage, int lastPage) {
     if (!part.commit()) return false;
@@ -526,7 +536,7 @@ bool CConvert::Convert(CCvtOptions& o) {
       SelectObject(dc, old);
       DeleteObject(bmp);
       DeleteDC(dc);
-      if (!drawn) return dropTiff(), Fail(CVT_ERR_DOCUMENT, "the engine could not draw page " + std::to_string(page));
+      if (!drawn) return dropTiff(), Fail(CVT_ERR_DOCUMENT, notDrawn(page));
       if (!written || (!tiff && !finish(*part, page, page))) {
         if (part) part->abandon();
         return dropTiff(), Fail(CVT_ERR_WRITE, "cannot write " + path);
@@ -611,8 +621,7 @@ bool CConvert::Convert(CCvtOptions& o) {
     filePage = page;
     if (StartPage(dc) <= 0) return abandon(CVT_ERR_WRITE, "cannot write " + path);
     RECT dest{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
-    if (!run.Render(dc, range, dest, PAN_RENDER_PRINTING))
-      return abandon(CVT_ERR_DOCUMENT, "the engine could not draw page " + std::to_string(page));
+    if (!run.Render(dc, range, dest, PAN_RENDER_PRINTING)) return abandon(CVT_ERR_DOCUMENT, notDrawn(page));
     run.Overlays(dc, page, range, dest);
     run.Markups(dc, page, range, dest);
     if (EndPage(dc) <= 0) return abandon(CVT_ERR_WRITE, "cannot write " + path);

@@ -53,7 +53,7 @@ struct EngineWindow {
   std::vector<PALETTEENTRY> palette;
   std::string password;
   std::string lockedPath;  // a document refused for want of its password
-  std::string reason;      // why the last open request failed; empty after success
+  std::string reason;      // why the last open request failed (empty after success), or a render of a page beyond a bound
   int openError = 0;       // PAN_ERR_ code of the last open request
   std::map<std::string, boost::any> modelAttribs;  // typed attributes of the whole model
   std::string profile;
@@ -167,6 +167,8 @@ struct RenderRequest {
   // The entities are a table's page (TableGridOf): only the cells in view
   // are drawn.
   const CellGrid* grid = nullptr;
+  // Set, when given, to why a picture of the entities is not drawn.
+  std::string* refusal = nullptr;
 };
 
 // The cell grid of a table document when the entities are its page; null

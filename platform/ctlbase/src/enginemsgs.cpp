@@ -348,10 +348,12 @@ std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
       CPanRange range = FromRect(ro->Range);
       if (range.IsEmpty() || (range.Width() == 0 && range.Height() == 0)) range = w->extents;
       w->working = true;
+      std::string refused;  // a picture of the page beyond a bound
       bool done = Render(w, ro->hDC, range, ro->rcDest, (ro->dwFlags & PAN_RENDER_BACKGROUND) != 0,
-                         (ro->dwFlags & PAN_RENDER_BLACK) != 0, (ro->dwFlags & PAN_RENDER_PRINTING) != 0, ro);
+                         (ro->dwFlags & PAN_RENDER_BLACK) != 0, (ro->dwFlags & PAN_RENDER_PRINTING) != 0, ro, &refused);
       w->working = false;
-      a.error = done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
+      a.error = !refused.empty() ? PAN_ERR_BADFORMAT : done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
+      if (!refused.empty()) w->reason = refused;
       return a;
     }
     case PAN_CTLM_GETFILEPRINTSETTINGS: {

@@ -206,8 +206,9 @@ const std::vector<Entity>& ShownEntities(EngineWindow* w) {
 }
 
 bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, bool background, bool black,
-            bool printing, const PAN_CtlRenderOptions* ro) {
+            bool printing, const PAN_CtlRenderOptions* ro, std::string* refusal) {
   RenderRequest req;
+  req.refusal = refusal;
   if (ro && ro->pPenWidths) req.penWidths = ro->pPenWidths, req.penWidthCount = ro->nPenWidths;
   if (ro && ro->pPenColors) req.penColors = ro->pPenColors, req.penColorCount = ro->nPenColors;
   req.hdc = hdc;

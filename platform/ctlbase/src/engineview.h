@@ -39,7 +39,7 @@ tagPAN_Rect ToRect(const CPanRange& r);
 CPanRange FromRect(const tagPAN_Rect& r);
 void ViewChanged(EngineWindow* w);
 bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, bool background, bool black,
-            bool printing, const PAN_CtlRenderOptions* ro = nullptr);
+            bool printing, const PAN_CtlRenderOptions* ro = nullptr, std::string* refusal = nullptr);
 int PaintWindow(EngineWindow* w, HDC hdc);
 
 }  // namespace ctlbase::engineview

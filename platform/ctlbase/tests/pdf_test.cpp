@@ -225,10 +225,11 @@ TEST(PdfImages, TheLargestDeclaredImageIsFound) {
 }
 
 // The library decodes an image whole whatever size it is drawn at: a page
-// that draws an image beyond the bound is left blank (in the scan's helper
-// and here), its reason told on standard error; the file's other pages are
-// drawn, and an image within the bound draws.
-TEST_F(PdfTest, APageOfAnImageBeyondTheBoundIsNotDrawn) {
+// that draws an image beyond the bound is not drawn (in the scan's helper
+// nor here): its conversion and render are refused with the reason, and it
+// stays blank; the file's other pages are drawn, and an image within the
+// bound draws.
+TEST_F(PdfTest, APageOfAnImageBeyondTheBoundIsRefused) {
   auto stream = [](const std::string& dict, const std::string& data) {
     return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
   };
@@ -266,9 +267,30 @@ TEST_F(PdfTest, APageOfAnImageBeyondTheBoundIsNotDrawn) {
   Send(PAN_CTLM_SETFILE, 0xFFFF, "huge.pdf");
   ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE) << "the file opens";
   Raster pic;
-  ASSERT_EQ(convert(1), 0);
-  ASSERT_EQ(LoadPngRaster("image.png", pic), 0);
-  EXPECT_EQ(pic.pixels[50 * 100 + 50] & 0xFFFFFF, 0xFFFFFFu) << "the page of the image is left blank";
+  EXPECT_EQ(convert(1), PAN_ERR_BADFORMAT) << "the page of the image is refused";
+  char why[256] = {};
+  PAN_GetCtlErrorText(hwnd, why, sizeof why);
+  EXPECT_NE(std::string(why).find("image of 8200 x 8200 pixels"), std::string::npos) << why;
+  // Drawn by a view, it is left blank.
+  PAN_CtlRenderOptions ro{};
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 100, -100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  ro.hDC = dc;
+  ro.rcDest = {0, 0, 100, 100};
+  ro.dwFlags = PAN_RENDER_BACKGROUND;
+  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADFORMAT);
+  GdiFlush();
+  EXPECT_EQ(static_cast<const uint32_t*>(bits)[50 * 100 + 50] & 0xFFFFFF, 0xFFFFFFu);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
   ASSERT_EQ(convert(2), 0);
   ASSERT_EQ(LoadPngRaster("image.png", pic), 0);
   EXPECT_EQ(pic.pixels[50 * 100 + 50] & 0xFFFFFF, 0xFF0000u);

@@ -93,6 +93,8 @@ class CairoPicture {
   virtual double Width() const = 0;
   virtual double Height() const = 0;
   virtual bool Draw(cairo_t* cr) const = 0;
+  // Why the picture is not drawn (a page beyond a bound), or empty.
+  virtual std::string Refusal() const { return {}; }
 };
 
 // A value few entities have, kept behind a pointer: copied with its

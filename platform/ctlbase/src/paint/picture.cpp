@@ -61,6 +61,7 @@ bool PictureMap(const Entity& e, const RenderRequest& req, cairo_matrix_t& m) {
 }  // namespace
 
 void DrawPicture(const Entity& e, const RenderRequest& req) {
+  if (req.refusal && req.refusal->empty()) *req.refusal = e.Content().picture->Refusal();
   Paint paint{e.Content().picture.get(), {}};
   if (!PictureMap(e, req, paint.toDevice)) return;
   // A black or inverted render changes the picture's pixels: those go

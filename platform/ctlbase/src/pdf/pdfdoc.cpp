@@ -46,19 +46,12 @@ class Source {
 
   bool Draw(int index, cairo_t* cr) {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (!doc_ && !failed_) {
-      GError* error = nullptr;
-      doc_ = OpenPdf(bytes_, password_, &error);
-      if (error) g_error_free(error);
-      failed_ = !doc_;
-    }
-    if (!doc_ || index < 0 || index >= poppler_document_get_n_pages(doc_)) return false;
+    if (!Open() || index < 0 || index >= poppler_document_get_n_pages(doc_)) return false;
     // A page is taken for each drawing: one kept holds what was drawn of it
     // (a megabyte and more), which a document of many pages cannot keep.
     PopplerPage* page = poppler_document_get_page(doc_, index);
     if (!page) return false;
-    if (!largest_) largest_ = LargestImage(bytes_);
-    if (const std::string why = ImageRefusal(page, *largest_); !why.empty()) {
+    if (const std::string why = RefusalOf(page); !why.empty()) {
       g_object_unref(page);
       if (told_.insert(index).second) std::fprintf(stderr, "PDF page %d not drawn: %s\n", index + 1, why.c_str());
       return false;
@@ -68,7 +61,34 @@ class Source {
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   }
 
+  // Why the page is not drawn, or empty.
+  std::string Refusal(int index) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!Open() || index < 0 || index >= poppler_document_get_n_pages(doc_)) return {};
+    if (!largest_) largest_ = LargestImage(bytes_);
+    if (largest_->Pixels() <= kMaxImagePixels) return {};  // no page of the file is refused
+    PopplerPage* page = poppler_document_get_page(doc_, index);
+    const std::string why = page ? RefusalOf(page) : std::string();
+    if (page) g_object_unref(page);
+    return why;
+  }
+
  private:
+  // The document, opened when first asked for (under the lock).
+  bool Open() {
+    if (!doc_ && !failed_) {
+      GError* error = nullptr;
+      doc_ = OpenPdf(bytes_, password_, &error);
+      if (error) g_error_free(error);
+      failed_ = !doc_;
+    }
+    return doc_ != nullptr;
+  }
+  std::string RefusalOf(PopplerPage* page) {
+    if (!largest_) largest_ = LargestImage(bytes_);
+    return ImageRefusal(page, *largest_);
+  }
+
   std::mutex mutex_;
   const std::string bytes_;  // what the document reads, for as long as it lives
   const std::string password_;
@@ -85,6 +105,7 @@ class PagePicture : public CairoPicture {
   double Width() const override { return width_; }
   double Height() const override { return height_; }
   bool Draw(cairo_t* cr) const override { return source_->Draw(index_, cr); }
+  std::string Refusal() const override { return source_->Refusal(index_); }
 
  private:
   std::shared_ptr<Source> source_;

@@ -80,10 +80,13 @@ int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
   req.scale = std::hypot(b.x - a.x, b.y - a.y);
   req.keepGoing = [w] { return !w->eventProc || w->eventProc(w->hwnd) != 1; };
   req.grid = TableGridOf(w->doc.get(), page.entities);
+  std::string refused;  // a picture of the page beyond a bound
+  req.refusal = &refused;
   bool done = RenderEntities(page.entities, page.layers, req);
   SelectObject(dc, old);
-  int result = PAN_ERR_INTERRUPTED;
-  if (done) {
+  int result = refused.empty() ? PAN_ERR_INTERRUPTED : PAN_ERR_BADFORMAT;
+  if (!refused.empty()) w->reason = refused;
+  if (done && refused.empty()) {
     // Written beside the target and renamed into place.
     result = GdiSaveBitmapPng(bmp, request->pszPath) ? PAN_ERR_NONE : PAN_ERR_FILENOTFOUND;
   }
