@@ -212,6 +212,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void OnEntitiesSymbol();
   void DestroySymbolsDialog();
   CSymbolsDialog* GetSymbolsDialog() const { return m_pSymbols; }
+  // Hides the floating symbols sheet, when it is open (Escape, a measurement taken for a markup).
+  void HideToolPalettes();
   void DestroyAttachToDialog();
   // The floating window of 3D markups (the attach-to choices) is hidden.
   void HideFloatingMarkupWindow() override;

@@ -8,6 +8,7 @@
 #include <MarkupLinkDlgs.h>
 #include <MarkupNoteListDlg.h>
 #include <MarkupToolbarHooks.h>
+#include <MarkupTree.h>
 #include <MarkupView.h>
 #include <MeasureSheet2D.h>
 #include <MrkUserData.h>
@@ -96,6 +97,8 @@ void CMarkupView::SetMarkupVisible(int index, BOOL visible) {
   ActiveMarkupKeeper keep(markup);
   markup->SetActiveMarkup(index);
   markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, visible ? 1 : 0);
+  // The markup's rows in the markup tab go inactive with it, and back.
+  if (CMrkTree* rows = GetMarkupTree()) rows->UpdateMarkupRows(index, visible, TRUE);
 }
 
 void CMarkupView::SetAllMarkupsVisible(BOOL visible) {
@@ -249,6 +252,7 @@ void CMarkupView::OnMeasurementCommand(int page2D, int page3D) {
   }
   if (page2D < 0) return;
   if (IsCreatingEntity()) EndMarkupTool();
+  HideToolPalettes();
   m_nMarkupEntityMode = 1;
   StartEcadMeasure(page2D);
 }
@@ -397,6 +401,7 @@ void CMarkupView::OnClose() {
 
 void CMarkupView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (key == VK_ESCAPE) {
+    HideToolPalettes();
     Destroy3DMeasureSheet(TRUE, FALSE);
     EndEcadMeasurement(TRUE);
     if (CMarkupControl* markup = GetMarkupControl())

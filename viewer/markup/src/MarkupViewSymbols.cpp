@@ -39,3 +39,7 @@ void CMarkupView::DestroySymbolsDialog() {
   delete m_pSymbols;
   m_pSymbols = nullptr;
 }
+
+void CMarkupView::HideToolPalettes() {
+  if (m_pSymbols && m_pSymbols->GetSafeHwnd()) m_pSymbols->ShowWindow(SW_HIDE);
+}

@@ -5,6 +5,7 @@
 
 #include <MarkupMeasure.h>
 #include <MrkUserData.h>
+#include <SymbolsDialog.h>
 #include <Tool3DDialogs.h>
 #include <UserCoordSys.h>
 #include <UserDataSets.h>
@@ -375,6 +376,23 @@ TEST_F(MarkupMeasureTest, MeasurementCommandsFollowTheKindOfDocumentAndTheLock) 
   ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
   EXPECT_EQ(Update(63325).m_bEnabled, Update(63316).m_bEnabled);
   EXPECT_EQ(Update(63326).m_bEnabled, Update(63316).m_bEnabled);
+}
+
+TEST_F(MarkupMeasureTest, AMeasurementForAMarkupAndEscapeHideTheSymbolsSheet) {
+  app.WriteProfileString("Markup Options", "SYMBOLPATH", (dir / "symbols").c_str());
+  auto sheetShows = [&] {
+    CSymbolsDialog* sheet = view->GetSymbolsDialog();
+    return sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible();
+  };
+  view->SendMessage(WM_COMMAND, 32016, 0);
+  ASSERT_TRUE(sheetShows());
+  view->SendMessage(WM_COMMAND, 63328, 0);  // a distance for a markup
+  EXPECT_FALSE(sheetShows());
+  view->SendMessage(WM_COMMAND, 32016, 0);
+  ASSERT_TRUE(sheetShows());
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_FALSE(sheetShows());
+  view->DestroySymbolsDialog();
 }
 
 TEST_F(MarkupMeasureTest, TheThreeDOptionsEndTheToolOnlyWhenTheFacetedDataSettingChanged) {

@@ -366,6 +366,18 @@ TEST_F(MarkupTreeTest, EntityRowsFollowTheMarkupShownAndALayerSwitchedOff) {
   EXPECT_EQ(tree->collapsed[0], std::make_pair(markupRow, 1));
 }
 
+TEST_F(MarkupTreeTest, HidingAMarkupGreysItsEntityRowsUntilItShowsAgain) {
+  const int32_t line = Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
+  view->FillMarkupTree();
+  ASSERT_GE(RowOf(line), 0);
+  tree->status.clear();
+  view->SetMarkupVisible(0, FALSE);
+  EXPECT_EQ(tree->status[CMrkTree::FindMarkupRow(tree, 0)], 1) << "the markup's own row stays active";
+  EXPECT_EQ(tree->status.count(RowOf(line)) ? tree->status[RowOf(line)] : -1, 0);
+  view->SetAllMarkupsVisible(TRUE);
+  EXPECT_EQ(tree->status[RowOf(line)], 1);
+}
+
 TEST_F(MarkupTreeTest, WalksVisitEveryEntityOnceWithGroupMembersUnlessSkipped) {
   int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
   int32_t b = Add(MRK_KIND_LINE, {{30, 30, 0}, {40, 40, 0}});
