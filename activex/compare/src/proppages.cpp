@@ -95,6 +95,9 @@ void NyxCompareXRegisterResources() {
     AfxRegisterString(IDS_NYXCOMPAREX_TYPENAME, "NyxCompareX Control");
     AfxRegisterString(IDS_NYXCOMPAREX_PPG_CAPTION, "IDS_NYXCOMPAREX_PPG_CAPTION");
     AfxRegisterString(IDS_COMXVIEW_PPG_CAPTION, "IDS_COMXVIEW_PPG_CAPTION");
+    const std::pair<const char*, const char*> english[] = {{"IDS_NYXCOMPAREX_PPG_CAPTION", "General"},
+                                                           {"IDS_COMXVIEW_PPG_CAPTION", "View"}};
+    CTranslationUtils::AddEnglishDefaults(english);
     RegisterGeneralPage();
     RegisterViewPage();
     CDialogTemplateDesc about;
@@ -109,6 +112,16 @@ void NyxCompareXRegisterResources() {
   (void)done;
 }
 
+namespace {
+
+// The caption strings hold keys: the frame shows their translations.
+void NameFromCaption(COlePropertyPage* page) {
+  CTraString caption;
+  if (caption.LoadString(page->GetCaptionId())) page->SetPageName(caption);
+}
+
+}  // namespace
+
 // ---- general page -------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CNyxCompareXPropPage, COlePropertyPage)
@@ -119,6 +132,7 @@ END_MESSAGE_MAP()
 CNyxCompareXPropPage::CNyxCompareXPropPage()
     : COlePropertyPage(IDD_PROPPAGE_NYXCOMPAREX, IDS_NYXCOMPAREX_PPG_CAPTION) {
   NyxCompareXRegisterResources();
+  NameFromCaption(this);
 }
 
 void CNyxCompareXPropPage::DoDataExchange(CDataExchange* pDX) {
@@ -170,6 +184,7 @@ END_MESSAGE_MAP()
 
 CComXViewPropPage::CComXViewPropPage() : COlePropertyPage(IDD_PROPPAGE_COMXVIEW, IDS_COMXVIEW_PPG_CAPTION) {
   NyxCompareXRegisterResources();
+  NameFromCaption(this);
 }
 
 void CComXViewPropPage::DoDataExchange(CDataExchange* pDX) {

@@ -298,6 +298,21 @@ TEST_F(Control, PrintRunsWithThePromptSwitchInvertedAndRestored) {
   EXPECT_TRUE(static_cast<RecordingView*>(g_control->ViewOps())->m_bPrompt);
 }
 
+TEST_F(Control, ThePropertiesVerbShowsBothPagesUnderTheirTitles) {
+  std::vector<std::string> titles;
+  ole::SetPropertyFrameResponder([&](HWND, const std::vector<IPropertyPage*>& pages) {
+    for (IPropertyPage* p : pages) {
+      PROPPAGEINFO info{};
+      if (p->GetPageInfo(&info) == S_OK) titles.push_back(ole::Utf16ToUtf8(ole::Utf16View(info.pszTitle)));
+      CoTaskMemFree(info.pszTitle);
+    }
+    return false;
+  });
+  EXPECT_EQ(host.verb(OLEIVERB_PROPERTIES), S_OK);
+  ole::SetPropertyFrameResponder(nullptr);
+  EXPECT_EQ(titles, (std::vector<std::string>{"General", "View"}));
+}
+
 TEST_F(Control, TheViewPageShowsTheZoomAndRotationAndWritesTheRadiosChoice) {
   EXPECT_EQ(Put(NYXCOMPAREX_ZOOMTYPE, ole::Variant(short(5))), S_OK);
   EXPECT_EQ(Put(NYXCOMPAREX_ROTATE, ole::Variant(short(90))), S_OK);

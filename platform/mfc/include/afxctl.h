@@ -164,6 +164,9 @@ class AFX_EXT_CLASS COlePropertyPage : public CDialog {
   void SetModifiedFlag(BOOL modified = TRUE);
   BOOL IsModified() const { return m_bModified; }
   UINT GetCaptionId() const { return m_nCaptionId; }
+  // The page's title as the frame shows it, in place of the caption string
+  // (a page whose caption string holds a key gives its translation here).
+  void SetPageName(LPCSTR name) { m_strPageName = name ? name : ""; }
   COleControlModule* GetModule() const { return m_pModule; }
 
   // For the property exchange (DDP_): writes waiting for DDP_PostProcessing
@@ -187,6 +190,7 @@ class AFX_EXT_CLASS COlePropertyPage : public CDialog {
   friend class XPropertyPage;
   HRESULT Publish(REFIID riid, void** ppv);
   UINT m_nCaptionId;
+  CString m_strPageName;
   BOOL m_bModified = FALSE;
   std::vector<IDispatch*> m_objects;  // one reference each
   COleControlModule* m_pModule = nullptr;

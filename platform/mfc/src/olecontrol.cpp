@@ -210,8 +210,8 @@ class COlePropertyPage::XPropertyPage final : public ole::Object<IPropertyPage> 
   }
   STDMETHOD(GetPageInfo)(PROPPAGEINFO* info) override {
     if (!info) return E_POINTER;
-    CString caption;
-    if (!caption.LoadString(m_pOwner->m_nCaptionId)) caption.Empty();
+    CString caption = m_pOwner->m_strPageName;
+    if (caption.IsEmpty() && !caption.LoadString(m_pOwner->m_nCaptionId)) caption.Empty();
     info->cb = sizeof *info;
     info->pszTitle = ole::TaskStrDup(ole::Utf8ToUtf16((LPCSTR)caption));
     info->size = SIZE{300, 200};
