@@ -179,7 +179,12 @@ void RegisterContextMenus() {
                                                         Item("MSX_MAINFRAME_VIEWX_EDIT_SEARCH", ID_EDIT_SEARCHX),
                                                         Item("MSX_MAINFRAME_VIEWX_EDIT_REPEATSEARCH",
                                                              ID_EDIT_REPEATSEARCHX)}),
-                                      Popup("MS_VIEW", {Popup("MS_VIEW_IMAGE", {}), Popup("MS_VIEW_CONTRAST", {}),
+                                      Popup("MS_VIEW", {Popup("MS_VIEW_IMAGE", {}), Popup("MS_VIEW_CONTRAST",
+                                                              {Item("MSX_MAINFRAME_VIEWX_CONTRAST_LIGHT", ID_CONTRAST_LIGHT),
+                                                               Item("MSX_MAINFRAME_VIEWX_CONTRAST_NORMAL", ID_CONTRAST_LIGHT + 1),
+                                                               Item("MSX_MAINFRAME_VIEWX_CONTRAST_DARK", ID_CONTRAST_LIGHT + 2),
+                                                               Item("MSX_MAINFRAME_VIEWX_CONTRAST_DARKEST",
+                                                                    ID_CONTRAST_LIGHT + 3)}),
                                                         Popup("MS_VIEW_SPECIALVIEWMODES", {})}),
                                       Popup("MS_HELP", {})});
     constexpr BYTE kCtrl = FVIRTKEY | FCONTROL, kShift = FVIRTKEY | FSHIFT, kAlt = FVIRTKEY | FALT;

@@ -417,6 +417,27 @@ TEST_F(ControlView, TheFramesKeysAreTheStandardCommands) {
   EXPECT_EQ(command(FVIRTKEY | FSHIFT, VK_F6), 57681);
 }
 
+TEST_F(ControlView, TheFramesContrastMenuSetsTheImageContrast) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME_VIEWX));
+  HMENU contrast = GetSubMenu(GetSubMenu(menu.GetSafeHmenu(), 2), 1);
+  ASSERT_TRUE(contrast);
+  const std::pair<const char*, int> kItems[] = {{"MSX_MAINFRAME_VIEWX_CONTRAST_LIGHT", -50},
+                                                {"MSX_MAINFRAME_VIEWX_CONTRAST_NORMAL", 0},
+                                                {"MSX_MAINFRAME_VIEWX_CONTRAST_DARK", 66},
+                                                {"MSX_MAINFRAME_VIEWX_CONTRAST_DARKEST", 100}};
+  ASSERT_EQ(GetMenuItemCount(contrast), 4);
+  // Each item, chosen in the frame, reaches the view's contrast command.
+  for (int i = 0; i < 4; ++i) {
+    char text[64] = {};
+    GetMenuStringA(contrast, UINT(i), text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, kItems[i].first);
+    SendMessageA(View()->GetParentFrame()->GetSafeHwnd(), WM_COMMAND, GetMenuItemID(contrast, i), 0);
+    EXPECT_EQ(View()->Engine()->GetImageEx(0), kItems[i].second) << text;
+  }
+}
+
 TEST_F(ControlView, ABookmarkRowOfTheTreePanelIsFollowedAsALink) {
   Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
   CRowData row;
