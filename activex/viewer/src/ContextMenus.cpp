@@ -6,6 +6,7 @@
 #include <NyxMenus.h>
 #include <afxrescode.h>
 
+#include "MarkupCmds.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
 
@@ -131,11 +132,18 @@ void RegisterContextMenus() {
     markup.insert(markup.end(), {kSeparator, Item("IDM_ZOOM_FIT", IDM_ZOOM_FIT)});
     AfxRegisterMenu(10057, std::vector<Item>{Popup("", markup), Popup("", markup), Popup("", markup), Popup("", markup)});
 
-    // The tree panels: one popup a context; the eighth is a markup
-    // entity's in the markup tree, the last a markup file's there.
+    // The tree panels: one popup a context. In the markup tree an entity's
+    // row gets the eighth (the line items, then go to and edit), a markup
+    // file's row the ninth; the last popup is the markup files' menu too.
+    std::vector<Item> markupEntityRow = MarkupEntityItems();
+    markupEntityRow.insert(markupEntityRow.end(),
+                           {kSeparator, Item("MSX_POPUP_TREE_MODIFY_GOTO", MSX_POPUP_TREE_MODIFY_GOTO),
+                            Item("MSX_POPUP_TREE_MODIFY_EDIT", MSX_POPUP_TREE_MODIFY_EDIT)});
+    const std::vector<Item> markupFileRow = {Item("MS_NYXMARKUP_MARKUP_HIDE", IDM_MARKUP_SHOWHIDE),
+                                             Item("MS_NYXMARKUP_MARKUP_SETACTIVE", IDM_MARKUP_SETACTIVE)};
     std::vector<Item> tree;
     for (int i = 0; i < 15; ++i)
-      tree.push_back(Popup("", i == 7 ? MarkupEntityItems() : std::vector<Item>{}));
+      tree.push_back(Popup("", i == 7 ? markupEntityRow : i == 8 ? markupFileRow : std::vector<Item>{}));
     // A model's tree rows: the selected parts shown, hidden, taken out,
     // meshed finer or coarser, cut and put back, and their annotations.
     const std::vector<Item> modelRows = {
@@ -167,7 +175,7 @@ void RegisterContextMenus() {
     // A design's component and net rows: the panel's columns.
     tree[5].popup = {Item("MSX_POPUP_TREE_ECAD_CUSTOMIZE", MSX_POPUP_TREE_ECAD_CUSTOMIZE)};
     tree[6].popup = tree[5].popup;
-    tree.push_back(Popup("", {Item("MS_NYXMARKUP_MARKUP_HIDE", 10256), Item("MS_NYXMARKUP_MARKUP_SETACTIVE", 10257)}));
+    tree.push_back(Popup("", markupFileRow));
     AfxRegisterMenu(10062, tree);
 
     // The frame's menu (a child frame shows no menu bar) and its keys.

@@ -271,8 +271,8 @@ void CNyxXView::TrackFrameSubMenu(int position) {
   auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
   if (!frame || !frame->TreeMenus().GetSafeHmenu()) return;
   if (CMenu* popup = frame->TreeMenus().GetSubMenu(position)) {
-    // The markup files' menu offers to show or hide the selected one.
-    if (position == 15) SetShowHideMenuText(popup);
+    // The markup files' menus offer to show or hide the selected one.
+    if (position == 8 || position == 15) SetShowHideMenuText(popup);
     POINT at{};
     ::GetCursorPos(&at);
     popup->TrackPopupMenu(TPM_LEFTBUTTON, at.x, at.y, GetParent());

@@ -512,6 +512,32 @@ TEST_F(MarkupMode, TheMarkupFilesMenuOffersToHideAShownMarkupAndToShowAHiddenOne
   EXPECT_EQ(files->GetMenuItemID(0), UINT(IDM_MARKUP_SHOWHIDE));
 }
 
+TEST_F(MarkupMode, ARightClickOnAMarkupTreeRowOffersTheCommandsOfThatRow) {
+  Open(kPlan);
+  ASSERT_TRUE(Enter());
+  std::vector<UINT> shown;
+  std::string first;
+  NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) -> UINT {
+    shown.clear();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) shown.push_back(GetMenuItemID(menu, i));
+    char text[64] = {};
+    GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    first = text;
+    return 0;
+  });
+  const HWND frame = Control().Frame()->GetSafeHwnd();
+  // A markup file's row: show or hide that markup, make it the active one.
+  ::SendMessageA(frame, WM_USER + 8, 8, 0);
+  EXPECT_EQ(shown, (std::vector<UINT>{IDM_MARKUP_SHOWHIDE, IDM_MARKUP_SETACTIVE}));
+  EXPECT_EQ(first, "Hide");
+  // An entity's row: after the line items, go to the entity and edit it.
+  ::SendMessageA(frame, WM_USER + 8, 7, 0);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(std::vector<UINT>(shown.end() - 2, shown.end()),
+            (std::vector<UINT>{MSX_POPUP_TREE_MODIFY_GOTO, MSX_POPUP_TREE_MODIFY_EDIT}));
+  NyxTest_SetMenuResponder(nullptr);
+}
+
 TEST(MarkupEntityView, AnEntityOfAQuarterOfTheViewUpToItKeepsTheZoomOthersShowAtFourTimesTheirSize) {
   const tagPAN_Rect shown{{0, 0, 0}, {100, 50, 0}};
   struct Case {
