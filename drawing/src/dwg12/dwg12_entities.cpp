@@ -99,7 +99,13 @@ int Dwg12Reader::read_entity(int depth) {
   state_swapped_ = false;
   state_.kind = kind;
   state_.deleted = deleted ? 1 : 0;
-  if (rest > kLongestRecord) return deleted ? 1 : 0;
+  if (rest > kLongestRecord) {
+    // No record is this long: what stands here is no entity, and the
+    // section's entities stop before its end.
+    if (!deleted && file == slot_.handle_a && offset >= entities_start_ && offset < entities_end_ && !damaged_at_)
+      damaged_at_ = static_cast<int32_t>(offset);
+    return deleted ? 1 : 0;
+  }
 
   // The whole record is read, however long it is.
   const size_t count = swapped.empty() ? rest : std::min<size_t>(rest, swapped.size() - 4);
@@ -155,7 +161,10 @@ int Dwg12Reader::read_entity(int depth) {
     if (kind == RK_POLYLINE || kind == RK_INSERT) state_.follows = (head & kFollows) ? 1 : 0;
     ok = decode_kind(in, kind, option, head) && in.ok();
   }
-  // The stream goes on behind the record whatever became of it.
+  // The stream goes on behind the record whatever became of it; a record of
+  // the entity section that does not decode is damage there.
+  if (!ok && !deleted && file == slot_.handle_a && offset >= entities_start_ && offset < entities_end_ && !damaged_at_)
+    damaged_at_ = static_cast<int32_t>(offset);
   if (!ok || !swapped.empty()) {
     if (!seek(file, entity_end)) return 0;
   }

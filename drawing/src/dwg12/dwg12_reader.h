@@ -118,6 +118,10 @@ class Dwg12Reader : public DrawingReader {
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
   int next_entity(CE_Entity* entity) override;
+  int damage(int32_t* at) const override {
+    if (at) *at = damaged_at_;
+    return damaged_at_ ? CE_OPEN_FAILURE_DAMAGED : 0;
+  }
   // With edit_map the position is one in the side file of the entities
   // made in the edit cycle: of the blocks with in_block, else of the entity
   // section. The stream then goes on in that file.
@@ -272,6 +276,9 @@ class Dwg12Reader : public DrawingReader {
 
   // Section bounds of the file (absolute offsets).
   int version_ = 0;
+  // Where a walk of the entity section stopped at a record that is none
+  // (its length runs past any record's), before the section's end; 0: none.
+  int32_t damaged_at_ = 0;
   // The Windows code page of the drawing's text (R11 and later name one in
   // the header); 0 for the library's default.
   unsigned code_page_ = 0;

@@ -2,6 +2,7 @@
 // each: empty, no drawing at all, a drawing cut short (a DXF opens with what
 // it holds and a warning), a DWG release that is not read or not known, a
 // damaged one.
+#include <tuple>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -125,11 +126,21 @@ TEST_F(BadFileTest, ADrawingCutInHalfIsSaidToBeCutShort) {
   std::string noise = dgn;
   uint32_t state = 11;
   for (size_t i = 4; i < noise.size(); ++i) noise[i] = char((state = state * 1103515245 + 12345) >> 16);
-  const std::pair<std::string, const char*> damaged[] = {{dgn.substr(0, dgn.size() / 2), "is cut short"},
-                                                          {noise, "is damaged"}};
-  for (const auto& [bytes, what] : damaged) {
-    WriteAll("damaged.dgn", bytes);
-    const std::string opened = Open("damaged.dgn");
+  // A DWG R11/R12 drawing with noise in its entity section after its first
+  // record: opened with what it holds and said to be damaged.
+  std::string dwg = ReadAll(corpus / "dwg/r11/entities-2d.dwg");
+  int32_t start = 0, end = 0;
+  std::memcpy(&start, dwg.data() + 0x14, 4);
+  std::memcpy(&end, dwg.data() + 0x18, 4);
+  ASSERT_LT(start + 40, end);
+  for (int32_t i = start + 40; i < end; ++i) dwg[size_t(i)] = char((state = state * 1103515245 + 12345) >> 16);
+  const std::tuple<std::string, const char*, const char*> damaged[] = {
+      {dgn.substr(0, dgn.size() / 2), "is cut short", "damaged.dgn"},
+      {noise, "is damaged", "damaged.dgn"},
+      {dwg, "is damaged", "damaged.dwg"}};
+  for (const auto& [bytes, what, name] : damaged) {
+    WriteAll(name, bytes);
+    const std::string opened = Open(name);
     const std::string said = opened == "opened" ? warning() : opened;
     EXPECT_NE(said.find(what), std::string::npos) << said;
   }

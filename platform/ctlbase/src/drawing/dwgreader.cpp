@@ -832,7 +832,7 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
     // What a cut file holds is shown; its user is told where it ends.
     doc.notes.push_back(DxfCutText(path));
   } else if (damage == CE_OPEN_FAILURE_CUT_SHORT || damage == CE_OPEN_FAILURE_DAMAGED) {
-    const std::string what = kind == CE_KIND_DGN ? "the DGN design file" : "the drawing";
+    const std::string what = kind == CE_KIND_DGN ? "the DGN design file" : "the DWG drawing";
     doc.notes.push_back(what + (damage == CE_OPEN_FAILURE_CUT_SHORT ? " is cut short" : " is damaged") +
                         " (its data stop at byte " + std::to_string(damagedAt) + "): what it holds is shown");
   } else if (end == DxfEnd::BinaryEarly) {
