@@ -611,6 +611,11 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void ActivateTreeView(int row);
   void ApplyUserView(int index);
   CUserViewMngr* GetUserViewManager();
+  // The add-view dialog until a new name is given (TRUE: the view was
+  // added to the set, the views tab and the Views menu) or it is cancelled.
+  BOOL AddUserViewByDialog();
+  // What tool windows (the explode dialog's save view) call to add a view.
+  BOOL AddUserView(LPCSTR) override { return AddUserViewByDialog(); }
 
   // ---- 3D tool commands ----
   // Closes the 3D tool windows of the groups set in the map (1 close):

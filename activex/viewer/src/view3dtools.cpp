@@ -134,12 +134,15 @@ void CNyxXView::RefreshToolsForSelection() {
 void CNyxXView::OnUpdate3DInput(CCmdUI* ui) { ui->Enable(Is3DInput()); }
 
 void CNyxXView::OnAddUserView3D() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) return;
+  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) AddUserViewByDialog();
+}
+
+BOOL CNyxXView::AddUserViewByDialog() {
   CUserViewMngr* manager = GetUserViewManager();
-  if (!manager) return;
+  if (!manager) return FALSE;
   for (;;) {
     CViewAddDlg dlg(GetSafeHwnd() ? this : nullptr);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK) return FALSE;
     std::string name = (LPCSTR)dlg.m_strName;
     if (name.empty()) {
       AfxMessageBox(" View Name can not be empty !", MB_OK);
@@ -149,7 +152,7 @@ void CNyxXView::OnAddUserView3D() {
     if (!manager->AddUserView(name)) continue;
     if (INyxTree* panel = GetModelTreePanel()) panel->AddView(name.c_str());
     RefreshViewsMenu(true);
-    return;
+    return TRUE;
   }
 }
 

@@ -217,6 +217,32 @@ TEST_F(ControlToolCommands3D, AddingAViewAsksAgainForAnEmptyNameAndDeletingRowNi
   EXPECT_EQ(panel->GetNumItems(TREE_VIEWS), rows);
 }
 
+TEST_F(ControlToolCommands3D, TheExplodeDialogsSaveViewAddsANamedView) {
+  OpenBolts();
+  CNyxXView* view = View();
+  INyxTree* panel = view->GetModelTreePanel();
+  CUserViewMngr* views = view->GetUserViewManager();
+  ASSERT_TRUE(panel && views);
+  const int rows = panel->GetNumItems(TREE_VIEWS);
+  ASSERT_EQ(view->Create3DExplodeDlg(), 1);
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CViewAddDlg*>(wnd);
+    if (!dlg || asked++) return IDCANCEL;
+    dlg->SetDlgItemText(IDC_VIEW_ADD_NAME, "Exploded");
+    dlg->SendMessage(WM_COMMAND, IDOK);
+    return IDOK;
+  });
+  view->m_p3DExplodeDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EXPLODE_SAVEVIEW, BN_CLICKED), 0);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(views->GetCount(-1), 1);
+  EXPECT_EQ(views->GetName(0, -1), "Exploded");
+  EXPECT_EQ(panel->GetNumItems(TREE_VIEWS), rows + 1);
+  // Cancelled, nothing is added.
+  EXPECT_FALSE(view->AddUserView(nullptr));
+  EXPECT_EQ(views->GetCount(-1), 1);
+}
+
 TEST_F(ControlToolCommands3D, TheManipulatorCommandSwitchesManipulatingOnAndOff) {
   OpenBolts();
   CNyxXView* view = View();

@@ -41,6 +41,12 @@ class CNyxAppViewHooks : public INyxViewHooks {
   BOOL IsControlMetafileCachingOff(HWND control) override;
   // The application's script runner.
   int RunScriptFile(CNyxView* view, LPCSTR path) override;
+  // Objects pasted into the view's document: whether it holds any, and
+  // after a paint the document counts as changed and, when asked, the
+  // containers showing it take the new picture.
+  BOOL HasOleItems(CNyxView* view) override;
+  void UpdateOleItems(CNyxView* view, BOOL notifyServers) override;
+  void* DrawFirstOleItem(CNyxView* view, CDC* dc, const RECT& rect) override;
 
   // The user tools of the Tools menu, their list dialog and the mail
   // options dialog.

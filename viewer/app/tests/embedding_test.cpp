@@ -8,6 +8,7 @@
 #include <NyxToolbars.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
+#include <NyxViewHooks.h>
 #include <gdi/gdifuncs.h>
 #include <gdi/gdiextra.h>
 #include <gdi/userdraw.h>
@@ -329,6 +330,43 @@ TEST_F(Embedded, ContainerItemSitsAtItsPlaceAndWaitsWhileTheDocumentIsInPlace) {
   EXPECT_FALSE(doc->CanCloseFrame(nullptr));
   doc->m_pInPlaceFrame = nullptr;
   delete item;
+}
+
+// A container's view of the document that counts the updates it is told of.
+class CountedServerItem : public COleServerItem {
+ public:
+  explicit CountedServerItem(COleServerDoc* doc) : COleServerItem(doc, FALSE) {}
+  BOOL OnDraw(CDC*, CSize&) override { return TRUE; }
+  void OnUpdate(COleServerItem*, LPARAM, CObject*, DVASPECT) override { ++updates; }
+  int updates = 0;
+};
+
+TEST_F(Embedded, APaintOverPastedObjectsMarksTheDocumentAndRefreshesItsContainers) {
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  CNyxDoc* doc = Doc();
+  ASSERT_NE(View(), nullptr);
+  auto* served = new CountedServerItem(doc);
+  auto paint = [&] { View()->OnControlNotify(Control(), PAN_CTLN_PAINTED, 0, 0); };
+
+  // Nothing pasted: a paint leaves the document as it is.
+  doc->SetModifiedFlag(FALSE);
+  EXPECT_FALSE(NyxGetViewHooks()->HasOleItems(View()));
+  paint();
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(served->updates, 0);
+
+  // With an object pasted in, every paint tells the containers.
+  auto* item = new CNyxCntrItem(doc);
+  ASSERT_TRUE(item->CreateNewItem(CLSID_NyxDocument));
+  EXPECT_TRUE(NyxGetViewHooks()->HasOleItems(View()));
+  paint();
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(served->updates, 1);
+  paint();
+  EXPECT_EQ(served->updates, 2);
+  delete item;
+  delete served;
+  doc->SetModifiedFlag(FALSE);
 }
 
 std::string MenuTexts(HMENU menu) {

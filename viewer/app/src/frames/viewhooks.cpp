@@ -12,11 +12,39 @@
 #include <NyxTools.h>
 #include <NyxView.h>
 #include <ThumbConfigDlg.h>
+#include <afxole.h>
 
 CNyxMainFrame* CNyxAppViewHooks::MainFrame() {
   CWinApp* app = AfxGetApp();
   auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
   return frame && frame->GetSafeHwnd() ? frame : nullptr;
+}
+
+namespace {
+COleServerDoc* OleDocOf(CNyxView* view) { return view ? dynamic_cast<COleServerDoc*>(view->GetDocument()) : nullptr; }
+}  // namespace
+
+BOOL CNyxAppViewHooks::HasOleItems(CNyxView* view) {
+  COleServerDoc* doc = OleDocOf(view);
+  if (!doc) return FALSE;
+  POSITION pos = doc->GetStartPosition();
+  return doc->GetNextClientItem(pos) != nullptr;
+}
+
+void CNyxAppViewHooks::UpdateOleItems(CNyxView* view, BOOL notifyServers) {
+  COleServerDoc* doc = OleDocOf(view);
+  if (!doc) return;
+  doc->SetModifiedFlag(TRUE);
+  if (notifyServers) doc->UpdateAllItems(nullptr);
+}
+
+void* CNyxAppViewHooks::DrawFirstOleItem(CNyxView* view, CDC* dc, const RECT& rect) {
+  COleServerDoc* doc = OleDocOf(view);
+  if (!doc) return nullptr;
+  POSITION pos = doc->GetStartPosition();
+  COleClientItem* item = doc->GetNextClientItem(pos);
+  if (item) item->Draw(dc, &rect);
+  return item;
 }
 
 void CNyxAppViewHooks::RefreshStatusBar(CNyxView*) {
