@@ -1,10 +1,13 @@
 // The markup view's own commands and callbacks: the interface the markup
 // dialogs call back through, the entity-kind table, the attach mode, the
 // right mouse button, object rotate, and the view hooks that report markups.
+#include <AreaDlg2D.h>
 #include <DOLVControl.h>
+#include <DistDlg2D.h>
 #include <EntityPlugIns.h>
 #include <MarkupTree.h>
 #include <MarkupView.h>
+#include <MeasureSheet2D.h>
 #include <NyxMarkupControl.h>
 #include <Tool3DDialogs.h>
 #include <uilang.h>
@@ -234,10 +237,45 @@ void CMarkupView::SetTreeFilterStatus(int column, int filtered) {
 // ---- the right mouse button -----------------------------------------------------------------------
 
 void CMarkupView::OnRButtonDown(UINT flags, CPoint point) {
+  if (!GetMarkupControl()) {
+    CNyxView::OnRButtonDown(flags, point);
+    return;
+  }
   // A right click while an entity is drawn ends the tool, nothing else.
-  if (GetMarkupControl() && IsCreatingEntity()) {
+  if (IsCreatingEntity()) {
     EndMarkupTool();
     return;
+  }
+  // The right click that ends a cumulative distance or an area polygon
+  // taken for a markup places what was measured as a markup.
+  INyxViewDocument* doc = GetViewDocument();
+  C2DMeasurePropSheetDlg* sheet = Get2DMeasureSheet();
+  const int type = doc ? doc->GetDocType() : 0;
+  if ((type == 3 || type == 7) && sheet && sheet->GetSafeHwnd()) {
+    auto place = [&](int kind, const C2DMeasureDlg& page, double value, uint16_t unit) {
+      PAN_MeasureAreaRecord record;
+      record.points = page.GetCurrentPoints();
+      record.snapped = page.GetPointFlags();
+      record.area = value;
+      record.unit = unit;
+      SendMessage(WM_NYX_ADDMEASUREMARKUP, (WPARAM)kind, reinterpret_cast<LPARAM>(&record));
+    };
+    const int active = sheet->GetActiveIndex();
+    if (active == C2DMeasurePropSheetDlg::kDistance && sheet->IsCumulativeDistance()) {
+      C2DDistDlg* page = sheet->GetDistancePage();
+      if (page && page->OnRButtonDown(flags, point.x, point.y)) {
+        if (page->GetCurrentPoints().size() > 1 && page->IsAddToMarkup())
+          place(MRK_MEASURE_CUMULATIVE, *page, page->GetSum(), page->GetUnit());
+        return;
+      }
+    } else if (active == C2DMeasurePropSheetDlg::kArea) {
+      C2DAreaDlg* page = sheet->GetAreaPage();
+      if (page && page->OnRButtonDown(flags, point)) {
+        if (page->GetCurrentPoints().size() > 2 && page->IsMarkupEntityMode())
+          place(PAN_MEASURE_RECORD_AREA, *page, page->GetArea(), page->GetAreaUnit());
+        return;
+      }
+    }
   }
   CNyxView::OnRButtonDown(flags, point);
 }

@@ -3,7 +3,10 @@
 // writes the measured text, unit and angles into the plug-in's data.
 #include "markupviewfixture.h"
 
+#include <AreaDlg2D.h>
+#include <DistDlg2D.h>
 #include <MarkupMeasure.h>
+#include <MeasureSheet2D.h>
 #include <MrkUserData.h>
 #include <SymbolsDialog.h>
 #include <Tool3DDialogs.h>
@@ -393,6 +396,35 @@ TEST_F(MarkupMeasureTest, AMeasurementForAMarkupAndEscapeHideTheSymbolsSheet) {
   view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
   EXPECT_FALSE(sheetShows());
   view->DestroySymbolsDialog();
+}
+
+TEST_F(MarkupMeasureTest, TheRightClickThatEndsACumulativeDistanceOrAnAreaPlacesItAsAMarkup) {
+  doc.type = 3;
+  ::WritePrivateProfileStringA("ECADDLGSETTING", "DISTDLGSETTINGS", "1", profile.c_str());  // cumulative
+  view->SendMessage(WM_COMMAND, 63328, 0);
+  C2DMeasurePropSheetDlg* sheet = view->Get2DMeasureSheet();
+  ASSERT_TRUE(sheet && sheet->GetSafeHwnd());
+  C2DDistDlg* distance = sheet->GetDistancePage();
+  ASSERT_TRUE(distance && sheet->IsCumulativeDistance());
+  ASSERT_TRUE(distance->AddPoint(0, CPanPoint(10, 10, 0), TRUE));
+  ASSERT_TRUE(distance->AddPoint(0, CPanPoint(40, 10, 0), TRUE));
+  const int before = Markup()->GetEntityCount(0);
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 30));
+  int kind = 0;
+  ASSERT_EQ(Markup()->GetEntityCount(0), before + 1);
+  LastData(&kind);
+  EXPECT_EQ(kind, view->MapEntityCode(1032));
+  EXPECT_TRUE(distance->GetCurrentPoints().empty()) << "the next click starts a new distance";
+
+  view->SendMessage(WM_COMMAND, 63333, 0);  // area
+  ASSERT_EQ(sheet->GetActiveIndex(), (int)C2DMeasurePropSheetDlg::kArea);
+  C2DAreaDlg* area = sheet->GetAreaPage();
+  ASSERT_TRUE(area && area->IsMarkupEntityMode());
+  for (CPanPoint p : {CPanPoint(10, 10, 0), CPanPoint(50, 10, 0), CPanPoint(50, 40, 0)}) ASSERT_TRUE(area->AddPoint(0, p, TRUE));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 40));
+  ASSERT_EQ(Markup()->GetEntityCount(0), before + 2);
+  LastData(&kind);
+  EXPECT_EQ(kind, view->MapEntityCode(1033));
 }
 
 TEST_F(MarkupMeasureTest, TheThreeDOptionsEndTheToolOnlyWhenTheFacetedDataSettingChanged) {
