@@ -78,7 +78,9 @@ POINT Dev(const CPanTransform& t, const CPanPoint& p) {
 }
 
 COLORREF Plain(const Layer* layer, const RenderRequest& req, COLORREF c) {
-  if (c == kBackground) return req.black ? 0xFFFFFF : req.bg;
+  // What shows through: the paper of a print the caller laid (white) when
+  // the render fills no background of its own.
+  if (c == kBackground) return req.black || (req.printing && !req.fillBackground) ? 0xFFFFFF : req.bg;
   if (req.black) return 0;
   if (c == kByBlock) return req.fg;  // outside any block
   if (c != kByLayer) return c;

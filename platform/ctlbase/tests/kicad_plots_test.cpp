@@ -53,7 +53,8 @@ class KicadPlots : public EngineTest {
   // One layer drawn in black and white about a point of the file (its
   // footprint at the file's origin), `perMm` pixels a millimetre, `size`
   // pixels square; the shown pixels, rows top down.
-  std::vector<uint32_t> Draw(const std::string& layer, double x, double y, double perMm = 40, int size = 41) {
+  std::vector<uint32_t> Draw(const std::string& layer, double x, double y, double perMm = 40, int size = 41,
+                             bool print = false) {
     auto copy = std::make_shared<Document>(*doc_);
     for (auto& l : copy->pages[0].layers) l.visible = l.name == layer;
     std::string name = "mem:kicadplots" + std::to_string(++drawn_);
@@ -64,10 +65,17 @@ class KicadPlots : public EngineTest {
     PAN_CtlRenderOptions ro{};
     ro.hDC = c.dc();
     ro.dwFlags = PAN_RENDER_BACKGROUND | PAN_RENDER_BLACK;
+    if (print) {
+      // In colour on white paper, as a conversion prints, a grey window
+      // behind.
+      ro.dwFlags = PAN_RENDER_PRINTING;
+      RECT all{0, 0, size, size};
+      FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
     ro.rcDest = {0, 0, size, size};
     double half = size / perMm / 2, cx = origin_.x + x, cy = origin_.y - y;
     ro.Range = {{cx - half, cy - half, 0}, {cx + half, cy + half, 0}};
-    COLORREF ink = 0x000000, paper = 0xFFFFFF;
+    COLORREF ink = 0x000000, paper = print ? 0x808080 : 0xFFFFFF;
     Send(PAN_CTLM_SETFGBGCOLOR, 0, &ink);
     Send(PAN_CTLM_SETFGBGCOLOR, 1, &paper);
     Send(PAN_CTLM_RENDERONTODC, 0, &ro);
@@ -119,6 +127,9 @@ TEST_F(KicadPlots, HolesAndSlotsAreDrilledThroughTheCopper) {
   };
   for (const char* layer : {"F.Cu", "B.Cu"})
     for (const auto& c : cases) EXPECT_EQ(Inked(layer, c.x, c.y), c.inked) << layer << ": " << c.what;
+  // Printed on white paper, a hole shows the paper, not the window's colour.
+  EXPECT_EQ(Draw("F.Cu", 0, 0, 40, 41, true)[20 * 41 + 20], 0xFFFFFFu);
+  EXPECT_NE(Draw("F.Cu", 0, 2, 40, 41, true)[20 * 41 + 20], 0xFFFFFFu) << "the zone's copper";
 }
 
 // A custom pad's primitives marked (fill no) are outlines at their width:
