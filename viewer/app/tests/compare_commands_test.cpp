@@ -627,6 +627,31 @@ TEST_F(CompareCommandTest, ActivatingASideShowsTheComparesToolbarsAgain) {
   EXPECT_TRUE(shown());
 }
 
+// A view below the least size (two captioned sides with their scroll bars
+// one above the other) lays its sides out as if it had that size.
+TEST_F(CompareCommandTest, ASmallViewLaysItsSidesOutAtTheLeastSize) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  view->MoveWindow(0, 0, 20, 20);
+  view->RecalcLayout();
+  const int width = 2 * ::GetSystemMetrics(SM_CXVSCROLL) + 44;
+  const int height = 2 * (::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYHSCROLL)) + 44;
+  const int w = (width - 24) / 2, h = (height - 24) / 2;
+  struct Case {
+    CComControl* side;
+    CRect place;
+  } cases[] = {{view->GetFirstControl(), CRect(8, 8, 8 + w, 8 + h)},
+               {view->GetSecondControl(), CRect(w + 16, 8, 2 * w + 16, 8 + h)},
+               {view->GetResultControl(), CRect((width - w) / 2, h + 16, (width - w) / 2 + w, 2 * h + 16)}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.side, nullptr);
+    CRect r;
+    c.side->GetWindowRect(&r);
+    view->ScreenToClient(&r);
+    EXPECT_EQ(r, c.place);
+  }
+}
+
 TEST_F(CompareCommandTest, ALoadedSideClosesItsToolsAndAThreeDCompareKeepsItsOwn) {
   CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
   ASSERT_NE(view, nullptr);

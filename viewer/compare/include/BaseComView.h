@@ -115,7 +115,11 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   int RefreshView(CComControl* control, BOOL checkResult, BOOL synchronise);
   BOOL SwitchSide();
   BOOL MatchPageCounts();
+  // The two sides above the result, each half the view less the margins;
+  // a view below the least size is laid out as if it had that size.
   void RecalcLayout();
+  // Room for two captioned sides with their scroll bars, one above the other.
+  void GetMinimumViewSize(SIZE& size) const override;
   BOOL IsMaximized();
   void MaximizeWindow(CWnd* window);
   // Sets the layers of the active side; between two ECAD boards the other

@@ -526,6 +526,11 @@ void CBaseComView::RecalcLayout() {
   if (CComControl* first = GetFirstControl()) SyncViews(first, nullptr);
 }
 
+void CBaseComView::GetMinimumViewSize(SIZE& size) const {
+  size.cx = 2 * ::GetSystemMetrics(SM_CXVSCROLL) + 44;
+  size.cy = 2 * (::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYHSCROLL)) + 44;
+}
+
 BOOL CBaseComView::IsMaximized() {
   CWnd* active = Is3DCompare() ? m_pActive3DWindow : m_pActiveSide;
   if (!HasWindow(active) || !GetSafeHwnd()) return FALSE;
