@@ -159,32 +159,36 @@ TEST_F(CopyPrintTest, PagesAreLaidOutOnSheetsAndPrinted) {
   Send(PAN_CTLM_VALIDATEMARGINS, 0, &o);
   EXPECT_LT(o.dLeft, 210);
 
-  // Fitted: one sheet, the page centred in the area within the margins.
+  // Fitted: one sheet, the whole area within the margins, showing the page
+  // (200 x 100) as large as it goes, centred, and the world around it (as a
+  // picture does). Turned a quarter either way, the page is fitted turned:
+  // its 200 units run down the portrait paper.
   o.dLeft = o.dTop = o.dRight = o.dBottom = 10;
   const char* header = "Plan A";
   o.pszTexts[1] = header;
-  Send(PAN_CTLM_PRINTPREVIEW, 0, &o);
-  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
-  EXPECT_EQ(o.nSheets, 1);
-  EXPECT_GT(o.nHeaderFloor, 0);
-  EXPECT_EQ(o.nFooterFloor, 0);
-  auto* rect = static_cast<RECT*>(GlobalLock(o.hSheetRects));
-  int margin = int(std::lround(10 / 25.4 * dpi)) - offset;
-  EXPECT_EQ(rect->left, margin);  // the page is wider than high: it fills the width
-  EXPECT_NEAR(double(rect->right - rect->left) / (rect->bottom - rect->top), 2.0, 0.01);
-  const LONG areaHeight = (GetDeviceCaps(printer, PHYSICALHEIGHT) - 2 * offset) - 2 * margin - o.nHeaderFloor;
-  GlobalUnlock(o.hSheetRects);
-
-  // Turned a quarter either way, the page is fitted turned: as high as the
-  // area (on portrait paper) and half as wide.
-  for (int angle : {90, 270}) {
+  const int margin = int(std::lround(10 / 25.4 * dpi)) - offset;
+  for (int angle : {0, 90, 270}) {
+    SCOPED_TRACE("turned " + std::to_string(angle));
     Send(PAN_CTLM_ROTATE, angle, LPARAM(0));
     Send(PAN_CTLM_PRINTPREVIEW, 0, &o);
     ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
-    rect = static_cast<RECT*>(GlobalLock(o.hSheetRects));
-    EXPECT_NEAR(double(rect->right - rect->left) / (rect->bottom - rect->top), 0.5, 0.01) << angle;
-    EXPECT_NEAR(rect->bottom - rect->top, areaHeight, 2) << angle;
+    EXPECT_EQ(o.nSheets, 1);
+    EXPECT_GT(o.nHeaderFloor, 0);
+    EXPECT_EQ(o.nFooterFloor, 0);
+    const RECT rect = *static_cast<RECT*>(GlobalLock(o.hSheetRects));
+    const tagPAN_Rect range = *static_cast<tagPAN_Rect*>(GlobalLock(o.hSheetRanges));
     GlobalUnlock(o.hSheetRects);
+    GlobalUnlock(o.hSheetRanges);
+    EXPECT_EQ(rect.left, margin);
+    EXPECT_EQ(rect.top, margin + o.nHeaderFloor);
+    EXPECT_EQ(rect.right, GetDeviceCaps(printer, PHYSICALWIDTH) - 2 * offset - margin);
+    EXPECT_EQ(rect.bottom, GetDeviceCaps(printer, PHYSICALHEIGHT) - 2 * offset - margin);
+    // The page's width fills the sheet (across, or down when turned).
+    EXPECT_NEAR(range.min.x, 0, 1e-6);
+    EXPECT_NEAR(range.max.x, 200, 1e-6);
+    EXPECT_NEAR((range.min.y + range.max.y) / 2, 50, 1e-6);
+    const double across = rect.right - rect.left, down = rect.bottom - rect.top;
+    EXPECT_NEAR((range.max.y - range.min.y) / 200, angle ? across / down : down / across, 1e-3);
   }
   Send(PAN_CTLM_ROTATE, 0, LPARAM(0));
 

@@ -134,10 +134,12 @@ int Plan(EngineWindow* w, int page, const PAN_CtlPrintOptions& o, const Device& 
   };
   bool fit = !(o.dScaleDrawing > 0 && o.dScalePaper > 0 && Finite(o.dScaleDrawing) && Finite(o.dScalePaper));
   if (fit) {
-    // One sheet: the range as large as the area allows, centred.
+    // One sheet: the range as large as the area allows, centred, and the
+    // sheet the whole area, as a picture is (lines that run on for ever
+    // reach its edges).
     double k = std::min(aw / across(rw, rh), ah / down(rw, rh));
-    sheet(range.low.x, range.low.y, range.high.x, range.high.y, (aw - across(rw, rh) * k) / 2,
-          (ah - down(rw, rh) * k) / 2, k, k);
+    const double gw = (turned ? ah : aw) / k - rw, gh = (turned ? aw : ah) / k - rh;  // the world it gains
+    sheet(range.low.x - gw / 2, range.low.y - gh / 2, range.high.x + gw / 2, range.high.y + gh / 2, 0, 0, k, k);
     return PAN_ERR_NONE;
   }
   double factor = o.dScalePaper / o.dScaleDrawing;
