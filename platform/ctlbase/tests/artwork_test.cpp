@@ -92,6 +92,12 @@ TEST_F(ArtworkFileTest, InkMatchesAnIndependentReader) {
   if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
   const fs::path dir = OwnFolder();
   std::vector<fs::path> files = {kFixtures / "features.gbr", kFixtures / "inch.gbr", kFixtures / "drill.drl"};
+  // A flat arc (436 mm of radius over 40 mm, 0.46 mm out of its chord) and
+  // a circle drawn along it, written here.
+  files.push_back(dir / "flatarc.gbr");
+  std::ofstream(files.back()) << "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.15*%\nG75*\nD10*\n"
+                                 "X-20000000Y-458957D02*\nG02X20000000Y-458957I20000000J-435541043D01*\n"
+                                 "X0Y-458957D02*\nG03X0Y-458957I0J3000000D01*\nM02*\n";
   // Gerbers shipped with the KiCad demos, where the package is installed.
   std::error_code ec;
   for (fs::recursive_directory_iterator it("/usr/share/kicad/demos", ec), end; !ec && it != end; it.increment(ec)) {
