@@ -403,6 +403,29 @@ TEST_F(CompareTest, ThePreviewPagesThroughTheFivePagesAndZoomsTheMasks) {
   EXPECT_EQ(child->GetActiveView(), view);
 }
 
+// Printing from the preview keeps the options the preview began with: the
+// options dialog is not shown a second time.
+TEST_F(CompareTest, PrintingFromThePreviewDoesNotAskForTheOptionsAgain) {
+  ResetPrintSettings();
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd*) { return ++asked, (INT_PTR)IDOK; });
+  CFrameWnd* child = view->GetParentFrame();
+  child->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(dynamic_cast<CNyxPreviewView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST)), nullptr);
+  ASSERT_EQ(asked, 1);
+  fs::path pdf = dir / "from-preview.pdf";
+  Run("PRINT-OPTION OUTPUTFILE \"" + pdf.string() + "\"");
+  child->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(view->m_nShowPrintDialogs, 1);
+}
+
 // A 3D pair prints the first model, the second and the result, each page
 // laid out and rendered by the one 3D control in that display mode, and the
 // control shows what it showed before.

@@ -175,6 +175,7 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   virtual void ShowMeasurement(CComControl* side, int kind, double value);
   // Set while a print shows its options dialog (scripts clear it).
   int m_nShowPrintDialogs = 1;
+  int* PrintOptionsSwitch() override { return &m_nShowPrintDialogs; }
 
   // The measuring factor of a side: its calibration ([Calibrate] under its
   // file description, below 0.001 taken as 1) over its insertion scale.

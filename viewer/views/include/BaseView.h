@@ -67,6 +67,9 @@ class CBaseView : public CView {
   virtual int EndMarkupTool();
   virtual C3DSelector* Get3DSelector() const;
   virtual int OnSelectionChanged3D();
+  // The switch that makes a print show its options first; null for a view
+  // that prints without options.
+  virtual int* PrintOptionsSwitch() { return nullptr; }
 
   // The rotation a rotate command asks for from the current rotation and
   // flip state (0 none, 1 horizontal axis, 2 vertical axis, 3 both): a flip

@@ -1389,6 +1389,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL m_bBatchPrint = FALSE;
   // 1 shows the print sheet; 0 prints with the current settings.
   int m_nPrintDialog = 1;
+  int* PrintOptionsSwitch() override { return &m_nPrintDialog; }
   int m_nSavedModeToolbars = 0;
   BOOL m_bInPreview = FALSE;
 

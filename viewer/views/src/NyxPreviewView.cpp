@@ -80,15 +80,16 @@ void CNyxPreviewView::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CNyxPreviewView::OnNyxPreviewPrint() {
   // The print sheet was shown when the preview began; its settings stand.
-  auto* view = dynamic_cast<CNyxView*>(m_pPrintView);
-  if (!view) {
+  auto* view = dynamic_cast<CBaseView*>(m_pPrintView);
+  int* ask = view ? view->PrintOptionsSwitch() : nullptr;
+  if (!ask) {
     OnPreviewPrint();
     return;
   }
-  int asked = view->m_nPrintDialog;
-  view->m_nPrintDialog = 0;
+  int asked = *ask;
+  *ask = 0;
   OnPreviewPrint();
-  view->m_nPrintDialog = asked;
+  *ask = asked;
 }
 
 void CNyxPreviewView::OnNyxPreviewClose() { OnPreviewClose(); }
