@@ -146,6 +146,29 @@ TEST_F(PrintJobTest, TheWatermarkCrossesTheSheetInItsColour) {
   EXPECT_EQ(RedWidth(plain), 0);
 }
 
+// The half-transparent watermark lies over the drawing, even a filled one,
+// where it blends with it.
+TEST_F(PrintJobTest, TheWatermarkBlendsOverAFilledDrawing) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Run("VIEW \"" + File("filled.json", "{\"kind\": \"vector\", \"pages\": [{\"width\": 200, \"height\": 100, "
+                                     "\"entities\": [{\"type\": \"polygon\", \"color\": \"#0000ff\", "
+                                     "\"fill\": \"#0000ff\", \"points\": [[0, 0], [200, 0], [200, 100], [0, 100]]}]}]}") +
+      "\"");
+  Run("PRINT-OPTION WATERMARK \"DRAFT\"");
+  app->WriteProfileString("NyxPrintWaterMark", "TextColor", "255,0,0");
+  app->WriteProfileString("NyxPrintWaterMark", "LogFont", "-60,0,0,0,700,0,0,0,0,0,0,0,0");
+  Picture page = Page(Print("filled.pdf"), 1, 40);
+  ASSERT_GT(page.width, 0);
+  int blue = 0, mixed = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      blue += page.Bluish(x, y);
+      mixed += page.At(x, y, 0) > 90 && page.At(x, y, 2) > 90 && page.At(x, y, 1) < 60;
+    }
+  ASSERT_GT(blue, 1000) << "the fill is printed";
+  EXPECT_GT(mixed, 20) << "red over blue shows both";
+}
+
 TEST_F(PrintJobTest, AThousandMillimetreLineKeepsItsLengthAtScale) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   std::string doc = File("line.json",

@@ -59,6 +59,13 @@ int ScaleFromScreen(LONG height, HDC dc) {
   return (int)std::lround((double)height * ::GetDeviceCaps(dc, LOGPIXELSY) / 96.0);
 }
 
+// Whether text drawn on the DC can be blended with what lies below: every
+// surface but a metafile's.
+bool BlendsText(HDC dc) {
+  DWORD type = ::GetObjectType(dc);
+  return type != OBJ_METADC && type != OBJ_ENHMETADC;
+}
+
 // The device rectangle of a logical one.
 RECT ToDevice(HDC dc, RECT r) {
   ::LPtoDP(dc, reinterpret_cast<POINT*>(&r), 2);
@@ -199,7 +206,10 @@ void CNyxView::OnPrint(CDC* frameworkDC, CPrintInfo* info) {
   if (doc) doc->SetBackgroundColor(0xFFFFFF);
   try {
     PrintHeadersFooters(frameworkDC, nullptr, info, request->Record(), page, inPage);
-    bool onTop = job->m_bDirectRender ? app && app->GetProfileInt(kPrintSection, "WaterMarkOnTop", 0) : true;
+    // A watermark that blends with the drawing goes over it; one drawn
+    // solid goes under a direct render unless the settings say otherwise.
+    bool onTop = !job->m_bDirectRender || BlendsText(hdc) ||
+                 (app && app->GetProfileInt(kPrintSection, "WaterMarkOnTop", 0));
     BOOL watermark = FALSE;
     if (!onTop) watermark = PrintWatermark(frameworkDC, nullptr, info, request->Record(), page, inPage);
     PAN_CtlPrintOptions record = request->Record();
