@@ -873,6 +873,11 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
   return TRUE;
 }
 
+namespace {
+// The label before the factor's output unit, and that unit's long name.
+constexpr int kFactorLabel = 6151, kFactorUnitName = 6141;
+}  // namespace
+
 void CNyxPrintOptionsDlg::UpdateControls() {
   auto enable = [&](int id, bool on) { EnableDlgItem(this, id, on); };
   auto checked = [&](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
@@ -909,6 +914,12 @@ void CNyxPrintOptionsDlg::UpdateControls() {
   enable(IDC_SCALE, CanPrintToScale());
   enable(IDC_FACTOR1, m_nScaling == 1 && vectorOrRaster);
   enable(IDC_FACTOR2, m_nScaling == 1 && vectorOrRaster);
+  // The factor's label names what a drawing unit of this kind is.
+  SetDlgItemText(kFactorLabel, m_nFileKind == 1   ? Tr("IDS_PRINT_DLG_PIXELS_PER", "pixels per")
+                               : m_nFileKind == 2 ? Tr("IDS_PRINT_DLG_UNITS_PER", "units per")
+                                                  : Tr("IDS_PRINT_DLG_TWIPS_PER", "twips per"));
+  enable(kFactorLabel, m_nScaling == 1 && vectorOrRaster);
+  enable(kFactorUnitName, m_nScaling == 1 && vectorOrRaster);
   enable(IDC_SCALELIST, m_nScaling == 2 && CanPrintToScale());
   enable(IDC_SELECT, m_bRegionSelectable && currentOrOne);
   areaRadio(IDC_SELECTED, 3, !table && (m_bViewSelection || m_bRegionFromView) && currentOrOne);

@@ -447,3 +447,32 @@ TEST_F(PrintOptionsTest, OrientationFollowsThePage) {
 }
 
 }  // namespace
+
+// The factor's label names a drawing unit of the document's kind and is on
+// only while the factor pair is.
+TEST_F(PrintOptionsTest, TheFactorLabelNamesTheDocumentsUnit) {
+  struct {
+    int kind;
+    const char* scaling;
+    const char* label;
+    bool on;
+  } cases[] = {{1, "1", "pixels per", true}, {2, "1", "units per", true}, {2, "0", "units per", false},
+               {4, "1", "twips per", false}};
+  for (const auto& c : cases) {
+    control.kind = c.kind;
+    Write({{"Scaling", c.scaling}});
+    CPrintPropSheetDlg sheet(20004, nullptr);
+    CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, &sheet);
+    sheet.AddPage(&page);
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      if (w != &sheet) return IDCANCEL;
+      CString label;
+      page.GetDlgItemText(6151, label);
+      EXPECT_STREQ(label, c.label) << c.kind;
+      EXPECT_EQ(page.GetDlgItem(6151)->IsWindowEnabled() != FALSE, c.on) << c.kind << " " << c.scaling;
+      EXPECT_EQ(page.GetDlgItem(6141)->IsWindowEnabled() != FALSE, c.on) << c.kind << " " << c.scaling;
+      return IDCANCEL;
+    });
+    sheet.DoModal();
+  }
+}
