@@ -161,6 +161,8 @@ int CMarkupView::EndMarkupTool() {
 // ---- the text, note and 3D text tools ---------------------------------------------------------------
 
 int CMarkupView::AttachToMode() const {
+  // The choice shown in the dialog, stored only when the dialog goes.
+  if (m_pAttachTo && m_pAttachTo->GetSafeHwnd()) return m_pAttachTo->GetMode();
   CWinApp* app = AfxGetApp();
   return app ? (int)app->GetProfileInt("3D Markup Options", "ATTACHTO", 1) : 1;
 }

@@ -259,6 +259,12 @@ TEST_F(MarkupModeCmdsTest, In3DMarkupsTextsAndNotesWaitForTheAttachChoices) {
   Command(32014);
   EXPECT_EQ(toolKind(), MRK_KIND_NOTE) << "attach mode 1: a plain note";
   view->EndMarkupTool();
+  // The choice made in the dialog counts before it is stored.
+  view->GetAttachToDialog(FALSE)->SendMessage(WM_COMMAND, 6002, 0);
+  Command(32014);
+  EXPECT_NE(toolKind(), MRK_KIND_NOTE) << "attached to a vertex, a note is drawn by the 3D leader";
+  view->EndMarkupTool();
+  view->GetAttachToDialog(FALSE)->SendMessage(WM_COMMAND, 6001, 0);
 
   // Leaving markup mode takes the choices away and keeps the mode; a 3D
   // markup mode begins with them.
