@@ -5,6 +5,8 @@
 #include <afx.h>
 #include <notelib.h>
 
+#include <cstring>
+
 class CEntityInfo : public CObject {
  public:
   // A zeroed record.
@@ -38,9 +40,17 @@ class CNoteEntryInfo : public CObject {
   CString m_strLayer;
   CString m_strText;
   int32_t m_nPosition[6] = {0, 0, 0, 0, 0, 0};
+  // The note's position, its three doubles kept whole in the six values.
+  void SetPosition(const tagPAN_Point& p) { std::memcpy(m_nPosition, &p, sizeof m_nPosition); }
+  tagPAN_Point GetPosition() const {
+    tagPAN_Point p;
+    std::memcpy(&p, m_nPosition, sizeof p);
+    return p;
+  }
   CString m_strText2;
   CString m_strText3;
 };
+static_assert(sizeof(tagPAN_Point) == sizeof(CNoteEntryInfo::m_nPosition));
 
 // An entity's time (seconds since 1970) as month/day/year hour:minute:second
 // AM/PM; empty when unknown.

@@ -147,17 +147,13 @@ void CMarkupView::CollectNoteRows(std::vector<CNoteEntryInfo*>& rows) {
           MrkParseRTF(e.rec.note.pszRtf, e.rec.note.nRtfLength, plain.data(), (int)plain.size());
           row->m_strText = plain.data();
         }
-        row->m_nPosition[0] = (int32_t)e.rec.textPos.x;
-        row->m_nPosition[1] = (int32_t)e.rec.textPos.y;
-        row->m_nPosition[2] = (int32_t)e.rec.textPos.z;
+        row->SetPosition(e.rec.textPos);
       } else if (const char* d = e.Data(1096)) {
         row->m_strText = e.rec.pszLabel ? e.rec.pszLabel : "";
         tagPAN_Point anchor{Get<double>(d, 8), Get<double>(d, 16), Get<double>(d, 24)};
         markup->SendMsg(MRK_CTLM_MARKUPTOCLIENT, 1, reinterpret_cast<LPARAM>(&anchor));
         markup->SendMsg(MRK_CTLM_CLIENTTOMARKUP, 0, reinterpret_cast<LPARAM>(&anchor));
-        row->m_nPosition[0] = (int32_t)anchor.x;
-        row->m_nPosition[1] = (int32_t)anchor.y;
-        row->m_nPosition[2] = (int32_t)anchor.z;
+        row->SetPosition(anchor);
       }
       rows.push_back(row);
     }
@@ -182,7 +178,8 @@ void CMarkupView::OnListNotes() {
         engine->ClientToWorld(a);
         engine->ClientToWorld(b);
         double hw = std::fabs(b.x - a.x) / 2, hh = std::fabs(b.y - a.y) / 2;
-        double x = row->m_nPosition[0], y = row->m_nPosition[1];
+        const tagPAN_Point at = row->GetPosition();
+        const double x = at.x, y = at.y;
         engine->SetViewExtents(tagPAN_Rect{{x - hw, y - hh, 0}, {x + hw, y + hh, 0}});
       } catch (CDOLVException* e) {
         LogDOLVError(e);

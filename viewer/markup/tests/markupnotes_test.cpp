@@ -67,6 +67,22 @@ TEST_F(MarkupNotesTest, MarkedNotesPrintAsAJobOfTheCurrentPrinter) {
   GdiSetPrintFolder(nullptr);
 }
 
+TEST_F(MarkupNotesTest, TheNoteListKeepsANotesPositionWhole) {
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.textPos = tagPAN_Point{12.75, -3.5, 0};
+  note.note.pszRtf = const_cast<char*>("{\\rtf1 here}");
+  note.note.nRtfLength = (int32_t)std::strlen(note.note.pszRtf);
+  ASSERT_TRUE(Markup()->AddEntity(&note));
+  std::vector<CNoteEntryInfo*> rows;
+  view->CollectNoteRows(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  const tagPAN_Point at = rows[0]->GetPosition();
+  EXPECT_DOUBLE_EQ(at.x, 12.75) << "go to centres the view on the note itself";
+  EXPECT_DOUBLE_EQ(at.y, -3.5);
+  for (CNoteEntryInfo* row : rows) delete row;
+}
+
 TEST_F(MarkupNotesTest, ConversionAsksToSaveChangedMarkupsFirstAndStopsOnCancel) {
   Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
   Answer(IDCANCEL);
