@@ -56,7 +56,8 @@ class CEcadSelector {
   // without flags); Ctrl (MK_CONTROL) toggles it, Shift (MK_SHIFT) adds
   // it, a plain click makes it the selection. A click on nothing, or with
   // no type to pick, clears the selection unless Ctrl or Shift is held
-  // (notifyClear: telling the partners). False when no type may be picked.
+  // (on nothing, notifyClear tells the partners; with no type to pick they
+  // are always told). False when no type may be picked.
   bool PickAt(CDOLVControl* control, UINT flags, int x, int y, const std::vector<int>* selectableTypes,
               bool notifyClear);
   // Hit-tests the design's pickable geometry (points, polylines, polygons,

@@ -54,8 +54,10 @@ bool CEcadSelector::PickAt(CDOLVControl* control, UINT flags, int x, int y, cons
   const bool extend = (flags & (MK_SHIFT | MK_CONTROL)) != 0;
   std::vector<std::string> types;
   if (selectableTypes) CollectSearchableEntityTypes(m_pAccess, selectableTypes, types);
+  // Nothing may be picked: a plain click empties the selection, and the
+  // cross-probing partners hear of it whatever the caller asked.
   if (selectableTypes && types.empty()) {
-    if (!extend) Clear(true, notifyClear);
+    if (!extend) Clear(true, true);
     return false;
   }
   IVecEntityPtr entity;

@@ -1044,6 +1044,33 @@ TEST_F(CrossProbeTest, ClickPickAddsTogglesAndClears) {
   EXPECT_EQ(view.GetEcadSelectionCount(), 0);
 }
 
+// With nothing that may be picked, a plain click empties the selection and
+// the partners are told so.
+TEST_F(CrossProbeTest, AClickThatMayPickNothingTellsThePartnersTheSelectionIsEmpty) {
+  Open(Slurp(kFixtures + "board2.json"));
+  CNyxView* second = Partner();
+  probeApp.probes.RegisterView(&view);
+  probeApp.probes.RegisterView(second);
+  SelectEntity("COMPINST", "U1");
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1);
+  MSG m;
+  auto drain = [&] {
+    int n = 0;
+    while (::PeekMessage(&m, second->GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_REMOVE)) {
+      reinterpret_cast<CCrossProbeRequest*>(m.lParam)->Release();
+      ++n;
+    }
+    return n;
+  };
+  drain();
+  view.SetSelectableTypeFlags(std::vector<int>(16, 0));
+  view.PickEcadEntity(0, 1, 1);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 0);
+  EXPECT_TRUE(probeApp.probes.GetProbeEntities().empty());
+  EXPECT_EQ(drain(), 1);
+  second->DestroyWindow();
+}
+
 TEST_F(CrossProbeTest, TheTreePanelCarriesTheNavigationPanelWhichFollowsAPick) {
   Open(Slurp(kFixtures + "board2.json"));
   CNavigationPanel* panel = view.GetNavigationPanel();
