@@ -8,6 +8,7 @@
 #include <IPanApp.h>
 #include <MagnifyWnd.h>
 #include <MeasureSheet2D.h>
+#include <MeasureSheet3D.h>
 #include <NyxLibrary.h>
 #include <NyxMapi.h>
 #include <NyxView.h>
@@ -370,14 +371,20 @@ void CNyxView::OnUpdateMeasurementsDlg(CCmdUI* ui) {
   ui->Enable(IsCommandAllowed(ui->m_nID) && !IsControlBusy() && m_fileInfo.nType != 0);
   bool shown = false;
   if (Is3DView())
-    shown = m_p3DMeasureSheet != nullptr;
+    shown = m_p3DMeasureSheet && m_p3DMeasureSheet->GetSafeHwnd() && m_p3DMeasureSheet->IsWindowVisible();
   else
     shown = m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() && m_p2DMeasureSheet->IsWindowVisible();
   ui->SetCheck(shown ? 1 : 0);
 }
 
 void CNyxView::OnMeasurementsDlg() {
-  if (Is3DView()) return;  // the 3D measurement sheet comes with the 3D tools
+  if (!IsCommandEnabled(&CNyxView::OnUpdateMeasurementsDlg, ID_MEASUREMENTS_DLG)) return;
+  if (Is3DView()) {
+    // The sheet on the page it shows (it closes), else opened on its first.
+    C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet();
+    Open3DMeasureSheet(sheet && sheet->GetSafeHwnd() ? sheet->GetActiveIndex() : 0, FALSE);
+    return;
+  }
   m_nMarkupEntityMode = 0;
   StartEcadMeasure(m_nEcadMeasureKind);
 }

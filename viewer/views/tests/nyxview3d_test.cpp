@@ -30,6 +30,7 @@
 #include "ViewOptions.h"
 #include "NyxView3DNav.h"
 #include "NyxView3DTools.h"
+#include "NyxViewTools.h"
 #include "SecConvert.h"
 #include "Snap3D.h"
 #include "SnapComposite3D.h"
@@ -544,6 +545,19 @@ TEST_F(View3DTest, ModelLinksFollowTheCheckedLinkRoad) {
   control.SetZoom(PAN_ZOOM_PERCENT, before);
   view.OnView3DFollowHyperlink();
   EXPECT_EQ(control.GetZoom(PAN_ZOOM_PERCENT), before);
+}
+
+TEST_F(View3DTest, TheMeasurementsCommandOpensTheSheetOnItsFirstPageAndClosesTheOneShown) {
+  Open(kSlab);
+  view.OnMeasurementsDlg();
+  ASSERT_NE(view.Get3DMeasureSheet(), nullptr);
+  EXPECT_EQ(view.Get3DMeasureSheet()->GetActiveIndex(), 0);
+  EXPECT_EQ(Checked(&CNyxView::OnUpdateMeasurementsDlg, ID_MEASUREMENTS_DLG), 1);
+  view.On3DMeasure(ID_3DMEASURE_EDGELENGTH);
+  ASSERT_NE(view.Get3DMeasureSheet(), nullptr);
+  view.OnMeasurementsDlg();
+  EXPECT_EQ(view.Get3DMeasureSheet(), nullptr) << "whatever page it showed";
+  EXPECT_EQ(Checked(&CNyxView::OnUpdateMeasurementsDlg, ID_MEASUREMENTS_DLG), 0);
 }
 
 TEST_F(View3DTest, PartAlignClosesEveryOtherToolAndTheMeasureCommandTogglesItsPage) {
