@@ -135,15 +135,16 @@ CString NyxDefaultProfileLogFont() {
 void NyxSetDmsFieldNamesProvider(NyxDmsFieldNamesProc proc) { DmsProvider() = proc; }
 
 void NyxFillFieldCodeList(CComboBox* list, IPanConvertView* view) {
+  // Each item begins with the code the printed text expands.
   static const char* const kCodes[][2] = {
-      {"FULLPATH", "%F Full path"},      {"DOCDRIVE", "%V Drive"},
-      {"DOCDIRECTORY", "%P Folder"},     {"DOCBASENAME", "%N File name"},
-      {"DOCFILEEXT", "%E Extension"},    {"TOTALDOCPAGES", "%n Number of pages"},
-      {"CURPAGENUM", "%p Page number"},  {"TOTALTITLEDPAGES", "%t Number of printed sheets"},
+      {"FULLPATH", "%f Full path"},      {"DOCDRIVE", "%v Drive"},
+      {"DOCDIRECTORY", "%d Folder"},     {"DOCBASENAME", "%b File name"},
+      {"DOCFILEEXT", "%e Extension"},    {"TOTALDOCPAGES", "%n Number of pages"},
+      {"CURPAGENUM", "%p Page number"},  {"TOTALTITLEDPAGES", "%N Number of sheets of the page"},
       {"DATEYEAR", "%Y Year"},           {"DATEMONTH", "%M Month"},
       {"DATEDAY", "%D Day"},             {"DATEDAYOFWEEK", "%W Day of the week"},
-      {"TIMEHOUR", "%h Hour"},           {"TIMEMINUTE", "%m Minute"},
-      {"TIMESECONDS", "%s Seconds"},     {"NATIVEPRINTSETTING", "%S Native print settings"}};
+      {"TIMEHOUR", "%H Hour"},           {"TIMEMINUTE", "%U Minute"},
+      {"TIMESECONDS", "%S Seconds"},     {"NATIVEPRINTSETTING", "%F The document's own header or footer"}};
   list->ResetContent();
   list->AddString(Tr("INSERTCODE", "Insert code"));
   for (auto& c : kCodes) list->AddString(Tr(c[0], c[1]));

@@ -1,5 +1,6 @@
 // The header/footer and watermark pages: stored texts, fonts and colours,
 // field codes put into the texts.
+#include <PrintFields.h>
 #include <PrintTextPages.h>
 #include <afxresponder.h>
 #include <gtest/gtest.h>
@@ -211,3 +212,32 @@ TEST_F(TextPagesTest, LanguagePrinterAndLock) {
 }
 
 }  // namespace
+
+namespace {
+class PlanFields : public INyxPrintFieldSource {
+ public:
+  CString GetFilePath() override { return "/plans/a.dwg"; }
+  CString GetFileHeaderFooter(int) override { return "own text"; }
+};
+}  // namespace
+
+// What each item of the code list inserts prints as what the item names.
+TEST_F(TextPagesTest, EveryCodeItemPrintsWhatItNames) {
+  const char* const expected[] = {"/plans/a.dwg", "", "/plans/", "a", ".dwg", "5", "2", "4",
+                                  "2026", "03", "07", "7", "09", "05", "04", "own text"};
+  std::tm t{};
+  t.tm_year = 126, t.tm_mon = 2, t.tm_mday = 7, t.tm_hour = 9, t.tm_min = 5, t.tm_sec = 4, t.tm_isdst = -1;
+  std::time_t when = std::mktime(&t);  // a Saturday
+  CNyxHdrFtrDlg page(nullptr, nullptr);
+  Run(page, [&] {
+    auto* list = static_cast<CComboBox*>(page.GetDlgItem(6164));
+    ASSERT_EQ(list->GetCount(), 17);
+    PlanFields fields;
+    for (int i = 1; i <= 16; ++i) {
+      CString item;
+      list->GetLBText(i, item);
+      CString printed = NyxExpandHeaderFooterText(item.Left(2), 1, {5, 2, 4, 3}, fields, when);
+      EXPECT_STREQ(printed, expected[i - 1]) << (LPCSTR)item;
+    }
+  });
+}
