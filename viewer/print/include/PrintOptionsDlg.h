@@ -98,6 +98,8 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
   BOOL OnKillActive() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The unit names beside the factor and the offsets.
+  void UpdateUnitLabels();
   void UpdateControls();
 
   // "75%" -> 0.75 and the pair 3 / 4.

@@ -826,9 +826,7 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
   }
   for (int i = 0; i < align->GetCount(); ++i)
     if ((int)align->GetItemData(i) == m_nAlignment) align->SetCurSel(i);
-  SetDlgItemText(6141, GetPrintUnitsLongName(m_nUnits));
-  SetDlgItemText(6142, GetPrintUnitsName(m_nUnits));
-  SetDlgItemText(6143, GetPrintUnitsName(m_nUnits));
+  UpdateUnitLabels();
   // A region the view handed over is what prints; without one the area
   // cannot stay "selected".
   if (m_bRegionFromView) m_nArea = 3;
@@ -877,6 +875,13 @@ namespace {
 // The label before the factor's output unit, and that unit's long name.
 constexpr int kFactorLabel = 6151, kFactorUnitName = 6141;
 }  // namespace
+
+void CNyxPrintOptionsDlg::UpdateUnitLabels() {
+  // The factor's unit by its long name, the offsets' by the short one.
+  SetDlgItemText(kFactorUnitName, GetPrintUnitsLongName(m_nUnits));
+  SetDlgItemText(6142, ::GetPrintUnitsName(m_nUnits));
+  SetDlgItemText(6143, ::GetPrintUnitsName(m_nUnits));
+}
 
 void CNyxPrintOptionsDlg::UpdateControls() {
   auto enable = [&](int id, bool on) { EnableDlgItem(this, id, on); };
@@ -980,6 +985,7 @@ BOOL CNyxPrintOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_dFactor2 = pair[0];
     }
     m_nUnits = now < 0 ? before : now;
+    UpdateUnitLabels();
     UpdateData(FALSE);
     UpdateControls();
     return TRUE;

@@ -476,3 +476,28 @@ TEST_F(PrintOptionsTest, TheFactorLabelNamesTheDocumentsUnit) {
     sheet.DoModal();
   }
 }
+
+// The unit names beside the factor and the offsets follow the unit chosen.
+TEST_F(PrintOptionsTest, UnitNamesFollowTheChosenUnit) {
+  Write({{"Units", "1"}, {"Scaling", "1"}});
+  CPrintPropSheetDlg sheet(20004, nullptr);
+  CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, &sheet);
+  sheet.AddPage(&page);
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (w != &sheet) return IDCANCEL;
+    auto names = [&] {
+      CString longName, x, y;
+      page.GetDlgItemText(6141, longName);
+      page.GetDlgItemText(6142, x);
+      page.GetDlgItemText(6143, y);
+      return std::string(longName) + "|" + std::string(x) + "|" + std::string(y);
+    };
+    EXPECT_EQ(names(), "inches|in|in");
+    auto* units = static_cast<CComboBox*>(page.GetDlgItem(6150));
+    units->SetCurSel(2);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(6150, CBN_SELCHANGE), (LPARAM)units->GetSafeHwnd());
+    EXPECT_EQ(names(), "millimetres|mm|mm");
+    return IDCANCEL;
+  });
+  sheet.DoModal();
+}
