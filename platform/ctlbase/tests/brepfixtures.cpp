@@ -95,25 +95,9 @@ bool WriteIges(const Solid& solid, const std::string& path, bool brep, const cha
 // An assembly "Rack" of `count` instances of the part `name` placed `step`
 // apart along x, as STEP.
 bool WriteInstances(const Solid& solid, const std::string& name, int count, double step, const std::string& path) {
-  const TopoDS_Shape part = Shape(solid);
-  Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
-  Handle(TDocStd_Document) doc;
-  app->NewDocument("MDTV-XCAF", doc);
-  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
-  TDF_Label rack = shapes->NewShape();
-  TDataStd_Name::Set(rack, "Rack");
-  TDF_Label label = shapes->AddShape(part, false);
-  TDataStd_Name::Set(label, name.c_str());
-  for (int i = 0; i < count; ++i) {
-    gp_Trsf t;
-    t.SetTranslation(gp_Vec(step * i, 0, 0));
-    shapes->AddComponent(rack, label, TopLoc_Location(t));
-  }
-  shapes->UpdateAssemblies();
-  STEPCAFControl_Writer w;
-  const bool ok = w.Transfer(doc) && w.Write(path.c_str()) == IFSelect_RetDone;
-  app->Close(doc);
-  return ok;
+  std::vector<Placement> placements;
+  for (int i = 0; i < count; ++i) placements.push_back({0, 0, 1, 0, step * i, 0, 0});
+  return WriteTurnedInstances(solid, name, placements, path, false);
 }
 
 namespace {

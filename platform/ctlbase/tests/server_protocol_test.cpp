@@ -233,14 +233,19 @@ TEST_F(EngineTest, APageAnswersItsExtentsAndItsDisplayList) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }
 
-TEST_F(EngineTest, BandsCarryTheirEntitiesLayersOnceAndTheirGlyphs) {
+// A page of lines on the layer "Walls", then a text.
+auto WallsPage(int lines, const char* text) {
   DocumentBuilder b;
   b.AddPage(200, 100);
   b.AddLayer("Walls", RGB(1, 2, 3));
   b.OnLayer("Walls");
-  for (int i = 0; i < 299; ++i) b.AddLine(10, 10 + i * 0.1, 60, 30);
-  b.AddText(5, 5, 2.4, "ab\xc3\xa9");
-  ASSERT_EQ(Open(b.Build()), PAN_ERR_NONE);
+  for (int i = 0; i < lines; ++i) b.AddLine(10, 10 + i * 0.1, 60, 30);
+  b.AddText(5, 5, 2.4, text);
+  return b.Build();
+}
+
+TEST_F(EngineTest, BandsCarryTheirEntitiesLayersOnceAndTheirGlyphs) {
+  ASSERT_EQ(Open(WallsPage(299, "ab\xc3\xa9")), PAN_ERR_NONE);
   std::vector<uint8_t> state;
   zeph::CPan2DCharCache glyphs;
   std::vector<Entity> entities;
@@ -290,13 +295,7 @@ struct KeptDisplayData : IPanMetafileSink {
 // and display data the window itself writes, byte for byte, and stays what
 // it was when the window changes or goes.
 TEST_F(EngineTest, SnapshotsWriteWhatTheWindowWritesOnAnyThread) {
-  DocumentBuilder b;
-  b.AddPage(200, 100);
-  b.AddLayer("Walls", RGB(1, 2, 3));
-  b.OnLayer("Walls");
-  for (int i = 0; i < 700; ++i) b.AddLine(10, 10 + i * 0.1, 60, 30);
-  b.AddText(5, 5, 2.4, "ab");
-  ASSERT_EQ(Open(b.Build()), PAN_ERR_NONE);
+  ASSERT_EQ(Open(WallsPage(700, "ab")), PAN_ERR_NONE);
 
   auto bandOf = [](PAN_CtlBand band, std::vector<uint8_t>* state, zeph::CPan2DCharCache* glyphs,
                    const std::function<void(PAN_CtlBand*)>& write) {
