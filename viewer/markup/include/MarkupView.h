@@ -635,6 +635,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The note list dialog over the rows: IDCANCEL, 506 go to or 501 print.
   virtual int RunNoteList(std::vector<CNoteEntryInfo*>& rows);
   afx_msg void OnClose();
+  afx_msg void OnDestroy();
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   // The multi-link chooser: the index chosen among the texts, -1 cancelled.
   virtual int ChooseLink(const std::vector<CString>& texts);

@@ -396,6 +396,13 @@ void CMarkupView::OnClose() {
   CNyxView::OnClose();
 }
 
+void CMarkupView::OnDestroy() {
+  // Markup mode ends while the markup window still answers, so the drawing
+  // defaults it holds reach the profile.
+  if (GetMarkupControl()) EndMarkupMode(FALSE);
+  CNyxView::OnDestroy();
+}
+
 void CMarkupView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (key == VK_ESCAPE) {
     HideToolPalettes();

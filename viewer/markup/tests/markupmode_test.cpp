@@ -333,6 +333,16 @@ class CUserFrame : public CWnd {
   }
 };
 
+TEST_F(MarkupModeTest, ClosingTheViewKeepsTheDrawingDefaultsOfTheMarkups) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_COLOR, (LPARAM)RGB(0, 128, 255));
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_FILLTYPE, 2);
+  view->DestroyWindow();  // the view goes with its window
+  view = nullptr;
+  EXPECT_EQ((COLORREF)app.GetProfileInt("Markup Options", "DEF_COLOR", -1), RGB(0, 128, 255));
+  EXPECT_EQ((int)app.GetProfileInt("Markup Options", "DEF_FILLTYPE", -1), 2);
+}
+
 TEST_F(MarkupModeTest, TheViewAnswersTheControlsQuestions) {
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
   HWND hwnd = view->GetSafeHwnd();
