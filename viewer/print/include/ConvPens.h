@@ -7,6 +7,7 @@
 #include <afxdlgs.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "PrintPensDlg.h"
@@ -36,7 +37,8 @@ class CPens : public CDialog {
 
   std::array<short, 256> m_outPen{};
   std::array<double, 256> m_thickness{};  // inches
-  std::array<short, 256> m_third{};
+  // Edited from 1 to 64000, so kept without sign.
+  std::array<uint16_t, 256> m_third{};
   int m_nUnits;
   int m_nThirdField = 36;
   double m_dThicknessField = 0.1;

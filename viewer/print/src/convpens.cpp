@@ -51,7 +51,7 @@ void CPens::LoadFromProfile() {
       int pen = first + k;
       m_outPen[pen] = (short)std::atoi(open + 1);
       m_thickness[pen] = std::max(std::atof(c1 + 1), 0.00001);
-      m_third[pen] = (short)std::atoi(c2 + 1);
+      m_third[pen] = (uint16_t)std::atoi(c2 + 1);
       p = c2 + 1;
     }
   }
@@ -118,7 +118,7 @@ void CPens::StoreThird() {
     return;
   }
   m_nThirdField = v;
-  m_third[SourcePen()] = (short)v;
+  m_third[SourcePen()] = (uint16_t)v;
 }
 
 void CPens::StoreThickness() {

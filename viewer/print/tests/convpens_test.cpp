@@ -119,3 +119,19 @@ TEST_F(ConvPensTest, SaveAsAndDeleteStayInThePenFolder) {
 }
 
 }  // namespace
+
+// A third value anywhere in the range the field accepts is stored and read
+// back as entered.
+TEST_F(ConvPensTest, ThirdValuesUpTo64000SurviveASaveAndAReload) {
+  CPens pens(nullptr, 1);
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (w != &pens) return IDCANCEL;
+    pens.SetDlgItemText(6200, "40000");
+    pens.OnOK();
+    return IDOK;
+  });
+  pens.DoModal();
+  EXPECT_EQ(pens.m_third[0], 40000);
+  CPens again(nullptr, 1);
+  EXPECT_EQ(again.m_third[0], 40000);
+}
