@@ -105,7 +105,9 @@ bool CheckPassword(const Manifest& manifest, const std::string& password);
 // an expired package and damaged data are refused with a reason; on every
 // refusal the folder is removed again.
 //
-// Only the manifest's entries are extracted, each streamed to its file (no
+// An open extracts what it needs of the manifest's entries: the base
+// document, its resources and its markups; the others stay in the package
+// (listed as pending) until ExtractEntry asks for one. Each is streamed to its file (no
 // entry is ever held whole), within bounds that keep a small package from
 // filling the disk: the bytes of all entries together, their number, and
 // how many times its stored size an entry larger than 1 MiB may grow to. A
@@ -121,9 +123,16 @@ struct Extracted {
   std::string folder;    // the private folder
   std::string baseFile;  // the extracted base document (empty when none)
   Manifest manifest;
+  std::vector<std::string> pending;  // entries left in the package
 };
 bool Extract(const std::string& package, const std::string& password, Extracted& out, std::string* error = nullptr,
              int64_t now = 0 /* 0: the clock */, const ExtractLimits& limits = ExtractLimits{});
+// Extracts an entry left in the package into the extraction's folder, the
+// package checked again as Extract checks it; the file's path, or empty
+// with a reason. An entry already extracted gives its path.
+std::string ExtractEntry(const std::string& package, const std::string& password, Extracted& into,
+                         const std::string& entry, std::string* error = nullptr, int64_t now = 0,
+                         const ExtractLimits& limits = ExtractLimits{});
 // Removes an extraction folder and what it holds.
 void RemoveFolder(const std::string& folder);
 

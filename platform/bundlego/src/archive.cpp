@@ -410,10 +410,18 @@ void RemoveFolder(const std::string& folder) {
   if (!folder.empty()) fs::remove_all(folder, ec);
 }
 
-bool Extract(const std::string& package, const std::string& password, Extracted& out, std::string* error,
-             int64_t now, const ExtractLimits& limits) {
-  out = Extracted{};
-  UnzCloser zip{unzOpen64(package.c_str())};
+namespace {
+
+// An entry the open of the package's document needs: the document itself,
+// its resources (fonts, pictures, references) and its markups.
+bool NeededByTheOpen(const Entry& e) { return e.base || e.kind == 4 || e.kind == 5; }
+
+// Opens and checks a package for extraction: every member and manifest name,
+// the bounds, the expiry and the password; the key (empty without a
+// password) deciphers the entries.
+bool OpenForExtraction(const std::string& package, const std::string& password, UnzCloser& zip, Manifest& manifest,
+                       crypto::Bytes& key, std::string* error, int64_t now, const ExtractLimits& limits) {
+  zip.zip = unzOpen64(package.c_str());
   if (!zip.zip) {
     SetError(error, package + " is not a package or is damaged");
     return false;
@@ -431,7 +439,6 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
     }
   }
   crypto::Bytes xml;
-  Manifest manifest;
   if (!ReadMember(zip.zip, kManifestName, xml, 16u << 20) ||
       !ParseManifestXml(std::string(xml.begin(), xml.end()), manifest, error)) {
     SetError(error, package + " is not a package or is damaged (no manifest)");
@@ -453,7 +460,7 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
     SetError(error, package + " has expired");
     return false;
   }
-  crypto::Bytes key;
+  key.clear();
   if (!manifest.verifier.empty()) {
     if (password.empty()) {
       SetError(error, package + " needs a password");
@@ -473,6 +480,53 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
     }
     key.assign(material.begin(), material.begin() + 32);
   }
+  return true;
+}
+
+// Streams one entry, deciphered, to its new file in the folder; false when
+// it cannot be read, grows past its size or the file exists.
+bool WriteEntry(unzFile zip, const Manifest& manifest, const crypto::Bytes& key, const Entry& e,
+                const std::string& path) {
+  crypto::EntryDecipher decipher;
+  if (!key.empty()) {
+    crypto::Bytes nonce;
+    if (!crypto::FromHex(e.nonce, nonce) || nonce.empty() ||
+        !decipher.Start(manifest.cipher, crypto::EntryKey(key, nonce)))
+      return false;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  uint64_t written = 0;
+  crypto::Bytes plain;
+  auto put = [&](const unsigned char* data, size_t size) {
+    written += size;
+    return written <= e.size && WriteAll(fd, data, size);
+  };
+  bool ok = unzLocateFile(zip, e.name.c_str(), 1) == UNZ_OK &&
+            StreamCurrent(zip, kMaxMember + 16, [&](const unsigned char* piece, size_t size) {
+              if (key.empty()) return put(piece, size);
+              plain.clear();
+              decipher.Update(piece, size, plain);
+              return put(plain.data(), plain.size());
+            });
+  if (ok && !key.empty()) {
+    plain.clear();
+    ok = decipher.Finish(plain) && put(plain.data(), plain.size());
+  }
+  ok = ::close(fd) == 0 && ok && written == e.size;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool Extract(const std::string& package, const std::string& password, Extracted& out, std::string* error,
+             int64_t now, const ExtractLimits& limits) {
+  out = Extracted{};
+  UnzCloser zip{nullptr};
+  Manifest manifest;
+  crypto::Bytes key;
+  if (!OpenForExtraction(package, password, zip, manifest, key, error, now, limits)) return false;
   std::string pattern = TempRoot() + "/nyxpkg-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back(0);
@@ -482,38 +536,12 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
   }
   out.folder = buffer.data();
   for (const Entry& e : manifest.entries) {
-    crypto::EntryDecipher decipher;
-    bool ok = true;
-    if (!key.empty()) {
-      crypto::Bytes nonce;
-      ok = crypto::FromHex(e.nonce, nonce) && !nonce.empty() &&
-           decipher.Start(manifest.cipher, crypto::EntryKey(key, nonce));
+    if (!NeededByTheOpen(e)) {
+      out.pending.push_back(e.name);
+      continue;
     }
-    std::string path = out.folder + "/" + e.file;
-    int fd = ok ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
-    if (fd >= 0) {
-      uint64_t written = 0;
-      crypto::Bytes plain;
-      auto put = [&](const unsigned char* data, size_t size) {
-        written += size;
-        return written <= e.size && WriteAll(fd, data, size);
-      };
-      ok = unzLocateFile(zip.zip, e.name.c_str(), 1) == UNZ_OK &&
-           StreamCurrent(zip.zip, kMaxMember + 16, [&](const unsigned char* piece, size_t size) {
-             if (key.empty()) return put(piece, size);
-             plain.clear();
-             decipher.Update(piece, size, plain);
-             return put(plain.data(), plain.size());
-           });
-      if (ok && !key.empty()) {
-        plain.clear();
-        ok = decipher.Finish(plain) && put(plain.data(), plain.size());
-      }
-      ok = ::close(fd) == 0 && ok && written == e.size;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
+    const std::string path = out.folder + "/" + e.file;
+    if (!WriteEntry(zip.zip, manifest, key, e, path)) {
       SetError(error, package + " is damaged: entry " + e.name + " cannot be read");
       RemoveFolder(out.folder);
       out = Extracted{};
@@ -523,6 +551,33 @@ bool Extract(const std::string& package, const std::string& password, Extracted&
   }
   out.manifest = std::move(manifest);
   return true;
+}
+
+std::string ExtractEntry(const std::string& package, const std::string& password, Extracted& into,
+                         const std::string& entry, std::string* error, int64_t now, const ExtractLimits& limits) {
+  auto pending = std::find(into.pending.begin(), into.pending.end(), entry);
+  if (pending == into.pending.end()) {
+    const Entry* e = into.manifest.Find(entry);
+    if (e && !into.folder.empty()) return into.folder + "/" + e->file;
+    SetError(error, package + " holds no entry " + entry);
+    return {};
+  }
+  UnzCloser zip{nullptr};
+  Manifest manifest;
+  crypto::Bytes key;
+  if (!OpenForExtraction(package, password, zip, manifest, key, error, now, limits)) return {};
+  const Entry* e = manifest.Find(entry);
+  if (!e) {
+    SetError(error, package + " holds no entry " + entry);
+    return {};
+  }
+  const std::string path = into.folder + "/" + e->file;
+  if (!WriteEntry(zip.zip, manifest, key, *e, path)) {
+    SetError(error, package + " is damaged: entry " + e->name + " cannot be read");
+    return {};
+  }
+  into.pending.erase(pending);
+  return path;
 }
 
 }  // namespace bundle

@@ -283,6 +283,37 @@ TEST_F(PackageTest, ExtractionStaysWithinItsBounds) {
   }
 }
 
+// An open extracts the document and what it needs (resources, markups); an
+// unrelated entry stays in the package until it is asked for.
+TEST_F(PackageTest, AnOpenExtractsOnlyWhatTheDocumentNeeds) {
+  std::string noise(4u << 20, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) c = char((x = x * 1103515245u + 12345u) >> 24);  // does not deflate
+  Put(root / "src/plan.pdf", noise);
+  for (const char* password : {"", "pw"}) {
+    SCOPED_TRACE(password);
+    CPackNGoLogic logic;
+    auto info = Info(std::string("r") + password + ".nyxp");
+    info.renditionPath = (root / "src/plan.pdf").string();
+    info.password = password;
+    ASSERT_EQ(logic.CreatePacknGoFile(info), 4) << logic.GetLastError();
+    bundle::Extracted x;
+    std::string error;
+    ASSERT_TRUE(bundle::Extract(info.packagePath, password, x, &error)) << error;
+    for (const char* name : {"plan.json", "arial.ttf", "red.mkp"})
+      EXPECT_EQ(Slurp(fs::path(x.folder) / name), Slurp(root / "src" / name)) << name;
+    EXPECT_EQ(Strays(x.folder, {"plan.json", "arial.ttf", "red.mkp"}), 0) << "the rendition is not written";
+    ASSERT_EQ(x.pending, std::vector<std::string>{"RENDITION@plan.pdf"});
+    const std::string path = bundle::ExtractEntry(info.packagePath, password, x, "RENDITION@plan.pdf", &error);
+    ASSERT_FALSE(path.empty()) << error;
+    EXPECT_TRUE(Slurp(path) == noise);
+    EXPECT_TRUE(x.pending.empty());
+    EXPECT_EQ(bundle::ExtractEntry(info.packagePath, password, x, "RENDITION@plan.pdf", &error), path);
+    EXPECT_EQ(bundle::ExtractEntry(info.packagePath, password, x, "RENDITION@other.pdf", &error), "");
+    bundle::RemoveFolder(x.folder);
+  }
+}
+
 TEST(PackageNames, ResolvedNamesAreSafeAndUnique) {
   fs::path dir = fs::absolute("names");
   fs::create_directories(dir);

@@ -1,6 +1,6 @@
 // Documents of the package library: a pack-and-go package opens as the
-// base document extracted, with its entries, into a private folder that
-// goes with the program.
+// base document extracted, with the resources and markups it needs, into a
+// private folder that goes with the program.
 #include <NyxApp.h>
 #include <NyxDMS.h>
 #include <NyxLibrary.h>
