@@ -119,7 +119,19 @@ void RunFromOwnProgramFolder() {
   for (std::string& a : args) argv.push_back(a.data());
   if (argv.empty()) argv.push_back(const_cast<char*>(copy.c_str()));
   argv.push_back(nullptr);
-  ::execv(copy.c_str(), argv.data());
+  // Again as it was started: with the environment it was given (and the
+  // shard's folder), not what its libraries set for themselves as they
+  // loaded.
+  std::ifstream given("/proc/self/environ", std::ios::binary);
+  std::vector<std::string> env;
+  const std::string shard = std::string(kShardFolderVariable) + "=";
+  for (std::string e; std::getline(given, e, '\0');)
+    if (e.rfind(shard, 0) != 0) env.push_back(e);
+  if (const char* folder = getenv(kShardFolderVariable)) env.push_back(shard + folder);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ::execve(copy.c_str(), argv.data(), envp.data());
   std::fprintf(stderr, "cannot start %s\n", copy.c_str());
   std::_Exit(1);
 }

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <win32/process.h>
 
 #include <strings.h>
 
@@ -12,8 +13,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
-extern char** environ;
 
 namespace {
 std::string g_browser = "xdg-open";
@@ -92,10 +93,14 @@ BOOL CPanURLLinkButton::GotoURL(LPCSTR url, int) {
   if (!CStringUtils::IsValidURL(url) && !IsLocalPage(url)) return FALSE;
   std::string program = g_browser, address = url;
   char* argv[] = {program.data(), address.data(), nullptr};
+  std::vector<std::string> env = NyxChildEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   int error = program.find('/') == std::string::npos
-                  ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ)
-                  : posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ);
+                  ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, envp.data())
+                  : posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data());
   if (error) return FALSE;
   std::thread([pid] {
     int status = 0;

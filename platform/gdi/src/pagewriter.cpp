@@ -36,6 +36,7 @@
 #include <unordered_map>
 
 #include "internal.h"
+#include "win32/process.h"
 
 namespace gdi {
 
@@ -228,6 +229,19 @@ bool cairoWritesFilesWeRead() {
   static const bool plain = cairo_version() < CAIRO_VERSION_ENCODE(1, 17, 0);
   return plain;
 }
+
+// Cairo deflates a PDF page's contents unless CAIRO_DEBUG_PDF is set when
+// the surface is made (the only change it makes). A file we finish is
+// inflated and spliced, and deflated again by us faster (and a large page
+// in pieces side by side), so cairo is asked to leave the contents plain.
+// The variable is set once, as the library loads and before the program's
+// threads start: set and unset around each surface it would change the
+// environment under threads that start programs. The programs this process
+// starts do not receive it, unless it was set before the start.
+const bool cairoLeavesContentsPlain = [] {
+  if (cairoWritesFilesWeRead()) NyxSetOwnEnvironmentVariable("CAIRO_DEBUG_PDF", "1");
+  return std::getenv("CAIRO_DEBUG_PDF") != nullptr;
+}();
 
 // Whether the job's file is a PDF that is finished by us.
 bool finishedByUs(const PrintJob& job) {
@@ -1244,13 +1258,9 @@ bool replaceNumber(std::string& s, size_t at, size_t value) {
 }  // namespace
 
 cairo_surface_t* newPdfJobSurface(PrintJob& job, cairo_write_func_t write, double wpt, double hpt) {
-  // Cairo deflates a page's contents unless CAIRO_DEBUG_PDF is set when
-  // the surface is made; a file we finish is inflated and spliced either
-  // way. The variable is never set here: the process environment is shared
-  // with threads that start programs, which would inherit it (or read it
-  // while it changes). Set before the start, the contents come undeflated
-  // and a file we finish deflates them.
-  job.plainContents = finishedByUs(job) && std::getenv("CAIRO_DEBUG_PDF");
+  // Contents cairo leaves plain are deflated when the file is finished,
+  // whether or not our stroke writer draws the page.
+  job.plainContents = job.format == GDI_FILE_PDF && cairoWritesFilesWeRead() && cairoLeavesContentsPlain;
   return cairo_pdf_surface_create_for_stream(write, &job, wpt, hpt);
 }
 

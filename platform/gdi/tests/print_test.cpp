@@ -6,6 +6,8 @@
 #include <wingdi.h>
 #include <winspool.h>
 #include <gdi/gdiextra.h>
+#include <win32/process.h>
+#include <cairo.h>
 #include <sched.h>
 #include <zlib.h>
 
@@ -865,19 +867,44 @@ TEST_F(Printing, OutputFileAndAbort) {
 }
 
 // Printing changes nothing in the process environment, which threads that
-// start programs read meanwhile (a child would inherit what it held then).
-TEST_F(Printing, PrintingLeavesTheEnvironmentAlone) {
-  if (std::getenv("CAIRO_DEBUG_PDF")) GTEST_SKIP() << "CAIRO_DEBUG_PDF is set for the tests";
-  std::atomic<bool> done{false}, seen{false};
-  std::thread watcher([&] {
-    while (!done)
-      for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "CAIRO_DEBUG_PDF=", 16) == 0) seen = true;
+// start programs read meanwhile, and a program started while or after a
+// job is printed does not receive the variable that has cairo leave a PDF
+// page's contents plain (the library set it for itself as it loaded).
+TEST_F(Printing, ProgramsStartedWhilePrintingGetNothingOfThePrinter) {
+  std::ifstream initial("/proc/self/environ", std::ios::binary);
+  for (std::string e; std::getline(initial, e, '\0');)
+    if (e.rfind("CAIRO_DEBUG_PDF=", 0) == 0) GTEST_SKIP() << "CAIRO_DEBUG_PDF was set before the start";
+  const char* const held = std::getenv("CAIRO_DEBUG_PDF");
+  if (cairo_version() < CAIRO_VERSION_ENCODE(1, 17, 0)) EXPECT_NE(held, nullptr) << "cairo deflates the pages itself";
+  const std::string before = held ? held : "";
+  std::atomic<bool> done{false}, changed{false};
+  std::atomic<int> seenByChild{0};
+  std::thread starter([&] {
+    auto childSees = [] {
+      std::string line = "/bin/sh -c \"exit ${CAIRO_DEBUG_PDF+7}0\"";
+      STARTUPINFOA startup{};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION pi{};
+      if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi))
+        return true;
+      DWORD code = 1;
+      WaitForSingleObject(pi.hProcess, 10000);
+      GetExitCodeProcess(pi.hProcess, &code);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+      return code != 0;
+    };
+    do {
+      const char* now = std::getenv("CAIRO_DEBUG_PDF");
+      if ((now ? now : "") != before || bool(now) != bool(held)) changed = true;
+      if (childSees()) ++seenByChild;
+    } while (!done);
+    if (childSees()) ++seenByChild;  // and one after
   });
   HDC dc = CreateDC(nullptr, "Plotter", nullptr, nullptr);
   ASSERT_TRUE(dc);
   const std::string target = (dir / "watched.pdf").string();
-  for (int i = 0; i < 60 && !seen; ++i) {
+  for (int i = 0; i < 20; ++i) {
     DOCINFOA di{sizeof di, "x", target.c_str(), nullptr, 0};
     ASSERT_GT(StartDoc(dc, &di), 0);
     ASSERT_GT(StartPage(dc), 0);
@@ -888,8 +915,9 @@ TEST_F(Printing, PrintingLeavesTheEnvironmentAlone) {
   }
   DeleteDC(dc);
   done = true;
-  watcher.join();
-  EXPECT_FALSE(seen) << "CAIRO_DEBUG_PDF appeared in the environment while a job was printed";
+  starter.join();
+  EXPECT_FALSE(changed) << "CAIRO_DEBUG_PDF changed in the environment while a job was printed";
+  EXPECT_EQ(seenByChild.load(), 0) << "a program started while printing received CAIRO_DEBUG_PDF";
 }
 
 // A job's file is written beside its target and renamed over it: a link

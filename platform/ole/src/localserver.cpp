@@ -29,6 +29,7 @@
 
 #include <gdi/gdifuncs.h>
 #include <win32/filemap.h>
+#include <win32/process.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -52,7 +53,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace ole {
 namespace {
@@ -932,8 +932,12 @@ HRESULT LocalClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env = NyxChildEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   auto process = std::make_shared<ServerProcess>();
-  if (::posix_spawn(&process->pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+  if (::posix_spawn(&process->pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
     return CO_E_SERVER_EXEC_FAILURE;
   std::thread([process] {
     int status = 0;

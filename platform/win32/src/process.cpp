@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
 
 #include <thread>
 
@@ -65,17 +69,55 @@ std::string Win32QuoteCommandLineWord(const std::string& word) {
   return out + '"';
 }
 
+namespace {
+
+std::mutex& OwnVariablesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::string>& OwnVariables() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+}  // namespace
+
+bool NyxSetOwnEnvironmentVariable(const char* name, const char* value) {
+  std::lock_guard<std::mutex> hold(OwnVariablesLock());
+  if (std::getenv(name)) return false;
+  OwnVariables().push_back(name);
+  return ::setenv(name, value, 1) == 0;
+}
+
+std::vector<std::string> NyxChildEnvironment() {
+  std::lock_guard<std::mutex> hold(OwnVariablesLock());
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    const bool own = std::any_of(OwnVariables().begin(), OwnVariables().end(), [&](const std::string& name) {
+      return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+    });
+    if (!own) env.emplace_back(entry);
+  }
+  return env;
+}
+
 extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT) {
   std::vector<std::string> words = Win32SplitCommandLine(lpCmdLine);
   if (words.empty() || words[0].empty()) return 0;
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env = NyxChildEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   // A program named without a folder is looked up on the search path.
   int error = words[0].find('/') == std::string::npos
-                  ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-                  : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+                  ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data())
+                  : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
   if (error) return error == ENOENT ? 2 : 0;
   std::thread([pid] {
     int status = 0;

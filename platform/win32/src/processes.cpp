@@ -491,9 +491,8 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, kLinkEnv, std::strlen(kLinkEnv)) != 0 || (*e)[std::strlen(kLinkEnv)] != '=') env.push_back(*e);
+  std::vector<std::string> env = NyxChildEnvironment();
+  std::erase_if(env, [](const std::string& e) { return e.rfind(kLinkEnv, 0) == 0 && e[std::strlen(kLinkEnv)] == '='; });
   env.push_back(std::string(kLinkEnv) + "=" + std::to_string(kChildLinkFd));
   const bool showGiven = lpStartupInfo && (lpStartupInfo->dwFlags & STARTF_USESHOWWINDOW);
   for (auto it = env.begin(); it != env.end();)

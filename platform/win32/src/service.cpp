@@ -30,7 +30,6 @@
 
 using namespace nyx::win32;
 
-extern char** environ;
 
 namespace {
 
@@ -238,6 +237,13 @@ pid_t launch(const std::string& name, const std::string& command) {
   argv.push_back(nullptr);
   int pipeFd[2];
   if (pipe2(pipeFd, O_CLOEXEC) != 0) return 0;
+  // The service's name tells its dispatcher that the manager started it.
+  std::vector<std::string> env = NyxChildEnvironment();
+  std::erase_if(env, [](const std::string& e) { return e.rfind("NYX_SERVICE_NAME=", 0) == 0; });
+  env.push_back("NYX_SERVICE_NAME=" + name);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t middle = fork();
   if (middle == 0) {
     // The middle process makes the service a child of nobody here and ends.
@@ -245,10 +251,8 @@ pid_t launch(const std::string& name, const std::string& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // The service's name tells its dispatcher that the manager started it.
-    setenv("NYX_SERVICE_NAME", name.c_str(), 1);
     pid_t pid = 0;
-    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     const long long result = err ? -static_cast<long long>(err) : pid;
     (void)!write(pipeFd[1], &result, sizeof result);
     _exit(0);

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -70,6 +72,36 @@ TEST(Processes, ExitCodesWaitsAndTermination) {
   SetLastError(0);
   EXPECT_EQ(Start("/no/such/program"), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// A variable the program sets for itself stays out of the programs it
+// starts, whichever way they start; one the environment held before is the
+// user's and goes on to them unchanged.
+TEST(Processes, AVariableTheProgramSetsForItselfStaysOutOfItsChildren) {
+  const struct {
+    const char* name;
+    bool heldBefore;
+  } cases[] = {{"NYX_TEST_OWN_VARIABLE", false}, {"NYX_TEST_USER_VARIABLE", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.heldBefore) setenv(c.name, "user", 1);
+    EXPECT_EQ(NyxSetOwnEnvironmentVariable(c.name, "own"), !c.heldBefore);
+    ASSERT_NE(std::getenv(c.name), nullptr);
+    EXPECT_STREQ(std::getenv(c.name), c.heldBefore ? "user" : "own");
+    const std::string entry = std::string(c.name) + "=user";
+    const std::vector<std::string> env = NyxChildEnvironment();
+    EXPECT_EQ(std::count(env.begin(), env.end(), entry), c.heldBefore ? 1 : 0);
+    for (const std::string& e : env) EXPECT_NE(e, std::string(c.name) + "=own");
+    // The child ends with 70 when it sees the variable, 0 when it does not.
+    const std::string line = std::string("/bin/sh -c \"exit ${") + c.name + "+7}0\"";
+    HANDLE child = Start(line.c_str());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(WaitForSingleObject(child, 10000), DWORD(WAIT_OBJECT_0));
+    DWORD code = 1;
+    EXPECT_TRUE(GetExitCodeProcess(child, &code));
+    EXPECT_EQ(code, c.heldBefore ? 70u : 0u);
+    CloseHandle(child);
+  }
 }
 
 // True when every holder of the pipe's write end has ended (or closed it)

@@ -17,10 +17,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <win32/process.h>
+
 #include "helper/frames.h"
 #include "helper/procstat.h"
 
-extern char** environ;
 
 namespace ctlbase::helper {
 namespace {
@@ -31,9 +32,8 @@ namespace {
 // allocation returns null (the library throws its own out-of-memory), and
 // the limit on its memory is the parent's watch, not the sanitizer's.
 std::vector<std::string> HelperEnvironment() {
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
+  std::vector<std::string> env = NyxChildEnvironment();
+  std::erase_if(env, [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
   const char* own = std::getenv("ASAN_OPTIONS");
   std::string options = own ? own : "";
 #if defined(__SANITIZE_ADDRESS__)

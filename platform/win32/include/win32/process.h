@@ -21,6 +21,16 @@ std::vector<std::string> Win32SplitCommandLine(const char* line);
 // before the closing quote).
 std::string Win32QuoteCommandLineWord(const std::string& word);
 
+// Not Windows: a variable the program sets for itself, once at start-up
+// before any thread starts (a library's initialiser), is kept out of the
+// environment of every program it starts (WinExec, CreateProcess). A
+// variable the environment already held is the user's: it stays as it is
+// and goes on to the programs started. False when it was held already.
+bool NyxSetOwnEnvironmentVariable(const char* name, const char* value);
+// The environment a started program receives: this process's, less the
+// variables the program set for itself.
+std::vector<std::string> NyxChildEnvironment();
+
 // ---- Processes ----------------------------------------------------------------
 // CreateProcess starts a program with a link to it: the windows of a process
 // this process started are reachable from here (EnumWindows lists its
