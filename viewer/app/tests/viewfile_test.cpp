@@ -475,6 +475,31 @@ TEST_F(ViewFileTest, MarkupCommandEntersMarkupModeOnce) {
   EXPECT_FALSE(Enabled(&CNyxView::OnUpdateFileMarkup, ID_FILE_MARKUP_VIEW));
 }
 
+// A document its document-management system keeps from markups cannot start
+// markup mode; its existing markups may still be opened.
+TEST_F(ViewFileTest, ADocumentItsLibraryKeepsFromMarkupsStartsNoMarkupMode) {
+  DmsVault vault(dir / "vault");
+  vault.Put("plan.json", "x", "0=vault/plans/plan.json\n35=1\n");
+  ASSERT_TRUE(CNyxDMS::AddLibrary("dmstest.dll"));
+  OpenPlan();
+  ASSERT_TRUE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+  CNyxFile record;
+  record.m_strDMSLibrary = "dmstest.dll";
+  record.m_strDMSRef = "plan.json";
+  record.m_strPath = kPlan.c_str();
+  record.m_nLocal = 0;
+  Doc()->SetFileRecord(record);
+  EXPECT_TRUE(View()->DmsMarkupTest());
+  EXPECT_FALSE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateFileMarkup, ID_FILE_MARKUP_VIEW));
+  EXPECT_TRUE(View()->CanMarkup(ID_MARKUP_OPEN_VIEW));
+  View()->SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
+  EXPECT_EQ(Doc()->GetMarkupControl(), nullptr);
+  CNyxDMS::FreeLibraries();
+  EXPECT_FALSE(View()->DmsMarkupTest());
+  EXPECT_TRUE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+}
+
 TEST_F(ViewFileTest, MarkupEntryEndsTheMeasurementThatDrawsOnTheDrawingOrStaysOutWhenCancelled) {
   OpenPlan();
   // The person cancels the choice of markups: no markup mode.

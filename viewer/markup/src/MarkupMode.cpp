@@ -530,10 +530,7 @@ BOOL CMarkupView::IsPlainDocument() const {
   return !doc || MarkupGetDMS()->IsPlainDocument(doc->GetDocumentFileRecord());
 }
 
-BOOL CMarkupView::IsMarkupLockedByDocument() const {
-  auto* dms = dynamic_cast<IPanDMS*>(GetViewDocument());
-  return dms && dms->QueryInfo35();
-}
+BOOL CMarkupView::IsMarkupLockedByDocument() const { return DmsMarkupTest(); }
 
 BOOL CMarkupView::CanSaveMarkup(const CNyxMarkupFile* file) const {
   if (IsPlainDocument()) return TRUE;

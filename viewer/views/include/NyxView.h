@@ -1472,8 +1472,12 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // A compare document of this document and the other file (mode: low
   // byte); false when none was made.
   BOOL OpenCompare(LPCSTR otherPath, int mode);
-  // Markup mode may start (the command id asked of the application).
+  // Markup mode may start (the command id asked of the application; every
+  // command but opening existing markups also needs the document-management
+  // system to allow markups on the document).
   BOOL CanMarkup(UINT id);
+  // The document-management system forbids markups on the document.
+  BOOL DmsMarkupTest() const;
   afx_msg void OnFileMarkup();
   afx_msg void OnUpdateFileMarkup(CCmdUI* ui);
   // Markup mode starts (or the user opens nothing): the markup tab, the

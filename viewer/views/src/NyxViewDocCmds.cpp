@@ -135,16 +135,25 @@ void CNyxView::OnCollabSendPng() {
 
 // ---- markup mode ------------------------------------------------------------------------------
 
+BOOL CNyxView::DmsMarkupTest() const {
+  auto* dms = dynamic_cast<IPanDMS*>(GetViewDocument());
+  return dms && dms->QueryInfo35();
+}
+
 BOOL CNyxView::CanMarkup(UINT id) {
   IPanApp* app = GetPanApp();
   INyxViewDocument* doc = GetViewDocument();
   return IsCommandAllowed(ID_FILE_MARKUP_VIEW) && m_fileInfo.nType != 0 && !IsControlBusy() && IsMarkupAllowed() &&
-         doc && !doc->GetMarkupControl() && (!app || (app->IsCommandEnabled(id) && !app->IsFeatureDisabled("Markup"))) &&
-         IsInteractive(0) && !m_bExplodeDialogVisible;
+         (id == ID_MARKUP_OPEN_VIEW || !DmsMarkupTest()) && doc && !doc->GetMarkupControl() &&
+         (!app || (app->IsCommandEnabled(id) && !app->IsFeatureDisabled("Markup"))) && IsInteractive(0) &&
+         !m_bExplodeDialogVisible;
 }
 
 void CNyxView::OnUpdateFileMarkup(CCmdUI* ui) {
-  ui->Enable(CanMarkup(ID_FILE_MARKUP_VIEW) && !NyxGetViewFileHooks()->IsPngRendition(this));
+  // Also the rule by which the markup view starts markups from its open
+  // commands; opening existing markups is that command's own.
+  const UINT id = ui->m_nID == ID_MARKUP_OPEN_VIEW ? ID_MARKUP_OPEN_VIEW : ID_FILE_MARKUP_VIEW;
+  ui->Enable(CanMarkup(id) && !NyxGetViewFileHooks()->IsPngRendition(this));
 }
 
 void CNyxView::OnFileMarkup() {
