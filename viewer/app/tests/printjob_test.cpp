@@ -75,6 +75,23 @@ TEST_F(PrintJobTest, AllPagesOfAThreePageDocumentPrintWithTheirHeadersAndFooters
   EXPECT_EQ(Control()->GetPage(), 1u) << "the view shows the page it showed";
 }
 
+// The job is named after the document, cut to 31 characters.
+TEST_F(PrintJobTest, TheJobIsNamedAfterTheDocumentCutTo31Characters) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  const std::string name = "a-drawing-whose-name-runs-on-and-on.json";
+  Run("VIEW \"" + Drawing(name, "\"kind\": \"vector\",", 1) + "\"");
+  ASSERT_EQ(std::string((LPCSTR)Doc()->GetTitle()), name);
+  fs::path pdf = Print("named.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  std::string out;
+  RunTool("pdfinfo \"" + pdf.string() + "\"", out);
+  size_t at = out.find("Title:");
+  ASSERT_NE(at, std::string::npos) << out;
+  std::string title = out.substr(at + 6, out.find('\n', at) - at - 6);
+  title.erase(0, title.find_first_not_of(' '));
+  EXPECT_EQ(title, name.substr(0, 31));
+}
+
 // The control's window is painted for a print only when part of it waits
 // to be painted: the print draws on the printer's own device context.
 TEST_F(PrintJobTest, APrintPaintsTheControlsWindowOnlyWhenItWaitsToBePainted) {

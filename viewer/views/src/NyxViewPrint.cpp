@@ -220,6 +220,7 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   HDC printerDC = dialog.m_pd.hDC;
   CString title = GetDocument() ? GetDocument()->GetTitle() : CString();
   if (title.IsEmpty() && GetParentFrame()) GetParentFrame()->GetWindowText(title);
+  if (title.GetLength() > 31) title = title.Left(31);  // the job's name as the spooler lists it
   DOCINFOA doc{};
   doc.cbSize = sizeof doc;
   doc.lpszDocName = title;
