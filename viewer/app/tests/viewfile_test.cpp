@@ -52,6 +52,15 @@ class ViewFileTest : public DocTest {
     return -1;
   }
   bool Enabled(void (CNyxView::*update)(CCmdUI*), UINT id) { return View()->IsCommandEnabled(update, id) != FALSE; }
+  // The plan's document becomes the test library's copy of "plan.json".
+  void HoldPlanInLibrary() {
+    CNyxFile record;
+    record.m_strDMSLibrary = "dmstest.dll";
+    record.m_strDMSRef = "plan.json";
+    record.m_strPath = kPlan.c_str();
+    record.m_nLocal = 0;
+    Doc()->SetFileRecord(record);
+  }
 };
 
 // ---- tree panel ---------------------------------------------------------------------------------
@@ -483,12 +492,7 @@ TEST_F(ViewFileTest, ADocumentItsLibraryKeepsFromMarkupsStartsNoMarkupMode) {
   ASSERT_TRUE(CNyxDMS::AddLibrary("dmstest.dll"));
   OpenPlan();
   ASSERT_TRUE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
-  CNyxFile record;
-  record.m_strDMSLibrary = "dmstest.dll";
-  record.m_strDMSRef = "plan.json";
-  record.m_strPath = kPlan.c_str();
-  record.m_nLocal = 0;
-  Doc()->SetFileRecord(record);
+  HoldPlanInLibrary();
   EXPECT_TRUE(View()->DmsMarkupTest());
   EXPECT_FALSE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
   EXPECT_FALSE(Enabled(&CNyxView::OnUpdateFileMarkup, ID_FILE_MARKUP_VIEW));
@@ -591,12 +595,7 @@ TEST_F(ViewFileTest, DocumentManagementAttributesGetAPageOfTheirOwn) {
   std::vector<std::unique_ptr<CPropertyPage>> plain;
   EXPECT_EQ(attributePage(plain), nullptr);
 
-  CNyxFile record;
-  record.m_strDMSLibrary = "dmstest.dll";
-  record.m_strDMSRef = "plan.json";
-  record.m_strPath = kPlan.c_str();
-  record.m_nLocal = 0;
-  Doc()->SetFileRecord(record);
+  HoldPlanInLibrary();
   CString value;
   EXPECT_FALSE(Doc()->GetAttributeValue("Retired", value));
   std::vector<std::string> rows;
