@@ -356,6 +356,28 @@ TEST_F(CompareTest, AComparablePairPrintsFivePagesNamedByTheirContent) {
   NyxTest_SetMessageBoxResponder({});
 }
 
+// The preview hides the mode toolbars while it runs and leaves the frame's
+// switch as it found it: toolbars switched off stay off.
+TEST_F(CompareTest, ThePreviewLeavesTheModeToolbarSwitchAsItWas) {
+  ResetPrintSettings();
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  view->m_nShowPrintDialogs = 0;
+  CFrameWnd* child = view->GetParentFrame();
+  for (int setting : {0, 1}) {
+    SCOPED_TRACE(setting);
+    Frame()->ShowModeToolbars(setting);
+    child->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(view->m_bInPreview);
+    EXPECT_EQ(Frame()->GetModeToolbarsOn(), 0);
+    child->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    ASSERT_FALSE(view->m_bInPreview);
+    EXPECT_EQ(Frame()->GetModeToolbarsOn(), setting);
+  }
+}
+
 // The preview shows the five pages of a comparable pair; the added page
 // shows the second drawing's own line in green, also after a zoom, which
 // makes the masks again at the new size.

@@ -109,6 +109,8 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   afx_msg void OnFilePrintPreview();
   // Set while the print preview runs.
   BOOL m_bInPreview = FALSE;
+  // The frame's mode-toolbar switch before the preview turned it off.
+  int m_nSavedModeToolbars = 1;
 
   LRESULT OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) override;
   void GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) override;

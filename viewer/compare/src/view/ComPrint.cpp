@@ -455,13 +455,13 @@ void CComView::OnFilePrintPreview() {
   m_bInPreview = TRUE;
   auto* state = new CPrintPreviewState;
   hooks->SetPrintPreviewState(state);
-  hooks->ShowModeToolbars(0);
+  m_nSavedModeToolbars = hooks->ShowModeToolbars(0);
   CNyxPreviewView::RegisterToolBar();
   if (!DoPrintPreview(kNyxPreviewToolBar, this, RUNTIME_CLASS(CNyxPreviewView), state)) {
     AfxMessageBox(CTranslationUtils::sTranslate("AFX_IDP_COMMAND_FAILURE"), MB_ICONEXCLAMATION);
     delete state;
     m_bInPreview = FALSE;
-    hooks->ShowModeToolbars(1);
+    hooks->ShowModeToolbars(m_nSavedModeToolbars);
   }
   hooks->SetPrintPreviewState(nullptr);
 }
@@ -469,7 +469,7 @@ void CComView::OnFilePrintPreview() {
 void CComView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) {
   CView::OnEndPrintPreview(dc, info, point, view);
   m_bInPreview = FALSE;
-  NyxGetViewFileHooks()->ShowModeToolbars(1);
+  NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
 }
 
 // ---- the print command -------------------------------------------------------------------------
