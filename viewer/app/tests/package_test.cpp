@@ -77,6 +77,28 @@ TEST_F(PackageTest, CommandPacksThePlanAndViewOpensThePackage) {
   EXPECT_FALSE(View()->IsCommandEnabled(&CNyxView::OnUpdateCollabCreatePng, ID_COLLAB_CREATE_PNG));
 }
 
+// VIEW of a package writes the document and what it needs; a large
+// rendition packed beside it stays in the package.
+TEST_F(PackageTest, ViewWritesTheDocumentWithoutTheRenditionBesideIt) {
+  std::string plan = Plan();
+  std::string noise(3u << 20, '\0');
+  uint32_t x = 7;
+  for (char& c : noise) c = char((x = x * 1103515245u + 12345u) >> 24);  // does not deflate
+  CPackNGoLogic logic;
+  CPackNGoLogic::CPNGCreateInfo info;
+  info.documentPath = plan;
+  info.renditionPath = File("plan.pdf", noise);
+  info.packagePath = (dir / "files" / "with-rendition.nyxp").string();
+  ASSERT_EQ(logic.CreatePacknGoFile(info), 2) << logic.GetLastError();
+  Run("VIEW \"" + info.packagePath + "\"");
+  ASSERT_NE(Control(), nullptr);
+  EXPECT_EQ(Control()->GetNumPages(), 3);
+  const std::string extracted = (LPCSTR)Doc()->GetFileRecord().m_strPath;
+  EXPECT_EQ(ReadText(extracted), ReadText(plan));
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(extracted).parent_path()))
+    EXPECT_EQ(e.path(), fs::path(extracted)) << "only the document is written";
+}
+
 TEST_F(PackageTest, WrongPasswordAndDamagedPackagesAreRefusedWithTheirReason) {
   std::string plan = Plan();
   CPackNGoLogic logic;
