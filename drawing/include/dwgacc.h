@@ -440,6 +440,7 @@ typedef struct CE_EntLeader {
   int16_t reserved;       /* 382 */
   int32_t nVertex;        /* 384 */
   CE_Point* lpVertices;
+  int32_t arrowhead;      /* 400: 1 when the first vertex carries an arrowhead */
 } CE_EntLeader;
 
 typedef struct CE_EntOleFrame {
@@ -1134,6 +1135,7 @@ CE_AT(CE_Entity, u.tolerance.szText, 400);
 CE_AT(CE_Entity, u.tolerance.nDim, 660);
 CE_AT(CE_Entity, u.leader.wType, 380);
 CE_AT(CE_Entity, u.leader.nVertex, 384);
+CE_AT(CE_Entity, u.leader.arrowhead, 400);
 CE_AT(CE_Entity, u.ole.version, 424);
 CE_AT(CE_Entity, u.ole.p0, 688);
 CE_AT(CE_Entity, u.ole.p1, 712);

@@ -664,6 +664,7 @@ void ce_fill_geometry(Slot& slot, CE_Entity& r, const EntityParseBuffer& s) {
       r.u.leader.wType = s.leader_path_type;
       r.u.leader.nVertex = s.leader_point_count;
       r.u.leader.lpVertices = s.path_points;
+      r.u.leader.arrowhead = s.leader_arrowhead_on ? 1 : 0;
       break;
     case CE_ENT_OLEFRAME: {
       CE_EntOleFrame& o = r.u.ole;

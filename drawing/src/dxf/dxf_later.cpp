@@ -615,7 +615,10 @@ bool DxfParser::read_later_groups(uint8_t kind, DxfLaterEntity& out) {
   EntityParseBuffer& e = out.state;
   if (kind == RK_ELLIPSE) e.end_angle = kTwoPi;
   if (kind == RK_MTEXT) e.mtext_attachment = 1;
-  if (kind == RK_LEADER) set_point(e, 1, {1, 0, 0});
+  if (kind == RK_LEADER) {
+    set_point(e, 1, {1, 0, 0});
+    e.leader_arrowhead_on = 1;  // a leader without group 71 has its arrowhead
+  }
   Groups groups(out, kind, groups_.binary());
   // The entity ends at the next group 0; a file that ends before it, or a
   // group that cannot be read, leaves the entity unread.

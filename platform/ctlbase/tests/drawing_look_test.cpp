@@ -804,3 +804,31 @@ doc.saveas(sys.argv[1])
     EXPECT_GT(inked, 0);
   }
 }
+
+// A leader whose arrowhead flag is set carries a filled arrow of the
+// drawing's dimension arrow size at its first vertex; one without does not.
+TEST_F(DrawingLookTest, LeadersCarryTheirArrowheads) {
+  if (!Open("arrows.dxf", R"(
+doc = ezdxf.new("R2000")
+doc.header["$DIMASZ"] = 4
+msp = doc.modelspace()
+msp.add_leader([(10, 30), (40, 30), (50, 40)], dxfattribs={"has_arrowhead": 1, "color": 1})
+msp.add_leader([(10, 10), (40, 10), (50, 20)], dxfattribs={"has_arrowhead": 0, "color": 5})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 600, kH = 500;  // 10 pixels a unit, y = 500 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {60, 50, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  // The arrow runs 4 units back from the tip along the leader, 4/3 wide at
+  // its base: some 260 pixels; the bare line there is 40.
+  auto inked = [&](int y, uint32_t rgb) {
+    return InkOf(c, 100, y - 8, 141, y + 9, [&](uint32_t p) { return Near(p, rgb); }).count;
+  };
+  EXPECT_GT(inked(200, 0xFF0000), 150) << "an arrowhead at (10, 30)";
+  EXPECT_LT(inked(400, 0x0000FF), 80) << "no arrowhead at (10, 10)";
+  EXPECT_GT(inked(400, 0x0000FF), 20) << "the line is drawn";
+  // Nothing of the arrow lies behind the tip.
+  EXPECT_EQ(InkOf(c, 90, 190, 98, 211, [](uint32_t p) { return Near(p, 0xFF0000); }).count, 0);
+}

@@ -683,6 +683,21 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       if (e.type == CE_ENT_MLINE && MLine(it, out)) break;
       std::vector<CPanPoint> pts;
       for (const auto& q : it.pts) pts.push_back(P(q));
+      if (e.type == CE_ENT_LEADER && e.u.leader.arrowhead && pts.size() >= 2) {
+        // The arrowhead: a closed filled arrow of the dimension arrow size
+        // at the first vertex, pointing along the first segment.
+        const double dx = pts[0].x - pts[1].x, dy = pts[0].y - pts[1].y, len = std::hypot(dx, dy);
+        if (len > 0 && Finite(len)) {
+          const double ux = dx / len, uy = dy / len, size = arrowSize_, half = arrowSize_ / 6;
+          const CPanPoint base{pts[0].x - ux * size, pts[0].y - uy * size, 0};
+          Entity x;
+          x.type = EntityType::Polygon;
+          x.color = color;
+          x.fill = color == kByLayer ? kFillByLayer : color;
+          x.points = {pts[0], {base.x - uy * half, base.y + ux * half, 0}, {base.x + uy * half, base.y - ux * half, 0}};
+          Emit(std::move(x), e, out);
+        }
+      }
       if (e.type == CE_ENT_MLINE && (e.u.mline.fClosed & 2) && !pts.empty()) pts.push_back(pts.front());
       if (e.type == CE_ENT_LEADER && e.u.leader.wType == 1 && pts.size() >= 3) {
         // A leader of path type 1 runs as a spline through its vertices.

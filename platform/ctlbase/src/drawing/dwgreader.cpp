@@ -450,6 +450,8 @@ int Reader::Run() {
   ReadTables();
   double ltscale = 1;
   if (lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale) && Finite(ltscale) && ltscale > 0) ltscale_ = ltscale;
+  double arrow = 0;
+  if (lib_.GetHeaderVar(dwg_, "DIMASZ", &arrow) && Finite(arrow) && arrow > 0) arrowSize_ = arrow;
   ReadLineStyles();
   // Model space as the active view shows it: its direction and twist.
   CE_Point vpoint{0, 0, 1};

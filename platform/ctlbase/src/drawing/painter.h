@@ -612,6 +612,7 @@ class Reader {
   int depth_ = 0;
   std::vector<std::string>* strings_ = nullptr;
   double ltscale_ = 1;
+  double arrowSize_ = 0.18;  // DIMASZ: the length of a leader's arrowhead
   std::map<std::string, std::shared_ptr<Raster>> rasters_;  // image files read, by path
   bool plain_ = false;  // text strokes and hatch lines take no linetype
   double dashScale_ = 1;  // the scale of the inserts a block is expanded through
