@@ -371,8 +371,9 @@ TEST_F(ScriptPrintTest, CopiesPrintTheDocumentThatManyTimes) {
 }
 
 // A print job that cannot write its file fails the command with the
-// reason, status 4, and leaves no file; a document whose title is longer
-// than the old 31 bytes (cut there inside a character) prints whole.
+// reason, status 4, and leaves no file; a document whose title's 31st
+// character is a two-byte letter (31 bytes end inside it) is named by its
+// first 31 characters and prints whole.
 TEST_F(ScriptPrintTest, FailedPrintJobsFailTheCommandWithTheirReason) {
   OpenPlan();
   fs::create_directories(dir / "a folder");
@@ -402,7 +403,7 @@ TEST_F(ScriptPrintTest, FailedPrintJobsFailTheCommandWithTheirReason) {
   Run("PRINT");
   std::vector<fs::path> jobs = Jobs();
   ASSERT_EQ(jobs.size(), 1u) << (report.empty() ? "" : report.back());
-  EXPECT_EQ(jobs[0].filename().string().rfind(name + ".json-", 0), 0u) << jobs[0];
+  EXPECT_EQ(jobs[0].filename().string().rfind(name + "-", 0), 0u) << jobs[0];
   EXPECT_GT(fs::file_size(jobs[0]), 500u);
   EXPECT_EQ(app->GetExitCode(), 0);
 }

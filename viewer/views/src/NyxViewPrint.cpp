@@ -220,7 +220,14 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   HDC printerDC = dialog.m_pd.hDC;
   CString title = GetDocument() ? GetDocument()->GetTitle() : CString();
   if (title.IsEmpty() && GetParentFrame()) GetParentFrame()->GetWindowText(title);
-  if (title.GetLength() > 31) title = title.Left(31);  // the job's name as the spooler lists it
+  // The job's name as the spooler lists it: 31 characters at most, cut
+  // between characters (a cut inside one would leave the job's PDF empty).
+  int cut = 0;
+  for (int chars = 0; cut < title.GetLength() && chars < 31; ++chars) {
+    ++cut;
+    while (cut < title.GetLength() && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) ++cut;
+  }
+  title = title.Left(cut);
   DOCINFOA doc{};
   doc.cbSize = sizeof doc;
   doc.lpszDocName = title;
