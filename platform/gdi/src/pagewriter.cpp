@@ -28,6 +28,8 @@
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -238,8 +240,22 @@ bool cairoWritesFilesWeRead() {
 // threads start: set and unset around each surface it would change the
 // environment under threads that start programs. The programs this process
 // starts do not receive it, unless it was set before the start.
+// A library loaded into a process whose threads already run (a Java virtual
+// machine loading the server) sets nothing: cairo then deflates the contents
+// itself, which is slower and as sound.
+bool onlyThread() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return false;
+  char line[256];
+  long threads = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "Threads:", 8) == 0) threads = std::strtol(line + 8, nullptr, 10);
+  std::fclose(f);
+  return threads == 1;
+}
+
 const bool cairoLeavesContentsPlain = [] {
-  if (cairoWritesFilesWeRead()) NyxSetOwnEnvironmentVariable("CAIRO_DEBUG_PDF", "1");
+  if (cairoWritesFilesWeRead() && onlyThread()) NyxSetOwnEnvironmentVariable("CAIRO_DEBUG_PDF", "1");
   return std::getenv("CAIRO_DEBUG_PDF") != nullptr;
 }();
 
