@@ -441,6 +441,10 @@ typedef struct CE_EntLeader {
   int32_t nVertex;        /* 384 */
   CE_Point* lpVertices;
   int32_t arrowhead;      /* 400: 1 when the first vertex carries an arrowhead */
+  int32_t dim_color;      /* 404: the dimension line colour of the entity's own style
+                             override, -1 when it gives none */
+  double arrow_size;      /* 408: the override's arrow size, 0 when it gives none */
+  double dim_scale;       /* 416: the override's dimension scale, 0 when it gives none */
 } CE_EntLeader;
 
 typedef struct CE_EntOleFrame {
@@ -647,7 +651,10 @@ typedef struct CE_TeNamed {
 typedef struct CE_TeFlags { /* APPID, DIMSTYLE */
   char name[257];
   char reserved[3];
-  int32_t flags;   /* 292 */
+  int32_t flags;       /* 292 */
+  int32_t reserved1[2];/* 296 */
+  double arrow_size;   /* 304: DIMSTYLE, its arrow size; 0 when not given */
+  double scale;        /* 312: DIMSTYLE, its overall scale; 0 when not given */
 } CE_TeFlags;
 
 typedef struct CE_TeBlock {
@@ -1136,6 +1143,9 @@ CE_AT(CE_Entity, u.tolerance.nDim, 660);
 CE_AT(CE_Entity, u.leader.wType, 380);
 CE_AT(CE_Entity, u.leader.nVertex, 384);
 CE_AT(CE_Entity, u.leader.arrowhead, 400);
+CE_AT(CE_Entity, u.leader.dim_color, 404);
+CE_AT(CE_Entity, u.leader.arrow_size, 408);
+CE_AT(CE_Entity, u.leader.dim_scale, 416);
 CE_AT(CE_Entity, u.ole.version, 424);
 CE_AT(CE_Entity, u.ole.p0, 688);
 CE_AT(CE_Entity, u.ole.p1, 712);
@@ -1186,6 +1196,8 @@ CE_AT(CE_TableEntry, file_offset, 12);
 CE_AT(CE_TableEntry, u.named.name, 32);
 CE_AT(CE_TableEntry, u.named.text, 289);
 CE_AT(CE_TableEntry, u.appid.flags, 292);
+CE_AT(CE_TableEntry, u.dimstyle.arrow_size, 304);
+CE_AT(CE_TableEntry, u.dimstyle.scale, 312);
 CE_AT(CE_TableEntry, u.block.xref_path, 289);
 CE_AT(CE_TableEntry, u.block.flags, 548);
 CE_AT(CE_TableEntry, u.block.offset, 552);

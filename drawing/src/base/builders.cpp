@@ -665,6 +665,9 @@ void ce_fill_geometry(Slot& slot, CE_Entity& r, const EntityParseBuffer& s) {
       r.u.leader.nVertex = s.leader_point_count;
       r.u.leader.lpVertices = s.path_points;
       r.u.leader.arrowhead = s.leader_arrowhead_on ? 1 : 0;
+      r.u.leader.dim_color = s.leader_dim_color;
+      r.u.leader.arrow_size = s.leader_arrow_size;
+      r.u.leader.dim_scale = s.leader_dim_scale;
       break;
     case CE_ENT_OLEFRAME: {
       CE_EntOleFrame& o = r.u.ole;

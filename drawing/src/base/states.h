@@ -320,6 +320,9 @@ struct EntityParseBuffer {
   int16_t leader_point_count = 0;
   CE_Point leader_origin = {};
   int32_t leader_arrowhead_on = 0;
+  int32_t leader_dim_color = -1;    // the style override's, -1 none
+  double leader_arrow_size = 0;     // the style override's, 0 none
+  double leader_dim_scale = 0;      // the style override's, 0 none
   int16_t arrowhead_type = 0;
   double arrowhead_size = 0;
   double dimension_gap = 0;

@@ -290,6 +290,49 @@ class Groups {
     }
   }
 
+  void style_override(const DxfGroup& g) {
+    const int c = g.code;
+    if (c == 1001) {
+      acad_ = dxf_iequal(g.text, "ACAD");
+      dstyle_ = in_override_ = false;
+      return;
+    }
+    if (!acad_) return;
+    if (c == 1000 && !in_override_) {
+      dstyle_ = dxf_iequal(g.text, "DSTYLE");
+      return;
+    }
+    if (c == 1002) {
+      in_override_ = dstyle_ && std::strcmp(g.text, "{") == 0;
+      override_key_ = 0;
+      if (!in_override_) dstyle_ = false;
+      return;
+    }
+    if (!in_override_) return;
+    if (override_key_ == 0) {
+      override_key_ = c == 1070 ? integer_of(g, binary_) : 0;
+      return;
+    }
+    const int key = override_key_;
+    override_key_ = 0;
+    const bool real = c == 1040 && std::isfinite(g.real);
+    switch (key) {
+      case 41:  // DIMASZ
+        if (real && g.real >= 0) e_.leader_arrow_size = g.real;
+        break;
+      case 40:  // DIMSCALE
+        if (real && g.real > 0) e_.leader_dim_scale = g.real;
+        break;
+      case 176:  // DIMCLRD
+        if (c == 1070) {
+          const int color = integer_of(g, binary_);
+          if (color >= 0 && color <= 256) e_.leader_dim_color = color;
+        }
+        break;
+      default: break;
+    }
+  }
+
   void image(const DxfGroup& g) {
     const int c = g.code;
     CE_Point* points[] = {&e_.image_insertion_point, &e_.image_u_vector, &e_.image_v_vector};
@@ -340,6 +383,10 @@ class Groups {
 
   void leader(const DxfGroup& g) {
     const int c = g.code;
+    if (c >= 1000) {
+      style_override(g);
+      return;
+    }
     if (c == 10) {
       push_path({g.real, 0, 0});
       return;
@@ -471,6 +518,11 @@ class Groups {
   int key_ = 0, heights_ = 0;
   // LEADER, MLINE.
   bool path_open_ = false;
+  // The dimension style override of a leader's extended data (application
+  // ACAD, "DSTYLE", then between braces pairs of a 1070 key, the style
+  // variable's group code, and its value).
+  bool acad_ = false, dstyle_ = false, in_override_ = false;
+  int override_key_ = 0;
   int element_ = -1;
   std::string style_name_, definition_;
 };

@@ -1,5 +1,6 @@
 // The table entries and header values of an open DXF drawing.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -232,15 +233,23 @@ void DxfParser::read_ucs_entry(CE_TableEntry& entry) {
   copy_cut(ucs.name, sizeof(ucs.name), name, kUcsName);
 }
 
-// APPID and DIMSTYLE entries: a name and flags.
+// APPID and DIMSTYLE entries: a name and flags; a dimension style's arrow
+// size (41) and overall scale (40).
 void DxfParser::read_flags_entry(CE_TableEntry& entry, const char* type) {
   std::string name;
   int flags = 0;
+  double arrow = 0, scale = 0;
   if (begin_entry(type)) {
     read_entry_groups([&](const DxfGroup& g) {
       if (g.code == 2) name = g.text;
       if (g.code == 70) flags = g.integer & 0xFF;
+      if (g.code == 41 && std::isfinite(g.real) && g.real > 0) arrow = g.real;
+      if (g.code == 40 && std::isfinite(g.real) && g.real > 0) scale = g.real;
     });
+  }
+  if (std::strcmp(type, "DIMSTYLE") == 0) {
+    entry.u.dimstyle.arrow_size = arrow;
+    entry.u.dimstyle.scale = scale;
   }
   copy_cut(entry.u.appid.name, sizeof(entry.u.appid.name), name,
            std::strcmp(type, "APPID") == 0 ? kAppidName : kDimstyleName);

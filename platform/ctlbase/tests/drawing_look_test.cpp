@@ -805,12 +805,13 @@ doc.saveas(sys.argv[1])
   }
 }
 
-// A leader whose arrowhead flag is set carries a filled arrow of the
-// drawing's dimension arrow size at its first vertex; one without does not.
+// A leader whose arrowhead flag is set carries a filled arrow of its
+// dimension style's arrow size at its first vertex; one without does not.
 TEST_F(DrawingLookTest, LeadersCarryTheirArrowheads) {
   if (!Open("arrows.dxf", R"(
 doc = ezdxf.new("R2000")
 doc.header["$DIMASZ"] = 4
+doc.dimstyles.get("Standard").dxf.dimasz = 4
 msp = doc.modelspace()
 msp.add_leader([(10, 30), (40, 30), (50, 40)], dxfattribs={"has_arrowhead": 1, "color": 1})
 msp.add_leader([(10, 10), (40, 10), (50, 20)], dxfattribs={"has_arrowhead": 0, "color": 5})
@@ -831,4 +832,38 @@ doc.saveas(sys.argv[1])
   EXPECT_GT(inked(400, 0x0000FF), 20) << "the line is drawn";
   // Nothing of the arrow lies behind the tip.
   EXPECT_EQ(InkOf(c, 90, 190, 98, 211, [](uint32_t p) { return Near(p, 0xFF0000); }).count, 0);
+}
+
+// A leader's arrowhead is its dimension style's arrow size times its scale,
+// the entity's own override's where it gives them; the override's dimension
+// line colour draws the line and the arrow.
+TEST_F(DrawingLookTest, LeadersTakeTheirDimensionStyles) {
+  if (!Open("styled_arrows.dxf", R"(
+doc = ezdxf.new("R2000")
+doc.header["$DIMASZ"] = 1
+big = doc.dimstyles.new("BIG")
+big.dxf.dimasz = 2
+big.dxf.dimscale = 2
+msp = doc.modelspace()
+msp.add_leader([(10, 40), (40, 40), (50, 45)], dimstyle="BIG", dxfattribs={"color": 3})
+msp.add_leader([(10, 10), (40, 10), (50, 15)], override={"dimclrd": 1, "dimasz": 5}, dxfattribs={"color": 5})
+doc.saveas(sys.argv[1])
+)"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr int kW = 600, kH = 500;  // 10 pixels a unit, y = 500 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {60, 50, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  auto green = [](uint32_t p) { return Near(p, 0x00FF00); };
+  // The style's arrow: 2 x 2 = 4 units long, 4/3 wide at its base, ending
+  // at x = 14: ink 3 units from the tip, where an arrow of the style's
+  // size unscaled (2) or of the drawing's (1) has ended; none beyond 4.
+  EXPECT_GT(InkOf(c, 125, 94, 136, 107, green).count, 60) << "the style's arrow 3 units from the tip";
+  EXPECT_LT(InkOf(c, 145, 94, 156, 107, green).count, 30) << "the arrow ends 4 units from the tip";
+  // The override's arrow: 5 units long (scale 1), in red (colour 1), as is its line.
+  auto red = [](uint32_t p) { return Near(p, 0xFF0000); };
+  EXPECT_GT(InkOf(c, 135, 393, 146, 408, red).count, 80) << "the override's arrow 4 units from the tip";
+  EXPECT_GT(InkOf(c, 300, 396, 360, 404, red).count, 20) << "the line in the override's colour";
+  EXPECT_EQ(InkOf(c, 0, 350, 600, 500, [](uint32_t p) { return Near(p, 0x0000FF); }).count, 0)
+      << "nothing in the leader's own colour";
 }

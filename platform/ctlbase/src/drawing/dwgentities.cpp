@@ -683,12 +683,23 @@ void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t de
       if (e.type == CE_ENT_MLINE && MLine(it, out)) break;
       std::vector<CPanPoint> pts;
       for (const auto& q : it.pts) pts.push_back(P(q));
+      // A leader's line and arrow take the dimension line colour its own
+      // style override gives.
+      if (e.type == CE_ENT_LEADER && e.u.leader.dim_color >= 0 && e.u.leader.dim_color <= 256)
+        color = Color(e.u.leader.dim_color);
       if (e.type == CE_ENT_LEADER && e.u.leader.arrowhead && pts.size() >= 2) {
-        // The arrowhead: a closed filled arrow of the dimension arrow size
-        // at the first vertex, pointing along the first segment.
+        // The arrowhead: a closed filled arrow at the first vertex, pointing
+        // along the first segment, of the arrow size times the dimension
+        // scale of the leader's override, else of its style, else of the drawing.
+        const CE_EntLeader& l = e.u.leader;
+        const DimStyle style = l.nDim >= 0 && size_t(l.nDim) < dimStyles_.size() ? dimStyles_[l.nDim] : DimStyle{};
+        auto pick = [](double own, double styled, double drawing) {
+          return Finite(own) && own > 0 ? own : styled > 0 ? styled : drawing;
+        };
+        const double size = pick(l.arrow_size, style.arrowSize, arrowSize_) * pick(l.dim_scale, style.scale, dimScale_);
         const double dx = pts[0].x - pts[1].x, dy = pts[0].y - pts[1].y, len = std::hypot(dx, dy);
-        if (len > 0 && Finite(len)) {
-          const double ux = dx / len, uy = dy / len, size = arrowSize_, half = arrowSize_ / 6;
+        if (len > 0 && Finite(len) && Finite(size)) {
+          const double ux = dx / len, uy = dy / len, half = size / 6;
           const CPanPoint base{pts[0].x - ux * size, pts[0].y - uy * size, 0};
           Entity x;
           x.type = EntityType::Polygon;

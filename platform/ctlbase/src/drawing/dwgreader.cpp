@@ -452,6 +452,19 @@ int Reader::Run() {
   if (lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale) && Finite(ltscale) && ltscale > 0) ltscale_ = ltscale;
   double arrow = 0;
   if (lib_.GetHeaderVar(dwg_, "DIMASZ", &arrow) && Finite(arrow) && arrow > 0) arrowSize_ = arrow;
+  double dimScale = 0;
+  if (lib_.GetHeaderVar(dwg_, "DIMSCALE", &dimScale) && Finite(dimScale) && dimScale > 0) dimScale_ = dimScale;
+  const int dimStyles = kind_ == CE_KIND_DGN ? 0 : lib_.GetNumTableEntries(dwg_, CE_TABLE_DIMSTYLE);
+  dimStyles_.clear();
+  for (int i = 0; i < dimStyles && i < 100000; ++i) {
+    CE_TableEntry t{};
+    DimStyle d;
+    if (lib_.GetTableEntryByIndex(dwg_, CE_TABLE_DIMSTYLE, i, &t)) {
+      if (Finite(t.u.dimstyle.arrow_size) && t.u.dimstyle.arrow_size > 0) d.arrowSize = t.u.dimstyle.arrow_size;
+      if (Finite(t.u.dimstyle.scale) && t.u.dimstyle.scale > 0) d.scale = t.u.dimstyle.scale;
+    }
+    dimStyles_.push_back(d);
+  }
   ReadLineStyles();
   // Model space as the active view shows it: its direction and twist.
   CE_Point vpoint{0, 0, 1};

@@ -613,6 +613,11 @@ class Reader {
   std::vector<std::string>* strings_ = nullptr;
   double ltscale_ = 1;
   double arrowSize_ = 0.18;  // DIMASZ: the length of a leader's arrowhead
+  double dimScale_ = 1;      // DIMSCALE: the scale of dimension arrow sizes
+  struct DimStyle {
+    double arrowSize = 0, scale = 0;  // 0 where the style gives none
+  };
+  std::vector<DimStyle> dimStyles_;  // by table index
   std::map<std::string, std::shared_ptr<Raster>> rasters_;  // image files read, by path
   bool plain_ = false;  // text strokes and hatch lines take no linetype
   double dashScale_ = 1;  // the scale of the inserts a block is expanded through
