@@ -9,7 +9,8 @@
 //   ctlbase_brepread mesh CACHE [options] BODY...          those bodies at --level
 //   ctlbase_brepread section CACHE (BODY X Y Z NX NY NZ TOLERANCE)...
 // options: --level N (0 medium, 1 low, 2 high), --face-seconds S,
-// --total-seconds S (meshing), --seconds S (processor time), --megabytes M.
+// --total-seconds S (meshing), --seconds S (processor time), --megabytes M,
+// --plain (an IGES file through the kernel's plain reader: no names, no colours).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ struct Options {
   MeshBudget budget;
   double seconds = 0;
   size_t megabytes = 0;
+  bool plain = false;  // an IGES file through the kernel's plain reader
 };
 
 // The process's own limits: processor time (the kernel past it gets
@@ -104,7 +106,7 @@ int Read(const std::string& path, bool step, const std::string& cache, const Opt
   }
   for (const std::string& n : check.notes) frames.Note(n);
   ReadModel model;
-  const std::string why = ReadModelFile(path, step, check, frames, model);
+  const std::string why = ReadModelFile(path, step, o.plain, check, frames, model);
   const std::string tessellated = std::to_string(check.tessellated) + " tessellated item" +
                                   (check.tessellated == 1 ? "" : "s");
   if (!why.empty() || model.bodies.empty()) {
@@ -195,6 +197,7 @@ int Run(int argc, char** argv, Frames& frames) {
     else if (a == "--total-seconds") o.budget.totalSeconds = value();
     else if (a == "--seconds") o.seconds = value();
     else if (a == "--megabytes") o.megabytes = size_t(value());
+    else if (a == "--plain") o.plain = true;
     else words.push_back(a);
   }
   o.budget.megabytes = o.megabytes;

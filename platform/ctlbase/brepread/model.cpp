@@ -10,6 +10,7 @@
 #include <map>
 
 #include <IGESCAFControl_Reader.hxx>
+#include <IGESControl_Reader.hxx>
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESEntity.hxx>
 #include <IGESData_IGESModel.hxx>
@@ -120,7 +121,7 @@ bool IgesUnit(const IGESData_GlobalSection& g, std::string& kernel, int& code) {
 }
 
 // The level of each shape an IGES entity became (entities on one level).
-TopTools_DataMapOfShapeInteger IgesLevels(IGESCAFControl_Reader& reader) {
+TopTools_DataMapOfShapeInteger IgesLevels(IGESControl_Reader& reader) {
   TopTools_DataMapOfShapeInteger out;
   Handle(Transfer_TransientProcess) process = reader.WS()->TransferReader()->TransientProcess();
   Handle(IGESData_IGESModel) file = reader.IGESModel();
@@ -249,8 +250,20 @@ struct TreeWalker {
     return int(out.bodies.size() - 1);
   }
 
-  // The bodies of a part: each solid, else the shells, else the shape
-  // whole. A shape of several bodies may name them (IGES files do).
+  // The bodies of a shape: each solid, else the shells, else the shape
+  // whole.
+  static std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& shape) {
+    std::vector<TopoDS_Shape> found;
+    for (TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_SHELL}) {
+      for (TopExp_Explorer ex(shape, kind); ex.More(); ex.Next()) found.push_back(ex.Current());
+      if (!found.empty()) break;
+    }
+    if (found.empty()) found.push_back(shape);
+    return found;
+  }
+
+  // The body nodes of a part. A shape of several bodies may name them
+  // (IGES files do).
   void Bodies(uint32_t part, const TDF_Label& proto, const TopoDS_Shape& shape) {
     std::string key;
     TCollection_AsciiString entry;
@@ -258,12 +271,7 @@ struct TreeWalker {
     key = entry.ToCString();
     auto known = partBodies.find(key);
     if (known == partBodies.end()) {
-      std::vector<TopoDS_Shape> found;
-      for (TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_SHELL}) {
-        for (TopExp_Explorer ex(shape, kind); ex.More(); ex.Next()) found.push_back(ex.Current());
-        if (!found.empty()) break;
-      }
-      if (found.empty()) found.push_back(shape);
+      const std::vector<TopoDS_Shape> found = Pieces(shape);
       std::vector<std::pair<int, std::string>> made;
       for (size_t i = 0; i < found.size(); ++i) {
         TDF_Label sub;
@@ -288,6 +296,26 @@ struct TreeWalker {
     }
   }
   std::vector<std::pair<uint32_t, uint32_t>> bodyLook;  // colour and layer by distinct body
+
+  // A shape the plain reader gave, as a part of its own under the root:
+  // no names and no colours, the levels of its entities kept.
+  void PlainPart(TopoDS_Shape shape, int number) {
+    BrepNodeRecord n;
+    n.kind = 3;
+    n.name = "Part " + std::to_string(number);
+    if (!shape.Location().IsIdentity()) Placement(shape.Location().Transformation(), n.local);
+    n.layer = LevelLayer(shape);
+    const uint32_t part = AddNode(0, std::move(n));
+    shape.Location(TopLoc_Location());
+    const std::vector<TopoDS_Shape> found = Pieces(shape);
+    for (size_t i = 0; i < found.size(); ++i) {
+      BrepNodeRecord b;
+      b.kind = 4;
+      b.name = found.size() > 1 ? "Body " + std::to_string(i + 1) : out.scene.nodes[part].name;
+      b.body = Body(found[i], b.colour, b.layer);
+      AddNode(part, std::move(b));
+    }
+  }
 
   // A label (a free shape, or a component: an instance of another label at
   // a placement) under parent.
@@ -337,10 +365,36 @@ void Quiet() {
   m->RemovePrinters(STANDARD_TYPE(Message_Printer));
 }
 
+// An IGES file's shapes through the kernel's plain reader, for a file whose
+// assembly structure the XDE reader cannot read: each root shape a part.
+std::string ReadPlainIges(const std::string& path, Frames& frames, ReadModel& out) {
+  Handle(Beat) beat = new Beat(frames);
+  IGESControl_Reader reader;
+  frames.Stage("reading");
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return "it is not an IGES file the kernel can read";
+  std::string kernelUnit = "MM", unit;
+  int code = 2;
+  out.scene.units = 2;
+  if (!reader.IGESModel().IsNull() && IgesUnit(reader.IGESModel()->GlobalSection(), unit, code))
+    kernelUnit = unit, out.scene.units = code;
+  Interface_Static::SetCVal("xstep.cascade.unit", kernelUnit.c_str());
+  frames.Stage("transferring plainly");
+  if (reader.TransferRoots(beat->Start()) <= 0 || reader.NbShapes() <= 0) return "the kernel found no shapes in it";
+  frames.Note("names and colours were left out: the file's assembly structure could not be read");
+  out.scene.nodes.assign(1, BrepNodeRecord());
+  out.scene.nodes[0].kind = 1;
+  TreeWalker walker{out, {}, {}, {}, IgesLevels(reader), {}, {}};
+  for (int i = 1; i <= reader.NbShapes(); ++i)
+    if (!reader.Shape(i).IsNull()) walker.PlainPart(reader.Shape(i), i);
+  return {};
+}
+
 }  // namespace
 
-std::string ReadModelFile(const std::string& path, bool step, const TextCheck& check, Frames& frames, ReadModel& out) {
+std::string ReadModelFile(const std::string& path, bool step, bool plain, const TextCheck& check, Frames& frames,
+                          ReadModel& out) {
   Quiet();
+  if (!step && plain) return ReadPlainIges(path, frames, out);
   Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
   Handle(TDocStd_Document) xde;
   app->NewDocument("MDTV-XCAF", xde);
@@ -388,7 +442,7 @@ std::string ReadModelFile(const std::string& path, bool step, const TextCheck& c
     transfer(reader);
     if (read) levels = IgesLevels(reader);
   }
-  if (!read) return "the kernel found no shapes in it";
+  if (!read) return step ? "the kernel found no shapes in it" : ReadPlainIges(path, frames, out);
   frames.Stage("walking the assembly tree");
   out.scene.nodes.resize(1);
   out.scene.nodes[0].kind = 1;
@@ -397,6 +451,10 @@ std::string ReadModelFile(const std::string& path, bool step, const TextCheck& c
   TDF_LabelSequence roots;
   walker.shapes->GetFreeShapes(roots);
   for (int i = 1; i <= roots.Length(); ++i) walker.Walk(roots.Value(i), 0, 1);
+  if (!step && out.bodies.empty()) {
+    out = ReadModel();
+    return ReadPlainIges(path, frames, out);
+  }
   // The document goes with the process: closing it costs time for nothing.
   return {};
 }

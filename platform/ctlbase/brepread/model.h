@@ -27,7 +27,10 @@ struct ReadModel {
 };
 
 // Reads the file; empty, or why it could not be read. `check` is what the
-// text check found (the entities' types name the kernel's complaints).
-std::string ReadModelFile(const std::string& path, bool step, const TextCheck& check, Frames& frames, ReadModel& out);
+// text check found (the entities' types name the kernel's complaints). An
+// IGES file is read by the kernel's plain reader (its shapes, without names
+// and colours) where the XDE reader finds nothing, or when `plain` asks it.
+std::string ReadModelFile(const std::string& path, bool step, bool plain, const TextCheck& check, Frames& frames,
+                          ReadModel& out);
 
 }  // namespace brepread

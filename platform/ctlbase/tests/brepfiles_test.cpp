@@ -493,3 +493,39 @@ TEST_F(BrepFilesTest, TurnedInstancesStandWhereTheFilePlacesThem) {
     }
   }
 }
+
+// A box placed by a subfigure: whole, the XDE reader reads it; with the
+// subfigure's name not a string (as a public file has it) the XDE reader's
+// transfer ends the program, and the kernel's plain reader reads the box
+// instead, without names and colours, and says so.
+TEST_F(BrepFilesTest, AnIgesAssemblyTheXdeReaderCannotReadIsReadPlainly) {
+  const std::string brep = Path("subfigure-box.igs");
+  ASSERT_TRUE(WriteIges(MakeBox(10, 20, 30), brep, true));
+  const std::string text = ReadText(brep);
+  const struct {
+    const char* name;
+    bool plainly;
+  } cases[] = {{"4HRack", false}, {"1", true}, {"4XRack", true}};
+  const std::string said = "names and colours were left out: the file's assembly structure could not be read";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("subfigure.igs");
+    ASSERT_TRUE(WriteText(path, IgesSubfigure(text, 186, c.name)));
+    int error = -1;
+    std::string reason;
+    auto doc = Load(path, error, &reason);
+    ASSERT_EQ(error, PAN_ERR_NONE) << reason;
+    std::vector<const Node*> bodies;
+    Collect(doc->model->Root(), NodeKind::Body, bodies);
+    // The plain reader reads the members of a subfigure it cannot read
+    // where they stand as well: the same box again.
+    ASSERT_FALSE(bodies.empty());
+    for (const Node* body : bodies) {
+      const Box b = WorldBox(*body);
+      const double got[6] = {b.lo.x, b.lo.y, b.lo.z, b.hi.x, b.hi.y, b.hi.z}, want[6] = {0, 0, 0, 10, 20, 30};
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1e-3) << body->name;
+    }
+    const bool told = std::find(doc->notes.begin(), doc->notes.end(), said) != doc->notes.end();
+    EXPECT_EQ(told, c.plainly);
+  }
+}

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -156,6 +157,49 @@ inline std::string IgesValue(const std::string& text, int type, const std::strin
     return Joined(lines);
   }
   return text;
+}
+
+// The IGES text with the entities of a type made the members of one
+// subfigure definition (type 308) whose name parameter is `name`, written as
+// it stands ("4HRack"), placed once by a singular subfigure instance (408).
+inline std::string IgesSubfigure(const std::string& text, int type, const std::string& name) {
+  std::vector<std::string> start, global, entries, params;
+  for (const std::string& l : Lines(text)) {
+    if (l.size() < 73 || !std::strchr("SGDP", l[72])) continue;  // the terminate record is written anew
+    (l[72] == 'S' ? start : l[72] == 'G' ? global : l[72] == 'D' ? entries : params).push_back(l);
+  }
+  std::string members;
+  int count = 0;
+  for (size_t i = 0; i + 1 < entries.size(); i += 2) {
+    if (std::atoi(entries[i].substr(0, 8).c_str()) != type) continue;
+    entries[i].replace(64, 8, "00010000");  // physically dependent: placed by the instance only
+    members += "," + std::to_string(i + 1);
+    ++count;
+  }
+  char line[96];
+  auto entry = [&](int kind, const char* status) {
+    const int at = int(entries.size()) + 1;
+    std::snprintf(line, sizeof line, "%8d%8zu%8d%8d%8d%8d%8d%8d%8sD%7d", kind, params.size(), 0, 0, 0, 0, 0, 0, status, at);
+    entries.push_back(line);
+    std::snprintf(line, sizeof line, "%8d%8d%8d%8d%8d%8s%8s%8s%8dD%7d", kind, 0, 0, 1, 0, "", "", "", 0, at + 1);
+    entries.push_back(line);
+    return at;
+  };
+  auto param = [&](const std::string& data, int at) {
+    std::snprintf(line, sizeof line, "%-64s%8dP%7zu", data.c_str(), at, params.size() + 1);
+    params.push_back(line);
+  };
+  const int definition = int(entries.size()) + 1;
+  param("308,0," + name + "," + std::to_string(count) + members + ";", definition);
+  entry(308, "00020200");
+  param("408," + std::to_string(definition) + ",0.,0.,0.,1.;", definition + 2);
+  entry(408, "00000000");
+  std::snprintf(line, sizeof line, "S%7zuG%7zuD%7zuP%7zu%40sT%7d", start.size(), global.size(), entries.size(), params.size(),
+                "", 1);
+  std::vector<std::string> all = start;
+  for (const auto* part : {&global, &entries, &params}) all.insert(all.end(), part->begin(), part->end());
+  all.push_back(line);
+  return Joined(all);
 }
 
 // Files damaged as they crashed the kernel, kept it busy or drove its

@@ -116,6 +116,7 @@ struct Run {
   std::string error;  // why there is no result
   std::vector<std::string> notes;
   bool interrupted = false;
+  std::string crashedWhile;  // the stage the program ended abnormally in, without a word of why
 };
 
 std::string Fixed(double v) {
@@ -172,8 +173,10 @@ Run RunReader(std::vector<std::string> args, LoadContext& ctx, const char* statu
     run.error = tooLarge + " (it takes more than " + Fixed(limits.seconds) + " s)";
   } else if (!suspect.empty()) {
     run.error = "the reader failed at entity " + suspect;
+    run.crashedWhile = stage;
   } else {
     run.error = "the reader failed while " + stage + (out.signal ? " (signal " + std::to_string(out.signal) + ")" : "");
+    run.crashedWhile = stage;
   }
   return run;
 }
@@ -296,6 +299,11 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
   store->path = Cache().NewFile();
   Run run = RunReader({"read", path, step ? "step" : "iges", store->path, "--level", std::to_string(kMeshMedium)},
                       ctx, step ? "Reading STEP model" : "Reading IGES model");
+  // An IGES file whose assembly structure ends the XDE reader's transfer
+  // is read again by the kernel's plain reader (no names, no colours).
+  if (!step && !run.interrupted && run.crashedWhile == "transferring")
+    run = RunReader({"read", path, "iges", store->path, "--level", std::to_string(kMeshMedium), "--plain"}, ctx,
+                    "Reading IGES model");
   if (run.interrupted) return PAN_ERR_INTERRUPTED;
   BrepSceneRecord scene;
   if (run.kind != kBrepScene || !UnpackScene(run.body, scene)) {
