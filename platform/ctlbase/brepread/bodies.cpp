@@ -375,6 +375,33 @@ BrepMeshRecord Join(const TopoDS_Shape& shape, int level, const Collected& c) {
   return m;
 }
 
+// The area of a face's triangles.
+double MeshArea(const FaceMesh& fm) {
+  const size_t n = fm.nodes.size() / 3;
+  double area = 0;
+  for (size_t t = 0; t + 2 < fm.tris.size(); t += 3) {
+    if (fm.tris[t] >= n || fm.tris[t + 1] >= n || fm.tris[t + 2] >= n) continue;
+    const double* a = &fm.nodes[fm.tris[t] * 3];
+    const double* b = &fm.nodes[fm.tris[t + 1] * 3];
+    const double* c = &fm.nodes[fm.tris[t + 2] * 3];
+    const gp_Vec u(b[0] - a[0], b[1] - a[1], b[2] - a[2]), v(c[0] - a[0], c[1] - a[1], c[2] - a[2]);
+    area += u.Crossed(v).Magnitude() / 2;
+  }
+  return area;
+}
+
+// Whether a face's mesh covers its exact area: no less than 99 % of what
+// chords at the mesh's angle reach on a face curved both ways (less: the
+// kernel left part of it bare), no more than 102 % (more: triangles folded
+// over each other).
+bool Covers(double meshed, double exact, int level, int coarse) {
+  if (!(exact > 0) || !std::isfinite(exact)) return true;
+  double deflection, angle;
+  Settings(level, coarse, 1, deflection, angle);
+  const double chords = std::sin(angle / 2) / (angle / 2);
+  return meshed >= 0.99 * chords * chords * exact && meshed <= 1.02 * exact;
+}
+
 const char* LevelName(int level) { return level == kMeshLow ? "low" : level == kMeshHigh ? "high" : "medium"; }
 
 }  // namespace
@@ -400,7 +427,7 @@ void MeshBodies(const std::vector<TopoDS_Shape>& shapes, const std::vector<uint3
   bool wantExact = exact;
   int fromFace = -1, coarse = 0, failures = 0;
   Collected collected;
-  std::vector<std::string> coarser, lost;
+  std::vector<std::string> coarser, lost, incomplete;
   auto advance = [&] {
     collected = Collected();
     ++next;
@@ -517,6 +544,13 @@ void MeshBodies(const std::vector<TopoDS_Shape>& shapes, const std::vector<uint3
             if (fm.coarse > 0)
               coarser.push_back("face " + std::to_string(f + 1) + " of " + nameOf(b) + " (" +
                                 std::to_string(1 << (2 * fm.coarse)) + " times coarser)");
+            // The exact area, where the figures were sent first.
+            if (f < records[b].faces.size()) {
+              const double meshed = MeshArea(fm), area = records[b].faces[f].area;
+              if (!Covers(meshed, area, level, fm.coarse))
+                incomplete.push_back("face " + std::to_string(f + 1) + " of " + nameOf(b) + " is meshed over " +
+                                     std::to_string(int(std::lround(100 * meshed / area))) + " % of its area");
+            }
             collected.faces[f] = std::move(fm);
           }
         } else if (kind == 'e') {
@@ -577,6 +611,7 @@ void MeshBodies(const std::vector<TopoDS_Shape>& shapes, const std::vector<uint3
     frames.Note("meshed coarser than the " + std::string(LevelName(level)) + " resolution, to mesh in time: " +
                 FewOf(coarser));
   if (!lost.empty()) frames.Note("left out: " + FewOf(lost));
+  if (!incomplete.empty()) frames.Note("meshed in part: " + FewOf(incomplete));
 }
 
 }  // namespace brepread

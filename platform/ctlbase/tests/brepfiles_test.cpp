@@ -414,6 +414,24 @@ TEST_F(BrepFilesTest, MeshingKeepsItsBudgetAndStopsWhenAsked) {
   EXPECT_LT(bodies[0]->mesh->triangles.size(), medium);
   EXPECT_NEAR(ComputeMassProperties({bodies[0]}).volume, ComputeMassProperties({&plain->model->Root()}).volume, 1e-9)
       << "the exact volume whatever the mesh";
+  // The coarser mesh covers the spring's surface, or the read says which
+  // face it does not (a helix meshed coarse is left partly bare, or its
+  // triangles fold over each other).
+  const Mesh& m = *bodies[0]->mesh;
+  double meshed = 0;
+  for (const auto& t : m.triangles) {
+    const Vec3 &a = m.points[t[0]], &b = m.points[t[1]], &c = m.points[t[2]];
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    meshed += std::hypot(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx) / 2;
+  }
+  const double area = ComputeMassProperties({bodies[0]}).area;
+  ASSERT_GT(area, 0);
+  const size_t said = notes.find("meshed in part: face 1 of ");
+  EXPECT_TRUE((meshed >= 0.99 * area && meshed <= 1.02 * area) ||
+              (said != std::string::npos &&
+               notes.find(" is meshed over ", said) < notes.find(" % of its area", said) &&
+               notes.find(" % of its area", said) != std::string::npos))
+      << meshed << " of " << area << "\n" << notes;
 
   // The event callback stops the read while the reader works.
   SetBrepLimits(BrepLimits());
