@@ -40,7 +40,9 @@ const Groups kTables =
     table("LAYER", {{{2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}},
                     {{2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}}}) +
     table("STYLE", {{{2, "STANDARD"}, {70, "0"}, {40, "0"}, {41, "1"}, {3, "txt"}},
-                    {{2, "NOTES"}, {70, "0"}, {40, "0"}, {41, "1"}, {3, "romans.shx"}}});
+                    {{2, "NOTES"}, {70, "0"}, {40, "0"}, {41, "1"}, {3, "romans.shx"}}}) +
+    table("DIMSTYLE", {{{2, "STANDARD"}, {70, "0"}},
+                       {{2, "BIG"}, {70, "0"}, {40, "2"}, {41, "0.5"}}});
 
 // The image's definition and its name in the image dictionary.
 const Groups kObjects = {
@@ -298,6 +300,30 @@ std::vector<Case> cases() {
          ASSERT_EQ(e.u.leader.nVertex, 3);
          EXPECT_TRUE(same(e.u.leader.lpVertices[1], 5, 5, 0));
          EXPECT_EQ(e.u.leader.wType, 0);
+         EXPECT_EQ(e.u.leader.dim_color, -1);
+         EXPECT_EQ(e.u.leader.arrow_size, 0);
+         EXPECT_EQ(e.u.leader.dim_scale, 0);
+         const CE_TableEntry style = entry(e.drawing, CE_TABLE_DIMSTYLE, e.u.leader.nDim);
+         EXPECT_STREQ(style.u.dimstyle.name, "STANDARD");
+         EXPECT_EQ(style.u.dimstyle.arrow_size, 0);
+       }},
+      {"LEADER of a dimension style it overrides in its extended data",
+       entity("LEADER", "1C",
+              Groups{{3, "BIG"}, {71, "1"}, {76, "2"}} + point(10, 0, 0) + point(10, 5, 5) +
+                  Groups{{1001, "OTHER"}, {1000, "DSTYLE"}, {1002, "{"}, {1070, "176"}, {1070, "3"},
+                         {1002, "}"}, {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}, {1070, "176"},
+                         {1070, "1"}, {1070, "41"}, {1040, "5"}, {1070, "40"}, {1040, "0.25"},
+                         {1002, "}"}}),
+       [](const CE_Entity& e) {
+         ASSERT_EQ(e.type, CE_ENT_LEADER);
+         EXPECT_EQ(e.u.leader.nVertex, 2);
+         EXPECT_EQ(e.u.leader.dim_color, 1);
+         EXPECT_EQ(e.u.leader.arrow_size, 5);
+         EXPECT_EQ(e.u.leader.dim_scale, 0.25);
+         const CE_TableEntry style = entry(e.drawing, CE_TABLE_DIMSTYLE, e.u.leader.nDim);
+         EXPECT_STREQ(style.u.dimstyle.name, "BIG");
+         EXPECT_EQ(style.u.dimstyle.arrow_size, 0.5);
+         EXPECT_EQ(style.u.dimstyle.scale, 2);
        }},
       {"closed MLINE between its direction groups",
        entity("MLINE", "1B",
