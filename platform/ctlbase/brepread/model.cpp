@@ -366,7 +366,7 @@ void Quiet() {
 }
 
 // An IGES file's shapes through the kernel's plain reader, for a file whose
-// assembly structure the XDE reader cannot read: each root shape a part.
+// assembly structure ends the XDE reader's transfer: each root shape a part.
 std::string ReadPlainIges(const std::string& path, Frames& frames, ReadModel& out) {
   Handle(Beat) beat = new Beat(frames);
   IGESControl_Reader reader;
@@ -442,7 +442,7 @@ std::string ReadModelFile(const std::string& path, bool step, bool plain, const 
     transfer(reader);
     if (read) levels = IgesLevels(reader);
   }
-  if (!read) return step ? "the kernel found no shapes in it" : ReadPlainIges(path, frames, out);
+  if (!read) return "the kernel found no shapes in it";
   frames.Stage("walking the assembly tree");
   out.scene.nodes.resize(1);
   out.scene.nodes[0].kind = 1;
@@ -451,10 +451,6 @@ std::string ReadModelFile(const std::string& path, bool step, bool plain, const 
   TDF_LabelSequence roots;
   walker.shapes->GetFreeShapes(roots);
   for (int i = 1; i <= roots.Length(); ++i) walker.Walk(roots.Value(i), 0, 1);
-  if (!step && out.bodies.empty()) {
-    out = ReadModel();
-    return ReadPlainIges(path, frames, out);
-  }
   // The document goes with the process: closing it costs time for nothing.
   return {};
 }

@@ -27,9 +27,9 @@ struct ReadModel {
 };
 
 // Reads the file; empty, or why it could not be read. `check` is what the
-// text check found (the entities' types name the kernel's complaints). An
-// IGES file is read by the kernel's plain reader (its shapes, without names
-// and colours) where the XDE reader finds nothing, or when `plain` asks it.
+// text check found (the entities' types name the kernel's complaints).
+// `plain` reads an IGES file by the kernel's plain reader instead: its
+// shapes, without names and colours.
 std::string ReadModelFile(const std::string& path, bool step, bool plain, const TextCheck& check, Frames& frames,
                           ReadModel& out);
 
