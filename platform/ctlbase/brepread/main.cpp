@@ -113,7 +113,7 @@ int Read(const std::string& path, bool step, const std::string& cache, const Opt
     if (check.tessellated)
       frames.Error("its geometry is tessellated only (" + tessellated + "), which the kernel does not read");
     else
-      frames.Error(why.empty() ? "it holds no shapes" : why);
+      frames.Error(why.empty() ? kBrepNothingToShow : why);
     return 0;
   }
   if (check.tessellated) frames.Note(tessellated + " of tessellated geometry left out: the kernel does not read them");

@@ -547,3 +547,59 @@ TEST_F(BrepFilesTest, AnIgesAssemblyTheXdeReaderCannotReadIsReadPlainly) {
     EXPECT_EQ(told, c.plainly);
   }
 }
+
+// A model of edges and no face shows its edges, and the picture fits them;
+// a model whose only face the kernel drops, one whose face entity is gone
+// and one of a lone point have nothing to show and are refused with one
+// reason.
+TEST_F(BrepFilesTest, WireframeShowsItsEdgesAndAnEmptyModelIsRefusedWithOneReason) {
+  const std::string wire = Path("wire.step");
+  ASSERT_TRUE(WriteWireStep(wire));
+  int error = -1;
+  std::string reason;
+  auto doc = Load(wire, error, &reason);
+  ASSERT_TRUE(doc) << reason;
+  ASSERT_TRUE(doc->model);
+  std::vector<const Node*> bodies, edges;
+  Collect(doc->model->Root(), NodeKind::Body, bodies);
+  Collect(doc->model->Root(), NodeKind::Edge, edges);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(edges.size(), 3u);
+  for (const Node* e : edges) EXPECT_GE(e->indices.size(), 2u) << e->name;
+  ASSERT_TRUE(bodies[0]->mesh);
+  EXPECT_TRUE(bodies[0]->mesh->triangles.empty());
+  bool end = false;
+  for (const auto& q : bodies[0]->mesh->points)
+    end = end || (std::abs(q.x - 10) < 1e-9 && std::abs(q.y - 5) < 1e-9 && std::abs(q.z - 3) < 1e-9);
+  EXPECT_TRUE(end);
+  // The picture is fitted to the model's box: the wire's, not an empty one.
+  const Box box = WorldBox(doc->model->Root());
+  EXPECT_NEAR(box.lo.x, 0, 1e-9);
+  EXPECT_NEAR(box.hi.x, 10, 1e-9);
+  EXPECT_NEAR(box.hi.y, 5, 1e-9);
+  EXPECT_NEAR(box.hi.z, 3, 1e-9);
+
+  const std::string face = Path("face.step");
+  ASSERT_TRUE(WriteFaceStep(face));
+  std::string text = ReadText(face);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(EDGE_CURVE\('',#\d+)")));
+  const std::string dropped = Path("dropped.step");
+  text.replace(size_t(m.position(0)), size_t(m.length(0)), "EDGE_CURVE('',''");
+  ASSERT_TRUE(WriteText(dropped, text));
+  const std::string empty = Path("empty.step");
+  ASSERT_TRUE(WriteText(empty, std::regex_replace(ReadText(face), std::regex(R"(#\d+\s*=\s*ADVANCED_FACE\([^;]*;)"), "")));
+  const std::string point = Path("point.step");
+  ASSERT_TRUE(WritePointStep(point));
+  std::string first;
+  for (const std::string& path : {dropped, empty, point}) {
+    SCOPED_TRACE(path);
+    error = -1;
+    reason.clear();
+    EXPECT_FALSE(Load(path, error, &reason));
+    EXPECT_EQ(error, PAN_ERR_BADFORMAT);
+    EXPECT_NE(reason.find("nothing to show"), std::string::npos) << reason;
+    if (first.empty()) first = reason;
+    else EXPECT_EQ(reason.substr(0, reason.find(" (")), first.substr(0, first.find(" ("))) << first;
+  }
+}

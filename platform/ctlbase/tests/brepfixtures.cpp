@@ -5,6 +5,9 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -81,6 +84,33 @@ bool WriteStep(const Solid& solid, const std::string& path, const char* unit) {
   const bool ok = w.Transfer(Shape(solid), STEPControl_AsIs) == IFSelect_RetDone && w.Write(path.c_str()) == IFSelect_RetDone;
   Interface_Static::SetCVal("write.step.unit", "MM");
   return ok;
+}
+
+bool WriteFaceStep(const std::string& path) {
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0), gp_Pnt(0, 10, 0), true);
+  BRepBuilderAPI_MakeFace face(square.Wire(), true);
+  if (!face.IsDone()) return false;
+  STEPControl_Controller::Init();
+  STEPControl_Writer w;
+  return w.Transfer(face.Face(), STEPControl_AsIs) == IFSelect_RetDone && w.Write(path.c_str()) == IFSelect_RetDone;
+}
+
+bool WritePointStep(const std::string& path) {
+  STEPControl_Controller::Init();
+  STEPControl_Writer w;
+  return w.Transfer(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex(), STEPControl_AsIs) == IFSelect_RetDone &&
+         w.Write(path.c_str()) == IFSelect_RetDone;
+}
+
+bool WriteWireStep(const std::string& path) {
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(10, 0, 0), gp_Pnt(10, 5, 0)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(10, 5, 0), gp_Pnt(10, 5, 3)).Edge());
+  if (!wire.IsDone()) return false;
+  STEPControl_Controller::Init();
+  STEPControl_Writer w;
+  return w.Transfer(wire.Wire(), STEPControl_AsIs) == IFSelect_RetDone && w.Write(path.c_str()) == IFSelect_RetDone;
 }
 
 bool WriteIges(const Solid& solid, const std::string& path, bool brep, const char* unit) {

@@ -38,6 +38,13 @@ inline Solid Spring(double turns, double wire = 1) { return {Solid::Spring, turn
 // The solid as a STEP file of that length unit ("MM", "INCH", "M"; the
 // kernel writes the millimetres of the solid in it).
 bool WriteStep(const Solid& solid, const std::string& path, const char* unit = "MM");
+// A STEP file of three straight edges joined as one open wire from
+// (0,0,0) to (10,5,3), and no face.
+bool WriteWireStep(const std::string& path);
+// A STEP file of one vertex at (1,2,3): a shape with no face or edge.
+bool WritePointStep(const std::string& path);
+// A STEP file of one square face of 10 in the z = 0 plane.
+bool WriteFaceStep(const std::string& path);
 // As an IGES file: solids as B-rep entities (brep) or as trimmed surfaces.
 bool WriteIges(const Solid& solid, const std::string& path, bool brep, const char* unit = "MM");
 // An assembly "Rack" of `count` instances of the part `name` placed `step`

@@ -269,6 +269,17 @@ BodyParts MakeParts(BrepBodyRecord&& r, const std::shared_ptr<BrepStore>& store,
   return p;
 }
 
+// Whether a body has anything to draw: a triangle of a face, or an edge's
+// polyline of two points or more.
+bool Drawable(const BodyParts& p) {
+  const Tessellation& t = *p.mesh;
+  if (!t.mesh) return false;
+  if (!t.mesh->triangles.empty()) return true;
+  for (size_t i = 0; i < p.subs.size() && i < t.indices.size(); ++i)
+    if (p.subs[i]->kind == NodeKind::Edge && t.indices[i].size() >= 2) return true;
+  return false;
+}
+
 // A body node of the tree with its faces, edges and vertices; instances of
 // one distinct body share its figures and its mesh.
 void AddBody(Model& model, Node& parent, const BrepNodeRecord& rec, const BodyParts& parts) {
@@ -320,16 +331,24 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
   // The tree: node records come after their parents.
   std::vector<Node*> made(scene.nodes.size(), nullptr);
   made[0] = &model->Root();
-  size_t bodies = 0;
+  size_t bodies = 0, moreEmpty = 0;
+  std::vector<std::string> empty;  // bodies read that have nothing to draw
   for (size_t i = 0; i < scene.nodes.size(); ++i) {
     if (!made[i]) continue;
     for (uint32_t c : scene.nodes[i].children) {
       const BrepNodeRecord& r = scene.nodes[c];
       if (r.kind == int32_t(NodeKind::Body)) {
-        // A body the reader could not read shows nothing: left out.
-        if (r.body >= 0 && size_t(r.body) < parts.size() && !parts[size_t(r.body)].mesh->indices.empty()) {
+        // A body the reader could not read, or that came out without a
+        // triangle or an edge, shows nothing: left out, and said. A body of
+        // edges only (a wireframe) shows its edges.
+        if (r.body >= 0 && size_t(r.body) < parts.size() && Drawable(parts[size_t(r.body)])) {
           AddBody(*model, *made[i], r, parts[size_t(r.body)]);
           ++bodies;
+        } else if (r.body >= 0 && size_t(r.body) < parts.size() && !parts[size_t(r.body)].mesh->indices.empty() &&
+                   empty.size() < 4) {
+          empty.push_back("\"" + r.name + "\"");
+        } else if (r.body >= 0 && size_t(r.body) < parts.size() && !parts[size_t(r.body)].mesh->indices.empty()) {
+          ++moreEmpty;
         }
         continue;
       }
@@ -340,10 +359,16 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
       made[c] = &n;
     }
   }
+  if (!empty.empty()) {
+    std::string list;
+    for (const std::string& e : empty) list += (list.empty() ? "" : ", ") + e;
+    if (moreEmpty) list += " and " + std::to_string(moreEmpty) + " more";
+    run.notes.push_back("left out, with no face or edge that could be meshed: " + list);
+  }
   if (!bodies) {
     // Bodies the kernel made of tessellated geometry come without a mesh:
     // the file is refused for what it holds.
-    std::string why = "it holds no bodies";
+    std::string why = kBrepNothingToShow;
     for (const std::string& n : run.notes)
       if (size_t at = n.find(" of tessellated geometry left out"); at != std::string::npos)
         why = "its geometry is tessellated only (" + n.substr(0, at) + "), which the kernel does not read";

@@ -32,6 +32,10 @@ inline constexpr char kBrepSections = 'X';
 // or time), which the engine reports as a file too large or too slow.
 inline constexpr char kBrepTooLarge[] = "too large: ";
 
+// Why a model is refused when none of its bodies has a face or an edge to
+// draw, whether the kernel read no shape or the shapes came out empty.
+inline constexpr char kBrepNothingToShow[] = "it holds nothing to show (no body with faces or edges)";
+
 // Mesh resolutions of the viewer: 1 low, 0 medium, 2 high.
 constexpr int kMeshLow = 1, kMeshMedium = 0, kMeshHigh = 2;
 

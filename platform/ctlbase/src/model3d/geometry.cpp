@@ -118,6 +118,10 @@ void Collect(const Node& n, uint32_t owner, Primitives& out) {
   switch (n.kind) {
     case NodeKind::Body:
       if (n.mesh) CollectMesh(n, WorldPoints(n), owner, out);
+      // A body of edges and no face (a wireframe) is its edges.
+      if (n.mesh && n.mesh->triangles.empty())
+        for (const auto& c : n.children)
+          if (c->kind == NodeKind::Edge) Collect(*c, owner, out);
       return;
     case NodeKind::Face:
     case NodeKind::Edge:
