@@ -341,14 +341,14 @@ int LoadBrepFile(const std::string& path, LoadContext& ctx, Document& doc, bool 
         // A body the reader could not read, or that came out without a
         // triangle or an edge, shows nothing: left out, and said. A body of
         // edges only (a wireframe) shows its edges.
-        if (r.body >= 0 && size_t(r.body) < parts.size() && Drawable(parts[size_t(r.body)])) {
-          AddBody(*model, *made[i], r, parts[size_t(r.body)]);
+        if (r.body < 0 || size_t(r.body) >= parts.size()) continue;
+        const BodyParts& p = parts[size_t(r.body)];
+        if (Drawable(p)) {
+          AddBody(*model, *made[i], r, p);
           ++bodies;
-        } else if (r.body >= 0 && size_t(r.body) < parts.size() && !parts[size_t(r.body)].mesh->indices.empty() &&
-                   empty.size() < 4) {
-          empty.push_back("\"" + r.name + "\"");
-        } else if (r.body >= 0 && size_t(r.body) < parts.size() && !parts[size_t(r.body)].mesh->indices.empty()) {
-          ++moreEmpty;
+        } else if (!p.mesh->indices.empty()) {
+          if (empty.size() < 4) empty.push_back("\"" + r.name + "\"");
+          else ++moreEmpty;
         }
         continue;
       }
