@@ -435,7 +435,7 @@ std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
         // view transform turns.
         const bool shown = page == w->page;
         *r = !p                                   ? tagPAN_Rect{}
-             : shown && model3d::ShowsModelPage(w) ? ToRect(model3d::ModelPageRange(w))
+             : shown && model3d::ShowsModelPage(w) ? ToRect(model3d::ModelPageExtents(w))
              : shown && (w->turned || w->block)    ? ToRect(PageRange(w))
                                                    : ToRect(p->extents);
       } else {

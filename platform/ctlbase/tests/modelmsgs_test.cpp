@@ -172,7 +172,9 @@ TEST_F(ModelMsgTest, NodeTransformsMoveWhatTheQueriesReportAndWhatIsDrawn) {
   // The page grows to hold the moved part.
   tagPAN_Rect pageAfter{};
   Send(PAN_CTLM_GETPAGESIZE, 0, &pageAfter);
-  EXPECT_NEAR(pageAfter.max.y - pageBefore.max.y, 5, 1e-9);
+  // (its room about the model is even on both sides, so its middle moves by half the growth).
+  EXPECT_NEAR((pageAfter.min.y + pageAfter.max.y) - (pageBefore.min.y + pageBefore.max.y), 5, 1e-9);
+  EXPECT_GE(pageAfter.max.y, 6);
 
   // Read back: the user transform as given, the body's complete placement.
   PAN_CtlTransform t{};

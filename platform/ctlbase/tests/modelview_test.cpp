@@ -154,12 +154,13 @@ TEST_F(ModelViewTest, AViewpointTurnsTheViewTransformThePictureAndTheClientMappi
   Send(PAN_CTLM_GETVIEW, 0, &back);
   EXPECT_NEAR(back.Matrix.m[0][2], view.Matrix.m[0][2], 1e-12);
 
-  // The page in model coordinates, the model's depth with it.
+  // The page in model coordinates (with 1% of its width about it), the
+  // model's depth with it.
   tagPAN_Rect page{};
   Send(PAN_CTLM_GETPAGESIZE, 0, &page);
-  EXPECT_DOUBLE_EQ(page.min.x, 0);
-  EXPECT_DOUBLE_EQ(page.max.x, 6);
-  EXPECT_DOUBLE_EQ(page.max.y, 2);
+  EXPECT_DOUBLE_EQ(page.min.x, -0.06);
+  EXPECT_DOUBLE_EQ(page.max.x, 6.06);
+  EXPECT_DOUBLE_EQ(page.max.y, 2.06);
   EXPECT_DOUBLE_EQ(page.min.z, 0);
   EXPECT_DOUBLE_EQ(page.max.z, 2);
 
@@ -411,4 +412,53 @@ TEST_F(ModelViewTest, LightsAreKeptReadBackAndLightThePicture) {
   EXPECT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 2);
   Send(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), LPARAM(0));
   EXPECT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 1) << "no preset named: the fast one";
+}
+
+// A picture of the whole page, as a conversion of the extents makes it: the
+// page's size rendered into a picture of its aspect. The model keeps the
+// same 1% room from every edge that a drawing's extents give, and fills the
+// picture but for that room.
+TEST_F(ModelViewTest, APictureOfThePageKeepsRoomAboutTheModel) {
+  const char* kBoxes[] = {
+      R"({"model": {"name": "Box", "children": [{"type": "part", "name": "B", "color": "#ff0000",
+         "children": [{"type": "body", "name": "B", "box": [0, 0, 0, 4, 2, 1]}]}]}})",
+      R"({"model": {"name": "Tall", "children": [{"type": "part", "name": "T", "color": "#ff0000",
+         "children": [{"type": "body", "name": "T", "box": [-3, 10, 0, 0, 19, 5]}]}]}})",
+  };
+  for (const char* box : kBoxes) {
+    SCOPED_TRACE(box);
+    ASSERT_EQ(Open(Json(box)), PAN_ERR_NONE);
+    tagPAN_Rect page{};
+    Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+    const double pw = page.max.x - page.min.x, ph = page.max.y - page.min.y;
+    ASSERT_GT(pw, 0);
+    ASSERT_GT(ph, 0);
+    const int width = pw >= ph ? 400 : int(std::lround(400 * pw / ph));
+    const int height = pw >= ph ? int(std::lround(400 * ph / pw)) : 400;
+    Canvas canvas(width, height);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = canvas.dc();
+    ro.Range = page;
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, width, height};
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (canvas.Pixel(x, y) != 0xFFFFFFu)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(right, left) << "no model drawn";
+    // At least a pixel of background on every side.
+    EXPECT_GE(left, 1);
+    EXPECT_GE(top, 1);
+    EXPECT_LE(right, width - 2);
+    EXPECT_LE(bottom, height - 2);
+    // The room is a hundredth of the larger side on each side, no more: the
+    // model spans the picture but for it (a pixel for rounding).
+    const int side = std::max(width, height), room = int(std::ceil(side * 0.01 / 1.02)) + 1;
+    EXPECT_LE(left, room);
+    EXPECT_LE(top, room);
+    EXPECT_GE(right, width - 1 - room);
+    EXPECT_GE(bottom, height - 1 - room);
+  }
 }

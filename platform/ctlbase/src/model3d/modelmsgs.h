@@ -116,8 +116,11 @@ PAN_CtlCamera WindowCamera(const EngineWindow* w);
 // ranges rendered of the model's page are in the turned coordinates.
 CPanTransform ModelViewTurn(const EngineWindow* w);
 // The model page in model coordinates (its rectangle and the model's
-// depth: what PAN_CTLM_GETPAGESIZE answers), and that range turned.
+// depth), and that range turned.
 CPanRange ModelPageRange(const EngineWindow* w);
+// What PAN_CTLM_GETPAGESIZE answers of the model page: its range with 1%
+// room about the rectangle, as a drawing's extents have.
+CPanRange ModelPageExtents(const EngineWindow* w);
 CPanRange TurnedModelPageRange(const EngineWindow* w);
 // After the camera changed: the window shows the turned model page, or a
 // window of size's width and height around the camera's target.

@@ -114,6 +114,15 @@ CPanRange ModelPageRange(const EngineWindow* w) {
   return r;
 }
 
+CPanRange ModelPageExtents(const EngineWindow* w) {
+  CPanRange r = ModelPageRange(w);
+  // As a drawing's extents: a hundredth of the larger side about the model,
+  // so that a picture of the whole page keeps the model off its edges.
+  const double pad = std::max(r.Width(), r.Height()) * 0.01;
+  if (std::isfinite(pad) && pad > 0) r.low.x -= pad, r.low.y -= pad, r.high.x += pad, r.high.y += pad;
+  return r;
+}
+
 CPanRange TurnedModelPageRange(const EngineWindow* w) {
   CPanRange r = ModelPageRange(w);
   if (!w->hasCamera) {
