@@ -49,6 +49,17 @@ using namespace enginewnd;
 
 namespace {
 
+// The page shown when it streams as a display list (a 2D page of a document
+// that is no 3D model or design), else null.
+const Page* StreamedPage(EngineWindow* w) {
+  const Page* p = CurrentPage(w);
+  return p && w->doc && !w->doc->model && !w->doc->ecad ? p : nullptr;
+}
+
+// The bands of a streamed page's display list: kBandEntities entities a
+// band, at least one.
+size_t BandCount(const Page& p) { return std::max<size_t>(1, (p.entities.size() + kBandEntities - 1) / kBandEntities); }
+
 // The text strings of a document, as PAN_CTLM_GETSTRING hands them out.
 class StringEnum : public IPanStringEnum {
  public:
@@ -501,12 +512,12 @@ std::optional<Answer> HandlePages(EngineWindow* w, UINT msg, WPARAM wp, LPARAM l
         }
         snapshot->doc = std::make_shared<const Document>(*w->doc);
       } else {
-        const Page* p = CurrentPage(w);
-        if (!p || !w->doc || w->doc->model || w->doc->ecad || request->nDisplayList != 0) {
+        const Page* p = StreamedPage(w);
+        if (!p || request->nDisplayList != 0) {
           a.error = PAN_ERR_NOTAVAILABLE;
           return a;
         }
-        const size_t bands = std::max<size_t>(1, (p->entities.size() + kBandEntities - 1) / kBandEntities);
+        const size_t bands = BandCount(*p);
         const size_t first = size_t(std::clamp<int64_t>(request->nFirstBand, 0, int64_t(bands)));
         const size_t count = size_t(std::clamp<int64_t>(request->nBands, 0, int64_t(bands - first)));
         snapshot->firstBand = first;
@@ -1110,12 +1121,11 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       // index for its number of bands (kBandEntities entities a band).
       if (!l) return bad();
       auto* word = static_cast<int32_t*>(l);
-      const Page* p = CurrentPage(w);
-      const bool streams = p && w->doc && !w->doc->model && !w->doc->ecad;
+      const Page* p = StreamedPage(w);
       if (*word == -1)
-        *word = streams ? 1 : 0;
-      else if (*word == 0 && streams)
-        *word = std::max<int32_t>(1, int32_t((p->entities.size() + kBandEntities - 1) / kBandEntities));
+        *word = p ? 1 : 0;
+      else if (*word == 0 && p)
+        *word = int32_t(BandCount(*p));
       else {
         // A list the page lacks has no bands: the word must not be left
         // holding the index it asked with.
@@ -1127,13 +1137,12 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_GETMETAFILEBAND: {
       auto* band = static_cast<PAN_CtlBand*>(l);
       if (!band || !band->pStorage) return bad();
-      const Page* p = CurrentPage(w);
-      if (!p || !w->doc || w->doc->model || w->doc->ecad || band->nDisplayList != 0) {
+      const Page* p = StreamedPage(w);
+      if (!p || band->nDisplayList != 0) {
         a.error = PAN_ERR_NOTAVAILABLE;
         return a;
       }
-      const size_t bands = std::max<size_t>(1, (p->entities.size() + kBandEntities - 1) / kBandEntities);
-      a.error = WriteBand(*p, 0, bands, band);
+      a.error = WriteBand(*p, 0, BandCount(*p), band);
       return a;
     }
     case PAN_CTLM_GETNUMOVERLAYS:

@@ -14,6 +14,7 @@
 #include "quor/DOLVControl.h"
 #include "quor/JNIFrame.h"
 #include "quor/JavaRecords.h"
+#include "quor/PathRules.h"
 #include "quor/ResourceRecords.h"
 #include "quor/ResourceTracker.h"
 
@@ -31,18 +32,7 @@ namespace fs = std::filesystem;
 fs::path Located(const fs::path& folder, std::string at) {
   std::replace(at.begin(), at.end(), '\\', '/');
   fs::path p(at);
-  if (p.is_relative()) p = folder / p;
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(p, ec);
-  return ec ? p.lexically_normal() : real;
-}
-
-bool Inside(const fs::path& file, const fs::path& folder) {
-  auto f = file.begin();
-  for (auto d = folder.begin(); d != folder.end(); ++d, ++f)
-    if (d->empty()) continue;
-    else if (f == file.end() || *f != *d) return false;
-  return f != file.end();
+  return p.is_relative() ? folder / p : p;
 }
 
 // A client learns of a resource's file only where the server reads it for
@@ -66,7 +56,7 @@ void HideFilesOutsideTheDocument(DOLVContext& c, std::vector<PAN_RESOURCEINFO>& 
     const std::string at = r.szResolved[0] ? std::string(r.szResolved) : std::string(r.szPath);
     const std::u16string at16 = CStringConverter::ToUnicode16(MBString(at.c_str()), 0);
     if (std::find(answered.begin(), answered.end(), at16) != answered.end()) continue;
-    if (!document.empty() && Inside(Located(folder, at), folder)) continue;
+    if (!document.empty() && IsInside(folder, Located(folder, at))) continue;
     r.nFound = 0;
     std::memset(r.szResolved, 0, sizeof r.szResolved);
   }

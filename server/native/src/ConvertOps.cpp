@@ -20,6 +20,7 @@
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
 #include "quor/Markup.h"
+#include "quor/PathRules.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ZEPHException.h"
 #include "solidlib/pantreeinfo.h"
@@ -46,8 +47,8 @@ fs::path MetafileFolder() {
   return ec ? fs::path() : canonical;
 }
 
-// True when path names a file inside folder (after resolving "..", links
-// of the existing part and relative forms).
+}  // namespace
+
 bool IsInside(const fs::path& folder, const fs::path& path) {
   if (folder.empty()) return false;
   std::error_code ec;
@@ -60,8 +61,6 @@ bool IsInside(const fs::path& folder, const fs::path& path) {
   }
   return p != full.end();
 }
-
-}  // namespace
 
 bool DOLVContext::Convert(CCvtOptions& options, MBString& output, CCvtCancel& cancel) {
   CDOLVControl* control = GetControl();
